@@ -1,0 +1,19 @@
+#include "platform/BuildInfo.h"
+
+namespace lumbrix {
+
+#ifndef LUMBRIX_VERSION
+#define LUMBRIX_VERSION "0.1.0"
+#endif
+
+const char* BuildInfo::Version() { return LUMBRIX_VERSION; }
+
+const char* BuildInfo::BuildType() {
+#ifdef NDEBUG
+    return "Release";
+#else
+    return "Debug";
+#endif
+}
+
+} // namespace lumbrix

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game (optimised, in build/) and starts it; extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+exec build/lumbrix "$@"
