@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/scene/DrawState.h"
+#include "engine/scene/IFontFace.h"
+#include "engine/scene/ITexture.h"
+#include "engine/scene/Vertex.h"
+#include "engine/util/Color.h"
+#include "engine/util/Matrix4x4.h"
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tarvel2d {
+
+// The one abstract renderer the engine draws through; the platform implements it. All calls come
+// from the main thread during the platform's frame.
+//
+// What every implementation must meet in DrawTriangles, per member of the DrawState:
+// - ColorMode::Sprite: a texture is required; each pixel is the texture sampled at the
+//   interpolated texture coordinate, multiplied channel by channel by the interpolated vertex
+//   colour (whose alpha carries the node's opacity). Opacity is 1 in every sprite draw.
+// - ColorMode::Primitive: the texture is optional; the vertex colour multiplied by Opacity on all
+//   four channels gives the pixel, multiplied by the sampled texel when a texture is present.
+// - SamplerMode::LinearClamp: bilinear filtering; coordinates outside 0..1 take the edge texel.
+//   SamplerMode::LinearWrap: bilinear filtering; coordinates repeat every 1.
+// - BlendMode::AlphaBlend: normal source-over compositing. BlendMode::Additive: the source is
+//   added to what is already drawn. BlendMode::NonPremultiplied: source-over of straight-alpha
+//   vertex colours; every primitive draw uses it.
+// - Refusals: a sprite draw without a texture, a primitive draw with AlphaBlend, and a draw with
+//   a disposed texture fail with an error and draw nothing. The engine never asks for the first
+//   two.
+class IRenderer {
+public:
+    virtual ~IRenderer() = default;
+
+    // Decodes a whole image file from the stream (positioned at its start) before returning; the
+    // caller disposes the stream afterwards. A stream without a decodable image fails.
+    virtual std::shared_ptr<ITexture> CreateTexture(std::istream& stream) = 0;
+
+    // A face from a font file, ready for any size when it returns. An unsupported font fails.
+    virtual std::shared_ptr<IFontFace> CreateFontFace(std::istream& stream) = 0;
+
+    // Draws indexCount / 3 triangles. The indices, read three at a time as unsigned 16-bit
+    // numbers, select among the first vertexCount vertices; the spans may be longer than the
+    // counts. Each position, as the row vector (x, y, z, 1), times transform gives device
+    // coordinates, x and y from -1 to 1 with y up. Positions, colours and texture coordinates are
+    // interpolated linearly over each triangle. Fewer than three indices draw nothing.
+    virtual void DrawTriangles(std::span<const Vertex> vertices, int vertexCount,
+                               std::span<const uint16_t> indices, int indexCount, const Matrix4x4& transform,
+                               const DrawState& state) = 0;
+
+    // quad: exactly four vertices in Quad order (top-left, top-right, bottom-left, bottom-right),
+    // positions in back-buffer pixels and texture coordinates into the mask texture; transform is
+    // the screen matrix. Until the matching EndAlphaMask everything drawn is multiplied by the
+    // mask texture's alpha as mapped onto the quad, and nothing shows outside the quad. Masks
+    // nest. The caller flushes the sprite batcher before this call and before EndAlphaMask.
+    virtual void BeginAlphaMask(std::span<const Vertex> quad, ITexture* texture,
+                                const Matrix4x4& transform) = 0;
+
+    // Ends the innermost open mask.
+    virtual void EndAlphaMask() = 0;
+
+    // One line of text in the colour. Glyph geometry is in pixels, origin at the left end of the
+    // baseline, x right and y down, then multiplied by transform to device coordinates. The face
+    // came from this renderer's CreateFontFace; the text is never empty; the caller flushes the
+    // sprite batcher first.
+    virtual void DrawText(IFontFace& face, const std::string& text, float size, const Matrix4x4& transform,
+                          Color color) = 0;
+
+    // Releases everything the renderer holds; the platform calls it at shutdown.
+    virtual void Dispose() = 0;
+};
+
+} // namespace tarvel2d

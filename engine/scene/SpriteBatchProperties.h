@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/scene/BlendMode.h"
+#include "engine/scene/SamplerMode.h"
+
+namespace tarvel2d {
+
+// The key on which sprite batches split: quads with different keys never share a draw call.
+struct SpriteBatchProperties {
+    tarvel2d::BlendMode BlendMode = BlendMode::AlphaBlend;
+    tarvel2d::SamplerMode SamplerMode = SamplerMode::LinearClamp;
+
+    constexpr SpriteBatchProperties() = default;
+    constexpr SpriteBatchProperties(tarvel2d::BlendMode blend, tarvel2d::SamplerMode sampler)
+        : BlendMode(blend), SamplerMode(sampler) {}
+
+    friend constexpr bool operator==(const SpriteBatchProperties&, const SpriteBatchProperties&) = default;
+};
+
+} // namespace tarvel2d
