@@ -1,0 +1,119 @@
+#include "AtlasWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "ShapePainter.h"
+
+namespace lumbrix::contentgen {
+
+namespace {
+
+constexpr int AtlasWidth = 1024;
+constexpr int Padding = 2;
+
+struct Placed {
+    std::string Key;
+    Image Picture;
+    int X = 0;
+    int Y = 0;
+};
+
+std::string FrameKey(const ClipRow& row, int frame) {
+    if (!row.IsClip)
+        return row.Name + ".png";
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", frame + 1);
+    return row.Name + "/" + number + ".png";
+}
+
+int Scaled(int size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(size * scale)));
+}
+
+// Shelf packing in list order: deterministic and good enough for placeholder art.
+int Pack(std::vector<Placed>& frames) {
+    int x = 0, y = 0, shelf = 0;
+    for (Placed& p : frames) {
+        if (p.Picture.Width > AtlasWidth)
+            throw std::runtime_error(p.Key + " is wider than the atlas");
+        if (x + p.Picture.Width > AtlasWidth) {
+            x = 0;
+            y += shelf + Padding;
+            shelf = 0;
+        }
+        p.X = x;
+        p.Y = y;
+        x += p.Picture.Width + Padding;
+        shelf = std::max(shelf, p.Picture.Height);
+    }
+    return std::max(1, y + shelf);
+}
+
+} // namespace
+
+AtlasWriter::AtlasWriter(std::string folder, std::string group, const GroupOptions& options)
+    : folder_(std::move(folder)), group_(std::move(group)), options_(options) {}
+
+void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) const {
+    std::string stem = scale == 1.0f ? group_ : group_ + "_x" + std::to_string(std::lround(1.0f / scale));
+    std::vector<Placed> frames;
+    for (const ClipRow* row : clips)
+        for (int f = 0; f < row->Frames; ++f)
+            frames.push_back({FrameKey(*row, f),
+                              PaintFrame(*row, f, Scaled(row->Width, scale), Scaled(row->Height, scale))});
+    int height = Pack(frames);
+
+    Image atlas(AtlasWidth, height);
+    nlohmann::ordered_json hash = nlohmann::ordered_json::object();
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const Placed& p : frames) {
+        atlas.Blit(p.Picture, p.X, p.Y);
+        int w = p.Picture.Width, h = p.Picture.Height;
+        nlohmann::ordered_json frame;
+        if (options_.ArrayForm)
+            frame["filename"] = p.Key;
+        frame["frame"] = {{"x", p.X}, {"y", p.Y}, {"w", w}, {"h", h}};
+        frame["rotated"] = false;
+        frame["trimmed"] = false;
+        frame["spriteSourceSize"] = {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}};
+        frame["sourceSize"] = {{"w", w}, {"h", h}};
+        frame["pivot"] = {{"x", 0.5}, {"y", 0.5}};
+        if (options_.ArrayForm)
+            array.push_back(frame);
+        else
+            hash[p.Key] = frame;
+    }
+    nlohmann::ordered_json root;
+    root["frames"] = options_.ArrayForm ? array : hash;
+    root["meta"] = {{"app", "lumbrix_contentgen"},
+                    {"image", stem + ".png"},
+                    {"format", "RGBA8888"},
+                    {"size", {{"w", AtlasWidth}, {"h", height}}}};
+    // The scaled atlas writes its scale as text, the way packers often do.
+    if (scale == 1.0f) {
+        root["meta"]["scale"] = 1;
+    } else {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+        root["meta"]["scale"] = text;
+    }
+
+    std::ofstream json(folder_ + "/" + stem + ".json", std::ios::binary | std::ios::trunc);
+    json << root.dump(1, '\t') << '\n';
+    if (!json)
+        throw std::runtime_error("cannot write " + folder_ + "/" + stem + ".json");
+    std::string png = folder_ + "/" + stem + ".png";
+    if (!stbi_write_png(png.c_str(), atlas.Width, atlas.Height, 4, atlas.Pixels.data(), atlas.Width * 4))
+        throw std::runtime_error("cannot write " + png);
+}
+
+} // namespace lumbrix::contentgen
