@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumbrix {
+
+// The program's icon, "Icon.bmp": a 256 x 256, 32-bit BMP drawn in code so it travels inside
+// the program without a file beside it.
+class IconBitmap {
+public:
+    static const std::vector<uint8_t>& Bytes();
+};
+
+} // namespace lumbrix

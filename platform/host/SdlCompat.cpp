@@ -1,0 +1,153 @@
+#include "platform/host/SdlCompat.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace lumbrix {
+
+namespace {
+
+std::mutex mainThreadLock;
+std::thread::id mainThread;
+bool mainThreadKnown = false;
+
+std::map<uint32_t, bool> seenFullScreen;
+
+} // namespace
+
+void SdlCompat::RecordMainThread() {
+    std::lock_guard lock(mainThreadLock);
+    mainThread = std::this_thread::get_id();
+    mainThreadKnown = true;
+}
+
+bool SdlCompat::IsMainThread() {
+    std::lock_guard lock(mainThreadLock);
+    if (!mainThreadKnown) {
+        mainThread = std::this_thread::get_id();
+        mainThreadKnown = true;
+    }
+    return mainThread == std::this_thread::get_id();
+}
+
+bool SdlCompat::SyncWindow(SDL_Window* window) {
+    if (window == nullptr) {
+        return false;
+    }
+    uint32_t lastFlags = SDL_GetWindowFlags(window);
+    int lastW = 0;
+    int lastH = 0;
+    SDL_GetWindowSize(window, &lastW, &lastH);
+    int stableRounds = 0;
+    // The window manager answers asynchronously; three quiet rounds in a row count as settled.
+    for (int round = 0; round < 100; ++round) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+        uint32_t flags = SDL_GetWindowFlags(window);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (flags == lastFlags && w == lastW && h == lastH) {
+            if (++stableRounds >= 3) {
+                return true;
+            }
+        } else {
+            stableRounds = 0;
+            lastFlags = flags;
+            lastW = w;
+            lastH = h;
+        }
+    }
+    return false;
+}
+
+uint32_t SdlCompat::FullScreenEventType() {
+    static std::atomic<uint32_t> type{0};
+    uint32_t current = type.load();
+    if (current == 0) {
+        current = SDL_RegisterEvents(1);
+        type.store(current);
+    }
+    return current;
+}
+
+void SdlCompat::WatchFullScreen(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) {
+        return;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
+    if (window == nullptr) {
+        return;
+    }
+    bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    auto seen = seenFullScreen.find(event.window.windowID);
+    if (seen == seenFullScreen.end()) {
+        seenFullScreen[event.window.windowID] = fullScreen;
+        return;
+    }
+    if (seen->second == fullScreen) {
+        return;
+    }
+    seen->second = fullScreen;
+    SDL_Event changed{};
+    changed.type = FullScreenEventType();
+    changed.user.windowID = event.window.windowID;
+    changed.user.code = fullScreen ? 1 : 0;
+    SDL_PushEvent(&changed);
+}
+
+void SdlCompat::ForgetFullScreen(uint32_t windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (window == nullptr) {
+        seenFullScreen.erase(windowId);
+        return;
+    }
+    seenFullScreen[windowId] = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+int32_t SdlCompat::GamepadIdAtDeviceIndex(int deviceIndex) {
+    return SDL_JoystickGetDeviceInstanceID(deviceIndex);
+}
+
+std::vector<int32_t> SdlCompat::ConnectedGamepads() {
+    std::vector<int32_t> ids;
+    int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index) {
+        if (SDL_IsGameController(index)) {
+            int32_t id = SDL_JoystickGetDeviceInstanceID(index);
+            if (id >= 0) {
+                ids.push_back(id);
+            }
+        }
+    }
+    return ids;
+}
+
+SDL_GameController* SdlCompat::OpenGamepad(int32_t instanceId) {
+    int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == instanceId && SDL_IsGameController(index)) {
+            return SDL_GameControllerOpen(index);
+        }
+    }
+    return nullptr;
+}
+
+void SdlCompat::WindowSizeInPixels(SDL_Window* window, int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+        if (SDL_GetRendererOutputSize(renderer, width, height) == 0) {
+            return;
+        }
+    }
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0) {
+        SDL_GL_GetDrawableSize(window, width, height);
+        return;
+    }
+    SDL_GetWindowSize(window, width, height);
+}
+
+} // namespace lumbrix

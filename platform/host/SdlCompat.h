@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace lumbrix {
+
+// What SDL2 lacks of the newer calls the host and devices are written against.
+class SdlCompat {
+public:
+    // Remembers the calling thread as SDL's main thread (called at program entry).
+    static void RecordMainThread();
+    // True on the recorded main thread; before any record, the first caller becomes it.
+    static bool IsMainThread();
+
+    // Pumps events until the window's flags and size stop changing, at most about a second;
+    // true when they settled.
+    static bool SyncWindow(SDL_Window* window);
+
+    // The event type that reports a window entering (code 1) or leaving (code 0) full screen;
+    // registered with SDL on first use.
+    static uint32_t FullScreenEventType();
+    // After a window event: when the window's full-screen flag changed since last seen, pushes
+    // the matching full-screen event.
+    static void WatchFullScreen(const SDL_Event& event);
+    // Starts watching a window from its current state.
+    static void ForgetFullScreen(uint32_t windowId);
+
+    // The instance id of the gamepad at a device index (SDL reports added pads by index), -1 if none.
+    static int32_t GamepadIdAtDeviceIndex(int deviceIndex);
+    // The instance ids of every connected gamepad.
+    static std::vector<int32_t> ConnectedGamepads();
+    // Opens the gamepad with that instance id, or null.
+    static SDL_GameController* OpenGamepad(int32_t instanceId);
+
+    // The window's size in drawable pixels: through its GL context or renderer when it has one.
+    static void WindowSizeInPixels(SDL_Window* window, int* width, int* height);
+};
+
+} // namespace lumbrix
