@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -119,6 +120,24 @@ public:
 class TimeoutException : public Exception {
 public:
     using Exception::Exception;
+};
+
+// Memory ran out while making something; the original failure travels as the cause.
+class InsufficientMemoryException : public Exception {
+public:
+    explicit InsufficientMemoryException(const std::string& message, std::exception_ptr cause = nullptr)
+        : Exception(message), cause_(std::move(cause)) {}
+    const std::exception_ptr& Cause() const { return cause_; }
+
+private:
+    std::exception_ptr cause_;
+};
+
+// A value asked for as a kind it is not.
+class InvalidCastException : public Exception {
+public:
+    explicit InvalidCastException(const std::string& message = "Specified cast is not valid.")
+        : Exception(message) {}
 };
 
 } // namespace tarvel2d
