@@ -1,0 +1,75 @@
+#include "engine/content/TarvelContentManager.h"
+
+#include <new>
+
+#include "engine/scene/IRenderer.h"
+#include "engine/scene/ITexture.h"
+#include "engine/util/EngineLog.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+
+namespace tarvel2d {
+
+TarvelContentManager::TarvelContentManager(IFileLoader& fileLoader, IRenderer& renderer,
+                                           ContentFormats formats)
+    : fileLoader_(fileLoader), renderer_(renderer), formats_(std::move(formats)) {}
+
+TarvelContentManager::~TarvelContentManager() {
+    Unload();
+}
+
+std::string TarvelContentManager::GetTexturePath(const std::string& name) const {
+    std::string path = name;
+    if (!rootDirectory_.empty() && (path.empty() || path.front() != '/')) {
+        path = rootDirectory_.back() == '/' ? rootDirectory_ + path : rootDirectory_ + "/" + path;
+    }
+    std::size_t lastPart = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (lastPart == std::string::npos || dot > lastPart))
+        path.erase(dot);
+    return path + formats_.Image;
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& name) {
+    std::unique_ptr<std::istream> stream = fileLoader_.OpenFile(GetTexturePath(name));
+    return renderer_.CreateTexture(*stream);
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {
+    if (auto found = textures_.find(name); found != textures_.end())
+        return found->second;
+    std::shared_ptr<ITexture> texture;
+    try {
+        texture = ReadTexture(name);
+    } catch (const std::bad_alloc& error) {
+        EngineLog::TextureFailed(Log::For("Lumbrix.Content"), name, error);
+        throw InsufficientMemoryException("Out of memory while loading " + name, std::current_exception());
+    } catch (const std::exception& error) {
+        EngineLog::TextureFailed(Log::For("Lumbrix.Content"), name, error);
+        throw;
+    }
+    texture->SetName(name);
+    names_[texture.get()] = name;
+    textures_[name] = texture;
+    loadOrder_.push_back(name);
+    return texture;
+}
+
+void TarvelContentManager::Unload() {
+    for (const std::string& name : loadOrder_) {
+        auto found = textures_.find(name);
+        if (found != textures_.end() && found->second && !found->second->IsDisposed())
+            found->second->Dispose();
+    }
+    textures_.clear();
+    loadOrder_.clear();
+}
+
+const std::string& TarvelContentManager::GetDisposedTextureName(const ITexture* texture) const {
+    auto found = names_.find(texture);
+    if (found == names_.end())
+        throw KeyNotFoundException("The given key was not present in the dictionary.");
+    return found->second;
+}
+
+} // namespace tarvel2d
