@@ -1,9 +1,6 @@
-// The program's entry; the real start-up lives in the platform library so tests can drive it.
-#include <cstdio>
+// The program's entry; the start-up steps live in the platform library so tests can drive them.
+#include "platform/entry/Program.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::puts("lumbrix: the engine base is built; the window and the game come next.");
-    return 0;
+    return lumbrix::Program::Main(argc, argv, nullptr);
 }

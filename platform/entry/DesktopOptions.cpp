@@ -1,0 +1,63 @@
+#include "platform/entry/DesktopOptions.h"
+
+#include "engine/util/Exceptions.h"
+#include "engine/util/Invariant.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace lumbrix {
+
+using tarvel2d::ArgumentException;
+
+DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args) {
+    DesktopOptions options;
+    std::vector<std::string> faultSpecs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--renderer") {
+            options.renderer_ = ParseRenderer(ValueAfter(args, i));
+        } else if (arg == "--quit-after-frames") {
+            options.quitAfterFrames_ = ParseFrame(arg, ValueAfter(args, i));
+        } else if (arg == "--lose-device") {
+            options.loseDeviceAt_.push_back(ParseFrame(arg, ValueAfter(args, i)));
+        } else if (arg == "--fail-renderer") {
+            faultSpecs.push_back(ValueAfter(args, i));
+        }
+    }
+    std::stable_sort(options.loseDeviceAt_.begin(), options.loseDeviceAt_.end());
+    options.faults_ = FaultPlan::Parse(faultSpecs);
+    return options;
+}
+
+std::string DesktopOptions::ValueAfter(const std::vector<std::string>& args, std::size_t& index) {
+    const std::string& option = args.at(index);
+    if (index + 1 >= args.size()) {
+        throw ArgumentException(option + " needs a value.");
+    }
+    return args[++index];
+}
+
+int DesktopOptions::ParseFrame(const std::string& option, const std::string& value) {
+    bool digits = !value.empty() && value.size() <= 10 &&
+                  std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    long long number = digits ? std::stoll(value) : 0;
+    if (!digits || number < 1 || number > INT_MAX) {
+        throw ArgumentException(option + " expects a frame number of 1 or more, not '" + value + "'.");
+    }
+    return static_cast<int>(number);
+}
+
+std::optional<GraphicsBackendKind> DesktopOptions::ParseRenderer(const std::string& value) {
+    if (tarvel2d::Invariant::EqualsIgnoreCase(value, "auto")) {
+        return std::nullopt;
+    }
+    std::optional<GraphicsBackendKind> kind = FaultPlan::ParseKind(value);
+    if (!kind) {
+        throw ArgumentException("Unknown --renderer '" + value +
+                                "'. Expected auto, metal, vulkan, angle, gl, opengl or software.");
+    }
+    return kind;
+}
+
+} // namespace lumbrix

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/graphics/FaultPlan.h"
+#include "platform/graphics/GraphicsBackendKind.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumbrix {
+
+// The parsed command line. Bad options are ArgumentExceptions whose message goes to standard error.
+class DesktopOptions {
+public:
+    // Absent: the automatic choice.
+    const std::optional<GraphicsBackendKind>& Renderer() const { return renderer_; }
+    const std::optional<int>& QuitAfterFrames() const { return quitAfterFrames_; }
+    // Ascending, duplicates kept.
+    const std::vector<int>& LoseDeviceAt() const { return loseDeviceAt_; }
+    // Shared with every copy: the plan counts devices and fires each fault once.
+    const FaultPlan& Faults() const { return faults_; }
+
+    // The arguments after the program name.
+    static DesktopOptions Parse(const std::vector<std::string>& args);
+    // Moves to the next argument and returns it, or fails with "<option> needs a value.".
+    static std::string ValueAfter(const std::vector<std::string>& args, std::size_t& index);
+    static int ParseFrame(const std::string& option, const std::string& value);
+    static std::optional<GraphicsBackendKind> ParseRenderer(const std::string& value);
+
+private:
+    std::optional<GraphicsBackendKind> renderer_;
+    std::optional<int> quitAfterFrames_;
+    std::vector<int> loseDeviceAt_;
+    FaultPlan faults_;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/util/Log.h"
+#include "platform/graphics/GraphicsBackendKind.h"
+
+#include <string>
+
+namespace lumbrix {
+
+// The desktop shell's log events ("Lumbrix.Host" unless noted); each is skipped when its level is off.
+struct HostLog {
+    static tarvel2d::Logger Host() { return tarvel2d::Log::For("Lumbrix.Host"); }
+
+    // Category "Lumbrix.Audio".
+    static void AudioUnavailable(const std::string& reason) {
+        tarvel2d::Log::For("Lumbrix.Audio").Warn("AudioUnavailable", "Audio unavailable: {Reason}", reason);
+    }
+    static void WindowIconUnavailable(const std::string& reason) {
+        Host().Warn("WindowIconUnavailable", "Window icon unavailable: {Reason}", reason);
+    }
+    static void QuittingAfterFrames(int frames) {
+        Host().Info("QuittingAfterFrames", "Quitting after {Frames} frames, as asked", frames);
+    }
+    // audioOn: false when the silent back end is in use.
+    static void Renderer(GraphicsBackendKind renderer, bool audioOn) {
+        Host().Info("Renderer", "Renderer {Renderer}, audio {AudioState}", GraphicsBackendKindName(renderer),
+                    audioOn ? "on" : "off");
+    }
+    static void RejectedRenderer(GraphicsBackendKind renderer, const std::string& reason) {
+        Host().Warn("RejectedRenderer", "Rejected {Renderer}: {Reason}", GraphicsBackendKindName(renderer),
+                    reason);
+    }
+    static void SkippingBlamedRenderer(GraphicsBackendKind renderer) {
+        Host().Warn("SkippingBlamedRenderer",
+                    "Skipping {Renderer}: the last launch did not survive starting it",
+                    GraphicsBackendKindName(renderer));
+    }
+    static void FocusChanged(bool active) { Host().Debug("FocusChanged", "Window focus {Active}", active); }
+    static void DeviceLost(const std::string& reason) {
+        Host().Warn("DeviceLost", "Graphics device lost: {Reason}", reason);
+    }
+    static void Recovered(GraphicsBackendKind renderer, int frame, int recoveries) {
+        Host().Info("Recovered", "Recovered on {Renderer} at frame {Frame} (recovery {Recoveries})",
+                    GraphicsBackendKindName(renderer), frame, recoveries);
+    }
+    static void Abandoning(const std::string& reason) {
+        Host().Error("Abandoning", "Abandoning: {Reason}", reason);
+    }
+};
+
+} // namespace lumbrix

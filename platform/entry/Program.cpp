@@ -1,0 +1,128 @@
+#include "platform/entry/Program.h"
+
+#include "engine/sound/NullAudioBackend.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "flow/Preferences.h"
+#include "platform/BuildInfo.h"
+#include "platform/audio/SdlAudioBackend.h"
+#include "platform/diagnostics/CrashDialog.h"
+#include "platform/diagnostics/CrashHandlers.h"
+#include "platform/diagnostics/LoggingSetup.h"
+#include "platform/entry/HostLog.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <system_error>
+
+namespace lumbrix {
+
+namespace fs = std::filesystem;
+
+std::string Program::Version() {
+    const char* version = BuildInfo::Version();
+    return (version != nullptr && *version != '\0') ? version : "unknown";
+}
+
+int Program::Main(int argc, char** argv, const ShellRunner& shell) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    }
+    return Main(args, shell, std::cerr);
+}
+
+int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell, std::ostream& errorOutput) {
+    // Content and the icon are found relative to the program, wherever it was started from.
+    fs::path programFolder = Preferences::ProgramFolder();
+    if (!programFolder.empty()) {
+        std::error_code ignored;
+        fs::current_path(programFolder, ignored);
+    }
+
+    std::optional<tarvel2d::LogLevel> level;
+    std::optional<DesktopOptions> parsed;
+    try {
+        level = LoggingSetup::ParseLevel(args);
+        parsed = DesktopOptions::Parse(args);
+    } catch (const tarvel2d::ArgumentException& error) {
+        errorOutput << error.what() << '\n';
+        errorOutput.flush();
+        return 2;
+    }
+    const DesktopOptions& options = *parsed;
+
+    const std::string& saveFolder = Preferences::SaveDirectory();
+
+    std::optional<fs::path> logFile;
+    std::shared_ptr<LoggerFactory> factory =
+        LoggingSetup::Create(saveFolder, level, LoggingSetup::ComposeHeader(Title, Version()),
+                             std::chrono::system_clock::now(), logFile);
+    tarvel2d::Log::SetFactory(factory);
+
+    CrashDialog::Settings dialog;
+    dialog.Title = Title;
+    dialog.LogFile = logFile;
+    dialog.LogFolder = fs::path(saveFolder) / LoggingSetup::LogFolderName;
+    dialog.Enabled = !options.QuitAfterFrames().has_value();
+    CrashDialog::Configure(dialog);
+    CrashHandlers::Configure(factory);
+    CrashHandlers::Install();
+
+    int exitCode = 0;
+    try {
+        exitCode = Run(options, saveFolder, shell) ? 1 : 0;
+    } catch (...) {
+        CrashHandlers::ReportFatal(std::current_exception());
+        exitCode = 1;
+    }
+
+    tarvel2d::Log::SetFactory(nullptr);
+    factory->Dispose();
+    SDL_Quit();
+    return exitCode;
+}
+
+bool Program::Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell) {
+    // The saved progress is loaded here once the game's user data exists.
+    std::unique_ptr<tarvel2d::IAudioBackend> audio = OpenAudio();
+    StartupContext context{options, saveFolder, *audio};
+    bool abandoned = false;
+    try {
+        abandoned = shell ? shell(context) : RunWithoutWindow(context);
+    } catch (...) {
+        audio->Dispose();
+        throw;
+    }
+    audio->Dispose();
+    return abandoned;
+}
+
+std::unique_ptr<tarvel2d::IAudioBackend> Program::OpenAudio() {
+    std::string reason;
+    std::unique_ptr<SdlAudioBackend> opened = SdlAudioBackend::TryOpen(reason);
+    if (opened) {
+        return opened;
+    }
+    HostLog::AudioUnavailable(reason);
+    return std::make_unique<tarvel2d::NullAudioBackend>();
+}
+
+bool Program::RunWithoutWindow(StartupContext& context) {
+    const Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    if (SDL_InitSubSystem(subsystems) != 0) {
+        throw tarvel2d::InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
+    }
+    bool audioOn = dynamic_cast<tarvel2d::NullAudioBackend*>(&context.Audio) == nullptr;
+    HostLog::Host().Info(
+        "StartedWithoutWindow",
+        "Started SDL {Driver}, audio {AudioState}, saving to {SaveFolder}; no window in this build",
+        SDL_GetCurrentVideoDriver(), audioOn ? "on" : "off", context.SaveFolder);
+    SDL_QuitSubSystem(subsystems);
+    return false;
+}
+
+} // namespace lumbrix
