@@ -1,0 +1,347 @@
+#include "engine/content/TexturePackerAtlasReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/util/Exceptions.h"
+#include "engine/util/Invariant.h"
+
+namespace tarvel2d {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* KindName(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object:
+        return "Object";
+    case Json::value_t::array:
+        return "Array";
+    case Json::value_t::string:
+        return "String";
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "True" : "False";
+    case Json::value_t::null:
+        return "Null";
+    default:
+        return "Number";
+    }
+}
+
+// A member of the wrong JSON kind is the JSON reader's own error, not a content fault.
+[[noreturn]] void KindError(const Json& value) {
+    throw InvalidOperationException(std::string("The requested operation requires an element of type "
+                                                "'Number', but the target element has type '") +
+                                    KindName(value) + "'.");
+}
+
+bool TryGetInt(const Json& value, int& result) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            return false;
+        result = static_cast<int>(v);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        auto v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return false;
+        result = static_cast<int>(v);
+        return true;
+    }
+    return false;
+}
+
+int ReadInt(const Json& object, const char* member, const std::string& key, const std::string& atlasPath) {
+    const std::string problem = std::string("has a missing or malformed ") + member;
+    if (!object.is_object())
+        TexturePackerAtlasReader::Error(atlasPath, key, problem);
+    auto found = object.find(member);
+    if (found == object.end())
+        TexturePackerAtlasReader::Error(atlasPath, key, problem);
+    if (!found->is_number())
+        KindError(*found);
+    int value = 0;
+    if (!TryGetInt(*found, value))
+        TexturePackerAtlasReader::Error(atlasPath, key, problem);
+    return value;
+}
+
+float ReadFloat(const Json& object, const char* member, const std::string& key,
+                const std::string& atlasPath) {
+    const std::string problem = std::string("has a missing or malformed pivot ") + member;
+    if (!object.is_object())
+        TexturePackerAtlasReader::Error(atlasPath, key, problem);
+    auto found = object.find(member);
+    if (found == object.end())
+        TexturePackerAtlasReader::Error(atlasPath, key, problem);
+    if (!found->is_number())
+        KindError(*found);
+    return found->get<float>();
+}
+
+AtlasFrame ReadFrame(const Json& frame, const std::string& key, const std::string& atlasPath) {
+    AtlasFrame result;
+    result.Key = key;
+    if (!frame.is_object())
+        TexturePackerAtlasReader::Error(atlasPath, key, "has no frame rectangle");
+    if (auto rotated = frame.find("rotated");
+        rotated != frame.end() && rotated->is_boolean() && rotated->get<bool>())
+        TexturePackerAtlasReader::Error(atlasPath, key, "is rotated; turn rotation off in TexturePacker");
+    auto rect = frame.find("frame");
+    if (rect == frame.end() || !rect->is_object())
+        TexturePackerAtlasReader::Error(atlasPath, key, "has no frame rectangle");
+    result.Rect.X = ReadInt(*rect, "x", key, atlasPath);
+    result.Rect.Y = ReadInt(*rect, "y", key, atlasPath);
+    result.Rect.Width = ReadInt(*rect, "w", key, atlasPath);
+    result.Rect.Height = ReadInt(*rect, "h", key, atlasPath);
+    if (auto offset = frame.find("spriteSourceSize"); offset != frame.end()) {
+        result.OffsetX = ReadInt(*offset, "x", key, atlasPath);
+        result.OffsetY = ReadInt(*offset, "y", key, atlasPath);
+    }
+    if (auto source = frame.find("sourceSize"); source != frame.end()) {
+        result.SourceWidth = ReadInt(*source, "w", key, atlasPath);
+        result.SourceHeight = ReadInt(*source, "h", key, atlasPath);
+    } else {
+        result.SourceWidth = result.Rect.Width;
+        result.SourceHeight = result.Rect.Height;
+    }
+    if (auto pivot = frame.find("pivot"); pivot != frame.end()) {
+        result.Pivot.X = ReadFloat(*pivot, "x", key, atlasPath);
+        result.Pivot.Y = ReadFloat(*pivot, "y", key, atlasPath);
+    }
+    return result;
+}
+
+std::string ReadImage(const Json& root, const std::string& atlasPath) {
+    auto meta = root.find("meta");
+    if (meta == root.end() || !meta->is_object())
+        throw InvalidDataException(atlasPath + ": the atlas has no meta.image.");
+    auto image = meta->find("image");
+    if (image == meta->end() || !image->is_string())
+        throw InvalidDataException(atlasPath + ": the atlas has no meta.image.");
+    std::string name = image->get<std::string>();
+    std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+float ReadMetaScale(const Json& root, const std::string& atlasPath) {
+    auto meta = root.find("meta");
+    if (meta == root.end() || !meta->is_object())
+        return 1.0f;
+    auto scale = meta->find("scale");
+    if (scale == meta->end())
+        return 1.0f;
+    double value = 0.0;
+    bool ok = false;
+    if (scale->is_number()) {
+        value = scale->get<double>();
+        ok = true;
+    } else if (scale->is_string()) {
+        std::string text = scale->get<std::string>();
+        ok = text.find(',') == std::string::npos && Invariant::TryParseDouble(text, value);
+    }
+    float result = static_cast<float>(value);
+    if (!ok || !std::isfinite(result) || !(result > 0.0f))
+        throw InvalidDataException(atlasPath + ": meta.scale must be a positive number.");
+    return result;
+}
+
+// (key, frame object) pairs in document order.
+std::vector<std::pair<std::string, const Json*>> EnumerateFrames(const Json& root,
+                                                                 const std::string& atlasPath) {
+    auto frames = root.find("frames");
+    if (frames == root.end())
+        throw InvalidDataException(atlasPath + ": the atlas has no frames block.");
+    std::vector<std::pair<std::string, const Json*>> pairs;
+    if (frames->is_object()) {
+        for (auto it = frames->begin(); it != frames->end(); ++it)
+            pairs.emplace_back(it.key(), &it.value());
+    } else if (frames->is_array()) {
+        for (const Json& frame : *frames) {
+            auto filename = frame.is_object() ? frame.find("filename") : frame.end();
+            if (!frame.is_object() || filename == frame.end() || !filename->is_string())
+                throw InvalidDataException(atlasPath + ": a frame has no filename.");
+            pairs.emplace_back(filename->get<std::string>(), &frame);
+        }
+    } else {
+        throw InvalidDataException(atlasPath + ": frames is neither an array nor an object.");
+    }
+    return pairs;
+}
+
+std::string DropPngEnding(const std::string& key) {
+    if (key.size() >= 4 && Invariant::EqualsIgnoreCase(std::string_view(key).substr(key.size() - 4), ".png"))
+        return key.substr(0, key.size() - 4);
+    return key;
+}
+
+bool TryParseFrameNumber(const std::string& text, int& number) {
+    if (text.empty())
+        return false;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int32_t>::max())
+            return false;
+    }
+    number = static_cast<int>(value);
+    return true;
+}
+
+std::string JoinPath(const std::string& first, const std::string& second) {
+    if (first.empty() || (!second.empty() && second.front() == '/'))
+        return second;
+    if (first.back() == '/')
+        return first + second;
+    return first + "/" + second;
+}
+
+} // namespace
+
+void TexturePackerAtlasReader::Error(const std::string& atlasPath, const std::string& key,
+                                     const std::string& problem) {
+    throw InvalidDataException(atlasPath + ": frame \"" + key + "\" " + problem + ".");
+}
+
+std::shared_ptr<SpriteData> TexturePackerAtlasReader::CreateSprite(const std::string& name,
+                                                                   const AtlasFrame& frame,
+                                                                   const std::string& atlasPath) {
+    // A sprite without pixels has no anchor to speak of, and would divide by zero below.
+    if (frame.Rect.Width == 0 || frame.Rect.Height == 0)
+        Error(atlasPath, frame.Key, "has a zero width or height");
+    auto sprite = std::make_shared<SpriteData>();
+    sprite->SetName(name);
+    sprite->SetRect(frame.Rect);
+    sprite->SetScale(1.0f);
+    if (!frame.IsTrimmed()) {
+        sprite->SetAnchor(frame.Pivot);
+    } else {
+        float w = static_cast<float>(frame.Rect.Width);
+        float h = static_cast<float>(frame.Rect.Height);
+        sprite->SetAnchor({(frame.Pivot.X * static_cast<float>(frame.SourceWidth) - frame.OffsetX) / w,
+                           (frame.Pivot.Y * static_cast<float>(frame.SourceHeight) - frame.OffsetY) / h});
+    }
+    return sprite;
+}
+
+std::shared_ptr<MovieClipData> TexturePackerAtlasReader::CreateClip(const std::string& name,
+                                                                    std::vector<AtlasFrame> frames,
+                                                                    const std::string& atlasPath) {
+    std::sort(frames.begin(), frames.end(),
+              [](const AtlasFrame& a, const AtlasFrame& b) { return a.Number < b.Number; });
+    const AtlasFrame& first = frames.front();
+    // Frame offsets are fractions of the source size.
+    if (first.SourceWidth == 0 || first.SourceHeight == 0)
+        Error(atlasPath, first.Key, "has a zero sourceSize");
+    auto clip = std::make_shared<MovieClipData>();
+    clip->SetName(name);
+    clip->SetSize({static_cast<float>(first.SourceWidth), static_cast<float>(first.SourceHeight)});
+    clip->SetAnchor(first.Pivot);
+    for (const AtlasFrame& frame : frames) {
+        if (frame.Pivot.X != first.Pivot.X || frame.Pivot.Y != first.Pivot.Y)
+            Error(atlasPath, frame.Key, "has a different pivot from the clip's other frames");
+    }
+    for (const AtlasFrame& frame : frames) {
+        if (frame.SourceWidth != first.SourceWidth || frame.SourceHeight != first.SourceHeight)
+            Error(atlasPath, frame.Key, "has a different sourceSize from the clip's other frames");
+    }
+    std::vector<FrameData> data;
+    data.reserve(frames.size());
+    for (const AtlasFrame& frame : frames) {
+        FrameData item;
+        item.Rect = frame.Rect;
+        bool empty = frame.Rect == Rectangle{};
+        if (!empty)
+            item.Offset = {-static_cast<float>(frame.OffsetX) / static_cast<float>(first.SourceWidth),
+                           -static_cast<float>(frame.OffsetY) / static_cast<float>(first.SourceHeight)};
+        data.push_back(item);
+    }
+    clip->SetFrames(std::move(data));
+    return clip;
+}
+
+std::vector<std::shared_ptr<ITextureNodeData>>
+TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, float scale,
+                               const std::string& graphicsRoot, const TextureLoader& textureLoader,
+                               const ViewSettingsMap& views, const std::string& atlasPath) {
+    const Json root = Json::parse(stream);
+    std::string textureName = JoinPath(graphicsRoot, group + "/" + ReadImage(root, atlasPath));
+    float drawingScale = scale / ReadMetaScale(root, atlasPath);
+
+    std::unordered_map<std::string, AtlasFrame> sprites;
+    std::unordered_map<std::string, std::vector<AtlasFrame>> clips;
+    std::vector<std::string> order;
+    for (const auto& [rawKey, object] : EnumerateFrames(root, atlasPath)) {
+        std::string key = DropPngEnding(rawKey);
+        AtlasFrame frame = ReadFrame(*object, key, atlasPath);
+        std::size_t slash = key.find('/');
+        if (slash == std::string::npos) {
+            if (sprites.contains(key))
+                Error(atlasPath, rawKey, "appears more than once");
+            if (clips.contains(key))
+                Error(atlasPath, rawKey, "is both a sprite and a movie clip");
+            sprites.emplace(key, frame);
+            order.push_back(key);
+            continue;
+        }
+        std::string clipName = key.substr(0, slash);
+        int number = 0;
+        if (clipName.empty() || !TryParseFrameNumber(key.substr(slash + 1), number))
+            Error(atlasPath, rawKey, "is not Name or Name/NNNN");
+        if (sprites.contains(clipName))
+            Error(atlasPath, rawKey, "is both a sprite and a movie clip");
+        auto [entry, added] = clips.try_emplace(clipName);
+        if (added)
+            order.push_back(clipName);
+        for (const AtlasFrame& existing : entry->second)
+            if (existing.Number == number)
+                Error(atlasPath, rawKey, "appears more than once");
+        frame.Number = number;
+        entry->second.push_back(std::move(frame));
+    }
+
+    std::vector<std::shared_ptr<ITextureNodeData>> resources;
+    if (order.empty())
+        return resources;
+    std::shared_ptr<ITexture> texture = textureLoader(textureName);
+    resources.reserve(order.size());
+    for (const std::string& item : order) {
+        std::string name = group + "/" + item;
+        std::shared_ptr<const ConfigSettings> config;
+        if (auto view = views.find(item); view != views.end())
+            config = std::make_shared<const ConfigSettings>(view->second);
+        if (auto sprite = sprites.find(item); sprite != sprites.end()) {
+            auto data = CreateSprite(name, sprite->second, atlasPath);
+            data->SetScale(drawingScale);
+            data->SetTextureName(textureName);
+            data->SetTexture(texture);
+            data->SetConfig(config);
+            resources.push_back(data);
+        } else {
+            auto data = CreateClip(name, clips.at(item), atlasPath);
+            data->SetScale(drawingScale);
+            data->SetTextureName(textureName);
+            data->SetTexture(texture);
+            data->SetConfig(config);
+            resources.push_back(data);
+        }
+    }
+    return resources;
+}
+
+} // namespace tarvel2d

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/AtlasFrame.h"
+#include "engine/content/ITextureNodeData.h"
+#include "engine/content/MovieClipData.h"
+#include "engine/content/SpriteData.h"
+#include "engine/content/ViewConfigReader.h"
+
+namespace tarvel2d {
+
+using TextureLoader = std::function<std::shared_ptr<ITexture>(const std::string& textureName)>;
+
+// Reads one group's texture atlas (a packer's JSON in its hash or array layout) into sprite data
+// (key "Name") and movie-clip data (keys "Name/NNNN"). Every content fault is an
+// InvalidDataException naming the atlas and the frame.
+class TexturePackerAtlasReader {
+public:
+    // The resources in the order their names first occur. atlasPath only names the atlas in errors.
+    // The stream is read, not closed.
+    static std::vector<std::shared_ptr<ITextureNodeData>>
+    Read(std::istream& stream, const std::string& group, float scale, const std::string& graphicsRoot,
+         const TextureLoader& textureLoader, const ViewSettingsMap& views, const std::string& atlasPath);
+
+    static std::shared_ptr<SpriteData> CreateSprite(const std::string& name, const AtlasFrame& frame,
+                                                    const std::string& atlasPath);
+    static std::shared_ptr<MovieClipData> CreateClip(const std::string& name, std::vector<AtlasFrame> frames,
+                                                     const std::string& atlasPath);
+
+    // atlasPath + ": frame \"key\" " + problem + "."
+    [[noreturn]] static void Error(const std::string& atlasPath, const std::string& key,
+                                   const std::string& problem);
+};
+
+} // namespace tarvel2d
