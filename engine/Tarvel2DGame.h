@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/GameConfig.h"
+#include "engine/UpdateDrawCounter.h"
+#include "engine/input/KeyboardController.h"
+#include "engine/input/KeysController.h"
+#include "engine/input/SpriteClicksListener.h"
+#include "engine/input/TouchController.h"
+#include "engine/tween/Tweener.h"
+#include "engine/util/Color.h"
+#include "engine/util/ConcurrentDelayedActions.h"
+#include "engine/util/DisposableBase.h"
+#include "engine/util/Scheduler.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvel2d {
+
+class ApplicationController;
+class BatchSelector;
+class FontRegistry;
+class RootNode;
+class TarvelContentManager;
+
+// The game base: the engine frame over the node tree, and the process-wide services engine code
+// reaches through Instance(). The game's application class derives from it.
+class Tarvel2DGame : public DisposableBase {
+public:
+    using DisposableBase::Dispose;
+    Tarvel2DGame();
+    ~Tarvel2DGame() override;
+
+    // The most recently constructed game, or none.
+    static Tarvel2DGame* Instance() { return instance_; }
+
+    virtual void Initialize(ApplicationController* controller);
+    // The engine frame; seconds is the real time since the last update.
+    virtual void Update(float seconds);
+    void Draw();
+    virtual void OnExiting();
+    virtual void OnApplicationViewChanged() {}
+    virtual void OnDeactivated() {}
+
+    // The game asks to quit (the platform loop ends when it sees the flag), and OnExiting sets it.
+    bool IsExiting() const { return isExiting_.load(); }
+    void SetIsExiting(bool exiting) { isExiting_.store(exiting); }
+    bool InputEnabled() const { return inputEnabled_; }
+    void SetInputEnabled(bool enabled) { inputEnabled_ = enabled; }
+
+    KeysController& Keys() { return keys_; }
+    tarvel2d::Scheduler& Scheduler() { return scheduler_; }
+    TouchController& Touches() { return touches_; }
+    SpriteClicksListener& SpriteClicks() { return *spriteClicks_; }
+    tarvel2d::Tweener& Tweener() { return *tweener_; }
+    UpdateDrawCounter& Counter() { return counter_; }
+    // Made by Initialize.
+    GameConfig* Config() { return config_.get(); }
+    KeyboardController& Keyboard() { return keyboard_; }
+    ConcurrentDelayedActions& DelayedActions() { return delayedActions_; }
+    ApplicationController* Controller() const { return controller_; }
+    RootNode* Root() const { return root_.get(); }
+    std::shared_ptr<RootNode> RootPtr() const { return root_; }
+
+    // Made on the first request, drawing through the controller's renderer.
+    tarvel2d::BatchSelector& GetBatchSelector();
+    // InvalidOperationException before LoadFonts.
+    FontRegistry& Fonts();
+    TarvelContentManager& ContentManager();
+    // Loads the font set key from "fonts" below the content root; a previous set's face is disposed.
+    void LoadFonts(const std::string& key);
+
+    void SetExiting(std::function<void()> action) { exiting_ = std::move(action); }
+    tarvel2d::Color BackgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(tarvel2d::Color color) { backgroundColor_ = color; }
+    std::optional<float> MaxElapsedTime() const { return maxElapsedTime_; }
+    void SetMaxElapsedTime(std::optional<float> seconds) { maxElapsedTime_ = seconds; }
+
+protected:
+    // The game's root node; called once, on the first Update or Draw unless the game made it before.
+    virtual std::shared_ptr<RootNode> CreateRootNode() = 0;
+    // Makes the root now when there is none.
+    RootNode& EnsureRoot();
+    void Dispose(bool disposing) override;
+
+private:
+    static inline Tarvel2DGame* instance_ = nullptr;
+
+    std::atomic<bool> isExiting_{false};
+    bool inputEnabled_ = true;
+    KeysController keys_;
+    tarvel2d::Scheduler scheduler_;
+    TouchController touches_;
+    std::unique_ptr<SpriteClicksListener> spriteClicks_;
+    std::unique_ptr<tarvel2d::Tweener> tweener_;
+    UpdateDrawCounter counter_;
+    std::unique_ptr<GameConfig> config_;
+    std::unique_ptr<FontRegistry> fonts_;
+    std::unique_ptr<tarvel2d::BatchSelector> batchSelector_;
+    KeyboardController keyboard_;
+    ConcurrentDelayedActions delayedActions_;
+    ApplicationController* controller_ = nullptr;
+    std::shared_ptr<RootNode> root_;
+    std::function<void()> exiting_;
+    tarvel2d::Color backgroundColor_ = tarvel2d::Color::Black();
+    std::optional<float> maxElapsedTime_ = 0.04f;
+};
+
+} // namespace tarvel2d

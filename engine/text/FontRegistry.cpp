@@ -1,0 +1,110 @@
+#include "engine/text/FontRegistry.h"
+
+#include "engine/content/IFileLoader.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Invariant.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace tarvel2d {
+
+namespace {
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+const nlohmann::ordered_json* FindEntry(const nlohmann::ordered_json& root, const std::string& key,
+                                        std::string& foundKey) {
+    if (key.empty()) {
+        return nullptr;
+    }
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (Invariant::EqualsIgnoreCase(it.key(), key)) {
+            foundKey = it.key();
+            return &it.value();
+        }
+    }
+    return nullptr;
+}
+
+bool IsBlank(const std::string& text) {
+    return Invariant::Trim(text).empty();
+}
+
+} // namespace
+
+FontRegistry::FontRegistry(std::string fontFile, std::shared_ptr<IFontFace> face, float scale)
+    : fontFile_(std::move(fontFile)), face_(std::move(face)), scale_(scale) {}
+
+FontRegistry::~FontRegistry() {
+    DisposeOnDestruction();
+}
+
+float FontRegistry::GetEmSize(float height) const {
+    const FontMetrics m = face_->GetMetrics(100.0f);
+    return height * 100.0f / (m.Descent - m.Ascent);
+}
+
+void FontRegistry::Dispose(bool disposing) {
+    if (disposing && face_ && !face_->IsDisposed()) {
+        face_->Dispose();
+    }
+}
+
+std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::string& folder,
+                                                 const std::string& key, FaceFactory createFace) {
+    if (files == nullptr) {
+        throw ArgumentNullException("files");
+    }
+    if (!createFace) {
+        throw ArgumentNullException("createFace");
+    }
+    const std::string path = Join(folder, "fonts.json");
+    auto fail = [&path](const std::string& problem) {
+        return InvalidDataException(path + " " + problem + ".");
+    };
+
+    nlohmann::ordered_json root;
+    {
+        auto stream = files->OpenFile(path);
+        root = nlohmann::ordered_json::parse(*stream, nullptr, false);
+    }
+    if (!root.is_object()) {
+        throw fail("must be a JSON object");
+    }
+    std::string entryKey;
+    const nlohmann::ordered_json* entry = FindEntry(root, key, entryKey);
+    if (entry == nullptr) {
+        entry = FindEntry(root, "default", entryKey);
+    }
+    if (entry == nullptr) {
+        throw fail("has no \"default\" entry");
+    }
+    if (!entry->is_object()) {
+        throw fail("entry \"" + entryKey + "\" must be an object");
+    }
+    auto file = entry->find("file");
+    if (file == entry->end() || !file->is_string() || IsBlank(file->get<std::string>())) {
+        throw fail("entry \"" + entryKey + "\" needs a \"file\" name");
+    }
+    float scale = 1.0f;
+    auto scaleValue = entry->find("scale");
+    if (scaleValue != entry->end()) {
+        const double value = scaleValue->is_number() ? scaleValue->get<double>() : std::nan("");
+        scale = static_cast<float>(value);
+        if (!std::isfinite(value) || !std::isfinite(scale) || !(scale > 0.0f)) {
+            throw fail("entry \"" + entryKey + "\" needs a positive \"scale\"");
+        }
+    }
+    const std::string fontFile = file->get<std::string>();
+    auto fontStream = files->OpenFile(Join(folder, fontFile));
+    return std::make_unique<FontRegistry>(fontFile, createFace(*fontStream), scale);
+}
+
+} // namespace tarvel2d

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/tween/ITween.h"
+#include "engine/util/DisposableBase.h"
+#include "engine/util/ForEachCollection.h"
+#include "engine/util/ICleanable.h"
+#include "engine/util/IUpdatable.h"
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace tarvel2d {
+
+class TweenObject;
+class Sequence;
+
+// Runs its tweens once per update, in the order they were started. Any thread may start tweens;
+// one re-entrant lock covers start, stop, clean and the whole update.
+class Tweener : public DisposableBase, public IUpdatable, public ICleanable {
+public:
+    using DisposableBase::Dispose;
+    struct TweenAndTag {
+        ITween* Tween = nullptr;
+        std::optional<int> Tag;
+        friend bool operator==(const TweenAndTag&, const TweenAndTag&) = default;
+    };
+
+    // The owner is the default target of the tweens started here.
+    explicit Tweener(DisposableBase* owner);
+    ~Tweener() override;
+
+    void Start(ITween* tween, std::optional<int> tag = std::nullopt);
+    TweenObject& Start(float duration, std::optional<int> tag = std::nullopt,
+                       DisposableBase* target = nullptr);
+    Sequence& StartSequence();
+    Sequence& StartSequence(float duration, std::optional<int> tag = std::nullopt,
+                            DisposableBase* target = nullptr);
+
+    void Update(float dt) override;
+    // Drops every tween with that tag and gives it back to its pool; its completion actions never run.
+    void Stop(int tag);
+    // Gives every tween back to its pool; completion actions are dropped unrun.
+    void Clean() override;
+
+    DisposableBase* Owner() const { return owner_; }
+    int Count() const;
+
+protected:
+    void Dispose(bool disposing) override;
+
+private:
+    void DeferFree(ITween* tween);
+    // Stopped, cleaned or already freed in the current walk.
+    bool IsDeferred(const ITween* tween) const;
+    void FinishWalk();
+
+    DisposableBase* owner_;
+    ForEachCollection<TweenAndTag> entries_;
+    mutable std::recursive_mutex lock_;
+    bool updating_ = false;
+    bool cleanedInWalk_ = false;
+    // Tweens stopped or cleaned during a walk: already cleaned, handed to their pools when the
+    // walk ends so that none is reused while its own update is still on the stack.
+    std::vector<ITween*> deferredFrees_;
+    // Tweens that finished in this walk and went back to their pools.
+    std::vector<ITween*> freedInWalk_;
+};
+
+} // namespace tarvel2d
