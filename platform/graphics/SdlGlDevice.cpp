@@ -1,0 +1,207 @@
+#include "platform/graphics/SdlGlDevice.h"
+
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "platform/graphics/GlContextRefusedException.h"
+#include "platform/graphics/GlHintScope.h"
+#include "platform/graphics/GraphicsDeviceLog.h"
+
+#include <string>
+
+namespace lumbrix {
+
+namespace {
+
+constexpr unsigned GlDrawFramebufferBinding = 0x8CA6;
+constexpr unsigned GlVendor = 0x1F00;
+constexpr unsigned GlRenderer = 0x1F01;
+constexpr unsigned GlVersion = 0x1F02;
+
+using GetGraphicsResetStatus = unsigned(APIENTRY*)();
+
+void SetAttribute(SDL_GLattr attribute, int value) {
+    if (SDL_GL_SetAttribute(attribute, value) != 0) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+}
+
+} // namespace
+
+SdlGlDevice::SdlGlDevice(FaultCallback fault, const GlContextProfile* profile)
+    : SdlGraphicsDevice([&]() -> FaultCallback {
+          if (profile == nullptr) {
+              throw tarvel2d::ArgumentNullException("profile");
+          }
+          return std::move(fault);
+      }()),
+      profile_(*profile) {}
+
+SdlGlDevice::~SdlGlDevice() {
+    try {
+        if (!IsDisposed()) {
+            Dispose();
+        }
+    } catch (...) {
+    }
+}
+
+GraphicsBackendKind SdlGlDevice::Kind() const {
+    return profile_.UsesAngle() ? GraphicsBackendKind::Angle : GraphicsBackendKind::OpenGL;
+}
+
+void SdlGlDevice::Initialize() {
+    CheckThread();
+    GlHintScope hints;
+    try {
+        // Only the desktop profile is built here; it needs no hints before video restarts.
+        RecycleVideo({});
+        CreateContext();
+    } catch (...) {
+        try {
+            Dispose();
+        } catch (...) {
+        }
+        hints.Dispose();
+        try {
+            RecycleVideo({});
+        } catch (const tarvel2d::InvalidOperationException&) {
+        }
+        throw;
+    }
+    hints.Dispose();
+}
+
+void SdlGlDevice::RecycleVideo(const std::function<void()>& configure) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (configure) {
+        configure();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw tarvel2d::InvalidOperationException(std::string("SDL could not restart its video subsystem: ") +
+                                                  SDL_GetError());
+    }
+}
+
+void SdlGlDevice::CreateContext() {
+    SDL_GL_ResetAttributes();
+    SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, profile_.MajorVersion);
+    SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, profile_.MinorVersion);
+    SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile_.ProfileMask);
+    SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SetAttribute(SDL_GL_RED_SIZE, 8);
+    SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    SDL_Window* window = CreateWindow(SDL_WINDOW_OPENGL);
+    context_ = SDL_GL_CreateContext(window);
+    if (context_ == nullptr) {
+        throw GlContextRefusedException("SDL could not create a GL " + std::to_string(profile_.MajorVersion) +
+                                        "." + std::to_string(profile_.MinorVersion) +
+                                        " context: " + SDL_GetError());
+    }
+    SDL_GLContext context = context_;
+    Lifetime().OwnRelease([this, context] {
+        SDL_GL_DeleteContext(context);
+        context_ = nullptr;
+    });
+    if (SDL_GL_MakeCurrent(window, context_) != 0) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+    framebuffer_ = static_cast<unsigned>(GetInteger(GlDrawFramebufferBinding));
+    SDL_GL_SetSwapInterval(1);
+
+    try {
+        gl_ = std::make_unique<canvas::GlFunctions>(
+            canvas::GlFunctions::Load([](const char* name) { return SDL_GL_GetProcAddress(name); }));
+    } catch (const tarvel2d::InvalidOperationException& error) {
+        throw tarvel2d::InvalidOperationException(
+            std::string("The canvas could not resolve the GL functions. ") + error.what());
+    }
+    // The canvas holds GL objects of this context: it goes before the context does.
+    Lifetime().OwnRelease([this] {
+        ClearSurface();
+        gl_.reset();
+    });
+
+    if (tarvel2d::Log::For("Lumbrix.Graphics").IsEnabled(tarvel2d::LogLevel::Information)) {
+        GraphicsDeviceLog::Adapter(Kind(), GetString(GlRenderer),
+                                   GetString(GlVersion) + " (" + GetString(GlVendor) + ")");
+    }
+    Fault("after-device");
+}
+
+int SdlGlDevice::GetInteger(unsigned name) {
+    auto getIntegerv =
+        reinterpret_cast<void(APIENTRY*)(unsigned, int*)>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    if (getIntegerv == nullptr) {
+        throw tarvel2d::InvalidOperationException("glGetIntegerv is unavailable.");
+    }
+    int value = 0;
+    getIntegerv(name, &value);
+    return value;
+}
+
+std::string SdlGlDevice::GetString(unsigned name) {
+    auto getString =
+        reinterpret_cast<const unsigned char*(APIENTRY*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) {
+        return "unknown";
+    }
+    const unsigned char* text = getString(name);
+    return text == nullptr ? "unknown" : std::string(reinterpret_cast<const char*>(text));
+}
+
+bool SdlGlDevice::AcquireFrame() {
+    int width = 0;
+    int height = 0;
+    if (!GetDrawableSize(width, height)) {
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(Window(), context_) != 0) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+    if (!HasSurface() || width != Width() || height != Height()) {
+        Fault("before-surface");
+        CreateSurface(width, height);
+        Fault("after-surface");
+    }
+    return true;
+}
+
+void SdlGlDevice::CreateSurface(int width, int height) {
+    Flush();
+    ClearSurface();
+    int stencil = 0;
+    int samples = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) != 0) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+    SetSurface(std::make_unique<canvas::Canvas>(*gl_, width, height, framebuffer_));
+    SetSize(width, height);
+}
+
+GraphicsDeviceLostException SdlGlDevice::SwapFailed(const std::string& errorText) {
+    return GraphicsDeviceLostException("SDL could not swap the GL window: " + errorText);
+}
+
+bool SdlGlDevice::ContextLost() {
+    // Only a robust context reports resets; elsewhere the status stays "no error".
+    auto status = reinterpret_cast<GetGraphicsResetStatus>(SDL_GL_GetProcAddress("glGetGraphicsResetStatus"));
+    return context_ != nullptr && status != nullptr && status() != 0;
+}
+
+void SdlGlDevice::Present() {
+    CheckThread();
+    // SDL2's swap reports nothing; a reset context is the only loss it can show.
+    SDL_GL_SwapWindow(Window());
+    if (ContextLost()) {
+        throw SwapFailed("the GL context was reset");
+    }
+}
+
+} // namespace lumbrix

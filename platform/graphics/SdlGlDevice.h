@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/graphics/GlContextProfile.h"
+#include "platform/graphics/GraphicsDeviceLostException.h"
+#include "platform/graphics/SdlGraphicsDevice.h"
+
+#include <functional>
+#include <memory>
+
+namespace lumbrix {
+
+class GlHintScope;
+
+// The canvas on a GL context that SDL makes on the window.
+class SdlGlDevice : public SdlGraphicsDevice {
+public:
+    SdlGlDevice(FaultCallback fault, const GlContextProfile* profile);
+    ~SdlGlDevice() override;
+
+    GraphicsBackendKind Kind() const override;
+    void Initialize() override;
+    bool AcquireFrame() override;
+    void Present() override;
+
+    static GraphicsDeviceLostException SwapFailed(const std::string& errorText);
+
+protected:
+    bool ContextLost() override;
+
+private:
+    void RecycleVideo(const std::function<void()>& configure);
+    void CreateContext();
+    void CreateSurface(int width, int height);
+    int GetInteger(unsigned name);
+    std::string GetString(unsigned name);
+
+    GlContextProfile profile_;
+    SDL_GLContext context_ = nullptr;
+    unsigned framebuffer_ = 0;
+    std::unique_ptr<canvas::GlFunctions> gl_;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/canvas/Canvas.h"
+#include "platform/graphics/CandidateLifetime.h"
+#include "platform/graphics/GraphicsBackendKind.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumbrix {
+
+// A graphics back end: turns an SDL window into a canvas, one frame at a time
+// (AcquireFrame, draw on Canvas, Flush, Present). Every native handle it makes is registered
+// in its own lifetime and released last-first at Dispose. Main thread only.
+class SdlGraphicsDevice {
+public:
+    // Called with "after-device", "before-surface" and "after-surface"; may throw an injected failure.
+    using FaultCallback = std::function<void(const std::string&)>;
+
+    explicit SdlGraphicsDevice(FaultCallback fault);
+    SdlGraphicsDevice(const SdlGraphicsDevice&) = delete;
+    SdlGraphicsDevice& operator=(const SdlGraphicsDevice&) = delete;
+    virtual ~SdlGraphicsDevice();
+
+    virtual GraphicsBackendKind Kind() const = 0;
+    virtual void Initialize() = 0;
+    // False when there is nothing to draw into (minimised or zero-size window).
+    virtual bool AcquireFrame() = 0;
+    virtual void Present() = 0;
+
+    canvas::Canvas& Canvas();
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    SDL_Window* Window() const { return window_; }
+    bool IsDisposed() const { return disposed_; }
+
+    // "Lumbrix v<version> | <kind>".
+    static std::string TitleFor(GraphicsBackendKind kind, const std::string& version);
+
+    // Submits the frame's work and waits for it; a lost context is a GraphicsDeviceLostException.
+    void Flush();
+    // The frame as RGBA 8888 premultiplied, top row first, Width() x Height().
+    std::vector<uint8_t> ReadPixels();
+    void Dispose();
+
+protected:
+    SDL_Window* CreateWindow(uint32_t flags);
+    void CheckThread() const;
+    bool GetDrawableSize(int& width, int& height);
+    void SetSurface(std::unique_ptr<canvas::Canvas> surface);
+    void ClearSurface();
+    bool HasSurface() const { return surface_ != nullptr; }
+    void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    CandidateLifetime& Lifetime() { return lifetime_; }
+    void Fault(const std::string& point) { fault_(point); }
+    // True when the graphics context was reset under the device.
+    virtual bool ContextLost() { return false; }
+
+private:
+    CandidateLifetime lifetime_;
+    std::unique_ptr<canvas::Canvas> surface_;
+    FaultCallback fault_;
+    SDL_Window* window_ = nullptr;
+    std::thread::id ownerThread_;
+    int width_ = 0;
+    int height_ = 0;
+    bool disposed_ = false;
+};
+
+} // namespace lumbrix
