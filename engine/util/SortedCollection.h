@@ -59,12 +59,22 @@ public:
         return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
     }
 
-    // Removes the item the binary search finds comparing equal.
+    // Removes a stored item comparing equal. A comparison that ranks distinct items alike without
+    // returning 0 (as the children's does) can steer the binary search past the item, so a miss
+    // is confirmed by a linear pass.
     virtual bool Remove(const T& item) {
         int lo = 0;
         int index = Search(item, lo);
-        if (index < 0)
-            return false;
+        if (index < 0) {
+            for (int i = 0; i < Count(); ++i) {
+                if (comparer_.Compare(items_[i], item) == 0) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index < 0)
+                return false;
+        }
         items_.erase(items_.begin() + index);
         return true;
     }
