@@ -1,0 +1,146 @@
+#include "engine/content/ResourcesLoaderBase.h"
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/content/AnimationDeserializer.h"
+#include "engine/content/ContentUtil.h"
+#include "engine/content/TarvelContentManager.h"
+#include "engine/util/EngineLog.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+
+namespace tarvel2d {
+
+namespace {
+
+const char* const ContentCategory = "Lumbrix.Content";
+
+// Joins path parts with '/': empty parts are skipped and a rooted part replaces what came before.
+std::string CombinePaths(std::initializer_list<std::string_view> parts) {
+    std::string result;
+    for (std::string_view part : parts) {
+        if (part.empty())
+            continue;
+        if (part.front() == '/' || result.empty())
+            result = part;
+        else if (result.back() == '/')
+            result += part;
+        else
+            (result += '/') += part;
+    }
+    return result;
+}
+
+} // namespace
+
+ResourcesLoaderBase::ResourcesLoaderBase(TarvelContentManager* contentManager)
+    : contentManager_(contentManager) {
+    deserializers_[ResourceKind::AnimationData] = std::make_shared<AnimationDeserializer>();
+}
+
+const std::shared_ptr<IGraphicsDeserializer>& ResourcesLoaderBase::AnimationDeserializerInstance() const {
+    return deserializers_.at(ResourceKind::AnimationData);
+}
+
+IGraphicsDeserializer& ResourcesLoaderBase::DeserializerFor(ResourceKind kind) const {
+    auto found = deserializers_.find(kind);
+    if (found == deserializers_.end())
+        throw KeyNotFoundException(std::string("The given key '") + ResourceKindName(kind) +
+                                   "' was not present in the dictionary.");
+    return *found->second;
+}
+
+TarvelContentManager& ResourcesLoaderBase::ContentManager() const {
+    if (contentManager_ != nullptr)
+        return *contentManager_;
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    if (game == nullptr)
+        throw InvalidOperationException("No content manager: the game is not running.");
+    return game->ContentManager();
+}
+
+void ResourcesLoaderBase::SetPrefferedScaleFactor(float scale) {
+    if (scale == prefferedScaleFactor_)
+        return;
+    prefferedScaleFactor_ = scale;
+    if (scale == 1.0f)
+        resourceSuffix_.reset();
+    else
+        resourceSuffix_ = ContentUtil::GetResourcesSuffix(scale);
+}
+
+void ResourcesLoaderBase::AddResourceLoaded(ResourceLoadedHandler handler) {
+    resourceLoaded_.push_back(std::move(handler));
+}
+
+void ResourcesLoaderBase::RemoveResourceLoaded(const ResourceLoadedHandler& handler) {
+    for (auto it = resourceLoaded_.begin(); it != resourceLoaded_.end(); ++it) {
+        if (*it == handler) {
+            resourceLoaded_.erase(it);
+            return;
+        }
+    }
+}
+
+void ResourcesLoaderBase::RaiseResourceLoaded(const std::string& name,
+                                              const std::shared_ptr<IConfig>& resource) {
+    auto handlers = resourceLoaded_;
+    for (const auto& handler : handlers)
+        handler(name, resource);
+}
+
+std::string ResourcesLoaderBase::GetFullPath(const std::string& path) const {
+    return CombinePaths({ContentManager().RootDirectory(), graphicsRootDirectory_.value_or(""), path});
+}
+
+std::unique_ptr<std::istream> ResourcesLoaderBase::OpenFile(const std::string& path) const {
+    return ContentManager().FileLoader().OpenFile(GetFullPath(path));
+}
+
+std::unique_ptr<pugi::xml_document> ResourcesLoaderBase::GetXml(const std::string& path) const {
+    std::unique_ptr<std::istream> stream;
+    try {
+        stream = OpenFile(path);
+    } catch (const FileNotFoundException&) {
+        return nullptr;
+    }
+    auto document = std::make_unique<pugi::xml_document>();
+    pugi::xml_parse_result result = document->load(*stream);
+    if (!result)
+        throw FormatException(GetFullPath(path) + ": " + result.description() + " at offset " +
+                              std::to_string(result.offset) + ".");
+    return document;
+}
+
+std::shared_ptr<IConfig> ResourcesLoaderBase::LoadData(ResourceKind kind, const std::string& name,
+                                                       const std::optional<std::string>& suffix) {
+    std::string fileName = GetFileName(kind, name, suffix);
+    std::unique_ptr<pugi::xml_document> document = GetXml(fileName);
+    if (!document)
+        throw FileNotFoundException(GetFullPath(fileName), GetFullPath(fileName));
+    return ProcessXml(kind, name, *document);
+}
+
+std::shared_ptr<IConfig> ResourcesLoaderBase::LoadResource(ResourceKind kind, const std::string& name) {
+    try {
+        try {
+            return LoadData(kind, name, resourceSuffix_);
+        } catch (const InvalidDataException&) {
+            throw;
+        } catch (const nlohmann::json::parse_error&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (!fallbackToDefaultScaleFactor_ || !resourceSuffix_)
+                throw;
+            EngineLog::ResourceFallback(Log::For(ContentCategory), name, *resourceSuffix_, error);
+            return LoadData(kind, name, std::nullopt);
+        }
+    } catch (const std::exception& error) {
+        EngineLog::ResourceFailed(Log::For(ContentCategory), name, error);
+        throw;
+    }
+}
+
+} // namespace tarvel2d
