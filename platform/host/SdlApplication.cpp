@@ -1,0 +1,319 @@
+#include "platform/host/SdlApplication.h"
+
+#include "engine/ApplicationController.h"
+#include "engine/Tarvel2DGame.h"
+#include "engine/content/ContentFormats.h"
+#include "engine/content/FileLoader.h"
+#include "engine/sound/NullAudioBackend.h"
+#include "engine/util/Exceptions.h"
+#include "platform/audio/SdlAudioBackend.h"
+#include "platform/entry/HostLog.h"
+#include "platform/entry/Program.h"
+#include "platform/graphics/GraphicsDeviceLostException.h"
+#include "platform/graphics/MetalDevice.h"
+#include "platform/graphics/SdlGlDevice.h"
+#include "platform/graphics/SdlSoftwareDevice.h"
+#include "platform/host/IconBitmap.h"
+#include "platform/host/SdlCompat.h"
+#include "platform/host/SdlGameHost.h"
+#include "platform/host/SdlGamepads.h"
+#include "platform/host/SdlInputState.h"
+#include "platform/host/WindowIcon.h"
+
+#include <thread>
+
+namespace lumbrix {
+
+namespace {
+constexpr uint32_t ShellSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+constexpr int64_t TicksPerSecond = 10'000'000;
+} // namespace
+
+SdlApplication::SdlApplication(tarvel2d::IAudioBackend& audio, const DesktopOptions& options,
+                               std::string saveFolder, GameFactory game, RendererFactory renderer,
+                               IWindowSettings& settings)
+    : audio_(audio), options_(options), saveFolder_(std::move(saveFolder)),
+      rendererFactory_(std::move(renderer)), settings_(settings),
+      stopwatchStart_(std::chrono::steady_clock::now()) {
+    if (!game) {
+        throw tarvel2d::ArgumentNullException("game");
+    }
+    if (!rendererFactory_) {
+        throw tarvel2d::ArgumentNullException("renderer");
+    }
+    game_ = game();
+}
+
+SdlApplication::~SdlApplication() {
+    try {
+        Dispose();
+    } catch (...) {
+    }
+}
+
+int64_t SdlApplication::ElapsedTicks() const {
+    auto elapsed = std::chrono::steady_clock::now() - stopwatchStart_;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100;
+}
+
+std::vector<GraphicsBackendKind>
+SdlApplication::CandidateOrder(const std::optional<GraphicsBackendKind>& forced) {
+    if (forced) {
+        return {*forced};
+    }
+    return {GraphicsBackendKind::OpenGL, GraphicsBackendKind::Software};
+}
+
+void SdlApplication::Start() {
+    if (SDL_InitSubSystem(ShellSubsystems) != 0) {
+        throw tarvel2d::InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
+    }
+    sdlStarted_ = true;
+    lossQueue_.assign(options_.LoseDeviceAt().begin(), options_.LoseDeviceAt().end());
+
+    SelectDevice();
+
+    SDL_SetWindowTitle(device_->Window(), SdlGraphicsDevice::TitleFor(kind_, Program::Version()).c_str());
+    ApplyWindowIcon(device_->Window());
+
+    bool audioOn = dynamic_cast<tarvel2d::NullAudioBackend*>(&audio_) == nullptr;
+    HostLog::Renderer(kind_, audioOn);
+    for (const Rejection& rejection : rejected_) {
+        HostLog::RejectedRenderer(rejection.Kind, rejection.Reason);
+    }
+
+    host_ = std::make_unique<SdlGameHost>(device_->Window(), settings_);
+    input_ = std::make_unique<SdlInputState>([this] { return host_->Letterbox(); },
+                                             [this](tarvel2d::Vector2 point) { host_->WarpMouse(point); });
+    gamepads_ = std::make_unique<SdlGamepads>(&SdlCompat::ConnectedGamepads, &SdlCompat::OpenGamepad,
+                                              [](SDL_GameController* pad) { SDL_GameControllerClose(pad); });
+    gamepads_->OpenConnected();
+
+    renderer_ = rendererFactory_();
+    fileLoader_ = std::make_unique<tarvel2d::FileLoader>();
+    controller_ = std::make_unique<tarvel2d::ApplicationController>(
+        *host_, *input_, *fileLoader_, audio_, *renderer_.Renderer, tarvel2d::ContentFormats{});
+    game_->Initialize(controller_.get());
+
+    clientSizeHandler_ = tarvel2d::Action([this] { OnClientSizeChanged(); });
+    activeHandler_ = tarvel2d::Callback<bool>([this](bool active) { OnActiveChanged(active); });
+    host_->AddClientSizeChanged(clientSizeHandler_);
+    host_->AddActiveChanged(activeHandler_);
+    if (!host_->IsActive()) {
+        OnActiveChanged(false);
+    }
+}
+
+void SdlApplication::SelectDevice() {
+    std::string passedOver;
+    for (GraphicsBackendKind kind : CandidateOrder(options_.Renderer())) {
+        auto lifetime = std::make_unique<CandidateLifetime>();
+        try {
+            SdlGraphicsDevice* device = CreateDevice(kind, *lifetime);
+            ValidateDevice(*device);
+            lifetime_ = std::move(lifetime);
+            device_ = device;
+            kind_ = kind;
+            return;
+        } catch (const std::exception& error) {
+            rejected_.push_back({kind, error.what()});
+            passedOver +=
+                (passedOver.empty() ? "" : ", ") + GraphicsBackendKindName(kind) + " (" + error.what() + ")";
+            try {
+                lifetime->Dispose();
+            } catch (const std::exception& releaseError) {
+                rejected_.push_back({kind, releaseError.what()});
+            }
+        }
+    }
+    throw tarvel2d::InvalidOperationException(
+        "No desktop renderer completed its validation frame. Passed over: " + passedOver);
+}
+
+SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+    FaultPlan::Callback fault = options_.Faults().For(kind);
+    SdlGraphicsDevice* device = nullptr;
+    switch (kind) {
+    case GraphicsBackendKind::OpenGL:
+        device = lifetime.Own(std::make_unique<SdlGlDevice>(fault, &GlContextProfile::Desktop()));
+        break;
+    case GraphicsBackendKind::Software:
+        device = lifetime.Own(std::make_unique<SdlSoftwareDevice>(fault));
+        break;
+    case GraphicsBackendKind::Metal:
+        device = lifetime.Own(std::make_unique<MetalDevice>(fault));
+        break;
+    default:
+        throw tarvel2d::NotSupportedException("The " + GraphicsBackendKindName(kind) +
+                                              " back end is not built into this program.");
+    }
+    device->Initialize();
+    return device;
+}
+
+void SdlApplication::ValidateDevice(SdlGraphicsDevice& device) {
+    if (!device.AcquireFrame()) {
+        throw tarvel2d::InvalidOperationException("The window has nothing to draw into.");
+    }
+    // The first frame the user sees is black.
+    device.Canvas().Clear(0xFF000000u);
+    device.Flush();
+    device.Present();
+}
+
+void SdlApplication::Run() {
+    Start();
+    stopwatchStart_ = std::chrono::steady_clock::now();
+    game_->Update(0.0f);
+    lastUpdateTicks_ = ElapsedTicks();
+    while (!host_->QuitRequested()) {
+        PumpEvents();
+        if (!host_->IsActive()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            lastUpdateTicks_ = ElapsedTicks();
+        } else {
+            int64_t now = ElapsedTicks();
+            game_->Update(static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond));
+            lastUpdateTicks_ = now;
+        }
+        DrawFrame();
+        // The game's own quit (the menu's exit) ends the loop like a closed window.
+        if (game_->IsExiting()) {
+            host_->RequestQuit();
+        }
+        const auto& quitAfter = options_.QuitAfterFrames();
+        if (quitAfter && framesDrawn_ >= *quitAfter && !host_->QuitRequested()) {
+            HostLog::QuittingAfterFrames(*quitAfter);
+            host_->RequestQuit();
+        }
+    }
+    game_->OnExiting();
+}
+
+void SdlApplication::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        gamepads_->HandleEvent(event);
+        input_->HandleEvent(event);
+        host_->HandleEvent(event);
+        SdlCompat::WatchFullScreen(event);
+    }
+}
+
+void SdlApplication::DrawFrame() {
+    if (abandoned_) {
+        return;
+    }
+    if (!lossQueue_.empty() && lossQueue_.front() <= framesDrawn_) {
+        lossQueue_.pop_front();
+        // Recovery belongs to the renderer selection; until it exists a loss ends the run.
+        abandoned_ = true;
+        std::string reason = "Loss injected at frame " + std::to_string(framesDrawn_) + ".";
+        HostLog::DeviceLost(reason);
+        HostLog::Abandoning(reason);
+        host_->RequestQuit();
+        return;
+    }
+    try {
+        if (DrawScene()) {
+            ++framesDrawn_;
+            replacementsWithoutFrame_ = 0;
+        }
+    } catch (const GraphicsDeviceLostException& lost) {
+        abandoned_ = true;
+        HostLog::DeviceLost(lost.what());
+        HostLog::Abandoning(lost.what());
+        host_->RequestQuit();
+    }
+}
+
+bool SdlApplication::DrawScene() {
+    SdlGraphicsDevice& device = *device_;
+    if (!device.AcquireFrame()) {
+        return false;
+    }
+    canvas::Canvas& canvas = device.Canvas();
+    const tarvel2d::Letterbox& box = host_->Letterbox();
+    canvas.ResetMatrix();
+    canvas.Clear(0xFF000000u);
+    canvas.Save();
+    canvas.Translate(box.Offset.X, box.Offset.Y);
+    canvas.Scale(box.Scale, box.Scale);
+    canvas.ClipRect(canvas::Rect{0.0f, 0.0f, box.LogicalSize.X, box.LogicalSize.Y});
+    tarvel2d::Color background = game_->BackgroundColor();
+    canvas.Clear((static_cast<uint32_t>(background.A()) << 24) |
+                 (static_cast<uint32_t>(background.R()) << 16) |
+                 (static_cast<uint32_t>(background.G()) << 8) | background.B());
+    tarvel2d::Point size = host_->ClientSize();
+    renderer_.SetTarget(canvas, size.X, size.Y);
+    game_->Draw();
+    canvas.Restore();
+    device.Flush();
+    if (captureFrames_) {
+        lastFrame_ = device.ReadPixels();
+    }
+    device.Present();
+    return true;
+}
+
+void SdlApplication::OnActiveChanged(bool active) {
+    HostLog::FocusChanged(active);
+    auto* sdlAudio = dynamic_cast<SdlAudioBackend*>(&audio_);
+    if (!active) {
+        input_->ReleaseAll();
+        game_->OnDeactivated();
+        if (sdlAudio != nullptr) {
+            sdlAudio->SetSuspended(true);
+        }
+    } else {
+        lastUpdateTicks_ = ElapsedTicks();
+        if (sdlAudio != nullptr) {
+            sdlAudio->SetSuspended(false);
+        }
+    }
+}
+
+void SdlApplication::OnClientSizeChanged() {
+    game_->OnApplicationViewChanged();
+}
+
+void SdlApplication::ApplyWindowIcon(SDL_Window* window) {
+    try {
+        WindowIcon::Apply(window, &IconBitmap::Bytes());
+    } catch (const tarvel2d::IOException& error) {
+        HostLog::WindowIconUnavailable(error.what());
+    } catch (const tarvel2d::InvalidDataException& error) {
+        HostLog::WindowIconUnavailable(error.what());
+    } catch (const tarvel2d::InvalidOperationException& error) {
+        HostLog::WindowIconUnavailable(error.what());
+    }
+}
+
+void SdlApplication::Dispose() {
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    if (host_ != nullptr) {
+        host_->RemoveClientSizeChanged(clientSizeHandler_);
+        host_->RemoveActiveChanged(activeHandler_);
+    }
+    if (controller_ != nullptr) {
+        controller_->Dispose();
+    }
+    if (renderer_.Renderer != nullptr) {
+        renderer_.Renderer->Dispose();
+    }
+    if (gamepads_ != nullptr) {
+        gamepads_->Dispose();
+    }
+    if (lifetime_ != nullptr) {
+        device_ = nullptr;
+        lifetime_->Dispose();
+    }
+    if (sdlStarted_) {
+        SDL_QuitSubSystem(ShellSubsystems);
+    }
+}
+
+} // namespace lumbrix

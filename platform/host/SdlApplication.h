@@ -1,0 +1,121 @@
+#pragma once
+
+#include "engine/IGameHost.h"
+#include "engine/scene/IRenderer.h"
+#include "engine/sound/IAudioBackend.h"
+#include "engine/util/Callback.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/entry/DesktopOptions.h"
+#include "platform/graphics/CandidateLifetime.h"
+#include "platform/graphics/SdlGraphicsDevice.h"
+#include "platform/host/IWindowSettings.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvel2d {
+class ApplicationController;
+class IFileLoader;
+class Tarvel2DGame;
+} // namespace tarvel2d
+
+namespace lumbrix {
+
+class SdlGameHost;
+class SdlGamepads;
+class SdlInputState;
+
+// The renderer the shell draws the scene with, and how it is pointed at a frame's canvas.
+struct ShellRenderer {
+    std::unique_ptr<tarvel2d::IRenderer> Renderer;
+    std::function<void(canvas::Canvas& canvas, int width, int height)> SetTarget;
+};
+
+// The desktop shell: starts SDL, picks a graphics device, builds host, input, gamepads, renderer
+// and controller, runs the frame loop on the one thread, and shuts down in a fixed order.
+class SdlApplication {
+public:
+    using GameFactory = std::function<std::unique_ptr<tarvel2d::Tarvel2DGame>()>;
+    using RendererFactory = std::function<ShellRenderer()>;
+
+    SdlApplication(tarvel2d::IAudioBackend& audio, const DesktopOptions& options, std::string saveFolder,
+                   GameFactory game, RendererFactory renderer, IWindowSettings& settings);
+    SdlApplication(const SdlApplication&) = delete;
+    SdlApplication& operator=(const SdlApplication&) = delete;
+    ~SdlApplication();
+
+    void Run();
+    void Dispose();
+    bool Abandoned() const { return abandoned_; }
+
+    void Start();
+    void PumpEvents();
+    void DrawFrame();
+    bool DrawScene();
+    void OnClientSizeChanged();
+    void OnActiveChanged(bool active);
+    static void ApplyWindowIcon(SDL_Window* window);
+
+    // What the selection and the tests look at.
+    SdlGraphicsDevice* Device() const { return device_; }
+    GraphicsBackendKind Kind() const { return kind_; }
+    SdlGameHost* Host() const { return host_.get(); }
+    SdlInputState* Input() const { return input_.get(); }
+    tarvel2d::Tarvel2DGame& Game() const { return *game_; }
+    int FramesDrawn() const { return framesDrawn_; }
+    // The most recent frame read back before presenting, when capture is on (top row first).
+    void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
+    const std::vector<uint8_t>& LastFrame() const { return lastFrame_; }
+
+    // The order tried at start: the forced kind alone, else OpenGL then Software.
+    static std::vector<GraphicsBackendKind> CandidateOrder(const std::optional<GraphicsBackendKind>& forced);
+
+private:
+    struct Rejection {
+        GraphicsBackendKind Kind;
+        std::string Reason;
+    };
+
+    void SelectDevice();
+    SdlGraphicsDevice* CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime);
+    static void ValidateDevice(SdlGraphicsDevice& device);
+    int64_t ElapsedTicks() const;
+
+    tarvel2d::IAudioBackend& audio_;
+    const DesktopOptions& options_;
+    std::string saveFolder_;
+    std::unique_ptr<tarvel2d::Tarvel2DGame> game_;
+    RendererFactory rendererFactory_;
+    IWindowSettings& settings_;
+    std::unique_ptr<CandidateLifetime> lifetime_;
+    SdlGraphicsDevice* device_ = nullptr;
+    GraphicsBackendKind kind_ = GraphicsBackendKind::Software;
+    std::vector<Rejection> rejected_;
+    std::unique_ptr<SdlGameHost> host_;
+    std::unique_ptr<SdlInputState> input_;
+    std::unique_ptr<SdlGamepads> gamepads_;
+    ShellRenderer renderer_;
+    std::unique_ptr<tarvel2d::ApplicationController> controller_;
+    std::unique_ptr<tarvel2d::IFileLoader> fileLoader_;
+    std::chrono::steady_clock::time_point stopwatchStart_;
+    std::deque<int> lossQueue_;
+    int framesDrawn_ = 0;
+    int replacementsWithoutFrame_ = 0;
+    bool sdlStarted_ = false;
+    bool disposed_ = false;
+    bool abandoned_ = false;
+    int64_t lastUpdateTicks_ = 0;
+    bool captureFrames_ = false;
+    std::vector<uint8_t> lastFrame_;
+    tarvel2d::Action clientSizeHandler_;
+    tarvel2d::Callback<bool> activeHandler_;
+};
+
+} // namespace lumbrix
