@@ -4,6 +4,7 @@
 #include "engine/util/Invariant.h"
 #include "platform/audio/WavFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -46,24 +47,22 @@ struct WavDeleter {
     void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
 };
 
-struct StreamDeleter {
-    void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
-};
-
 // Signed 16-bit little-endian at the mixer's rate, same channel count; false with SDL's error set.
+// SDL's audio streams drop the resampler's tail on flush, so the one-shot converter is used.
 bool Resample(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, std::vector<std::uint8_t>& out) {
-    std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
-        spec.format, spec.channels, spec.freq, AUDIO_S16LSB, spec.channels, MixLayer::Frequency));
-    if (!stream || SDL_AudioStreamPut(stream.get(), data, static_cast<int>(length)) != 0 ||
-        SDL_AudioStreamFlush(stream.get()) != 0) {
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, spec.channels,
+                          MixLayer::Frequency) < 0) {
         return false;
     }
-    out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
-    const int read = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size()));
-    if (read < 0) {
+    out.assign(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)), 0);
+    std::copy(data, data + length, out.begin());
+    cvt.buf = out.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
         return false;
     }
-    out.resize(static_cast<std::size_t>(read));
+    out.resize(static_cast<std::size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
     return true;
 }
 

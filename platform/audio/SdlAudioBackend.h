@@ -41,6 +41,7 @@ public:
     static std::unique_ptr<SdlAudioBackend> TryOpen(std::unique_ptr<MixLayer> layer, std::string& reason);
 
     ~SdlAudioBackend() override;
+    using tarvel2d::DisposableBase::Dispose;
 
     bool SoundsMuted() const { return soundsMuted_; }
     void SetSoundsMuted(bool muted) override;
