@@ -55,7 +55,7 @@ public:
     tarvel2d::Scheduler& Scheduler() { return scheduler_; }
     TouchController& Touches() { return touches_; }
     SpriteClicksListener& SpriteClicks() { return *spriteClicks_; }
-    tarvel2d::Tweener& Tweener() { return *tweener_; }
+    tarvel2d::Tweener& GetTweener() { return *tweener_; }
     UpdateDrawCounter& Counter() { return counter_; }
     // Made by Initialize.
     GameConfig* Config() { return config_.get(); }

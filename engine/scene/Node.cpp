@@ -279,7 +279,7 @@ void Node::RefreshParentTransformations() {
     rootNode->RefreshTransformations(root_->BaseState());
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         Node* node = *it;
-        node->RefreshTransformations(*node->parent_->VisualState());
+        node->RefreshTransformations(*node->parent_->GetVisualState());
     }
 }
 

@@ -63,10 +63,10 @@ public:
     // Logical screen coordinates to the node's own.
     virtual Vector2 GlobalToLocal(Vector2 point, bool refresh);
 
-    tarvel2d::Tweener& Tweener() { return tweener_; }
+    tarvel2d::Tweener& GetTweener() { return tweener_; }
     // Absent until the node's first transform pass.
-    tarvel2d::VisualState* VisualState() { return visualState_ ? &*visualState_ : nullptr; }
-    const tarvel2d::VisualState* VisualState() const { return visualState_ ? &*visualState_ : nullptr; }
+    tarvel2d::VisualState* GetVisualState() { return visualState_ ? &*visualState_ : nullptr; }
+    const tarvel2d::VisualState* GetVisualState() const { return visualState_ ? &*visualState_ : nullptr; }
     const Matrix4x4& LocalMatrix() const { return localMatrix_; }
     bool IsChanged() const { return changed_; }
     void SetChanged() { changed_ = true; }
@@ -94,7 +94,7 @@ public:
     void SetRotation(float radians);
 
     // Appearance.
-    virtual tarvel2d::Color Color() const { return color_; }
+    virtual tarvel2d::Color GetColor() const { return color_; }
     // Reaches the visual state in the next transform pass.
     virtual void SetColor(tarvel2d::Color color) { color_ = color; }
     float OpacityFloat() const { return opacity_; }

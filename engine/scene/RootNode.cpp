@@ -26,7 +26,7 @@ void RootNode::Refresh(Node& node, const tarvel2d::VisualState& parentState) {
         return;
     }
     node.RefreshTransformations(parentState);
-    const tarvel2d::VisualState& state = *node.VisualState();
+    const tarvel2d::VisualState& state = *node.GetVisualState();
     for (const auto& child : node.Children()) {
         Refresh(*child, state);
     }
@@ -37,7 +37,7 @@ void RootNode::CalculateTransforms() {
         return;
     }
     RefreshTransformations(baseState_);
-    const tarvel2d::VisualState& state = *VisualState();
+    const tarvel2d::VisualState& state = *GetVisualState();
     for (const auto& child : Children()) {
         Refresh(*child, state);
     }
@@ -53,7 +53,7 @@ void RootNode::DrawAll() {
         batchSelector_->ResetCounts();
     }
     DrawWithChildren();
-    VisualState()->Changed = false;
+    GetVisualState()->Changed = false;
     if (batchSelector_ != nullptr) {
         batchSelector_->EndDraw();
     }

@@ -19,7 +19,7 @@ public:
     void CalculateTransforms();
     Vector2 GlobalToLocal(Vector2 point, bool refresh) override;
 
-    tarvel2d::BatchSelector* BatchSelector() const { return batchSelector_; }
+    tarvel2d::BatchSelector* GetBatchSelector() const { return batchSelector_; }
     const tarvel2d::VisualState& BaseState() const { return baseState_; }
     bool DrawEnabled() const { return drawEnabled_; }
     void SetDrawEnabled(bool v) { drawEnabled_ = v; }
