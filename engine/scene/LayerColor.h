@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/content/ISpriteData.h"
+#include "engine/scene/Quad.h"
+#include "engine/scene/SpriteBatchNode.h"
+
+namespace tarvel2d {
+
+// A solid colour over the whole screen (10 pixels to spare on every side), drawn through a
+// one-pixel sprite.
+class LayerColor : public SpriteBatchNode {
+public:
+    LayerColor(Color color, std::shared_ptr<const ISpriteData> data);
+
+    void RefreshQuad();
+    void ReloadData();
+    const tarvel2d::Quad& Quad() const { return quad_; }
+
+    void Draw(VisualState& state) override;
+    void DrawSprite(VisualState& state, Color color) override;
+
+protected:
+    void OnAddedToStage() override;
+
+private:
+    tarvel2d::Quad quad_;
+    std::shared_ptr<const ISpriteData> data_;
+};
+
+} // namespace tarvel2d

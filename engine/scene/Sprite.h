@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/content/ISpriteData.h"
+#include "engine/scene/AnchorNode.h"
+#include "engine/scene/IQuad.h"
+
+#include <memory>
+#include <string>
+
+namespace tarvel2d {
+
+// One texture-atlas frame drawn as a quad.
+class Sprite : public AnchorNode {
+public:
+    Sprite();
+    explicit Sprite(std::shared_ptr<const ISpriteData> data);
+    explicit Sprite(std::shared_ptr<ITexture> texture);
+
+    // The quad, made by CreateQuad on first use.
+    IQuad& Quad();
+    const std::shared_ptr<const ISpriteData>& SpriteData() const { return data_; }
+
+    // Loads the data by resource name through the game's graphics loader.
+    virtual void ResetData(const std::string& name);
+    void ResetData(std::shared_ptr<const ISpriteData> data);
+    void ResetTexture(std::shared_ptr<ITexture> texture);
+    // Reloads by the data's name (or the node's own when it has none); used after the texture was disposed.
+    void ReloadData();
+    // The whole texture becomes the frame.
+    void RefreshTexture();
+    void InitializeConfig(const ISpriteData& data);
+
+    // The frame's rectangle in texture pixels.
+    virtual Rectangle GetTileRectangle() const { return textureRect_; }
+    // Anchor x Size, in pixels.
+    virtual Vector2 GetCurrentAnchor() const { return Anchor() * Size(); }
+    Vector2 TextureSize() const override;
+
+    void Draw(VisualState& state) override;
+    void RefreshTransformations(const VisualState& parentState) override;
+    void DrawSprite(VisualState& state, Color color) override;
+
+protected:
+    virtual std::unique_ptr<IQuad> CreateQuad();
+    void RefreshQuad(const VisualState& state);
+    // The name ReloadData uses when the sprite has no data; none by default.
+    virtual std::string ReloadName() const { return {}; }
+
+private:
+    std::unique_ptr<IQuad> quad_;
+    std::shared_ptr<const ISpriteData> data_;
+    bool quadTransformStale_ = true;
+    bool textureRectStale_ = true;
+    Rectangle textureRect_;
+};
+
+} // namespace tarvel2d
