@@ -1,0 +1,104 @@
+#include "platform/probe/ProbeGame.h"
+
+#include "engine/ApplicationController.h"
+#include "engine/IGameHost.h"
+#include "engine/scene/IRenderer.h"
+#include "engine/scene/RootNode.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/VisualState.h"
+#include "engine/scene/primitives/GraphUtil.h"
+#include "engine/scene/primitives/PrimitivesDrawing.h"
+#include "platform/host/IconBitmap.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace lumbrix {
+
+using tarvel2d::Color;
+using tarvel2d::Vector2;
+
+namespace {
+
+// A fan of coloured triangles drawn as a primitive; it turns a little every update.
+class ProbeFan : public tarvel2d::Node {
+public:
+    void Draw(tarvel2d::VisualState& state) override {
+        auto* game = tarvel2d::Tarvel2DGame::Instance();
+        if (game == nullptr || game->Controller() == nullptr) {
+            return;
+        }
+        const int slices = 12;
+        std::vector<tarvel2d::Vertex> vertices(slices * 3);
+        for (int i = 0; i < slices; ++i) {
+            float a0 = 2.0f * 3.14159265f * static_cast<float>(i) / slices;
+            float a1 = 2.0f * 3.14159265f * static_cast<float>(i + 1) / slices;
+            Color color(static_cast<uint8_t>(80 + 14 * i), static_cast<uint8_t>(200 - 12 * i), 220, 255);
+            vertices[i * 3 + 0] = MakeVertex({0, 0}, color);
+            vertices[i * 3 + 1] = MakeVertex({120 * std::cos(a0), 120 * std::sin(a0)}, color);
+            vertices[i * 3 + 2] = MakeVertex({120 * std::cos(a1), 120 * std::sin(a1)}, color);
+        }
+        tarvel2d::DrawState drawState;
+        drawState.ColorMode = tarvel2d::ColorMode::Primitive;
+        drawState.BlendMode = tarvel2d::BlendMode::NonPremultiplied;
+        tarvel2d::PrimitivesDrawing::Set(&game->Controller()->Renderer(), state.GlobalMatrix, drawState);
+        tarvel2d::GraphUtil::DrawTriangleList(vertices);
+        tarvel2d::PrimitivesDrawing::Reset();
+    }
+
+private:
+    static tarvel2d::Vertex MakeVertex(Vector2 p, Color color) {
+        tarvel2d::Vertex v;
+        v.Position.X = p.X;
+        v.Position.Y = p.Y;
+        v.Color = color;
+        return v;
+    }
+};
+
+} // namespace
+
+ProbeGame::ProbeGame() = default;
+
+ProbeGame::~ProbeGame() {
+    DisposeOnDestruction();
+}
+
+void ProbeGame::Initialize(tarvel2d::ApplicationController* controller) {
+    Tarvel2DGame::Initialize(controller);
+    SetBackgroundColor(Color(30, 34, 60, 255));
+}
+
+void ProbeGame::Update(float seconds) {
+    updates_.push_back(seconds);
+    Tarvel2DGame::Update(seconds);
+}
+
+std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
+    tarvel2d::Point size = Controller()->Host().ClientSize();
+    auto root = std::make_shared<tarvel2d::RootNode>(size.X, size.Y, Vector2(1, -1));
+
+    const auto& icon = IconBitmap::Bytes();
+    std::istringstream stream(std::string(icon.begin(), icon.end()));
+    std::shared_ptr<tarvel2d::ITexture> texture = Controller()->Renderer().CreateTexture(stream);
+
+    // Three sprites across the lower half, one tinted and faded.
+    for (int i = 0; i < 3; ++i) {
+        auto sprite = std::make_shared<tarvel2d::Sprite>(texture);
+        sprite->SetPosition({static_cast<float>(size.X) * (0.25f + 0.25f * static_cast<float>(i)),
+                             -static_cast<float>(size.Y) * 0.62f});
+        sprite->SetScale(static_cast<float>(size.Y) / 1024.0f);
+        if (i == 2) {
+            sprite->SetColor(Color(255, 190, 120, 255));
+            sprite->SetOpacityFloat(0.7f);
+        }
+        root->AddChild(sprite);
+    }
+    auto fan = std::make_shared<ProbeFan>();
+    fan->SetPosition({static_cast<float>(size.X) * 0.5f, -static_cast<float>(size.Y) * 0.27f});
+    fan->SetScale(static_cast<float>(size.Y) / 720.0f);
+    root->AddChild(fan);
+    return root;
+}
+
+} // namespace lumbrix
