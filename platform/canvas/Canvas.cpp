@@ -1,0 +1,514 @@
+#include "platform/canvas/Canvas.h"
+
+#include "platform/canvas/GlyphAtlas.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lumbrix::canvas {
+
+namespace {
+
+constexpr uint8_t Channel(uint32_t argb, int shift) {
+    return static_cast<uint8_t>((argb >> shift) & 0xFF);
+}
+
+// Premultiplied RGBA bytes of an unpremultiplied ARGB colour.
+std::array<uint8_t, 4> Premultiply(uint32_t argb) {
+    const unsigned a = Channel(argb, 24);
+    auto mul = [a](unsigned c) { return static_cast<uint8_t>((c * a + 127) / 255); };
+    return {mul(Channel(argb, 16)), mul(Channel(argb, 8)), mul(Channel(argb, 0)), static_cast<uint8_t>(a)};
+}
+
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+} // namespace
+
+Canvas::Canvas(const GlFunctions& gl, int width, int height, GLuint framebuffer)
+    : gl_(gl), width_(width), height_(height), framebuffer_(framebuffer) {
+    if (width <= 0 || height <= 0) {
+        throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
+    }
+    programs_ = std::make_unique<ShaderPrograms>(gl_);
+    atlas_ = std::make_unique<GlyphAtlas>(gl_);
+    gl_.GenVertexArrays(1, &vertexArray_);
+    gl_.GenBuffers(1, &vertexBuffer_);
+    gl_.GenBuffers(1, &indexBuffer_);
+    gl_.BindVertexArray(vertexArray_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    gl_.EnableVertexAttribArray(0);
+    gl_.EnableVertexAttribArray(1);
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(0));
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(8));
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(16));
+    states_.push_back(MakeBaseState());
+}
+
+Canvas::~Canvas() {
+    for (auto& [id, upload] : uploads_) {
+        gl_.DeleteTextures(1, &upload.Texture);
+    }
+    for (auto& layer : layers_) {
+        gl_.DeleteFramebuffers(1, &layer.Framebuffer);
+        gl_.DeleteTextures(1, &layer.Texture);
+        gl_.DeleteRenderbuffers(1, &layer.Stencil);
+    }
+    atlas_.reset();
+    programs_.reset();
+    gl_.DeleteBuffers(1, &vertexBuffer_);
+    gl_.DeleteBuffers(1, &indexBuffer_);
+    gl_.DeleteVertexArrays(1, &vertexArray_);
+}
+
+void Canvas::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
+    }
+    if (states_.size() != 1) {
+        throw tarvel2d::InvalidOperationException("The canvas cannot be resized inside a save.");
+    }
+    width_ = width;
+    height_ = height;
+    states_.back() = MakeBaseState();
+}
+
+void Canvas::Clear(uint32_t argb) {
+    const State& state = states_.back();
+    if (state.Clip.IsEmpty()) {
+        return;
+    }
+    if (state.Paths == 0) {
+        BindTarget(state.Layer);
+        ApplyClip(state, state.Clip);
+        const auto c = Premultiply(argb);
+        gl_.ClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+        gl_.Clear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const auto c = Premultiply(argb);
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const GpuVertex quad[4] = {{0, 0, 0, 0, c[0], c[1], c[2], c[3]},
+                               {w, 0, 0, 0, c[0], c[1], c[2], c[3]},
+                               {w, h, 0, 0, c[0], c[1], c[2], c[3]},
+                               {0, h, 0, 0, c[0], c[1], c[2], c[3]}};
+    Submit(quad, kQuadIndices, nullptr, BlendMode::Src, {});
+}
+
+int Canvas::Save() {
+    State next = states_.back();
+    next.OpensLayer = false;
+    states_.push_back(next);
+    return static_cast<int>(states_.size()) - 1;
+}
+
+int Canvas::SaveLayer(const Rect* bounds) {
+    State next = states_.back();
+    next.OpensLayer = true;
+    next.Layer = states_.back().Layer + 1;
+    next.LayerBounds =
+        bounds != nullptr ? IRect::Intersect(next.Clip, DeviceBounds(*bounds, next.Matrix)) : next.Clip;
+    next.Clip = next.LayerBounds;
+    states_.push_back(next);
+
+    // A fresh transparent layer whose stencil repeats the paths in force.
+    LayerAt(next.Layer);
+    BindTarget(next.Layer);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(0, 0, width_, height_);
+    gl_.ClearColor(0, 0, 0, 0);
+    gl_.ClearStencil(0);
+    gl_.StencilMask(0xFF);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        StencilPath(paths_[i], static_cast<int>(i), GL_INCR);
+    }
+    return static_cast<int>(states_.size()) - 1;
+}
+
+void Canvas::Restore() {
+    if (states_.size() <= 1) {
+        return; // nothing saved
+    }
+    const State popped = states_.back();
+    states_.pop_back();
+    const State& parent = states_.back();
+    if (popped.OpensLayer) {
+        const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
+        if (!area.IsEmpty()) {
+            const LayerTarget& layer = layers_[popped.Layer - 1];
+            const float w = static_cast<float>(layer.Width), h = static_cast<float>(layer.Height);
+            const float l = static_cast<float>(area.Left), t = static_cast<float>(area.Top);
+            const float r = static_cast<float>(area.Right), b = static_cast<float>(area.Bottom);
+            // The layer's rows run bottom-up, as GL stores them.
+            const GpuVertex quad[4] = {{l, t, l / w, 1 - t / h, 255, 255, 255, 255},
+                                       {r, t, r / w, 1 - t / h, 255, 255, 255, 255},
+                                       {r, b, r / w, 1 - b / h, 255, 255, 255, 255},
+                                       {l, b, l / w, 1 - b / h, 255, 255, 255, 255}};
+            const auto shader = Shader::MakeGlTexture(layer.Texture, false);
+            BindTarget(parent.Layer);
+            ApplyClip(parent, area);
+            ApplyBlend(BlendMode::SrcOver);
+            Issue(quad, kQuadIndices, shader.get(), {});
+        }
+    } else if (popped.Paths > parent.Paths) {
+        BindTarget(parent.Layer);
+        for (int i = popped.Paths - 1; i >= parent.Paths; --i) {
+            StencilPath(paths_[i], i + 1, GL_DECR);
+        }
+    }
+    paths_.resize(parent.Paths);
+}
+
+void Canvas::Translate(float dx, float dy) {
+    Concat(Affine::Translate(dx, dy));
+}
+void Canvas::Scale(float sx, float sy) {
+    Concat(Affine::Scale(sx, sy));
+}
+void Canvas::Concat(const Affine& matrix) {
+    states_.back().Matrix = states_.back().Matrix * matrix;
+}
+void Canvas::SetMatrix(const Affine& matrix) {
+    states_.back().Matrix = matrix;
+}
+
+IRect Canvas::DeviceBounds(const Rect& rect, const Affine& matrix) const {
+    const Point corners[4] = {matrix.Map({rect.Left, rect.Top}), matrix.Map({rect.Right, rect.Top}),
+                              matrix.Map({rect.Right, rect.Bottom}), matrix.Map({rect.Left, rect.Bottom})};
+    float l = corners[0].X, t = corners[0].Y, r = l, b = t;
+    for (const Point& p : corners) {
+        l = std::min(l, p.X);
+        t = std::min(t, p.Y);
+        r = std::max(r, p.X);
+        b = std::max(b, p.Y);
+    }
+    auto toInt = [](float v) {
+        if (!std::isfinite(v)) {
+            return v < 0 ? -(1 << 28) : (1 << 28);
+        }
+        return static_cast<int>(std::clamp(std::round(v), -268435456.0f, 268435456.0f));
+    };
+    return {toInt(l), toInt(t), toInt(r), toInt(b)};
+}
+
+void Canvas::ClipRect(const Rect& rect) {
+    State& state = states_.back();
+    const Affine& m = state.Matrix;
+    const bool axisAligned = (m.SkewX == 0.0f && m.SkewY == 0.0f) || (m.ScaleX == 0.0f && m.ScaleY == 0.0f);
+    if (axisAligned) {
+        state.Clip = IRect::Intersect(state.Clip, DeviceBounds(rect, m));
+        return;
+    }
+    const Point polygon[4] = {
+        {rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
+    ClipConvexPath(polygon);
+}
+
+void Canvas::ClipConvexPath(std::span<const Point> polygon) {
+    if (polygon.size() < 3) {
+        throw tarvel2d::ArgumentException("A clip path needs at least three points.", "polygon");
+    }
+    State& state = states_.back();
+    std::vector<Point> device;
+    device.reserve(polygon.size());
+    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (const Point& p : polygon) {
+        const Point d = state.Matrix.Map(p);
+        device.push_back(d);
+        l = std::min(l, d.X);
+        t = std::min(t, d.Y);
+        r = std::max(r, d.X);
+        b = std::max(b, d.Y);
+    }
+    state.Clip = IRect::Intersect(state.Clip, DeviceBounds({l, t, r, b}, {}));
+    BindTarget(state.Layer);
+    StencilPath(device, state.Paths, GL_INCR);
+    paths_.push_back(std::move(device));
+    ++state.Paths;
+}
+
+void Canvas::StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op) {
+    scratch_.clear();
+    scratchIndices_.clear();
+    for (const Point& p : devicePolygon) {
+        scratch_.push_back({p.X, p.Y, 0, 0, 0, 0, 0, 0});
+    }
+    for (size_t i = 1; i + 1 < devicePolygon.size(); ++i) {
+        scratchIndices_.push_back(0);
+        scratchIndices_.push_back(static_cast<uint16_t>(i));
+        scratchIndices_.push_back(static_cast<uint16_t>(i + 1));
+    }
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Enable(GL_STENCIL_TEST);
+    gl_.StencilMask(0xFF);
+    gl_.StencilFunc(GL_EQUAL, reference, 0xFF);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, op);
+    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_.Disable(GL_BLEND);
+    Issue(scratch_, scratchIndices_, nullptr, {});
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void Canvas::BindTarget(int layer) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, layer == 0 ? framebuffer_ : layers_[layer - 1].Framebuffer);
+    gl_.Viewport(0, 0, width_, height_);
+}
+
+void Canvas::ApplyClip(const State& state, const IRect& clip) {
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(clip.Left, height_ - clip.Bottom, clip.Right - clip.Left, clip.Bottom - clip.Top);
+    if (state.Paths > 0) {
+        gl_.Enable(GL_STENCIL_TEST);
+        gl_.StencilMask(0x00);
+        gl_.StencilFunc(GL_EQUAL, state.Paths, 0xFF);
+        gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        gl_.Disable(GL_STENCIL_TEST);
+    }
+}
+
+void Canvas::ApplyBlend(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Src:
+        gl_.Disable(GL_BLEND);
+        return;
+    case BlendMode::SrcOver:
+        gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Plus:
+        gl_.BlendFunc(GL_ONE, GL_ONE);
+        break;
+    case BlendMode::DstIn:
+        gl_.BlendFunc(GL_ZERO, GL_SRC_ALPHA);
+        break;
+    case BlendMode::Modulate:
+        gl_.BlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    }
+    gl_.Enable(GL_BLEND);
+}
+
+// Uploads and draws with the target, clip and blend already bound.
+void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
+                   const Shader* shader, const Affine& matrix) {
+    const auto& program = programs_->For(shader);
+    gl_.UseProgram(program.Id);
+    gl_.Uniform2f(program.Size, static_cast<float>(width_), static_cast<float>(height_));
+    const std::array<float, 16> m{
+        matrix.ScaleX, matrix.SkewY,  0, 0, matrix.SkewX, matrix.ScaleY, 0, 0, 0, 0, 1, 0,
+        matrix.TransX, matrix.TransY, 0, 1};
+    gl_.UniformMatrix4fv(program.Matrix, 1, GL_FALSE, m.data());
+    programs_->SetUniforms(program, shader, [this](const Shader& s) { return TextureFor(s); });
+    gl_.BindVertexArray(vertexArray_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                   GL_STREAM_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void Canvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
+                    const Shader* shader, BlendMode mode, const Affine& matrix) {
+    const State& state = states_.back();
+    if (state.Clip.IsEmpty() || indices.empty()) {
+        return;
+    }
+    BindTarget(state.Layer);
+    ApplyClip(state, state.Clip);
+    ApplyBlend(mode);
+    Issue(vertices, indices, shader, matrix);
+}
+
+void Canvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
+    const auto& positions = vertices.Positions();
+    const auto& texCoords = vertices.TexCoords();
+    const auto& colors = vertices.Colors();
+    const auto fallback = Premultiply(paint.Color);
+    scratch_.resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        GpuVertex& v = scratch_[i];
+        v.X = positions[i].X;
+        v.Y = positions[i].Y;
+        const Point uv = texCoords.empty() ? positions[i] : texCoords[i];
+        v.U = uv.X;
+        v.V = uv.Y;
+        if (colors.empty()) {
+            v.R = fallback[0];
+            v.G = fallback[1];
+            v.B = fallback[2];
+            v.A = fallback[3];
+        } else {
+            const uint32_t c = colors[i];
+            v.R = Channel(c, 16);
+            v.G = Channel(c, 8);
+            v.B = Channel(c, 0);
+            v.A = Channel(c, 24);
+        }
+    }
+    Submit(scratch_, vertices.Indices(), paint.Shader.get(), paint.Blend, states_.back().Matrix);
+}
+
+void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
+    // With a shader only the paint's alpha counts.
+    const uint32_t color = paint.Shader ? ((paint.Color & 0xFF000000u) | 0x00FFFFFFu) : paint.Color;
+    const auto c = Premultiply(color);
+    const GpuVertex quad[4] = {{rect.Left, rect.Top, rect.Left, rect.Top, c[0], c[1], c[2], c[3]},
+                               {rect.Right, rect.Top, rect.Right, rect.Top, c[0], c[1], c[2], c[3]},
+                               {rect.Right, rect.Bottom, rect.Right, rect.Bottom, c[0], c[1], c[2], c[3]},
+                               {rect.Left, rect.Bottom, rect.Left, rect.Bottom, c[0], c[1], c[2], c[3]}};
+    Submit(quad, kQuadIndices, paint.Shader.get(), paint.Blend, states_.back().Matrix);
+}
+
+void Canvas::DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) {
+    const std::vector<char32_t> codePoints = Typeface::DecodeUtf8(text);
+    if (codePoints.empty()) {
+        return;
+    }
+    const Typeface& typeface = *font.GetTypeface();
+    const auto c = Premultiply(paint.Color);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        scratch_.clear();
+        scratchIndices_.clear();
+        float pen = x;
+        bool full = false;
+        for (char32_t cp : codePoints) {
+            const uint32_t glyph = typeface.GlyphIndex(cp);
+            const auto entry = atlas_->Find(typeface, font.Size(), glyph);
+            if (!entry) {
+                full = true;
+                break;
+            }
+            if (entry->Width > 0 && entry->Height > 0) {
+                const float l = pen + static_cast<float>(entry->Left);
+                const float t = y - static_cast<float>(entry->Top);
+                const float r = l + static_cast<float>(entry->Width);
+                const float b = t + static_cast<float>(entry->Height);
+                const auto base = static_cast<uint16_t>(scratch_.size());
+                scratch_.push_back({l, t, entry->U0, entry->V0, c[0], c[1], c[2], c[3]});
+                scratch_.push_back({r, t, entry->U1, entry->V0, c[0], c[1], c[2], c[3]});
+                scratch_.push_back({r, b, entry->U1, entry->V1, c[0], c[1], c[2], c[3]});
+                scratch_.push_back({l, b, entry->U0, entry->V1, c[0], c[1], c[2], c[3]});
+                for (uint16_t k : kQuadIndices) {
+                    scratchIndices_.push_back(static_cast<uint16_t>(base + k));
+                }
+            }
+            pen += typeface.Advance(glyph, font.Size());
+        }
+        if (!full) {
+            break;
+        }
+        atlas_->Reset(); // start over with only this line's glyphs
+    }
+    if (scratch_.size() > 65536) {
+        throw tarvel2d::ArgumentException("The text is too long to draw in one line.", "text");
+    }
+    const auto shader = Shader::MakeGlTexture(atlas_->Texture(), true);
+    Submit(scratch_, scratchIndices_, shader.get(), paint.Blend, states_.back().Matrix);
+}
+
+GLuint Canvas::TextureFor(const Shader& imageShader) {
+    const auto& data = imageShader.GetData();
+    const Image& image = *data.Image;
+    auto found = uploads_.find(image.Id());
+    if (found == uploads_.end()) {
+        if (++uploadsSinceSweep_ >= 16) {
+            ReleaseDeadUploads();
+        }
+        Upload upload;
+        upload.Token = image.Token();
+        gl_.GenTextures(1, &upload.Texture);
+        gl_.BindTexture(GL_TEXTURE_2D, upload.Texture);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, image.Pixels().data());
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        found = uploads_.emplace(image.Id(), upload).first;
+    }
+    Upload& upload = found->second;
+    gl_.BindTexture(GL_TEXTURE_2D, upload.Texture);
+    const GLint wrapS = data.TileX == TileMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const GLint wrapT = data.TileY == TileMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    if (upload.WrapS != wrapS) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+        upload.WrapS = wrapS;
+    }
+    if (upload.WrapT != wrapT) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+        upload.WrapT = wrapT;
+    }
+    return upload.Texture;
+}
+
+void Canvas::ReleaseDeadUploads() {
+    uploadsSinceSweep_ = 0;
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (it->second.Token.expired()) {
+            gl_.DeleteTextures(1, &it->second.Texture);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Canvas::LayerTarget& Canvas::LayerAt(int depth) {
+    if (static_cast<int>(layers_.size()) < depth) {
+        layers_.resize(depth);
+    }
+    LayerTarget& layer = layers_[depth - 1];
+    if (layer.Framebuffer != 0 && layer.Width == width_ && layer.Height == height_) {
+        return layer;
+    }
+    if (layer.Framebuffer == 0) {
+        gl_.GenFramebuffers(1, &layer.Framebuffer);
+        gl_.GenTextures(1, &layer.Texture);
+        gl_.GenRenderbuffers(1, &layer.Stencil);
+    }
+    gl_.BindTexture(GL_TEXTURE_2D, layer.Texture);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, layer.Stencil);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, layer.Framebuffer);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.Texture, 0);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, layer.Stencil);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw tarvel2d::InvalidOperationException("The canvas could not make an offscreen layer.");
+    }
+    layer.Width = width_;
+    layer.Height = height_;
+    return layer;
+}
+
+void Canvas::Flush() {
+    gl_.Flush();
+}
+void Canvas::Finish() {
+    gl_.Finish();
+}
+
+std::vector<uint8_t> Canvas::ReadPixels() {
+    const size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> flipped(row * height_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    std::vector<uint8_t> pixels(flipped.size());
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * row, flipped.data() + (height_ - 1 - y) * row,
+                    row);
+    }
+    return pixels;
+}
+
+} // namespace lumbrix::canvas

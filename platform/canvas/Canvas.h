@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/canvas/Geometry.h"
+#include "platform/canvas/GlFunctions.h"
+#include "platform/canvas/Paint.h"
+#include "platform/canvas/ShaderPrograms.h"
+#include "platform/canvas/Typeface.h"
+#include "platform/canvas/Vertices.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lumbrix::canvas {
+
+class GlyphAtlas;
+
+// A 2D canvas over one GL context's framebuffer: a matrix, a clip (a pixel rectangle and any
+// number of convex paths kept in the stencil), nested save layers, and draws of vertex meshes,
+// rectangles and text with premultiplied blending. Coordinates are pixels from the top-left,
+// y down. The context must be current whenever the canvas is used.
+class Canvas {
+public:
+    // framebuffer: the GL framebuffer to draw into (0: the default one); it needs an 8-bit stencil.
+    Canvas(const GlFunctions& gl, int width, int height, GLuint framebuffer = 0);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const GlFunctions& Gl() const { return gl_; }
+    // A new target size; only between frames (no save open).
+    void Resize(int width, int height);
+
+    // Fills everything inside the clip with the ARGB colour, replacing what was there.
+    void Clear(uint32_t argb);
+
+    int Save();
+    // Like Save, and draws go to an offscreen layer (bounded by bounds, in local units, when
+    // given) that the matching Restore composites source-over under the clip in force before it.
+    int SaveLayer(const Rect* bounds = nullptr);
+    void Restore();
+    int SaveCount() const { return static_cast<int>(states_.size()); }
+
+    void Translate(float dx, float dy);
+    void Scale(float sx, float sy);
+    void Concat(const Affine& matrix);
+    void SetMatrix(const Affine& matrix);
+    void ResetMatrix() { SetMatrix({}); }
+    const Affine& Matrix() const { return states_.back().Matrix; }
+
+    // Intersects the clip with the rectangle (not anti-aliased; edges round to whole pixels).
+    void ClipRect(const Rect& rect);
+    // Intersects the clip with a convex polygon (not anti-aliased).
+    void ClipConvexPath(std::span<const Point> polygon);
+    // The clip's pixel rectangle (the paths may cut it further).
+    IRect ClipBounds() const { return states_.back().Clip; }
+
+    // The mesh's colours times the paint's shader (or the colours alone without one), blended
+    // with the paint's mode. Without colours the paint's colour is used.
+    void DrawVertices(const Vertices& vertices, const Paint& paint);
+    void DrawRect(const Rect& rect, const Paint& paint);
+    // One line of UTF-8 text, its baseline starting at (x, y), in the paint's colour.
+    void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint);
+
+    // Issues the queued GL work; Finish waits for it.
+    void Flush();
+    void Finish();
+    // The whole target as RGBA 8888 premultiplied, top row first (width·height·4 bytes).
+    std::vector<uint8_t> ReadPixels();
+
+private:
+    struct State {
+        Affine Matrix;
+        IRect Clip;
+        int Paths = 0; // clip paths in force
+        int Layer = 0; // 0: the target, n: the layer at depth n
+        bool OpensLayer = false;
+        IRect LayerBounds;
+    };
+    struct LayerTarget {
+        GLuint Framebuffer = 0, Texture = 0, Stencil = 0;
+        int Width = 0, Height = 0;
+    };
+    struct GpuVertex {
+        float X, Y, U, V;
+        uint8_t R, G, B, A;
+    };
+    struct Upload {
+        GLuint Texture = 0;
+        std::weak_ptr<void> Token;
+        GLint WrapS = 0, WrapT = 0;
+    };
+
+    State MakeBaseState() const {
+        State state;
+        state.Clip = {0, 0, width_, height_};
+        return state;
+    }
+    void BindTarget(int layer);
+    void ApplyClip(const State& state, const IRect& clip);
+    void ApplyBlend(BlendMode mode);
+    void Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,
+                BlendMode mode, const Affine& matrix);
+    void Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,
+               const Affine& matrix);
+    void StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op);
+    GLuint TextureFor(const Shader& imageShader);
+    void ReleaseDeadUploads();
+    LayerTarget& LayerAt(int depth);
+    IRect DeviceBounds(const Rect& rect, const Affine& matrix) const;
+
+    GlFunctions gl_;
+    int width_;
+    int height_;
+    GLuint framebuffer_;
+    GLuint vertexArray_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    std::unique_ptr<ShaderPrograms> programs_;
+    std::unique_ptr<GlyphAtlas> atlas_;
+    std::vector<State> states_;
+    std::vector<std::vector<Point>> paths_; // device polygons of the clip, oldest first
+    std::vector<LayerTarget> layers_;       // index depth − 1, kept for reuse
+    std::unordered_map<uint64_t, Upload> uploads_;
+    std::vector<GpuVertex> scratch_;
+    std::vector<uint16_t> scratchIndices_;
+    int uploadsSinceSweep_ = 0;
+};
+
+} // namespace lumbrix::canvas

@@ -1,0 +1,65 @@
+#include "platform/canvas/Image.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <atomic>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace lumbrix::canvas {
+
+namespace {
+
+std::atomic<uint64_t> nextImageId{1};
+
+} // namespace
+
+Image::Image(int width, int height, std::vector<uint8_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)), id_(nextImageId++),
+      token_(std::make_shared<int>(0)) {
+    if (width <= 0 || height <= 0 || pixels_.size() != static_cast<size_t>(width) * height * 4) {
+        throw tarvel2d::ArgumentException("The pixels do not match the image size.", "pixels");
+    }
+}
+
+bool Image::IsDecodable(std::span<const uint8_t> bytes) {
+    int w = 0, h = 0, channels = 0;
+    return !bytes.empty() && bytes.size() <= INT32_MAX &&
+           stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0;
+}
+
+std::shared_ptr<Image> Image::Decode(std::span<const uint8_t> bytes) {
+    if (!IsDecodable(bytes)) {
+        return nullptr;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (decoded == nullptr) {
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(decoded, decoded + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(decoded);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * a + 127) / 255);
+        }
+    }
+    return std::make_shared<Image>(w, h, std::move(pixels));
+}
+
+} // namespace lumbrix::canvas

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/canvas/GlFunctions.h"
+#include "platform/canvas/Shader.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lumbrix::canvas {
+
+// One GL program per shader-tree shape (plus one for plain vertex colours), built on first use and
+// kept for the life of the context.
+class ShaderPrograms {
+public:
+    struct Program {
+        GLuint Id = 0;
+        GLint Matrix = -1;            // device pixels from local points
+        GLint Size = -1;              // target size in pixels
+        std::vector<GLint> Locations; // per shader node, in walk order
+    };
+
+    explicit ShaderPrograms(const GlFunctions& gl) : gl_(gl) {}
+    ~ShaderPrograms();
+    ShaderPrograms(const ShaderPrograms&) = delete;
+    ShaderPrograms& operator=(const ShaderPrograms&) = delete;
+
+    // The program for the shader (null: vertex colours alone). A compile or link error fails
+    // with an invalid-operation error carrying the GL log.
+    const Program& For(const Shader* shader);
+
+    // Sets the shader tree's uniforms on the bound program; textureFor gives the GL texture of an
+    // image node (and sets its sampling). Uses texture units from 0 upwards.
+    void SetUniforms(const Program& program, const Shader* shader,
+                     const std::function<GLuint(const Shader&)>& textureFor) const;
+
+    // The key of a tree shape.
+    static std::string KeyOf(const Shader* shader);
+
+private:
+    GLuint Compile(GLenum type, const std::string& source);
+
+    const GlFunctions& gl_;
+    std::unordered_map<std::string, Program> programs_;
+};
+
+} // namespace lumbrix::canvas

@@ -1,0 +1,281 @@
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/OsMesaContext.h"
+#include "platform/canvas/RuntimeEffect.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using namespace lumbrix::canvas;
+
+namespace {
+
+struct Rgba {
+    int R, G, B, A;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+        return os << "(" << c.R << ", " << c.G << ", " << c.B << ", " << c.A << ")";
+    }
+};
+
+bool Near(Rgba a, Rgba b, int tolerance) {
+    return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+           std::abs(a.B - b.B) <= tolerance && std::abs(a.A - b.A) <= tolerance;
+}
+
+class CanvasTest : public testing::Test {
+protected:
+    static constexpr int W = 64;
+    static constexpr int H = 48;
+    OsMesaContext context{W, H};
+    GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
+    Canvas canvas{gl, W, H};
+
+    Rgba At(int x, int y) {
+        canvas.Finish();
+        const auto pixels = canvas.ReadPixels();
+        const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+
+    static Paint Solid(uint32_t argb, BlendMode mode = BlendMode::SrcOver) {
+        Paint paint;
+        paint.Color = argb;
+        paint.Blend = mode;
+        return paint;
+    }
+
+    // A 2 × 1 image: a red pixel, then a blue one.
+    static std::shared_ptr<Image> RedBlue() {
+        return std::make_shared<Image>(2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    }
+};
+
+TEST_F(CanvasTest, ReadPixelsIsTopRowFirstAndPremultiplied) {
+    canvas.Clear(0xFF000000u);
+    canvas.DrawRect({0, 0, W, 8}, Solid(0x80FF0000u)); // half-transparent red along the top
+    EXPECT_TRUE(Near(At(10, 2), {128, 0, 0, 255}, 1)) << At(10, 2);
+    EXPECT_EQ(At(10, H - 2), (Rgba{0, 0, 0, 255}));
+
+    canvas.Clear(0x00000000u);
+    canvas.DrawRect({0, 0, W, H}, Solid(0x80FF0000u));
+    EXPECT_TRUE(Near(At(5, 5), {128, 0, 0, 128}, 1)) << At(5, 5);
+}
+
+TEST_F(CanvasTest, RectClipSaveAndRestore) {
+    canvas.Clear(0xFF000000u);
+    canvas.Save();
+    canvas.Translate(10, 10);
+    canvas.Scale(2, 2);
+    canvas.ClipRect({0, 0, 5, 5}); // device 10..20
+    canvas.Clear(0xFF00FF00u);
+    EXPECT_EQ(canvas.ClipBounds(), (IRect{10, 10, 20, 20}));
+    canvas.Restore();
+    EXPECT_EQ(At(15, 15), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(At(9, 15), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(At(20, 20), (Rgba{0, 0, 0, 255}));
+    canvas.DrawRect({0, 0, 4, 4}, Solid(0xFFFFFFFFu)); // the matrix and clip are back
+    EXPECT_EQ(At(1, 1), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(CanvasTest, BlendModes) {
+    struct Case {
+        BlendMode Mode;
+        uint32_t Source;
+        Rgba Expected; // over a destination of premultiplied (0, 0, 128, 128)
+    };
+    const Case cases[] = {
+        {BlendMode::SrcOver, 0x80FF0000u, {128, 0, 64, 192}},
+        {BlendMode::Plus, 0x80FF0000u, {128, 0, 128, 255}},
+        {BlendMode::DstIn, 0x40FFFFFFu, {0, 0, 32, 32}},
+        {BlendMode::Src, 0x80FF0000u, {128, 0, 0, 128}},
+    };
+    for (const Case& c : cases) {
+        canvas.Clear(0x800000FFu);
+        canvas.DrawRect({0, 0, W, H}, Solid(c.Source, c.Mode));
+        EXPECT_TRUE(Near(At(3, 3), c.Expected, 2)) << static_cast<int>(c.Mode) << " " << At(3, 3);
+    }
+}
+
+TEST_F(CanvasTest, ImageShaderClampsOrRepeats) {
+    // Texture coordinates 0..2 across the width: clamp holds the blue edge, repeat shows red again.
+    for (TileMode tile : {TileMode::Clamp, TileMode::Repeat}) {
+        canvas.Clear(0xFF000000u);
+        Paint paint;
+        paint.Color = 0xFFFFFFFFu;
+        paint.Shader = Shader::MakeImage(RedBlue(), tile, tile, Affine::Scale(1.0f / 2, 1.0f));
+        const Point positions[] = {{0, 0}, {W, 0}, {0, H}, {W, H}};
+        const Point uvs[] = {{0, 0}, {2, 0}, {0, 1}, {2, 1}};
+        const uint32_t colors[] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+        canvas.DrawVertices(*Vertices::MakeCopy(positions, uvs, colors, indices), paint);
+        // Texel centres of the four repeats land at x = 8, 24, 40 and 56.
+        const bool repeat = tile == TileMode::Repeat;
+        const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+        const Rgba expected[] = {red, blue, repeat ? red : blue, blue};
+        for (int i = 0; i < 4; ++i) {
+            const Rgba seen = At(8 + 16 * i, H / 2);
+            EXPECT_TRUE(Near(seen, expected[i], 12)) << (repeat ? "repeat " : "clamp ") << i << " " << seen;
+        }
+    }
+}
+
+TEST_F(CanvasTest, ColorMatrixFilterAndModulateBlend) {
+    // Every channel becomes the alpha: an opaque image turns white, then modulating with itself
+    // gives the image back.
+    ColorMatrix alphaEverywhere;
+    alphaEverywhere.Values = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const auto image =
+        Shader::MakeImage(RedBlue(), TileMode::Clamp, TileMode::Clamp, Affine::Scale(W / 2.0f, H));
+    Paint paint;
+    paint.Color = 0xFFFFFFFFu;
+    paint.Shader = Shader::MakeColorFilter(image, alphaEverywhere);
+    canvas.Clear(0xFF000000u);
+    canvas.DrawRect({0, 0, W, H}, paint);
+    EXPECT_TRUE(Near(At(4, 4), {255, 255, 255, 255}, 1)) << At(4, 4);
+
+    paint.Shader = Shader::MakeBlend(BlendMode::Modulate, paint.Shader, image);
+    canvas.DrawRect({0, 0, W, H}, paint);
+    EXPECT_TRUE(Near(At(4, 4), {255, 0, 0, 255}, 1)) << At(4, 4);
+    EXPECT_TRUE(Near(At(W - 4, 4), {0, 0, 255, 255}, 1)) << At(W - 4, 4);
+}
+
+TEST_F(CanvasTest, RuntimeShaderTakesItsUniform) {
+    auto made = RuntimeEffect::Make(
+        "uniform float level; vec4 main(vec2 p) { return vec4(level, 0.0, 0.0, level); }");
+    ASSERT_TRUE(made.Effect) << made.Error;
+    Paint paint;
+    paint.Color = 0xFFFFFFFFu;
+    paint.Shader = made.Effect->MakeShader({0.5f});
+    canvas.Clear(0x00000000u);
+    canvas.DrawRect({0, 0, W, H}, paint);
+    EXPECT_TRUE(Near(At(4, 4), {128, 0, 0, 128}, 1)) << At(4, 4);
+
+    EXPECT_FALSE(RuntimeEffect::Make("uniform vec2 v; vec4 main(vec2 p) { return vec4(1.0); }").Effect);
+    EXPECT_FALSE(RuntimeEffect::Make("vec4 shade(vec2 p) { return vec4(1.0); }").Effect);
+    EXPECT_FALSE(RuntimeEffect::Make("vec4 main(vec2 p) { return vec4(1.0); ").Effect);
+}
+
+TEST_F(CanvasTest, TwoStopGradientIsHalfWayAtTheCentre) {
+    canvas.Clear(0xFF000000u);
+    Paint paint;
+    paint.Color = 0xFFFFFFFFu;
+    paint.Shader = Shader::MakeLinearGradient({0, 0}, {W, H}, 0xFFFF0000u, 0xFF0000FFu);
+    canvas.DrawRect({0, 0, W, H}, paint);
+    EXPECT_TRUE(Near(At(W / 2, H / 2), {128, 0, 128, 255}, 3)) << At(W / 2, H / 2);
+    EXPECT_TRUE(Near(At(0, 0), {255, 0, 0, 255}, 6)) << At(0, 0);
+    EXPECT_TRUE(Near(At(W - 1, H - 1), {0, 0, 255, 255}, 6)) << At(W - 1, H - 1);
+}
+
+TEST_F(CanvasTest, PathClipAndLayersNest) {
+    canvas.Clear(0xFF000000u);
+    const Point outer[] = {{8, 8}, {40, 8}, {40, 40}, {8, 40}};
+    const Point inner[] = {{20, 0}, {64, 0}, {64, 48}, {20, 48}};
+    canvas.Save();
+    canvas.ClipConvexPath(outer);
+    canvas.SaveLayer();
+    canvas.Save();
+    canvas.ClipConvexPath(inner);
+    canvas.SaveLayer();
+    canvas.DrawRect({0, 0, W, H}, Solid(0xFFFFFFFFu));
+    canvas.Restore();
+    canvas.Restore();
+    canvas.DrawRect({0, 0, 12, 12}, Solid(0xFF00FF00u)); // the outer clip is still in force
+    canvas.Restore();
+    canvas.Restore();
+    EXPECT_EQ(canvas.SaveCount(), 1);
+    EXPECT_EQ(At(30, 30), (Rgba{255, 255, 255, 255})); // inside both
+    EXPECT_EQ(At(12, 30), (Rgba{0, 0, 0, 255}));       // inside the outer only
+    EXPECT_EQ(At(50, 30), (Rgba{0, 0, 0, 255}));       // inside the inner only
+    EXPECT_EQ(At(10, 10), (Rgba{0, 255, 0, 255}));     // drawn in the outer clip
+    EXPECT_EQ(At(4, 4), (Rgba{0, 0, 0, 255}));         // outside every clip
+    canvas.DrawRect({0, 0, 6, 6}, Solid(0xFFFF0000u)); // every clip is gone
+    EXPECT_EQ(At(4, 4), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(CanvasTest, TextLandsWhereItsMetricsSay) {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    const auto typeface = Typeface::MakeFromData(bytes);
+    ASSERT_TRUE(typeface);
+    const Font font(typeface, 20.0f);
+    EXPECT_LT(font.Ascent(), -10.0f);
+    EXPECT_GT(font.Descent(), 2.0f);
+    EXPECT_FLOAT_EQ(font.MeasureText("HH"), 2 * font.MeasureText("H"));
+    EXPECT_EQ(font.MeasureText(""), 0.0f);
+
+    canvas.Clear(0xFF000000u);
+    const float x = 4, baseline = 30;
+    canvas.DrawText("HH", x, baseline, font, Solid(0xFFFFFFFFu));
+    canvas.Finish();
+    const auto pixels = canvas.ReadPixels();
+    int minX = W, maxX = -1, minY = H, maxY = -1;
+    for (int y = 0; y < H; ++y) {
+        for (int px = 0; px < W; ++px) {
+            if (pixels[(static_cast<size_t>(y) * W + px) * 4] > 64) {
+                minX = std::min(minX, px);
+                maxX = std::max(maxX, px);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    ASSERT_GE(maxX, 0) << "no text drawn";
+    EXPECT_GE(minX, x);
+    EXPECT_LE(maxX, x + font.MeasureText("HH"));
+    EXPECT_GE(minY, baseline + font.Ascent());
+    EXPECT_LT(maxY, baseline); // capitals sit on the baseline
+    EXPECT_GT(maxY, baseline - 3);
+
+    EXPECT_FALSE(Typeface::MakeFromData(std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(GlFunctionsTest, RefusesContextsBelowTheNeededVersion) {
+    struct Case {
+        const char* Version;
+        GLint Profile;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"OpenGL ES 2.0 Mesa", 0, false},
+        {"OpenGL ES 3.0 Mesa", 0, true},
+        {"3.1 Mesa", GL_CONTEXT_CORE_PROFILE_BIT, false},
+        {"3.2 (Compatibility Profile)", GL_CONTEXT_COMPATIBILITY_PROFILE_BIT, false},
+        {"3.2 (Core Profile)", GL_CONTEXT_CORE_PROFILE_BIT, true},
+        {"4.5 (Core Profile) Mesa", GL_CONTEXT_CORE_PROFILE_BIT, true},
+        {"garbage", GL_CONTEXT_CORE_PROFILE_BIT, false},
+    };
+    static const char* version = nullptr;
+    static GLint profile = 0;
+    for (const Case& c : cases) {
+        version = c.Version;
+        profile = c.Profile;
+        const GlLookup lookup = [](const char* name) -> void* {
+            if (std::strcmp(name, "glGetString") == 0) {
+                return reinterpret_cast<void*>(
+                    +[](GLenum) { return reinterpret_cast<const GLubyte*>(version); });
+            }
+            if (std::strcmp(name, "glGetIntegerv") == 0) {
+                return reinterpret_cast<void*>(+[](GLenum, GLint* out) { *out = profile; });
+            }
+            if (std::strcmp(name, "glGetError") == 0) {
+                return reinterpret_cast<void*>(+[]() -> GLenum { return GL_NO_ERROR; });
+            }
+            return reinterpret_cast<void*>(+[]() {}); // never called
+        };
+        if (c.Accepted) {
+            EXPECT_NO_THROW(GlFunctions::Load(lookup)) << c.Version;
+        } else {
+            EXPECT_THROW(GlFunctions::Load(lookup), tarvel2d::InvalidOperationException) << c.Version;
+        }
+    }
+    EXPECT_THROW(GlFunctions::Load([](const char*) -> void* { return nullptr; }),
+                 tarvel2d::InvalidOperationException);
+}
+
+} // namespace
