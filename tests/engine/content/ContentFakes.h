@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/IFileLoader.h"
+#include "engine/scene/IRenderer.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "tests/support/RecordingRenderer.h"
+
+namespace lumbrix::test {
+
+// Files held in memory by path; records every open.
+class MemoryFileLoader : public tarvel2d::IFileLoader {
+public:
+    std::map<std::string, std::string> Files;
+    std::vector<std::string> Opened;
+
+    std::unique_ptr<std::istream> OpenFile(const std::string& path) override {
+        Opened.push_back(path);
+        auto found = Files.find(path);
+        if (found == Files.end())
+            throw tarvel2d::FileNotFoundException(path, path);
+        return std::make_unique<std::istringstream>(found->second);
+    }
+
+    int OpenCount(const std::string& path) const {
+        int count = 0;
+        for (const auto& p : Opened)
+            count += p == path;
+        return count;
+    }
+};
+
+// Makes a texture from any stream; the stream's text becomes the texture's first name so tests
+// can tell which file was read. A stream reading "fail" is refused, "oom" runs out of memory.
+class TextRenderer : public tarvel2d::IRenderer {
+public:
+    int Created = 0;
+
+    std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override {
+        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        if (text == "fail")
+            throw tarvel2d::InvalidDataException("not an image");
+        if (text == "oom")
+            throw std::bad_alloc();
+        ++Created;
+        return std::make_shared<FakeTexture>(text, 64, 64);
+    }
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&) override { return nullptr; }
+    void DrawTriangles(std::span<const tarvel2d::Vertex>, int, std::span<const uint16_t>, int,
+                       const tarvel2d::Matrix4x4&, const tarvel2d::DrawState&) override {}
+    void BeginAlphaMask(std::span<const tarvel2d::Vertex>, tarvel2d::ITexture*,
+                        const tarvel2d::Matrix4x4&) override {}
+    void EndAlphaMask() override {}
+    void DrawText(tarvel2d::IFontFace&, const std::string&, float, const tarvel2d::Matrix4x4&,
+                  tarvel2d::Color) override {}
+    void Dispose() override {}
+};
+
+// Keeps every log entry written while it is installed.
+class CapturingLogFactory : public tarvel2d::ILoggerFactory {
+public:
+    std::vector<tarvel2d::LogEntry> Entries;
+
+    bool IsEnabled(const std::string&, tarvel2d::LogLevel) const override { return true; }
+    void Write(const tarvel2d::LogEntry& entry) override { Entries.push_back(entry); }
+
+    int Count(const std::string& eventName) const {
+        int count = 0;
+        for (const auto& e : Entries)
+            count += e.Event.Name == eventName;
+        return count;
+    }
+};
+
+} // namespace lumbrix::test

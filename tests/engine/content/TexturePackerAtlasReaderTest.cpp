@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/TexturePackerAtlasReader.h"
+#include "engine/util/Exceptions.h"
+#include "tests/support/RecordingRenderer.h"
+
+using namespace tarvel2d;
+
+namespace {
+
+struct AtlasRead {
+    std::vector<std::shared_ptr<ITextureNodeData>> Resources;
+    std::vector<std::string> TexturesLoaded;
+};
+
+AtlasRead Read(const std::string& json, float scale = 1.0f, const ViewSettingsMap& views = {}) {
+    AtlasRead read;
+    std::istringstream stream(json);
+    auto loader = [&read](const std::string& name) -> std::shared_ptr<ITexture> {
+        read.TexturesLoaded.push_back(name);
+        return std::make_shared<lumbrix::test::FakeTexture>(name, 256, 256);
+    };
+    read.Resources =
+        TexturePackerAtlasReader::Read(stream, "g", scale, "Graphics", loader, views, "g/g.json");
+    return read;
+}
+
+std::string Frame(int x, int y, int w, int h, const std::string& extra = "") {
+    return R"({"frame":{"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + R"(,"w":)" +
+           std::to_string(w) + R"(,"h":)" + std::to_string(h) + "}" + extra + "}";
+}
+
+std::string HashAtlas(const std::string& frames, const std::string& meta = R"({"image":"g.png"})") {
+    return R"({"frames":{)" + frames + R"(},"meta":)" + meta + "}";
+}
+
+std::string ReadError(const std::string& json) {
+    try {
+        Read(json);
+    } catch (const InvalidDataException& e) {
+        return e.what();
+    }
+    return "(no data error)";
+}
+
+} // namespace
+
+TEST(TexturePackerAtlasReader, HashAndArrayFormsGiveTheSameResourcesInOrder) {
+    std::string trimmed =
+        R"(,"spriteSourceSize":{"x":2,"y":3},"sourceSize":{"w":20,"h":30},"pivot":{"x":0.25,"y":1})";
+    std::string hash = HashAtlas(R"("McFly/0002.png":)" + Frame(10, 0, 8, 8) + R"(,"Button":)" +
+                                 Frame(0, 0, 16, 24, trimmed) + R"(,"McFly/0001":)" + Frame(20, 0, 8, 8));
+    std::string array = R"({"frames":[)"
+                        R"({"filename":"McFly/0002.png",)" +
+                        Frame(10, 0, 8, 8).substr(1) + R"(,{"filename":"Button",)" +
+                        Frame(0, 0, 16, 24, trimmed).substr(1) + R"(,{"filename":"McFly/0001",)" +
+                        Frame(20, 0, 8, 8).substr(1) + R"(],"meta":{"image":"sub/g.png"}})";
+    AtlasRead fromHash = Read(hash);
+    AtlasRead fromArray = Read(array);
+
+    for (const AtlasRead* read : {&fromHash, &fromArray}) {
+        ASSERT_EQ(read->Resources.size(), 2u);
+        EXPECT_EQ(read->TexturesLoaded, std::vector<std::string>{"Graphics/g/g"});
+        auto clip = std::dynamic_pointer_cast<MovieClipData>(read->Resources[0]);
+        auto sprite = std::dynamic_pointer_cast<SpriteData>(read->Resources[1]);
+        ASSERT_TRUE(clip && sprite);
+        EXPECT_EQ(clip->Name(), "g/McFly");
+        ASSERT_EQ(clip->Frames().size(), 2u);
+        EXPECT_EQ(clip->Frames()[0].Rect, (Rectangle{20, 0, 8, 8})); // frame 1 first
+        EXPECT_EQ(clip->Frames()[1].Rect, (Rectangle{10, 0, 8, 8}));
+        EXPECT_EQ(sprite->Name(), "g/Button");
+        EXPECT_EQ(sprite->Rect(), (Rectangle{0, 0, 16, 24}));
+        EXPECT_EQ(sprite->TextureName(), "Graphics/g/g");
+        EXPECT_EQ(sprite->Texture(), clip->Texture());
+    }
+    auto a = std::dynamic_pointer_cast<SpriteData>(fromHash.Resources[1]);
+    auto b = std::dynamic_pointer_cast<SpriteData>(fromArray.Resources[1]);
+    EXPECT_EQ(a->Anchor(), b->Anchor());
+}
+
+TEST(TexturePackerAtlasReader, EveryContentFaultHasItsExactMessage) {
+    const std::string ok = Frame(0, 0, 4, 4);
+    struct Case {
+        std::string Json;
+        std::string Message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"frames":{}})", "g/g.json: the atlas has no meta.image."},
+        {R"({"frames":{},"meta":{}})", "g/g.json: the atlas has no meta.image."},
+        {R"({"frames":{},"meta":{"image":5}})", "g/g.json: the atlas has no meta.image."},
+        {HashAtlas("", R"({"image":"g.png","scale":0})"), "g/g.json: meta.scale must be a positive number."},
+        {HashAtlas("", R"({"image":"g.png","scale":-1})"), "g/g.json: meta.scale must be a positive number."},
+        {HashAtlas("", R"({"image":"g.png","scale":"abc"})"),
+         "g/g.json: meta.scale must be a positive number."},
+        {HashAtlas("", R"({"image":"g.png","scale":"1,5"})"),
+         "g/g.json: meta.scale must be a positive number."},
+        {HashAtlas("", R"({"image":"g.png","scale":true})"),
+         "g/g.json: meta.scale must be a positive number."},
+        {R"({"meta":{"image":"g.png"}})", "g/g.json: the atlas has no frames block."},
+        {R"({"frames":5,"meta":{"image":"g.png"}})", "g/g.json: frames is neither an array nor an object."},
+        {R"({"frames":[{"frame":{}}],"meta":{"image":"g.png"}})", "g/g.json: a frame has no filename."},
+        {R"({"frames":[{"filename":3}],"meta":{"image":"g.png"}})", "g/g.json: a frame has no filename."},
+        {HashAtlas(R"("A.png":)" + Frame(0, 0, 4, 4, R"(,"rotated":true)")),
+         "g/g.json: frame \"A\" is rotated; turn rotation off in TexturePacker."},
+        {HashAtlas(R"("McFly/0003":{"rotated":false})"),
+         "g/g.json: frame \"McFly/0003\" has no frame rectangle."},
+        {HashAtlas(R"("A":{"frame":{"x":0,"y":0,"h":4}})"),
+         "g/g.json: frame \"A\" has a missing or malformed w."},
+        {HashAtlas(R"("A":{"frame":{"x":0,"y":0,"w":1.5,"h":4}})"),
+         "g/g.json: frame \"A\" has a missing or malformed w."},
+        {HashAtlas(R"("A":{"frame":{"x":0,"y":0,"w":4,"h":4294967296}})"),
+         "g/g.json: frame \"A\" has a missing or malformed h."},
+        {HashAtlas(R"("A":)" + Frame(0, 0, 4, 4, R"(,"sourceSize":[])")),
+         "g/g.json: frame \"A\" has a missing or malformed w."},
+        {HashAtlas(R"("A":)" + Frame(0, 0, 4, 4, R"(,"pivot":{"x":0.5})")),
+         "g/g.json: frame \"A\" has a missing or malformed pivot y."},
+        {HashAtlas(R"("A":)" + ok + R"(,"A.png":)" + ok),
+         "g/g.json: frame \"A.png\" appears more than once."},
+        {HashAtlas(R"("A/1":)" + ok + R"(,"A/0001":)" + ok),
+         "g/g.json: frame \"A/0001\" appears more than once."},
+        {HashAtlas(R"("A":)" + ok + R"(,"A/0001":)" + ok),
+         "g/g.json: frame \"A/0001\" is both a sprite and a movie clip."},
+        {HashAtlas(R"("A/0001":)" + ok + R"(,"A":)" + ok),
+         "g/g.json: frame \"A\" is both a sprite and a movie clip."},
+        {HashAtlas(R"("A/0001":)" + Frame(0, 0, 4, 4, R"(,"pivot":{"x":0,"y":0})") + R"(,"A/0003":)" + ok +
+                   R"(,"A/0002":)" + ok),
+         "g/g.json: frame \"A/0002\" has a different pivot from the clip's other frames."},
+        {HashAtlas(R"("A/0001":)" + ok + R"(,"A/0002":)" +
+                   Frame(0, 0, 4, 4, R"(,"sourceSize":{"w":5,"h":4})")),
+         "g/g.json: frame \"A/0002\" has a different sourceSize from the clip's other frames."},
+        // Sizes of zero would divide by zero when anchors and offsets are worked out.
+        {HashAtlas(R"("A":)" + Frame(0, 0, 0, 4)), "g/g.json: frame \"A\" has a zero width or height."},
+        {HashAtlas(R"("A":)" + Frame(0, 0, 4, 0, R"(,"sourceSize":{"w":8,"h":8})")),
+         "g/g.json: frame \"A\" has a zero width or height."},
+        {HashAtlas(R"("A/0001":)" + Frame(0, 0, 0, 0) + R"(,"A/0002":)" + Frame(0, 0, 0, 0)),
+         "g/g.json: frame \"A/0001\" has a zero sourceSize."},
+        {HashAtlas(R"("A/0001.png":)" + Frame(0, 0, 4, 4, R"(,"sourceSize":{"w":4,"h":0})")),
+         "g/g.json: frame \"A/0001\" has a zero sourceSize."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadError(c.Json), c.Message) << c.Json;
+
+    for (const std::string key : {"A/", "/0001", "A/-1", "A/+1", "A/1.5", "A/B/1", "A/ 1", "A/99999999999"})
+        EXPECT_EQ(ReadError(HashAtlas("\"" + key + "\":" + ok)),
+                  "g/g.json: frame \"" + key + "\" is not Name or Name/NNNN.");
+}
+
+TEST(TexturePackerAtlasReader, FaultBeforeTheResourcesAreMadeLoadsNoTexture) {
+    AtlasRead read;
+    std::istringstream stream(HashAtlas(R"("A":{"rotated":true})"));
+    auto loader = [&read](const std::string& name) -> std::shared_ptr<ITexture> {
+        read.TexturesLoaded.push_back(name);
+        return nullptr;
+    };
+    EXPECT_THROW(TexturePackerAtlasReader::Read(stream, "g", 1, "Graphics", loader, {}, "g/g.json"),
+                 InvalidDataException);
+    EXPECT_TRUE(read.TexturesLoaded.empty());
+}
+
+TEST(TexturePackerAtlasReader, JsonSyntaxAndKindErrorsAreNotDataErrors) {
+    EXPECT_THROW(Read(R"({"frames":{},)"), nlohmann::json::parse_error);
+    try {
+        Read(HashAtlas(R"("A":{"frame":{"x":"0","y":0,"w":4,"h":4}})"));
+        FAIL() << "a string member was accepted";
+    } catch (const InvalidDataException&) {
+        FAIL() << "a string member is the JSON reader's error";
+    } catch (const std::exception&) {
+    }
+}
+
+TEST(TexturePackerAtlasReader, SpriteAnchorFollowsThePivotThroughTrimming) {
+    AtlasRead read = Read(HashAtlas(
+        R"("Plain":)" + Frame(0, 0, 10, 10) + R"(,"Trimmed":)" +
+        Frame(0, 0, 60, 40,
+              R"(,"spriteSourceSize":{"x":10,"y":30,"w":60,"h":40},"sourceSize":{"w":100,"h":80})") +
+        R"(,"Pivoted":)" + Frame(0, 0, 10, 10, R"(,"pivot":{"x":0,"y":1},"rotated":false)")));
+    auto anchor = [&](int i) { return std::dynamic_pointer_cast<SpriteData>(read.Resources[i])->Anchor(); };
+    EXPECT_EQ(anchor(0), Vector2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(anchor(1).X, 40.0f / 60.0f);
+    EXPECT_FLOAT_EQ(anchor(1).Y, 0.25f);
+    EXPECT_EQ(anchor(2), Vector2(0.0f, 1.0f));
+}
+
+TEST(TexturePackerAtlasReader, MetaScaleAsNumberOrTextDividesTheDrawingScale) {
+    for (const std::string scale : {"\"0.5\"", "0.5", "\" 5e-1 \""}) {
+        AtlasRead read =
+            Read(HashAtlas(R"("A":)" + Frame(0, 0, 4, 4), R"({"image":"g.png","scale":)" + scale + "}"));
+        EXPECT_FLOAT_EQ(read.Resources[0]->Scale(), 2.0f) << scale;
+    }
+    EXPECT_FLOAT_EQ(Read(HashAtlas(R"("A":)" + Frame(0, 0, 4, 4)), 0.5f).Resources[0]->Scale(), 0.5f);
+}
+
+TEST(TexturePackerAtlasReader, EmptyAtlasLoadsNoTexture) {
+    AtlasRead read = Read(HashAtlas(""));
+    EXPECT_TRUE(read.Resources.empty());
+    EXPECT_TRUE(read.TexturesLoaded.empty());
+}
+
+TEST(TexturePackerAtlasReader, ClipFramesKeepOrderOffsetsAndTheFirstPivot) {
+    std::string source = R"(,"sourceSize":{"w":40,"h":20},"pivot":{"x":0.25,"y":0.75})";
+    AtlasRead read = Read(HashAtlas(R"("McFly/5":)" +
+                                    Frame(0, 0, 10, 10, R"(,"spriteSourceSize":{"x":10,"y":5})" + source) +
+                                    R"(,"McFly/0001.png":)" + Frame(0, 0, 40, 20, source) +
+                                    R"(,"McFly/0002":)" + Frame(0, 0, 0, 0, source)));
+    auto clip = std::dynamic_pointer_cast<MovieClipData>(read.Resources.at(0));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Size(), Vector2(40, 20));
+    EXPECT_EQ(clip->Anchor(), Vector2(0.25f, 0.75f));
+    ASSERT_EQ(clip->Frames().size(), 3u);
+    EXPECT_EQ(clip->Frames()[0].Offset, Vector2(0, 0));
+    EXPECT_EQ(clip->Frames()[1].Offset, Vector2(0, 0)); // all-zero rectangle
+    EXPECT_EQ(clip->Frames()[2].Offset, Vector2(-0.25f, -0.25f));
+    EXPECT_EQ(clip->Frames()[2].Rect, (Rectangle{0, 0, 10, 10}));
+}
+
+TEST(TexturePackerAtlasReader, ViewSettingsAreCopiedByBareName) {
+    ViewSettingsMap views{{"McFly", {{"speed", "2"}}}};
+    AtlasRead read =
+        Read(HashAtlas(R"("McFly/1":)" + Frame(0, 0, 4, 4) + R"(,"A":)" + Frame(0, 0, 4, 4)), 1.0f, views);
+    ASSERT_TRUE(read.Resources[0]->Config());
+    EXPECT_EQ(read.Resources[0]->Config()->at("speed"), "2");
+    EXPECT_FALSE(read.Resources[1]->Config());
+    views["McFly"]["speed"] = "3";
+    EXPECT_EQ(read.Resources[0]->Config()->at("speed"), "2");
+}
