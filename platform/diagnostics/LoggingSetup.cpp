@@ -88,7 +88,7 @@ const char* ArchitectureName() {
 }
 
 std::string RuntimeDescription() {
-    std::string text = "Runtime: C++ " + std::to_string(__cplusplus / 100);
+    std::string text = "Runtime: C++" + std::to_string((__cplusplus / 100) % 100);
 #if defined(__clang__)
     text += ", Clang " __clang_version__;
 #elif defined(__GNUC__)

@@ -102,7 +102,7 @@ FaultPlan FaultPlan::Parse(const std::vector<std::string>& specs) {
     return plan;
 }
 
-FaultPlan::Callback FaultPlan::For(GraphicsBackendKind kind) {
+FaultPlan::Callback FaultPlan::For(GraphicsBackendKind kind) const {
     int attempt = 0;
     {
         std::lock_guard guard(state_->Lock);

@@ -41,7 +41,7 @@ public:
     static std::optional<GraphicsBackendKind> ParseKind(const std::string& name);
 
     // Counts one more device of the kind and returns the callback bound to that attempt.
-    Callback For(GraphicsBackendKind kind);
+    Callback For(GraphicsBackendKind kind) const;
 
     bool Empty() const;
     std::vector<Fault> Faults() const;

@@ -1,0 +1,161 @@
+#include "platform/entry/DesktopOptions.h"
+#include "engine/util/Exceptions.h"
+#include "platform/diagnostics/LoggingSetup.h"
+#include "platform/entry/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumbrix::DesktopOptions;
+using lumbrix::FaultPlan;
+using lumbrix::GraphicsBackendKind;
+using lumbrix::LoggingSetup;
+using lumbrix::Program;
+using tarvel2d::LogLevel;
+using Args = std::vector<std::string>;
+
+const std::string FaultHelp =
+    "'. Expected KIND:POINT or KIND:POINT#N, with KIND metal, vulkan, angle, gl, opengl "
+    "or software and POINT after-device, before-surface, after-surface.";
+
+TEST(CommandLineTest, BadCommandLinesPrintTheirMessageAndExitWithTwo) {
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--renderer"}, "--renderer needs a value."},
+        {{"--renderer", "nosuch"},
+         "Unknown --renderer 'nosuch'. Expected auto, metal, vulkan, angle, gl, opengl or software."},
+        {{"--renderer", "gl", "--renderer", ""},
+         "Unknown --renderer ''. Expected auto, metal, vulkan, angle, gl, opengl or software."},
+        {{"--quit-after-frames"}, "--quit-after-frames needs a value."},
+        {{"--quit-after-frames", "0"}, "--quit-after-frames expects a frame number of 1 or more, not '0'."},
+        {{"--quit-after-frames", "-5"}, "--quit-after-frames expects a frame number of 1 or more, not '-5'."},
+        {{"--quit-after-frames", "+5"}, "--quit-after-frames expects a frame number of 1 or more, not '+5'."},
+        {{"--quit-after-frames", " 5"}, "--quit-after-frames expects a frame number of 1 or more, not ' 5'."},
+        {{"--quit-after-frames", "1.0"},
+         "--quit-after-frames expects a frame number of 1 or more, not '1.0'."},
+        {{"--quit-after-frames", "99999999999"},
+         "--quit-after-frames expects a frame number of 1 or more, not '99999999999'."},
+        {{"--quit-after-frames", "2147483648"},
+         "--quit-after-frames expects a frame number of 1 or more, not '2147483648'."},
+        {{"--lose-device", "1,000"}, "--lose-device expects a frame number of 1 or more, not '1,000'."},
+        {{"--lose-device", "3", "--lose-device"}, "--lose-device needs a value."},
+        {{"--fail-renderer"}, "--fail-renderer needs a value."},
+        {{"--fail-renderer", "gl"}, "Could not read the fault 'gl" + FaultHelp},
+        {{"--fail-renderer", "gl:After-device"}, "Could not read the fault 'gl:After-device" + FaultHelp},
+        {{"--fail-renderer", "nosuch:after-device"},
+         "Could not read the fault 'nosuch:after-device" + FaultHelp},
+        {{"--fail-renderer", "gl:after-device#0"}, "Could not read the fault 'gl:after-device#0" + FaultHelp},
+        {{"--fail-renderer", "gl:after-device#"}, "Could not read the fault 'gl:after-device#" + FaultHelp},
+        {{"--fail-renderer", "gl:after-device#+2"},
+         "Could not read the fault 'gl:after-device#+2" + FaultHelp},
+        {{"--log-level"}, "--log-level needs a value."},
+        {{"--log-level", "verbose"},
+         "Unknown --log-level 'verbose'. Expected trace, debug, info, warn or error."},
+        {{"--log-level=Verbose"},
+         "Unknown --log-level 'Verbose'. Expected trace, debug, info, warn or error."},
+        {{"--log-level="}, "Unknown --log-level ''. Expected trace, debug, info, warn or error."},
+        // The log level is read first, whatever comes before it.
+        {{"--renderer", "nosuch", "--log-level", "loud"},
+         "Unknown --log-level 'loud'. Expected trace, debug, info, warn or error."},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream error;
+        bool shellRan = false;
+        int code = Program::Main(
+            c.args,
+            [&shellRan](lumbrix::StartupContext&) {
+                shellRan = true;
+                return false;
+            },
+            error);
+        EXPECT_EQ(code, 2) << c.message;
+        EXPECT_EQ(error.str(), c.message + "\n");
+        EXPECT_FALSE(shellRan) << c.message;
+    }
+}
+
+TEST(CommandLineTest, NoArgumentsAndUnknownArgumentsGiveTheDefaults) {
+    for (const Args& args : {Args{}, Args{"-v", "--renderer=metal", "--RENDERER", "metal", "x"}}) {
+        DesktopOptions options = DesktopOptions::Parse(args);
+        EXPECT_FALSE(options.Renderer().has_value());
+        EXPECT_FALSE(options.QuitAfterFrames().has_value());
+        EXPECT_TRUE(options.LoseDeviceAt().empty());
+        EXPECT_TRUE(options.Faults().Empty());
+        EXPECT_FALSE(LoggingSetup::ParseLevel(args).has_value());
+    }
+}
+
+TEST(CommandLineTest, RendererValues) {
+    const std::vector<std::pair<std::string, std::optional<GraphicsBackendKind>>> cases = {
+        {"AUTO", std::nullopt},
+        {"auto", std::nullopt},
+        {"OpenGL", GraphicsBackendKind::OpenGL},
+        {"gl", GraphicsBackendKind::OpenGL},
+        {"Software", GraphicsBackendKind::Software},
+        {"metal", GraphicsBackendKind::Metal},
+        {"vulkan", GraphicsBackendKind::Vulkan},
+        {"ANGLE", GraphicsBackendKind::Angle},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(DesktopOptions::Parse({"--renderer", value}).Renderer(), expected) << value;
+    }
+}
+
+TEST(CommandLineTest, LastValueWinsAndDeviceLossesAreSorted) {
+    DesktopOptions options = DesktopOptions::Parse(
+        {"--renderer", "software", "--quit-after-frames", "7", "--lose-device", "5", "--renderer", "auto",
+         "--lose-device", "2", "--quit-after-frames", "2147483647", "--lose-device", "5"});
+    EXPECT_FALSE(options.Renderer().has_value());
+    EXPECT_EQ(options.QuitAfterFrames(), 2147483647);
+    EXPECT_EQ(options.LoseDeviceAt(), (std::vector<int>{2, 5, 5}));
+}
+
+TEST(CommandLineTest, LogLevelFormsAndLastWins) {
+    const std::vector<std::pair<Args, LogLevel>> cases = {
+        {{"--log-level=WARN"}, LogLevel::Warning},
+        {{"--log-level", "Trace"}, LogLevel::Trace},
+        {{"--log-level", "debug"}, LogLevel::Debug},
+        {{"--log-level", "info"}, LogLevel::Information},
+        {{"--log-level=error", "--log-level", "info"}, LogLevel::Information},
+        {{"--log-level", "info", "--log-level=error"}, LogLevel::Error},
+    };
+    for (const auto& [args, expected] : cases) {
+        EXPECT_EQ(LoggingSetup::ParseLevel(args), expected) << args.front();
+        // The options pass skips the level and its value.
+        EXPECT_NO_THROW(DesktopOptions::Parse(args));
+    }
+}
+
+TEST(FaultPlanTest, FaultsFireOnceAtTheirAttemptAndPoint) {
+    DesktopOptions options = DesktopOptions::Parse(
+        {"--fail-renderer", "GL:after-device", "--fail-renderer", "software:before-surface#2"});
+    FaultPlan plan = options.Faults();
+    ASSERT_EQ(plan.Faults().size(), 2u);
+    EXPECT_EQ(plan.Faults()[1].Occurrence, 2);
+
+    auto firstGl = plan.For(GraphicsBackendKind::OpenGL);
+    EXPECT_NO_THROW(firstGl("before-surface"));
+    try {
+        firstGl("after-device");
+        FAIL() << "the fault did not fire";
+    } catch (const tarvel2d::InvalidOperationException& error) {
+        EXPECT_STREQ(error.what(), "Injected failure at OpenGL:after-device#1.");
+    }
+    EXPECT_NO_THROW(firstGl("after-device"));
+
+    auto firstSoftware = plan.For(GraphicsBackendKind::Software);
+    EXPECT_NO_THROW(firstSoftware("before-surface"));
+    auto secondSoftware = plan.For(GraphicsBackendKind::Software);
+    EXPECT_THROW(secondSoftware("before-surface"), tarvel2d::InvalidOperationException);
+    EXPECT_NO_THROW(plan.For(GraphicsBackendKind::OpenGL)("after-device"));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "flow/Preferences.h"
+#include "tests/platform/entry/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumbrix::Preferences;
+using lumbrix::testing::TempFolder;
+
+size_t CountEntries(const fs::path& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(SaveFolderTest, UnwritableFirstCandidateMovesToTheNext) {
+    TempFolder temp;
+    // A regular file where a folder should be: no folder can be made below it, even as root.
+    fs::path blocked = temp.Path() / "blocked";
+    std::ofstream(blocked) << "x";
+    fs::path documents = temp.Path() / "Documents";
+    fs::path data = temp.Path() / "share";
+
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", documents, data),
+              (documents / "Lumbrix_SaveData").string());
+    EXPECT_EQ(CountEntries(documents / "Lumbrix_SaveData"), 0u) << "the probe file stays behind";
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", blocked / "Documents", data),
+              (data / "Lumbrix_SaveData").string());
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", std::nullopt, blocked), ".");
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(temp.Path() / "game", documents, data),
+              (temp.Path() / "game" / "Lumbrix_SaveData").string());
+}
+
+TEST(SaveFolderTest, ProgramInsideAnApplicationBundleSavesInDocuments) {
+    TempFolder temp;
+    fs::path program = temp.Path() / "Lumbrix.APP" / "contents" / "macos";
+    fs::create_directories(program);
+    fs::path documents = temp.Path() / "Documents";
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(program, documents, std::nullopt),
+              (documents / "Lumbrix_SaveData").string());
+    EXPECT_FALSE(fs::exists(program / "Lumbrix_SaveData"));
+}
+
+TEST(SaveFolderTest, BundleDetection) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"/Applications/Lumbrix.app/Contents/MacOS", true},
+        {"/Applications/Lumbrix.app/Contents/MacOS/", true},
+        {"/Applications/Lumbrix.app/Contents/MacOS/bin/x", true},
+        {"/a/b.APP/contents/macos", true},
+        {"/a/app/Contents/MacOS", false},
+        {"/a/b.app/Contents/Resources", false},
+        {"/a/b.app/MacOS", false},
+        {"/opt/lumbrix", false},
+        {"relative/x.app/Contents/MacOS", true},
+        {"", false},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(Preferences::IsInsideMacAppBundle(path), expected) << path;
+    }
+}
+
+} // namespace
