@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentUtil.h"
+#include "engine/content/FileLoader.h"
+#include "engine/content/OneFileResourcesLoader.h"
+#include "engine/content/SpriteLoaderCache.h"
+#include "engine/content/TarvelContentManager.h"
+#include "tests/engine/content/ContentFakes.h"
+
+using namespace tarvel2d;
+using lumbrix::test::CapturingLogFactory;
+using lumbrix::test::MemoryFileLoader;
+using lumbrix::test::TextRenderer;
+
+namespace {
+
+std::string Atlas(const std::string& image, const std::string& frames, const std::string& scale = "1") {
+    return R"({"frames":{)" + frames + R"(},"meta":{"image":")" + image + R"(","scale":")" + scale + R"("}})";
+}
+
+std::string Frame(const std::string& key) {
+    return "\"" + key + R"(":{"frame":{"x":0,"y":0,"w":8,"h":8}})";
+}
+
+class ContentLoading : public testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetFactory(logs);
+        content.SetRootDirectory("Content");
+        inner = std::make_shared<OneFileResourcesLoader>(&content);
+        cache = std::make_unique<SpriteLoaderCache>(inner, &content);
+        cache->SetGraphicsRootDirectory("Graphics");
+        cache->AddResourceLoaded(ResourceLoadedHandler(
+            [this](const std::string& name, const std::shared_ptr<IConfig>&) { announced.push_back(name); }));
+        files.Files["Content/Graphics/chapter1/chapter1.json"] =
+            Atlas("chapter1.png", Frame("A") + "," + Frame("B") + "," + Frame("McClip/0001"));
+        files.Files["Content/Graphics/chapter1/chapter1.png"] = "chapter1 image";
+    }
+    void TearDown() override { Log::SetFactory(nullptr); }
+
+    std::shared_ptr<CapturingLogFactory> logs = std::make_shared<CapturingLogFactory>();
+    MemoryFileLoader files;
+    TextRenderer renderer;
+    TarvelContentManager content{files, renderer, ContentFormats::Default()};
+    std::shared_ptr<OneFileResourcesLoader> inner;
+    std::unique_ptr<SpriteLoaderCache> cache;
+    std::vector<std::string> announced;
+};
+
+} // namespace
+
+TEST(ContentUtil, ResourceSuffixes) {
+    EXPECT_EQ(ContentUtil::GetResourcesSuffix(1.0f), "");
+    EXPECT_EQ(ContentUtil::GetResourcesSuffix(0.5f), "_x2");
+    EXPECT_EQ(ContentUtil::GetResourcesSuffix(0.75f), "_x1_3333334");
+    EXPECT_EQ(ContentUtil::GetResourcesSuffix(2.0f), "_x0_5");
+
+    OneFileResourcesLoader loader;
+    EXPECT_FALSE(loader.ResourceSuffix());
+    loader.SetPrefferedScaleFactor(0.75f);
+    EXPECT_EQ(loader.ResourceSuffix(), "_x1_3333334");
+    loader.SetPrefferedScaleFactor(1.0f);
+    EXPECT_FALSE(loader.ResourceSuffix());
+}
+
+TEST(ContentFormats, DefaultsEqualityAndText) {
+    EXPECT_EQ(ContentFormats::Default(), ContentFormats{});
+    EXPECT_NE(ContentFormats::Default(), (ContentFormats{".jpg", ".wav", ".flac"}));
+    EXPECT_EQ(ContentFormats::Default().ToString(),
+              "ContentFormats { Image = .png, Sound = .wav, Song = .flac }");
+}
+
+TEST_F(ContentLoading, TexturesAreCachedByNameAndReloadedAfterUnload) {
+    files.Files["Content/Graphics/g/g.png"] = "g image";
+    auto first = content.Load("Graphics/g/g.hd"); // the last part's extension is replaced
+    EXPECT_EQ(content.Load("Graphics/g/g.hd"), first);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/g/g.png"), 1);
+    EXPECT_EQ(first->Name(), "Graphics/g/g.hd");
+
+    content.Unload();
+    EXPECT_TRUE(first->IsDisposed());
+    EXPECT_EQ(content.GetDisposedTextureName(first.get()), "Graphics/g/g.hd");
+    auto second = content.Load("Graphics/g/g.hd");
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(second->IsDisposed());
+    EXPECT_EQ(files.OpenCount("Content/Graphics/g/g.png"), 2);
+
+    lumbrix::test::FakeTexture stranger("x", 1, 1);
+    EXPECT_THROW(content.GetDisposedTextureName(&stranger), KeyNotFoundException);
+}
+
+TEST_F(ContentLoading, TextureFailuresAreLoggedPassedOnAndNotCached) {
+    files.Files["Content/bad.png"] = "fail";
+    files.Files["Content/big.png"] = "oom";
+    EXPECT_THROW(content.Load("bad"), InvalidDataException);
+    EXPECT_THROW(content.Load("bad"), InvalidDataException);
+    EXPECT_EQ(files.OpenCount("Content/bad.png"), 2);
+    try {
+        content.Load("missing");
+        FAIL();
+    } catch (const FileNotFoundException& e) {
+        EXPECT_STREQ(e.what(), "Content/missing.png");
+    }
+    try {
+        content.Load("big");
+        FAIL();
+    } catch (const InsufficientMemoryException& e) {
+        EXPECT_STREQ(e.what(), "Out of memory while loading big");
+        EXPECT_TRUE(e.Cause());
+    }
+    EXPECT_EQ(logs->Count("TextureFailed"), 4);
+}
+
+TEST_F(ContentLoading, OneAtlasReadAnnouncesAndCachesTheWholeGroup) {
+    auto a = cache->Load<SpriteData>("chapter1/A");
+    EXPECT_EQ(announced, (std::vector<std::string>{"chapter1/A", "chapter1/B", "chapter1/McClip"}));
+    EXPECT_EQ(a->TextureName(), "Graphics/chapter1/chapter1");
+    EXPECT_EQ(a->Texture()->Name(), "Graphics/chapter1/chapter1");
+
+    std::size_t opened = files.Opened.size();
+    auto b = cache->Load<ISpriteData>("chapter1/B");
+    EXPECT_EQ(cache->Load<ISpriteData>("chapter1\\B"), b);
+    EXPECT_EQ(cache->Load<IMovieClipData>("chapter1\\McClip")->Frames().size(), 1u);
+    EXPECT_EQ(files.Opened.size(), opened);
+    EXPECT_EQ(a->Texture(), b->Texture());
+    EXPECT_EQ(renderer.Created, 1);
+}
+
+TEST_F(ContentLoading, MissingItemFailsAfterCachingTheOthers) {
+    try {
+        cache->Load<SpriteData>("chapter1/Nothing");
+        FAIL();
+    } catch (const KeyNotFoundException& e) {
+        EXPECT_STREQ(e.what(), "Cannot find resource chapter1/Nothing");
+    }
+    EXPECT_EQ(logs->Count("ResourceFailed"), 1);
+    std::size_t opened = files.Opened.size();
+    cache->Load<SpriteData>("chapter1/A");
+    EXPECT_EQ(files.Opened.size(), opened);
+}
+
+TEST_F(ContentLoading, AskingForTheWrongKindIsATypeError) {
+    EXPECT_THROW(cache->Load<SpriteData>("chapter1/McClip"), InvalidCastException); // from the file
+    EXPECT_THROW(cache->Load<SpriteData>("chapter1/McClip"), InvalidCastException); // from the cache
+    EXPECT_THROW(cache->Load<IMovieClipData>("chapter1/A"), InvalidCastException);
+}
+
+TEST_F(ContentLoading, CacheHitReloadsAnUnloadedTextureByItsName) {
+    auto a = cache->Load<SpriteData>("chapter1/A");
+    auto old = a->Texture();
+    content.Unload();
+    EXPECT_TRUE(old->IsDisposed());
+    EXPECT_EQ(cache->Load<SpriteData>("chapter1/A"), a);
+    EXPECT_FALSE(a->Texture()->IsDisposed());
+    EXPECT_NE(a->Texture(), old);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/chapter1/chapter1.png"), 2);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/chapter1/chapter1.json"), 1);
+}
+
+TEST_F(ContentLoading, ScaledResourcesFallBackOnlyForMissingFiles) {
+    struct Case {
+        const char* Name;
+        const char* ScaledAtlas; // null: no scaled atlas
+        bool Fallback;
+        bool Loads;
+        int FallbackLines;
+        int DefaultAtlasReads;
+    };
+    const Case cases[] = {
+        {"missing scaled atlas, fallback on", nullptr, true, true, 1, 1},
+        {"missing scaled atlas, fallback off", nullptr, false, false, 0, 0},
+        {"malformed scaled atlas", R"({"frames":{"A":{}},"meta":{"image":"g_x2.png"}})", true, false, 0, 0},
+        {"scaled atlas with a syntax error", R"({"frames":)", true, false, 0, 0},
+        {"scaled atlas present",
+         R"({"frames":{"A":{"frame":{"x":0,"y":0,"w":4,"h":4}}},)"
+         R"("meta":{"image":"g_x2.png","scale":"0.5"}})",
+         true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logs->Entries.clear();
+        MemoryFileLoader scaledFiles;
+        scaledFiles.Files["Content/Graphics/g/g.json"] = Atlas("g.png", Frame("A"));
+        scaledFiles.Files["Content/Graphics/g/g.png"] = "g";
+        scaledFiles.Files["Content/Graphics/g/g_x2.png"] = "g_x2";
+        if (c.ScaledAtlas != nullptr)
+            scaledFiles.Files["Content/Graphics/g/g_x2.json"] = c.ScaledAtlas;
+        TarvelContentManager scaledContent(scaledFiles, renderer, ContentFormats::Default());
+        scaledContent.SetRootDirectory("Content");
+        SpriteLoaderCache loader(std::make_shared<OneFileResourcesLoader>(&scaledContent), &scaledContent);
+        loader.SetGraphicsRootDirectory("Graphics");
+        loader.SetFallbackToDefaultScaleFactor(c.Fallback);
+        EXPECT_EQ(loader.FallbackToDefaultScaleFactor(), c.Fallback);
+        loader.SetPrefferedScaleFactor(0.5f);
+
+        if (c.Loads) {
+            auto a = loader.Load<SpriteData>("g/A");
+            EXPECT_FLOAT_EQ(a->Scale(), 1.0f); // default atlas at scale 1, or scale 0.5 over meta scale 0.5
+            EXPECT_EQ(a->TextureName(), c.DefaultAtlasReads == 1 ? "Graphics/g/g" : "Graphics/g/g_x2");
+        } else {
+            EXPECT_ANY_THROW(loader.Load<SpriteData>("g/A"));
+            EXPECT_EQ(logs->Count("ResourceFailed"), 1);
+        }
+        EXPECT_EQ(logs->Count("ResourceFallback"), c.FallbackLines);
+        EXPECT_EQ(scaledFiles.OpenCount("Content/Graphics/g/g.json"), c.DefaultAtlasReads);
+    }
+}
+
+TEST_F(ContentLoading, ScaleOneNeverFallsBack) {
+    cache->SetFallbackToDefaultScaleFactor(true);
+    EXPECT_THROW(cache->Load<SpriteData>("missing/A"), FileNotFoundException);
+    EXPECT_EQ(logs->Count("ResourceFallback"), 0);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/missing/missing.json"), 1);
+}
+
+TEST_F(ContentLoading, ScaleChangeEmptiesOnlyTheTextureDataCache) {
+    files.Files["Content/Graphics/chapter1/animations.xml"] =
+        R"(<a><Walk type="animation"><children/><frames><f/></frames></Walk></a>)";
+    cache->Load<AnimationData>("chapter1/Walk");
+    cache->Load<SpriteData>("chapter1/A");
+    cache->SetPrefferedScaleFactor(0.5f);
+    cache->SetPrefferedScaleFactor(1.0f);
+    cache->Load<AnimationData>("chapter1/Walk");
+    cache->Load<SpriteData>("chapter1/A");
+    EXPECT_EQ(files.OpenCount("Content/Graphics/chapter1/animations.xml"), 1);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/chapter1/chapter1.json"), 2);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/chapter1/views.xml"), 1); // views are read once per group
+}
+
+TEST_F(ContentLoading, AnimationsFileAnnouncesEveryAnimation) {
+    files.Files["Content/Graphics/g/animations.xml"] = R"(<animations>
+        <Walk type="animation"><children/><frames><f/><f/></frames></Walk>
+        <Run type="animation"><children/><frames><f/></frames></Run>
+    </animations>)";
+    EXPECT_EQ(cache->Load<AnimationData>("g/Run")->Frames().size(), 1u);
+    EXPECT_EQ(announced, (std::vector<std::string>{"g/Walk", "g/Run"}));
+    EXPECT_EQ(cache->Load<AnimationData>("g\\Walk")->Frames().size(), 2u);
+    EXPECT_EQ(files.OpenCount("Content/Graphics/g/animations.xml"), 1);
+    try {
+        cache->Load<AnimationData>("g/Jump");
+        FAIL();
+    } catch (const KeyNotFoundException& e) {
+        EXPECT_STREQ(e.what(), "Cannot find resource g/Jump");
+    }
+    EXPECT_THROW(cache->Load<AnimationData>("h/Walk"), FileNotFoundException);
+
+    files.Files["Content/Graphics/u/animations.xml"] = R"(<a><Walk><children/><frames/></Walk></a>)";
+    EXPECT_ANY_THROW(cache->Load<AnimationData>("u/Walk"));
+    files.Files["Content/Graphics/x/animations.xml"] = R"(<a><Walk type="animation">)";
+    EXPECT_ANY_THROW(cache->Load<AnimationData>("x/Walk"));
+}
+
+TEST_F(ContentLoading, GroupViewsBecomeResourceSettings) {
+    files.Files["Content/Graphics/chapter1/views.xml"] = R"(<v><B><config speed="3"/></B></v>)";
+    EXPECT_FALSE(cache->Load<SpriteData>("chapter1/A")->Config());
+    EXPECT_EQ(cache->Load<SpriteData>("chapter1/B")->Config()->at("speed"), "3");
+}
+
+TEST(FileLoader, OpensBelowTheProgramFolderWithBackslashesAsSlashes) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(FileLoader::BaseDirectory()) / "content-test-files";
+    fs::create_directories(folder / "a");
+    std::ofstream(folder / "a" / "b.png") << "pixels";
+
+    FileLoader loader;
+    auto stream = loader.OpenFile("content-test-files\\a\\b.png");
+    std::string text((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "pixels");
+    stream->seekg(1);
+    EXPECT_EQ(stream->get(), 'i');
+    for (const std::string missing : {"content-test-files\\a\\none.png", "content-test-files/a"}) {
+        try {
+            loader.OpenFile(missing);
+            ADD_FAILURE() << missing;
+        } catch (const FileNotFoundException& e) {
+            EXPECT_EQ(e.what(), missing);
+        }
+    }
+    stream.reset();
+    fs::remove_all(folder);
+}
