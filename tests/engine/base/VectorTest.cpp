@@ -1,5 +1,6 @@
 #include "engine/util/BezierUtil.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/ISizeNodeExtensions.h"
 #include "engine/util/Maths.h"
 #include "engine/util/VectorExtensions.h"
 #include "engine/util/VectorUtil.h"
@@ -99,4 +100,17 @@ TEST(BezierUtil, SamplesQuadraticCurves) {
     ExpectNear(out.back(), {5, 5}, "even count: the last point joined straight");
 
     EXPECT_THROW(BezierUtil::AddBezierPoints(out, {}, 2), IndexOutOfRangeException);
+}
+
+namespace {
+
+struct SizedThing {
+    Vector2 Size() const { return {10, 4}; }
+    Vector2 ScaleVec() const { return {2, -0.5f}; }
+};
+
+} // namespace
+
+TEST(ISizeNodeExtensions, ScalesTheSizeComponentByComponent) {
+    EXPECT_EQ(ISizeNodeExtensions::ScaledSize(SizedThing{}), Vector2(20, -2));
 }
