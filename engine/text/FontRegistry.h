@@ -27,6 +27,8 @@ public:
 
     const std::string& FontFile() const { return fontFile_; }
     IFontFace& Face() const { return *face_; }
+    // For holders that may outlive the registry (labels made before fonts are reloaded).
+    const std::shared_ptr<IFontFace>& SharedFace() const { return face_; }
     float Scale() const { return scale_; }
     // The font size at which the font's full height (ascent to descent) equals height.
     float GetEmSize(float height) const;
