@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/FileLoader.h"
+#include "engine/content/OneFileResourcesLoader.h"
+#include "engine/content/SpriteLoaderCache.h"
+#include "engine/content/TarvelContentManager.h"
+#include "tests/support/RecordingRenderer.h"
+
+using namespace tarvel2d;
+
+namespace {
+
+struct Row {
+    std::vector<std::string> Words;
+    const std::string& operator[](std::size_t i) const { return Words.at(i); }
+    int Int(std::size_t i) const { return std::stoi(Words.at(i)); }
+};
+
+// The rows of the generator's clip list, comments dropped.
+std::vector<Row> ClipList() {
+    std::ifstream in(LUMBRIX_SOURCE_DIR "/tools/contentgen/clips.txt");
+    EXPECT_TRUE(in) << "the clip list is missing";
+    std::vector<Row> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        Row row;
+        for (std::string word; words >> word;)
+            row.Words.push_back(word);
+        if (!row.Words.empty())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Loader {
+    FileLoader files;
+    lumbrix::test::RecordingRenderer renderer;
+    TarvelContentManager content{files, renderer, ContentFormats::Default()};
+    SpriteLoaderCache cache;
+
+    explicit Loader(float scale) : cache(std::make_shared<OneFileResourcesLoader>(&content), &content) {
+        content.SetRootDirectory(LUMBRIX_BUILD_DIR "/Assets/Content");
+        cache.SetGraphicsRootDirectory("Graphics");
+        cache.SetPrefferedScaleFactor(scale);
+    }
+};
+
+int Scaled(int size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(size * scale)));
+}
+
+} // namespace
+
+TEST(GeneratedContent, EveryListedClipResolvesThroughTheEngineLoader) {
+    std::vector<Row> rows = ClipList();
+    std::map<std::string, bool> halfSize;
+    for (const Row& row : rows)
+        if (row[0] == "group")
+            for (std::size_t i = 2; i < row.Words.size(); ++i)
+                halfSize[row[1]] |= row[i] == "x2";
+
+    Loader full(1.0f), half(0.5f);
+    int checked = 0;
+    for (const Row& row : rows) {
+        if (row[0] != "sprite" && row[0] != "clip")
+            continue;
+        std::string name = row[1] + "/" + row[2];
+        SCOPED_TRACE(name);
+        std::vector<std::pair<Loader*, float>> scales{{&full, 1.0f}};
+        if (halfSize[row[1]])
+            scales.emplace_back(&half, 0.5f);
+        for (auto [loader, scale] : scales) {
+            int w = Scaled(row.Int(3), scale), h = Scaled(row.Int(4), scale);
+            if (row[0] == "sprite") {
+                auto sprite = loader->cache.Load<ISpriteData>(name);
+                EXPECT_EQ(sprite->Rect().Width, w);
+                EXPECT_EQ(sprite->Rect().Height, h);
+                EXPECT_EQ(sprite->Anchor(), Vector2(0.5f, 0.5f));
+                EXPECT_FLOAT_EQ(sprite->Scale(), 1.0f);
+                ASSERT_TRUE(sprite->Texture());
+                EXPECT_GE(sprite->Texture()->Width(), sprite->Rect().X + w);
+                EXPECT_GE(sprite->Texture()->Height(), sprite->Rect().Y + h);
+            } else {
+                auto clip = loader->cache.Load<IMovieClipData>(name);
+                EXPECT_EQ(static_cast<int>(clip->Frames().size()), row.Int(5));
+                EXPECT_EQ(clip->Size(), Vector2(static_cast<float>(w), static_cast<float>(h)));
+                EXPECT_FLOAT_EQ(clip->Scale(), 1.0f);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+
+    // The start-up sprite is one white pixel.
+    EXPECT_EQ(full.cache.Load<ISpriteData>("menu/whitePixel")->Rect().Width, 1);
+}
+
+TEST(GeneratedContent, ViewsAndAnimationsResolve) {
+    Loader loader(1.0f);
+    for (const Row& row : ClipList()) {
+        if (row[0] == "view") {
+            SCOPED_TRACE(row[1] + "/" + row[2]);
+            auto data = loader.cache.LoadResource(ResourceKind::MovieClipData, row[1] + "/" + row[2]);
+            ASSERT_TRUE(data->Config());
+            for (std::size_t i = 3; i < row.Words.size(); ++i) {
+                auto equals = row[i].find('=');
+                EXPECT_EQ(data->Config()->at(row[i].substr(0, equals)), row[i].substr(equals + 1));
+            }
+        } else if (row[0] == "animation") {
+            SCOPED_TRACE(row[1] + "/" + row[2]);
+            auto animation = loader.cache.Load<AnimationData>(row[1] + "/" + row[2]);
+            ASSERT_EQ(static_cast<int>(animation->Frames().size()), row.Int(3));
+            EXPECT_EQ(animation->Frames()[0].size(), row.Words.size() - 4);
+            EXPECT_EQ(animation->Frames()[0][0].Name, row[4]);
+        }
+    }
+}
