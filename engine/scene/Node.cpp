@@ -64,7 +64,9 @@ void Node::AddChild(const std::shared_ptr<Node>& child, int layer) {
     children_.Add(child);
 }
 
-void Node::ChangeChildLayer(const std::shared_ptr<Node>& child, int layer) {
+void Node::ChangeChildLayer(const std::shared_ptr<Node>& node, int layer) {
+    // A copy: the argument may be the very slot of Children() that is removed below.
+    std::shared_ptr<Node> child = node;
     if (child->layer_ == layer) {
         return;
     }
@@ -75,9 +77,9 @@ void Node::ChangeChildLayer(const std::shared_ptr<Node>& child, int layer) {
     children_.Add(child);
 }
 
-void Node::RemoveChild(const std::shared_ptr<Node>& child) {
-    // Held here: the collection may own the last reference.
-    std::shared_ptr<Node> keep = child;
+void Node::RemoveChild(const std::shared_ptr<Node>& node) {
+    // A copy: the collection may own the last reference, and the argument may be its slot.
+    std::shared_ptr<Node> child = node;
     child->parent_ = nullptr;
     child->changed_ = true;
     child->SetRootAndDrawer(nullptr, nullptr);
