@@ -140,4 +140,10 @@ public:
         : Exception(message) {}
 };
 
+// An integer division or remainder by zero.
+class DivideByZeroException : public Exception {
+public:
+    explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.") : Exception(message) {}
+};
+
 } // namespace tarvel2d
