@@ -1,0 +1,359 @@
+#include "platform/render/CanvasRenderer.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <atomic>
+#include <cmath>
+#include <iterator>
+
+namespace lumbrix {
+
+using tarvel2d::BlendMode;
+using tarvel2d::ColorMode;
+
+namespace {
+
+std::atomic<uint64_t> nextRendererId{1};
+
+std::vector<uint8_t> ReadAll(std::istream& stream) {
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+uint32_t Argb(int a, int r, int g, int b) {
+    return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(b);
+}
+
+// Nearest integer, halves to even.
+int RoundChannel(double value) {
+    return static_cast<int>(std::nearbyint(std::clamp(value, 0.0, 255.0)));
+}
+
+// An ARGB colour with its red, green and blue scaled by its own alpha.
+uint32_t PremultiplyArgb(uint32_t argb) {
+    const double a = ((argb >> 24) & 0xFF) / 255.0;
+    return Argb(static_cast<int>(argb >> 24), RoundChannel(((argb >> 16) & 0xFF) * a),
+                RoundChannel(((argb >> 8) & 0xFF) * a), RoundChannel((argb & 0xFF) * a));
+}
+
+bool IsFinitePoint(const canvas::Point& p) {
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+// Undoes one canvas save even when drawing fails.
+struct RestoreOnExit {
+    canvas::Canvas& Canvas;
+    ~RestoreOnExit() { Canvas.Restore(); }
+};
+
+} // namespace
+
+CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
+    auto made = canvas::RuntimeEffect::Make(PrimitiveShaderSource);
+    if (!made.Effect) {
+        throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
+    }
+    primitiveEffect_ = std::move(made.Effect);
+    meshPaint_.Color = 0xFFFFFFFFu;
+}
+
+CanvasRenderer::~CanvasRenderer() = default;
+
+void CanvasRenderer::ThrowIfDisposed() const {
+    if (disposed_) {
+        throw tarvel2d::ObjectDisposedException("CanvasRenderer");
+    }
+}
+
+void CanvasRenderer::RequireTarget() const {
+    ThrowIfDisposed();
+    if (canvas_ == nullptr) {
+        throw tarvel2d::InvalidOperationException("SetTarget must be called before drawing.");
+    }
+}
+
+void CanvasRenderer::SetTarget(canvas::Canvas* canvas, int width, int height) {
+    canvas_ = canvas;
+    width_ = width;
+    height_ = height;
+}
+
+std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& stream) {
+    ThrowIfDisposed();
+    const std::vector<uint8_t> bytes = ReadAll(stream);
+    if (!canvas::Image::IsDecodable(bytes)) {
+        throw tarvel2d::InvalidDataException("The stream is not a supported image.");
+    }
+    auto image = canvas::Image::Decode(bytes);
+    if (!image) {
+        throw tarvel2d::InvalidDataException("The image could not be decoded.");
+    }
+    return std::make_shared<CanvasTexture>(std::move(image));
+}
+
+std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream& stream) {
+    ThrowIfDisposed();
+    const std::vector<uint8_t> bytes = ReadAll(stream);
+    auto typeface = canvas::Typeface::MakeFromData(bytes);
+    if (!typeface) {
+        throw tarvel2d::InvalidDataException("The stream is not a supported font.");
+    }
+    return std::make_shared<CanvasFontFace>(std::move(typeface), id_);
+}
+
+canvas::Affine CanvasRenderer::ToPixels(const tarvel2d::Matrix4x4& m) const {
+    const float hw = static_cast<float>(width_) / 2.0f;
+    const float hh = static_cast<float>(height_) / 2.0f;
+    return {m.M11 * hw, m.M21 * hw, (m.M41 + 1.0f) * hw, -m.M12 * hh, -m.M22 * hh, (1.0f - m.M42) * hh};
+}
+
+std::shared_ptr<CanvasRenderer::VertexBuffers> CanvasRenderer::VertexBuffersFor(int count) {
+    if (auto found = vertexCache_.find(count); found != vertexCache_.end()) {
+        return found->second;
+    }
+    auto buffers = std::make_shared<VertexBuffers>();
+    buffers->Positions.resize(count);
+    buffers->TextureCoordinates.resize(count);
+    buffers->Colors.resize(count);
+    if (vertexCache_.size() < CacheLimit) {
+        vertexCache_.emplace(count, buffers);
+    }
+    return buffers;
+}
+
+std::shared_ptr<std::vector<uint16_t>> CanvasRenderer::IndexBufferFor(int count) {
+    if (auto found = indexCache_.find(count); found != indexCache_.end()) {
+        return found->second;
+    }
+    auto buffer = std::make_shared<std::vector<uint16_t>>(count);
+    if (indexCache_.size() < CacheLimit) {
+        indexCache_.emplace(count, buffer);
+    }
+    return buffer;
+}
+
+bool CanvasRenderer::IsFinite(const std::vector<canvas::Point>& positions, int vertexCount,
+                              std::span<const uint16_t> indices, int start) {
+    for (int k = 0; k < 3; ++k) {
+        const uint16_t index = indices[start + k];
+        // An index past the vertex count names no vertex; its triangle is dropped like a stray one.
+        if (index >= vertexCount || !IsFinitePoint(positions[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t CanvasRenderer::TexturedVertexColor(tarvel2d::Color color, ColorMode mode, bool premultiply,
+                                             float opacity) {
+    if (mode == ColorMode::Primitive) {
+        return Argb(RoundChannel(color.A() * static_cast<double>(opacity)),
+                    RoundChannel(color.R() * static_cast<double>(opacity)),
+                    RoundChannel(color.G() * static_cast<double>(opacity)),
+                    RoundChannel(color.B() * static_cast<double>(opacity)));
+    }
+    const double k = premultiply ? color.A() / 255.0 : 1.0;
+    return Argb(color.A(), RoundChannel(color.R() * k), RoundChannel(color.G() * k),
+                RoundChannel(color.B() * k));
+}
+
+std::shared_ptr<const canvas::Shader> CanvasRenderer::PrimitiveShader(float opacity) {
+    if (primitiveShader_ && primitiveOpacity_ == opacity) {
+        return primitiveShader_;
+    }
+    primitiveShader_.reset();
+    primitiveShader_ = primitiveEffect_->MakeShader({opacity});
+    primitiveOpacity_ = opacity;
+    return primitiveShader_;
+}
+
+void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
+                                   std::span<const uint16_t> indices, int indexCount,
+                                   const tarvel2d::Matrix4x4& transform, const tarvel2d::DrawState& state) {
+    RequireTarget();
+    CanvasTexture* texture = nullptr;
+    if (state.Texture != nullptr) {
+        texture = dynamic_cast<CanvasTexture*>(state.Texture);
+        if (texture == nullptr) {
+            throw tarvel2d::ArgumentException("The texture was not created by this renderer.", "state");
+        }
+    }
+    if (texture == nullptr && state.ColorMode == ColorMode::Sprite) {
+        throw tarvel2d::ArgumentException("Sprite draws need a texture.", "state");
+    }
+    if (state.ColorMode == ColorMode::Primitive && state.BlendMode == BlendMode::AlphaBlend) {
+        throw tarvel2d::NotSupportedException(
+            "Primitive draws with AlphaBlend have no premultiplied equivalent.");
+    }
+    if (texture != nullptr && texture->IsDisposed()) {
+        throw tarvel2d::ObjectDisposedException(texture->Name());
+    }
+    if (indexCount < 3) {
+        return;
+    }
+    if (vertexCount < 0 || static_cast<size_t>(vertexCount) > vertices.size()) {
+        throw tarvel2d::ArgumentOutOfRangeException("vertexCount",
+                                                    "The vertex count exceeds the vertices given.");
+    }
+    if (static_cast<size_t>(indexCount) > indices.size()) {
+        throw tarvel2d::ArgumentOutOfRangeException("indexCount",
+                                                    "The index count exceeds the indices given.");
+    }
+
+    const float opacity = state.Opacity > 0.0f ? std::min(state.Opacity, 1.0f) : 0.0f;
+    const bool premultiply = state.BlendMode != BlendMode::AlphaBlend;
+    const canvas::Affine toPixels = ToPixels(transform);
+    const std::shared_ptr<VertexBuffers> buffers = VertexBuffersFor(vertexCount);
+
+    for (int i = 0; i < vertexCount; ++i) {
+        const tarvel2d::Vertex& v = vertices[i];
+        buffers->Positions[i] = toPixels.Map({v.Position.X, v.Position.Y});
+        if (texture != nullptr) {
+            buffers->TextureCoordinates[i] = {v.TextureCoordinate.X, v.TextureCoordinate.Y};
+            uint32_t color =
+                maskPass_ ? 0xFFFFFFFFu : TexturedVertexColor(v.Color, state.ColorMode, premultiply, opacity);
+            // A textured primitive is straight-alpha like an untextured one: its colour carries
+            // its own alpha too, so texel × colour is the premultiplied straight product.
+            if (!maskPass_ && premultiply && state.ColorMode == ColorMode::Primitive) {
+                color = PremultiplyArgb(color);
+            }
+            buffers->Colors[i] = color;
+        } else {
+            buffers->TextureCoordinates[i] = {v.Color.A() / 255.0f, 0.0f};
+            buffers->Colors[i] = Argb(255, v.Color.R(), v.Color.G(), v.Color.B());
+        }
+    }
+
+    const int triples = indexCount / 3;
+    int surviving = 0;
+    for (int t = 0; t < triples; ++t) {
+        surviving += IsFinite(buffers->Positions, vertexCount, indices, t * 3) ? 3 : 0;
+    }
+    if (surviving == 0) {
+        return;
+    }
+    const std::shared_ptr<std::vector<uint16_t>> kept = IndexBufferFor(surviving);
+    for (int t = 0, at = 0; t < triples; ++t) {
+        if (IsFinite(buffers->Positions, vertexCount, indices, t * 3)) {
+            for (int k = 0; k < 3; ++k) {
+                (*kept)[at++] = indices[t * 3 + k];
+            }
+        }
+    }
+    for (int i = 0; i < vertexCount; ++i) {
+        if (!IsFinitePoint(buffers->Positions[i])) {
+            buffers->Positions[i] = {0.0f, 0.0f};
+        }
+    }
+
+    meshPaint_.Blend = maskPass_ ? canvas::BlendMode::DstIn
+                                 : (state.BlendMode == BlendMode::Additive ? canvas::BlendMode::Plus
+                                                                           : canvas::BlendMode::SrcOver);
+    meshPaint_.Shader =
+        texture != nullptr ? texture->Shader(state.SamplerMode, premultiply) : PrimitiveShader(opacity);
+
+    const auto count = static_cast<size_t>(vertexCount);
+    auto mesh = canvas::Vertices::MakeCopy(std::span(buffers->Positions).first(count),
+                                           std::span(buffers->TextureCoordinates).first(count),
+                                           std::span(buffers->Colors).first(count), *kept);
+    if (!mesh) {
+        meshPaint_.Shader.reset();
+        throw tarvel2d::InvalidOperationException("The canvas could not create the vertex set.");
+    }
+    try {
+        canvas_->DrawVertices(*mesh, meshPaint_);
+    } catch (...) {
+        meshPaint_.Shader.reset();
+        throw;
+    }
+    meshPaint_.Shader.reset();
+}
+
+void CanvasRenderer::BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarvel2d::ITexture* texture,
+                                    const tarvel2d::Matrix4x4& transform) {
+    RequireTarget();
+    if (quad.data() == nullptr) {
+        throw tarvel2d::ArgumentNullException("quad");
+    }
+    if (texture == nullptr) {
+        throw tarvel2d::ArgumentNullException("texture");
+    }
+    if (texture->IsDisposed()) {
+        throw tarvel2d::ObjectDisposedException(texture->Name());
+    }
+    if (quad.size() != 4) {
+        throw tarvel2d::ArgumentException("An alpha mask requires four quad vertices.", "quad");
+    }
+    const canvas::Affine toPixels = ToPixels(transform);
+    canvas::Point path[4];
+    const int order[4] = {0, 1, 3, 2};
+    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        const auto& p = quad[order[i]].Position;
+        path[i] = toPixels.Map({p.X, p.Y});
+        l = std::min(l, path[i].X);
+        t = std::min(t, path[i].Y);
+        r = std::max(r, path[i].X);
+        b = std::max(b, path[i].Y);
+    }
+    masks_.push_back({std::vector<tarvel2d::Vertex>(quad.begin(), quad.end()), texture, transform});
+    canvas_->Save();
+    canvas_->ClipConvexPath(path);
+    const canvas::Rect bounds{l, t, r, b};
+    canvas_->SaveLayer(&bounds);
+}
+
+void CanvasRenderer::EndAlphaMask() {
+    RequireTarget();
+    if (masks_.empty()) {
+        throw tarvel2d::InvalidOperationException("EndAlphaMask was called without an open alpha mask.");
+    }
+    const AlphaMask mask = std::move(masks_.back());
+    masks_.pop_back();
+    static constexpr uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    const tarvel2d::DrawState state{mask.Texture, BlendMode::AlphaBlend, tarvel2d::SamplerMode::LinearClamp,
+                                    ColorMode::Sprite, 1.0f};
+    maskPass_ = true;
+    struct Finally {
+        CanvasRenderer& Self;
+        ~Finally() {
+            Self.maskPass_ = false;
+            Self.canvas_->Restore();
+            Self.canvas_->Restore();
+        }
+    } finally{*this};
+    DrawTriangles(mask.Quad, 4, indices, 6, mask.Transform, state);
+}
+
+void CanvasRenderer::DrawText(tarvel2d::IFontFace& face, const std::string& text, float size,
+                              const tarvel2d::Matrix4x4& transform, tarvel2d::Color color) {
+    RequireTarget();
+    auto* canvasFace = dynamic_cast<CanvasFontFace*>(&face);
+    if (canvasFace == nullptr || canvasFace->Owner() != id_) {
+        throw tarvel2d::ArgumentException("The font face was not created by this renderer.", "face");
+    }
+    if (canvasFace->IsDisposed()) {
+        throw tarvel2d::ObjectDisposedException("CanvasFontFace");
+    }
+    if (text.empty()) {
+        return;
+    }
+    canvas_->Save();
+    RestoreOnExit restore{*canvas_};
+    canvas_->Concat(ToPixels(transform));
+    textPaint_.Color = Argb(color.A(), color.R(), color.G(), color.B());
+    canvas_->DrawText(text, 0.0f, 0.0f, canvasFace->FontFor(size), textPaint_);
+}
+
+void CanvasRenderer::Dispose() {
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    meshPaint_ = {};
+    textPaint_ = {};
+    primitiveShader_.reset();
+    primitiveEffect_.reset();
+}
+
+} // namespace lumbrix

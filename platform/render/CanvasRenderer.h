@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/RuntimeEffect.h"
+#include "platform/render/CanvasFontFace.h"
+#include "platform/render/CanvasTexture.h"
+
+#include "engine/scene/IRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace lumbrix {
+
+// The engine's renderer on the canvas: indexed triangle lists become vertex meshes (an image
+// shader for textured draws, a small runtime shader for plain primitives), alpha masks become a
+// clip plus a layer, and text is drawn with canvas fonts. It draws on whatever canvas the shell
+// hands it each frame.
+class CanvasRenderer : public tarvel2d::IRenderer {
+public:
+    struct VertexBuffers {
+        std::vector<canvas::Point> Positions;
+        std::vector<canvas::Point> TextureCoordinates;
+        std::vector<uint32_t> Colors; // ARGB
+    };
+
+    struct AlphaMask {
+        std::vector<tarvel2d::Vertex> Quad;
+        tarvel2d::ITexture* Texture = nullptr;
+        tarvel2d::Matrix4x4 Transform;
+    };
+
+    static constexpr const char* PrimitiveShaderSource =
+        "uniform float opacity;vec4 main(vec2 p) { float a = p.x * opacity; float k = opacity * a; "
+        "return vec4(k, k, k, a); }";
+    // Distinct vertex and index counts whose arrays are kept for reuse.
+    static constexpr size_t CacheLimit = 64;
+
+    CanvasRenderer();
+    ~CanvasRenderer() override;
+
+    // The canvas and the logical size the engine draws in, for this frame; the canvas stays the caller's.
+    void SetTarget(canvas::Canvas* canvas, int width, int height);
+
+    std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
+    void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
+                       std::span<const uint16_t> indices, int indexCount,
+                       const tarvel2d::Matrix4x4& transform, const tarvel2d::DrawState& state) override;
+    void BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarvel2d::ITexture* texture,
+                        const tarvel2d::Matrix4x4& transform) override;
+    void EndAlphaMask() override;
+    void DrawText(tarvel2d::IFontFace& face, const std::string& text, float size,
+                  const tarvel2d::Matrix4x4& transform, tarvel2d::Color color) override;
+    void Dispose() override;
+
+    // Clip space (−1..1, y up) to target pixels (y down).
+    canvas::Affine ToPixels(const tarvel2d::Matrix4x4& transform) const;
+    std::shared_ptr<VertexBuffers> VertexBuffersFor(int count);
+    std::shared_ptr<std::vector<uint16_t>> IndexBufferFor(int count);
+    // Whether the triple at start has three finite positions among the first vertexCount.
+    static bool IsFinite(const std::vector<canvas::Point>& positions, int vertexCount,
+                         std::span<const uint16_t> indices, int start);
+    // The ARGB colour a textured vertex is drawn with.
+    static uint32_t TexturedVertexColor(tarvel2d::Color color, tarvel2d::ColorMode mode, bool premultiply,
+                                        float opacity);
+    std::shared_ptr<const canvas::Shader> PrimitiveShader(float opacity);
+
+    size_t CachedVertexCounts() const { return vertexCache_.size(); }
+    size_t CachedIndexCounts() const { return indexCache_.size(); }
+    size_t OpenMasks() const { return masks_.size(); }
+    uint64_t Id() const { return id_; }
+
+private:
+    void ThrowIfDisposed() const;
+    void RequireTarget() const;
+
+    uint64_t id_;
+    bool disposed_ = false;
+    std::shared_ptr<const canvas::RuntimeEffect> primitiveEffect_;
+    std::shared_ptr<const canvas::Shader> primitiveShader_;
+    float primitiveOpacity_ = 0.0f;
+    canvas::Paint meshPaint_;
+    canvas::Paint textPaint_;
+    std::unordered_map<int, std::shared_ptr<VertexBuffers>> vertexCache_;
+    std::unordered_map<int, std::shared_ptr<std::vector<uint16_t>>> indexCache_;
+    canvas::Canvas* canvas_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<AlphaMask> masks_;
+    bool maskPass_ = false;
+};
+
+} // namespace lumbrix
