@@ -1,0 +1,98 @@
+#include "engine/animation/MovieClip.h"
+
+#include <algorithm>
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/animation/AnimationUtil.h"
+#include "engine/util/Exceptions.h"
+
+namespace tarvel2d {
+
+namespace {
+
+float GameFrameRate() {
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    return game != nullptr && game->Config() != nullptr ? game->Config()->FrameRate : GameConfig{}.FrameRate;
+}
+
+} // namespace
+
+MovieClip::MovieClip(std::shared_ptr<const IMovieClipData> data)
+    : MultiframeSprite(data ? data->Texture() : throw ArgumentNullException("data")) {
+    SetAnchor({0.0f, 0.0f});
+    MultiframeSprite::ResetData(data);
+    InitializeConfig(*data);
+    SetTextureSize(data->Size());
+    player_ = std::make_unique<AnimationPlayer>(
+        *this, AnimationUtil::GetBool(Config(), "syncToParent", false), GameFrameRate());
+    player_->SetParentLookup([this]() { return dynamic_cast<IAnimatedNode*>(Parent()); });
+    player_->EndEvent().AddListener([this] { OnEnd(); });
+}
+
+void MovieClip::ResetData(const std::string& name) {
+    // The game's graphics loader is not reachable from the engine's game base yet.
+    throw NotImplementedException("Movie clip data cannot be loaded by name: " + name);
+}
+
+void MovieClip::Update(float seconds) {
+    MultiframeSprite::Update(seconds);
+    player_->Update(seconds);
+    int k = CurrentIndex();
+    if (k != frameShown_) {
+        frameShown_ = k;
+        MarkFrameStale();
+    }
+}
+
+void MovieClip::SetInstanceConfig(std::shared_ptr<const NodeSettings> settings) {
+    MultiframeSprite::SetInstanceConfig(std::move(settings));
+    AnimationUtil::ApplyAnimationConfig(*this, Config());
+}
+
+int MovieClip::CurrentIndex() const {
+    return static_cast<int>(player_ ? player_->CurrentFrame() : 0.0f);
+}
+
+Rectangle MovieClip::GetTileRectangle() const {
+    int k = CurrentIndex();
+    if (k < 0 || k >= TotalFrames())
+        throw IndexOutOfRangeException();
+    return Frames()[static_cast<std::size_t>(k)].Rect;
+}
+
+Vector2 MovieClip::GetCurrentAnchor() const {
+    int k = CurrentIndex();
+    if (k < 0 || k >= TotalFrames())
+        throw IndexOutOfRangeException();
+    return (Anchor() + Frames()[static_cast<std::size_t>(k)].Offset) * TextureSize() * TextureScale();
+}
+
+void MovieClip::AddEndListener(AnimationEndListener listener) {
+    endListeners_.push_back(std::move(listener));
+}
+
+void MovieClip::RemoveEndListener(const AnimationEndListener& listener) {
+    auto found = std::find(endListeners_.begin(), endListeners_.end(), listener);
+    if (found != endListeners_.end())
+        endListeners_.erase(found);
+}
+
+void MovieClip::OnEnd() {
+    if (endListeners_.empty())
+        return;
+    auto listeners = endListeners_;
+    for (const auto& listener : listeners)
+        listener(*this);
+}
+
+void MovieClip::GotoAndPlay(float frame) {
+    player_->SetStoped(false);
+    player_->SetCurrentFrame(frame);
+}
+
+void MovieClip::GotoAndStop(float frame) {
+    player_->SetStoped(true);
+    player_->SetCurrentFrame(frame);
+}
+
+} // namespace tarvel2d
