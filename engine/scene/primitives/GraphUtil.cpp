@@ -1,6 +1,7 @@
 #include "engine/scene/primitives/GraphUtil.h"
 
 #include "engine/scene/IRenderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
@@ -251,6 +252,14 @@ void GraphUtil::CreateTextureCoordsVerticesStep(int count, std::span<Vertex> ver
             v.Color = Color::White();
         }
     }
+}
+
+float GraphUtil::GetRootRotationRadians(const Node* node) {
+    float sum = 0.0f;
+    for (; node != nullptr; node = node->Parent()) {
+        sum += node->Rotation();
+    }
+    return sum;
 }
 
 Vector2 GraphUtil::StringToVector(std::string_view text) {

@@ -11,6 +11,8 @@
 
 namespace tarvel2d {
 
+class Node;
+
 // Stateless helpers that fill vertex arrays for soft shapes (fans, closed bands, gradients,
 // Bezier outlines, circles) and draw finished arrays through the current primitive context.
 //
@@ -61,6 +63,9 @@ public:
 
     // Texture coordinates of a textured band (u advances by step per group) and white colours.
     static void CreateTextureCoordsVerticesStep(int count, std::span<Vertex> vertices, float step);
+
+    // The node's rotation plus all its ancestors' (radians); 0 for no node.
+    static float GetRootRotationRadians(const Node* node);
 
     // "x,y" in the invariant culture; further parts are ignored.
     static Vector2 StringToVector(std::string_view text);

@@ -1,4 +1,5 @@
 #include "engine/scene/primitives/GraphUtil.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "engine/util/Exceptions.h"
 #include "tests/support/RecordingRenderer.h"
@@ -195,3 +196,13 @@ TEST(GraphUtilTest, FanCircleAndVectorText) {
 }
 
 } // namespace
+
+TEST(GraphUtilTest, RootRotationSumsTheAncestors) {
+    auto parent = std::make_shared<Node>();
+    auto child = std::make_shared<Node>();
+    parent->SetRotation(0.5f);
+    child->SetRotation(0.25f);
+    parent->AddChild(child);
+    EXPECT_FLOAT_EQ(GraphUtil::GetRootRotationRadians(child.get()), 0.75f);
+    EXPECT_EQ(GraphUtil::GetRootRotationRadians(nullptr), 0.0f);
+}
