@@ -14,7 +14,7 @@ void SimpleSpriteBatch::Begin(ITexture* texture, Vector2 screenSize, SpriteBatch
     IndexCount = 0;
     Properties = properties;
     if (texture != nullptr && texture->IsDisposed()) {
-        throw ObjectDisposedException(texture->Name());
+        throw ObjectDisposedException(texture->Name(), "Texture is disposed.");
     }
 }
 

@@ -24,6 +24,9 @@ public:
     explicit ObjectDisposedException(const std::string& objectName)
         : InvalidOperationException("Cannot access a disposed object.\nObject name: '" + objectName + "'."),
           objectName_(objectName) {}
+    // A specific message, followed by the object's name.
+    ObjectDisposedException(const std::string& objectName, const std::string& message)
+        : InvalidOperationException(message + "\nObject name: '" + objectName + "'."), objectName_(objectName) {}
     const std::string& ObjectName() const { return objectName_; }
 
 private:

@@ -126,6 +126,7 @@ TEST_F(BatchingTest, DisposedTextureFailsWhenItsBatchBegins) {
         FAIL() << "expected ObjectDisposedException";
     } catch (const ObjectDisposedException& e) {
         EXPECT_EQ(e.ObjectName(), "a");
+        EXPECT_STREQ(e.what(), "Texture is disposed.\nObject name: 'a'.");
     }
 }
 
