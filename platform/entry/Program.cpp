@@ -88,11 +88,14 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
 
 bool Program::Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell) {
     // The saved progress is loaded here once the game's user data exists.
+    if (!shell) {
+        throw tarvel2d::ArgumentNullException("shell");
+    }
     std::unique_ptr<tarvel2d::IAudioBackend> audio = OpenAudio();
     StartupContext context{options, saveFolder, *audio};
     bool abandoned = false;
     try {
-        abandoned = shell ? shell(context) : RunWithoutWindow(context);
+        abandoned = shell(context);
     } catch (...) {
         audio->Dispose();
         throw;
@@ -109,20 +112,6 @@ std::unique_ptr<tarvel2d::IAudioBackend> Program::OpenAudio() {
     }
     HostLog::AudioUnavailable(reason);
     return std::make_unique<tarvel2d::NullAudioBackend>();
-}
-
-bool Program::RunWithoutWindow(StartupContext& context) {
-    const Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-    if (SDL_InitSubSystem(subsystems) != 0) {
-        throw tarvel2d::InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
-    }
-    bool audioOn = dynamic_cast<tarvel2d::NullAudioBackend*>(&context.Audio) == nullptr;
-    HostLog::Host().Info(
-        "StartedWithoutWindow",
-        "Started SDL {Driver}, audio {AudioState}, saving to {SaveFolder}; no window in this build",
-        SDL_GetCurrentVideoDriver(), audioOn ? "on" : "off", context.SaveFolder);
-    SDL_QuitSubSystem(subsystems);
-    return false;
 }
 
 } // namespace lumbrix

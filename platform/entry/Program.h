@@ -39,10 +39,6 @@ public:
     static bool Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell);
     // The SDL back end, or the silent one (with a warning) when no device opens.
     static std::unique_ptr<tarvel2d::IAudioBackend> OpenAudio();
-
-    // Stands in for the window shell until it is built in: starts and stops SDL's video and
-    // gamepad subsystems and says what ran.
-    static bool RunWithoutWindow(StartupContext& context);
 };
 
 } // namespace lumbrix

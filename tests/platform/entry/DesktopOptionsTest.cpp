@@ -1,5 +1,6 @@
 #include "platform/entry/DesktopOptions.h"
 #include "engine/util/Exceptions.h"
+#include "flow/Preferences.h"
 #include "platform/diagnostics/LoggingSetup.h"
 #include "platform/entry/Program.h"
 
@@ -66,6 +67,9 @@ TEST(CommandLineTest, BadCommandLinesPrintTheirMessageAndExitWithTwo) {
         {{"--renderer", "nosuch", "--log-level", "loud"},
          "Unknown --log-level 'loud'. Expected trace, debug, info, warn or error."},
     };
+    // Nothing is opened for a bad command line: not even the save folder.
+    const auto saves = lumbrix::Preferences::ProgramFolder() / "Lumbrix_SaveData";
+    const bool savesExisted = std::filesystem::exists(saves);
     for (const Case& c : cases) {
         std::ostringstream error;
         bool shellRan = false;
@@ -79,6 +83,9 @@ TEST(CommandLineTest, BadCommandLinesPrintTheirMessageAndExitWithTwo) {
         EXPECT_EQ(code, 2) << c.message;
         EXPECT_EQ(error.str(), c.message + "\n");
         EXPECT_FALSE(shellRan) << c.message;
+    }
+    if (!savesExisted) {
+        EXPECT_FALSE(std::filesystem::exists(saves));
     }
 }
 
