@@ -37,9 +37,10 @@ public:
     bool ReleaseOnTouchOut() const { return releaseOnTouchOut_; }
     void SetReleaseOnTouchOut(bool v) { releaseOnTouchOut_ = v; }
     bool Clickable() const { return clickable_; }
-    void SetClickable(bool v) { clickable_ = v; }
+    // Virtual so that kinds that register for clicks or mouse-over re-evaluate their registration.
+    virtual void SetClickable(bool v) { clickable_ = v; }
     bool ProcessMouseOver() const { return processMouseOver_; }
-    void SetProcessMouseOver(bool v) { processMouseOver_ = v; }
+    virtual void SetProcessMouseOver(bool v) { processMouseOver_ = v; }
     bool IsMouseOver() const { return isMouseOver_; }
 
     void MouseOver();
