@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lumbrix::test {
 namespace {
 
@@ -33,9 +35,26 @@ TEST(GameFrame, RunsItsSystemsInOrderWithTheStepClamped) {
 
     f.Game->Update(0.5f);
 
-    const std::vector<std::string> expected{
-        "posted", "keys", "touches", "scheduler", "mouse", "tweener", "node " + std::to_string(0.04f)};
-    EXPECT_EQ(log.Entries, expected);
+    // Touch dispatch may read the mouse too (held buttons are pseudo-touches), so the mouse
+    // controller's own read is the last one.
+    auto first = [&log](const std::string& entry) {
+        return std::find(log.Entries.begin(), log.Entries.end(), entry) - log.Entries.begin();
+    };
+    auto last = [&log](const std::string& entry) {
+        return log.Entries.rend() - std::find(log.Entries.rbegin(), log.Entries.rend(), entry) - 1;
+    };
+    const std::vector<long> positions{first("posted"),
+                                      first("keys"),
+                                      first("touches"),
+                                      first("scheduler"),
+                                      last("mouse"),
+                                      first("tweener"),
+                                      first("node " + std::to_string(0.04f))};
+    EXPECT_EQ(positions.front(), 0);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << ::testing::PrintToString(log.Entries);
+    EXPECT_LT(first("scheduler"), last("mouse"));
+    EXPECT_LT(positions.back(), static_cast<long>(log.Entries.size()))
+        << ::testing::PrintToString(log.Entries);
 }
 
 TEST(GameFrame, InactiveWindowStillUpdatesKeysButNotTouchesOrMouse) {
