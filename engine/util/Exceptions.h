@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tarvel2d {
 
@@ -147,6 +148,23 @@ public:
 class DivideByZeroException : public Exception {
 public:
     explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.") : Exception(message) {}
+};
+
+// The platform the program runs on lacks what was asked for; the message names what.
+class PlatformNotSupportedException : public NotSupportedException {
+public:
+    using NotSupportedException::NotSupportedException;
+};
+
+// Several failures reported as one; what() is the summary message alone.
+class AggregateException : public Exception {
+public:
+    AggregateException(const std::string& message, std::vector<std::exception_ptr> inner)
+        : Exception(message), inner_(std::move(inner)) {}
+    const std::vector<std::exception_ptr>& InnerExceptions() const { return inner_; }
+
+private:
+    std::vector<std::exception_ptr> inner_;
 };
 
 } // namespace tarvel2d
