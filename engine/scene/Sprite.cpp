@@ -84,6 +84,11 @@ Vector2 Sprite::TextureSize() const {
     return {static_cast<float>(textureRect_.Width), static_cast<float>(textureRect_.Height)};
 }
 
+void Sprite::SetAnchor(Vector2 anchor) {
+    AnchorNode::SetAnchor(anchor);
+    quadTransformStale_ = true;
+}
+
 void Sprite::Draw(VisualState& state) {
     if (Texture() && Texture()->IsDisposed()) {
         ReloadData();

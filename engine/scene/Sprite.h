@@ -35,6 +35,8 @@ public:
     // Anchor x Size, in pixels.
     virtual Vector2 GetCurrentAnchor() const { return Anchor() * Size(); }
     Vector2 TextureSize() const override;
+    // The quad follows the anchor in the next transform pass.
+    void SetAnchor(Vector2 anchor) override;
 
     void Draw(VisualState& state) override;
     void RefreshTransformations(const VisualState& parentState) override;

@@ -74,6 +74,12 @@ TEST_F(SpriteTest, SpritesDrawAsOneBatchWithTheirQuadsPlacedByTheTree) {
     a->SetPosition({0, 0});
     root_->DrawAll();
     EXPECT_EQ(Draws().at(0).Vertices[0].Position, (Vector3{0, 0, 0}));
+
+    // So does a new anchor, without any move.
+    renderer_.Clear();
+    a->SetAnchor({1, 0});
+    root_->DrawAll();
+    EXPECT_EQ(Draws().at(0).Vertices[0].Position, (Vector3{-32, 0, 0}));
 }
 
 TEST_F(SpriteTest, ClickableSettingIsReadAsABoolean) {
