@@ -1,7 +1,7 @@
 #include "platform/graphics/FaultPlan.h"
 
 #include "engine/util/Exceptions.h"
-#include "engine/util/Invariant.h"
+#include "platform/graphics/GraphicsBackendNames.h"
 
 #include <climits>
 
@@ -37,23 +37,11 @@ const std::array<std::string, 3>& FaultPlan::Points() {
 FaultPlan::FaultPlan() : state_(std::make_shared<State>()) {}
 
 std::optional<GraphicsBackendKind> FaultPlan::ParseKind(const std::string& name) {
-    std::string lowered = tarvel2d::Invariant::ToLower(name);
-    if (lowered == "metal") {
-        return GraphicsBackendKind::Metal;
+    GraphicsBackendKind kind{};
+    if (!GraphicsBackendNames::TryParse(name, kind)) {
+        return std::nullopt;
     }
-    if (lowered == "vulkan") {
-        return GraphicsBackendKind::Vulkan;
-    }
-    if (lowered == "angle") {
-        return GraphicsBackendKind::Angle;
-    }
-    if (lowered == "gl" || lowered == "opengl") {
-        return GraphicsBackendKind::OpenGL;
-    }
-    if (lowered == "software") {
-        return GraphicsBackendKind::Software;
-    }
-    return std::nullopt;
+    return kind;
 }
 
 std::string FaultPlan::Malformed(const std::string& spec) {

@@ -1,0 +1,24 @@
+#include "platform/graphics/VulkanApi.h"
+
+#include "engine/util/Exceptions.h"
+#include "platform/graphics/GraphicsDeviceLostException.h"
+
+namespace lumbrix {
+
+void VulkanApi::Check(int32_t result, const std::string& what) {
+    if (result == Success) {
+        return;
+    }
+    std::string message = what + " failed with VkResult " + std::to_string(result) + ".";
+    if (IsDeviceLost(result)) {
+        throw GraphicsDeviceLostException(message);
+    }
+    throw tarvel2d::InvalidOperationException(message);
+}
+
+bool VulkanApi::IsDeviceLost(int32_t result) {
+    return result == ErrorDeviceLost || result == ErrorSurfaceLost ||
+           result == ErrorFullScreenExclusiveModeLost;
+}
+
+} // namespace lumbrix

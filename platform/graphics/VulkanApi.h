@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumbrix {
+
+// Sorts Vulkan result codes: success, a lost device or surface, or an ordinary failure.
+class VulkanApi {
+public:
+    static constexpr int32_t Success = 0;
+    static constexpr int32_t NotReady = 1;
+    static constexpr int32_t Timeout = 2;
+    static constexpr int32_t Incomplete = 5;
+    static constexpr int32_t ErrorOutOfDeviceMemory = -2;
+    static constexpr int32_t ErrorDeviceLost = -4;
+    static constexpr int32_t ErrorSurfaceLost = -1000000000;
+    static constexpr int32_t ErrorOutOfDate = -1000001004;
+    static constexpr int32_t Suboptimal = 1000001003;
+    static constexpr int32_t ErrorFullScreenExclusiveModeLost = -1000255000;
+
+    // Returns on success; otherwise "<what> failed with VkResult <result>." as a
+    // GraphicsDeviceLostException for a lost device, else an InvalidOperationException.
+    static void Check(int32_t result, const std::string& what);
+    static bool IsDeviceLost(int32_t result);
+};
+
+} // namespace lumbrix

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumbrix {
+
+// A surface format as Vulkan lists it: format, then colour space.
+struct VkSurfaceFormat {
+    uint32_t Format = 0;
+    uint32_t ColorSpace = 0;
+};
+
+// What the swapchain and its offscreen image are made with, from what the surface and the
+// physical device report.
+class VulkanSwapchainChoice {
+public:
+    static constexpr uint32_t FormatB8G8R8A8Unorm = 44;
+    static constexpr uint32_t ColorSpaceSrgbNonlinear = 0;
+    static constexpr uint32_t TransformIdentity = 0x1;
+    static constexpr uint32_t MemoryDeviceLocal = 0x1;
+    // The surface leaves the size to the swapchain.
+    static constexpr uint32_t UndefinedExtent = 0xFFFFFFFFu;
+
+    struct Extent {
+        uint32_t Width = 0;
+        uint32_t Height = 0;
+        bool operator==(const Extent&) const = default;
+    };
+
+    // B8G8R8A8_UNORM with non-linear sRGB, or an InvalidOperationException.
+    static uint32_t ChooseFormat(const std::vector<VkSurfaceFormat>& formats);
+    // The current extent, or when it is undefined the window's pixel size clamped into the limits.
+    static Extent ChooseExtent(Extent current, Extent window, Extent minimum, Extent maximum);
+    // One more than the minimum, capped by a maximum that is not 0.
+    static uint32_t ImageCount(uint32_t minimum, uint32_t maximum);
+    static uint32_t PreTransform(uint32_t supported, uint32_t current);
+    // The lowest memory type allowed by typeBits that has every property bit.
+    static uint32_t FindMemoryType(uint32_t typeBits, uint32_t properties,
+                                   const std::vector<uint32_t>& typePropertyFlags);
+};
+
+} // namespace lumbrix

@@ -1,0 +1,165 @@
+#include "engine/util/Exceptions.h"
+#include "platform/graphics/BackendSelector.h"
+#include "platform/graphics/GraphicsRecoveryCoordinator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace lumbrix;
+using K = GraphicsBackendKind;
+
+namespace {
+
+struct FakeDevice {
+    K Kind;
+};
+
+// A scripted candidate factory: each kind fails at create, at validate, at release, or passes.
+// Every event goes to the journal so the order of creation and release shows.
+class Candidates {
+public:
+    enum class Outcome { Pass, FailCreate, FailValidate, FailCreateAndRelease };
+    std::map<K, Outcome> Script;
+    std::vector<std::string> Journal;
+
+    BackendSelector::CreateStep<FakeDevice> Create() {
+        return [this](K kind, CandidateLifetime& lifetime) {
+            std::string name = GraphicsBackendKindName(kind);
+            Journal.push_back("create " + name);
+            auto device = std::make_unique<FakeDevice>(FakeDevice{kind});
+            FakeDevice* raw = device.get();
+            lifetime.OwnRelease([this, name, held = std::shared_ptr<FakeDevice>(std::move(device))] {
+                Journal.push_back("release " + name);
+            });
+            Outcome outcome = Script.count(kind) ? Script[kind] : Outcome::Pass;
+            if (outcome == Outcome::FailCreateAndRelease) {
+                lifetime.OwnRelease([] { throw tarvel2d::IOException("window would not close"); });
+            }
+            if (outcome == Outcome::FailCreate || outcome == Outcome::FailCreateAndRelease) {
+                throw tarvel2d::InvalidOperationException(name + " would not start");
+            }
+            return raw;
+        };
+    }
+    BackendSelector::ValidateStep<FakeDevice> Validate() {
+        return [this](FakeDevice& device) {
+            Journal.push_back("validate " + GraphicsBackendKindName(device.Kind));
+            if (Script.count(device.Kind) && Script[device.Kind] == Outcome::FailValidate) {
+                throw tarvel2d::InvalidOperationException("blank frame");
+            }
+        };
+    }
+};
+
+using O = Candidates::Outcome;
+
+TEST(AttemptTest, RejectedCandidatesAreReleasedBeforeTheNextAndListedInOrder) {
+    Candidates candidates;
+    candidates.Script = {{K::Vulkan, O::FailCreate}, {K::OpenGL, O::FailValidate}};
+    int absolved = 0;
+    auto selection = BackendSelector::Attempt<FakeDevice>(
+        {K::Vulkan, K::OpenGL, K::Software}, candidates.Create(), candidates.Validate(), [&] { ++absolved; });
+
+    EXPECT_EQ(selection->Kind(), K::Software);
+    EXPECT_EQ(selection->Device().Kind, K::Software);
+    ASSERT_EQ(selection->Failures().size(), 2u);
+    EXPECT_EQ(selection->Failures()[0].ToString(),
+              "RendererFailure { Kind = Vulkan, Failure = Vulkan would not start }");
+    EXPECT_EQ(selection->Failures()[1].ToString(),
+              "RendererFailure { Kind = OpenGL, Failure = blank frame }");
+    EXPECT_EQ(absolved, 2);
+    EXPECT_EQ(candidates.Journal,
+              (std::vector<std::string>{"create Vulkan", "release Vulkan", "create OpenGL", "validate OpenGL",
+                                        "release OpenGL", "create Software", "validate Software"}));
+
+    selection->Dispose();
+    EXPECT_EQ(candidates.Journal.back(), "release Software");
+}
+
+TEST(AttemptTest, WhenEveryCandidateFailsTheErrorListsEachWithItsReason) {
+    Candidates candidates;
+    candidates.Script = {{K::Vulkan, O::FailCreateAndRelease}, {K::OpenGL, O::FailValidate}};
+    try {
+        BackendSelector::Attempt<FakeDevice>({K::Vulkan, K::OpenGL}, candidates.Create(),
+                                             candidates.Validate());
+        FAIL();
+    } catch (const tarvel2d::AggregateException& error) {
+        // A release that fails is one more failure of the same kind; the other releases still ran.
+        EXPECT_EQ(std::string(error.what()),
+                  "No desktop renderer completed its validation frame. Passed over: Vulkan (Vulkan would not "
+                  "start), Vulkan (Releasing a graphics candidate failed.), OpenGL (blank frame)");
+        EXPECT_EQ(error.InnerExceptions().size(), 3u);
+    }
+    EXPECT_NE(std::find(candidates.Journal.begin(), candidates.Journal.end(), "release Vulkan"),
+              candidates.Journal.end());
+    EXPECT_THROW(BackendSelector::Attempt<FakeDevice>({K::OpenGL}, {}, candidates.Validate()),
+                 tarvel2d::ArgumentNullException);
+}
+
+TEST(AttemptTest, RecoveryReleasesTheLostDeviceFirstAndCountsRecoveries) {
+    Candidates candidates;
+    GraphicsRecoveryCoordinator coordinator("linux", std::nullopt);
+    auto selection =
+        BackendSelector::Attempt<FakeDevice>({K::OpenGL}, candidates.Create(), candidates.Validate());
+    candidates.Journal.clear();
+    candidates.Script = {{K::OpenGL, O::FailCreate}, {K::Vulkan, O::FailCreate}};
+
+    auto replaced = coordinator.Recover(std::move(selection), candidates.Create(), candidates.Validate());
+
+    EXPECT_EQ(replaced->Kind(), K::Software);
+    EXPECT_EQ(coordinator.Recoveries(), 1);
+    EXPECT_EQ(candidates.Journal,
+              (std::vector<std::string>{"release OpenGL", "create OpenGL", "release OpenGL", "create Vulkan",
+                                        "release Vulkan", "create Software", "validate Software"}));
+    EXPECT_THROW(coordinator.Recover<FakeDevice>(nullptr, candidates.Create(), candidates.Validate()),
+                 tarvel2d::ArgumentNullException);
+}
+
+TEST(AttemptTest, FailedRecoveryNamesTheKindsTriedAndKeepsTheReleaseFailure) {
+    Candidates candidates;
+    GraphicsRecoveryCoordinator coordinator("linux", K::OpenGL);
+    candidates.Script = {{K::OpenGL, O::Pass}};
+    auto selection =
+        BackendSelector::Attempt<FakeDevice>({K::OpenGL}, candidates.Create(), candidates.Validate());
+    selection->Lifetime().OwnRelease([] { throw tarvel2d::IOException("stuck"); });
+    candidates.Script = {{K::OpenGL, O::FailValidate}};
+
+    try {
+        coordinator.Recover(std::move(selection), candidates.Create(), candidates.Validate());
+        FAIL();
+    } catch (const GraphicsRecoveryFailedException& error) {
+        EXPECT_EQ(std::string(error.what()), "No renderer replaced the lost device (tried OpenGL).");
+        EXPECT_EQ(error.Tried(), (std::vector<K>{K::OpenGL}));
+        try {
+            std::rethrow_exception(error.Inner());
+        } catch (const tarvel2d::AggregateException& inner) {
+            ASSERT_EQ(inner.InnerExceptions().size(), 2u);
+            EXPECT_EQ(RendererFailure::MessageOf(inner.InnerExceptions()[0]), "blank frame");
+            EXPECT_EQ(RendererFailure::MessageOf(inner.InnerExceptions()[1]),
+                      "Releasing a graphics candidate failed.");
+        }
+    }
+    EXPECT_EQ(coordinator.Recoveries(), 0);
+}
+
+TEST(AttemptTest, TheFifthReplacementWithoutADrawnFrameIsTooMany) {
+    GraphicsRecoveryCoordinator coordinator("linux", std::nullopt);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_FALSE(coordinator.AddReplacement()) << i;
+        }
+        EXPECT_EQ(coordinator.ReplacementsWithoutFrame(), 4);
+        // One drawn frame between losses starts the count again.
+        coordinator.FrameDrawn();
+        EXPECT_EQ(coordinator.ReplacementsWithoutFrame(), 0);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        coordinator.AddReplacement();
+    }
+    EXPECT_TRUE(coordinator.AddReplacement());
+    EXPECT_EQ(GraphicsRecoveryCoordinator::TooManyReplacements(),
+              "The graphics device was replaced 4 times without drawing a frame.");
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "platform/graphics/GlContextProfile.h"
+#include "platform/graphics/AngleRuntime.h"
+#include "tests/platform/entry/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace lumbrix;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A refusal of a more particular kind than the one the fallback answers.
+class WindowGoneException : public GlContextRefusedException {
+public:
+    using GlContextRefusedException::GlContextRefusedException;
+};
+
+std::string Version(const GlContextProfile& profile) {
+    return std::to_string(profile.MajorVersion) + "." + std::to_string(profile.MinorVersion);
+}
+
+TEST(GlContextProfileTest, OnlyAnAngleThreeProfileFallsBack) {
+    GlContextProfile angle = GlContextProfile::Angle("/p/angle/libEGL.so", "/p/angle/libGLESv2.so");
+    ASSERT_TRUE(angle.Retry().has_value());
+    GlContextProfile retry = *angle.Retry();
+    EXPECT_EQ(retry.EglLibraryPath, angle.EglLibraryPath);
+    EXPECT_EQ(retry.GlesLibraryPath, angle.GlesLibraryPath);
+    EXPECT_EQ(retry.ProfileMask, GlContextProfile::EsProfile);
+    EXPECT_EQ(Version(retry), "2.0");
+    EXPECT_FALSE(retry.Retry().has_value());
+    EXPECT_FALSE(GlContextProfile::Desktop().Retry().has_value());
+    EXPECT_EQ(Version(GlContextProfile::Desktop()), "3.2");
+    EXPECT_EQ(GlContextProfile::Desktop().ProfileMask, GlContextProfile::CoreProfile);
+}
+
+TEST(GlContextProfileTest, StartRetriesOnceOnTheExactRefusalType) {
+    GlContextProfile angle = GlContextProfile::Angle("/e", "/g");
+    struct Case {
+        const char* name;
+        // What the start step throws for each version it is asked for (nothing: it succeeds).
+        std::function<void(const std::string& version)> fail;
+        std::vector<std::string> expectedTries;
+        std::string expectedError;
+    };
+    const Case cases[] = {
+        {"3.0 works", [](const std::string&) {}, {"3.0"}, ""},
+        {"3.0 refused",
+         [](const std::string& v) {
+             if (v == "3.0")
+                 throw GlContextRefusedException("no 3.0");
+         },
+         {"3.0", "2.0"},
+         ""},
+        {"both refused",
+         [](const std::string& v) { throw GlContextRefusedException("no " + v); },
+         {"3.0", "2.0"},
+         "no 2.0"},
+        {"derived refusal", [](const std::string&) { throw WindowGoneException("gone"); }, {"3.0"}, "gone"},
+        {"other error",
+         [](const std::string&) { throw tarvel2d::InvalidOperationException("The canvas needs more"); },
+         {"3.0"},
+         "The canvas needs more"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> tries;
+        std::string error;
+        try {
+            std::string used = angle.Start<std::string>([&](const GlContextProfile& profile) {
+                tries.push_back(Version(profile));
+                c.fail(Version(profile));
+                return Version(profile);
+            });
+            EXPECT_EQ(used, tries.back()) << c.name;
+        } catch (const std::exception& caught) {
+            error = caught.what();
+        }
+        EXPECT_EQ(tries, c.expectedTries) << c.name;
+        EXPECT_EQ(error, c.expectedError) << c.name;
+    }
+
+    std::vector<std::string> desktopTries;
+    EXPECT_THROW(GlContextProfile::Desktop().Start<int>([&](const GlContextProfile& profile) -> int {
+        desktopTries.push_back(Version(profile));
+        throw GlContextRefusedException("SDL could not create a GL 3.2 context: no");
+    }),
+                 GlContextRefusedException);
+    EXPECT_EQ(desktopTries, std::vector<std::string>{"3.2"});
+    EXPECT_THROW(angle.Start<int>({}), tarvel2d::ArgumentNullException);
+}
+
+TEST(GlContextProfileTest, AngleLibrariesAreFoundOnlyInPairsBesideTheProgram) {
+    lumbrix::testing::TempFolder folder;
+    std::optional<std::string> egl;
+    std::optional<std::string> gles;
+    EXPECT_FALSE(AngleRuntime::TryLocate(folder.Path(), egl, gles));
+    EXPECT_FALSE(AngleRuntime::TryLocate({}, egl, gles));
+
+    fs::create_directories(folder.Path() / "angle");
+    std::ofstream(folder.Path() / "angle" / "libEGL.so") << "x";
+    EXPECT_FALSE(AngleRuntime::TryLocate(folder.Path(), egl, gles));
+    EXPECT_FALSE(egl.has_value());
+    fs::create_directories(folder.Path() / "angle" / "libGLESv2.so");
+    EXPECT_FALSE(AngleRuntime::TryLocate(folder.Path(), egl, gles));
+
+    fs::remove(folder.Path() / "angle" / "libGLESv2.so");
+    std::ofstream(folder.Path() / "angle" / "libGLESv2.so") << "x";
+    ASSERT_TRUE(AngleRuntime::TryLocate(folder.Path(), egl, gles));
+    EXPECT_EQ(*egl, (folder.Path() / "angle" / "libEGL.so").string());
+    EXPECT_EQ(*gles, (folder.Path() / "angle" / "libGLESv2.so").string());
+    EXPECT_TRUE(fs::path(*egl).is_absolute());
+}
+
+} // namespace
