@@ -20,7 +20,7 @@ TouchSprite::~TouchSprite() {
     if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
         game->SpriteClicks().Forget(*this);
     }
-    if (mouseOverRegistered_) {
+    if (mouseOverRegistered_ && MouseController::IsMouseOverNode(*this)) {
         MouseController::RemoveMouseOverNode(*this);
     }
 }

@@ -1,0 +1,127 @@
+#include "engine/content/SpriteData.h"
+#include "engine/input/ClickableLayer.h"
+#include "engine/input/SpriteClicksListener.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/TouchSprite.h"
+#include "tests/engine/io/IoFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumbrix::test::io {
+namespace {
+
+class ClickableNodes : public testing::Test, protected IoGameFixture {
+protected:
+    // A 100 x 50 sprite centred on (x, y), on stage, logging its touch events.
+    std::shared_ptr<TouchSprite> AddSprite(const std::string& name, float x, float y, int priority = 0) {
+        auto data = std::make_shared<SpriteData>();
+        data->SetTexture(texture_);
+        data->SetRect({0, 0, 100, 50});
+        data->SetAnchor({0.5f, 0.5f});
+        auto sprite = std::make_shared<TouchSprite>(data);
+        sprite->SetClickablePriority(priority);
+        sprite->SetPosition({x, y});
+        auto log = [this, name](const char* what) {
+            return Callback<TouchArguments>([this, name, what](TouchArguments a) {
+                log_.push_back(name + " " + what + " " + std::to_string(a.Touch->Id()));
+            });
+        };
+        sprite->TouchBeginEvent().AddListener(log("begin"));
+        sprite->TouchMoveEvent().AddListener(log("move"));
+        sprite->TouchOutEvent().AddListener(log("out"));
+        sprite->TouchEndEvent().AddListener(log("end"));
+        Root().AddChild(sprite);
+        return sprite;
+    }
+
+    void Finger(float x, float y) {
+        Input.Touches = {{1, {x, y}}};
+        Step();
+    }
+    void Lift() {
+        Input.Touches.clear();
+        Step();
+    }
+
+    std::vector<std::string> log_;
+    std::shared_ptr<FakeTexture> texture_ = std::make_shared<FakeTexture>("atlas", 256, 256);
+};
+
+TEST_F(ClickableNodes, ASpriteDraggedOffGetsOutsAndKeepsTheTouchOnlyWhenAskedTo) {
+    struct Case {
+        bool releaseOnTouchOut;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, {"s begin 1", "s move 1", "s out 1"}},
+        {true, {"s begin 1", "s move 1", "s out 1", "s out 1", "s end 1"}},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        auto sprite = AddSprite("s", 200, 300);
+        sprite->SetReleaseOnTouchOut(c.releaseOnTouchOut);
+        Finger(200, 300);
+        Finger(249, 324); // the last pixel inside: upper edges are out, so 250 would not be
+        Finger(250, 300);
+        Finger(260, 300);
+        Lift();
+        EXPECT_EQ(log_, c.expected) << "release on touch out " << c.releaseOnTouchOut;
+        sprite->RemoveFromParent();
+    }
+}
+
+TEST_F(ClickableNodes, LowerClickablePriorityIsOfferedFirstAndCanStopTheRest) {
+    auto back = AddSprite("back", 200, 300, 1);
+    auto front = AddSprite("front", 200, 300, 0);
+    Finger(200, 300);
+    Lift();
+    EXPECT_EQ(log_, (std::vector<std::string>{"front begin 1", "back begin 1", "front end 1", "back end 1"}));
+
+    log_.clear();
+    front->StopPropagation().OnTouchBegin = true;
+    Finger(200, 300);
+    Lift();
+    EXPECT_EQ(log_, (std::vector<std::string>{"front begin 1", "front end 1"}));
+}
+
+TEST_F(ClickableNodes, OnlyNodesOnStageWithInteractionsTakeTouches) {
+    auto sprite = AddSprite("s", 200, 300);
+    Finger(200, 300);
+    // Disabled while held: moves and outs still come, the end does not.
+    sprite->SetInteractionsEnabled(false);
+    Finger(201, 300);
+    Lift();
+    EXPECT_EQ(log_, (std::vector<std::string>{"s begin 1", "s move 1"}));
+
+    log_.clear();
+    sprite->SetInteractionsEnabled(true);
+    sprite->RemoveFromParent();
+    EXPECT_FALSE(sprite->IsClickRegistered());
+    Finger(200, 300);
+    Lift();
+    EXPECT_TRUE(log_.empty());
+
+    Root().AddChild(sprite);
+    EXPECT_TRUE(sprite->IsClickRegistered());
+    Finger(200, 300);
+    EXPECT_EQ(log_, std::vector<std::string>{"s begin 1"});
+}
+
+TEST_F(ClickableNodes, AClickableLayerListensOnlyWhileOnStage) {
+    auto layer = std::make_shared<ClickableLayer>(-1);
+    EXPECT_TRUE(Game->Touches().GetListeners(-1).empty());
+    Root().AddChild(layer);
+    EXPECT_EQ(Game->Touches().GetListeners(-1), std::vector<ITouchListener*>{layer.get()});
+    // It takes nothing itself, so the clickable sprite below it still gets the touch.
+    AddSprite("s", 200, 300);
+    Finger(200, 300);
+    EXPECT_EQ(log_, std::vector<std::string>{"s begin 1"});
+    layer->RemoveFromParent();
+    EXPECT_TRUE(Game->Touches().GetListeners(-1).empty());
+}
+
+} // namespace
+} // namespace lumbrix::test::io

@@ -1,0 +1,168 @@
+#include "engine/text/Label.h"
+#include "engine/scene/MatrixCache.h"
+#include "engine/text/FontRegistry.h"
+#include "engine/text/TextLayout.h"
+#include "tests/engine/io/IoFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumbrix::test::io {
+namespace {
+
+// The fake face draws every code point half the size wide.
+TEST(TextLayout, LinesBreakAtLineFeedsOnlyAndTheHeightCountsEachBreak) {
+    const float lh = 40.0f, em = 10.0f;
+    struct Case {
+        const char* text;
+        float spacing;
+        std::vector<TextLine> lines;
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {"A\nB", 0, {{"A", 9}, {"B", 9}}, {9, 4 + 2 * lh}},
+        {"A\nB", -6, {{"A", 9}, {"B", 9}}, {9, 4 + 2 * (lh - 6)}},
+        {"A\n", 0, {{"A", 9}, {"", 4}}, {9, 4 + lh}},
+        {"", 0, {{"", 4}}, {4, 4 + lh}},
+        {"ab\r\ncde", 0, {{"ab", 14}, {"cde", 19}}, {19, 4 + 2 * lh}},
+        {"a\xC2\xA0"
+         "b",
+         0,
+         {{"a b", 19}},
+         {19, 4 + lh}},
+        {"\n\n", 0, {{"", 4}, {"", 4}, {"", 4}}, {4, 4 + 2 * lh}},
+    };
+    FakeFontFace face;
+    std::vector<TextLine> lines;
+    for (const Case& c : cases) {
+        const Vector2 size = TextLayout::Build(c.text, face, em, lh, c.spacing, Label::Margin, lines);
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_EQ(size, c.size) << c.text;
+    }
+}
+
+TEST(TextLayout, LinesAreAlignedWithinTheLabelWidth) {
+    EXPECT_EQ(TextLayout::LineOffset(TextAlign::Left, 200, 120), 0.0f);
+    EXPECT_EQ(TextLayout::LineOffset(TextAlign::Right, 200, 120), 80.0f);
+    EXPECT_EQ(TextLayout::LineOffset(TextAlign::Center, 200, 120), 40.0f);
+    EXPECT_THROW(TextLayout::LineOffset(static_cast<TextAlign>(7), 200, 120), InvalidOperationException);
+}
+
+class Labels : public testing::Test, protected IoGameFixture {
+protected:
+    void LoadFonts(const std::string& scale) {
+        Files.Files["Content/fonts/fonts.json"] = R"({"default": {"file": "f.ttf", "scale": )" + scale + "}}";
+        Files.Files["Content/fonts/f.ttf"] = "face";
+        Game->LoadFonts("en");
+    }
+};
+
+TEST_F(Labels, TheLineHeightFollowsTheFontSizeAndTheRegistryScale) {
+    EXPECT_THROW(Label(28), InvalidOperationException);
+    LoadFonts("1");
+    Label label(28);
+    EXPECT_NEAR(label.LineHeight(), 48.7f, 1e-4f);
+    EXPECT_NEAR(label.EmSize(), 48.7f, 1e-4f);
+    LoadFonts("1.5");
+    EXPECT_NEAR(Label(28).LineHeight(), 73.05f, 1e-4f);
+}
+
+TEST_F(Labels, LayoutWaitsForTheStageAndAPendingAnchorIsSplitOverTheLines) {
+    LoadFonts("1");
+    auto label = std::make_shared<Label>(10.0f, Vector2(200, 30));
+    label->SetTextString("one\ntwo\nthree");
+    label->SetPendingAnchorY(0.5f);
+    label->UpdateNode(0.0f);
+    EXPECT_TRUE(label->Lines().empty());
+    EXPECT_TRUE(label->TextChanged());
+
+    Root().AddChild(label);
+    Step();
+    ASSERT_EQ(label->Lines().size(), 3u);
+    EXPECT_NEAR(label->Anchor().Y, 1.0f / 6.0f, 1e-6f);
+    EXPECT_FALSE(label->PendingAnchorY().has_value());
+    EXPECT_EQ(label->Size(), label->MeasuredSize());
+    EXPECT_EQ(label->TextureSize(), Vector2(200, 30));
+
+    label->SetSizeFromText(true);
+    label->AppendLine("").AppendFormat("{0} left", "4");
+    Step();
+    EXPECT_EQ(label->Lines().back().Text, "4 left");
+    EXPECT_EQ(label->TextureSize(), label->MeasuredSize());
+    label->SetPendingAnchorY(0.5f);
+    label->SetAnchor({0, 1});
+    Step();
+    EXPECT_EQ(label->Anchor(), Vector2(0, 1));
+}
+
+TEST_F(Labels, LinesAreDrawnAlignedAndDownTheScreenAfterAFlush) {
+    LoadFonts("1");
+    auto label = std::make_shared<Label>(10.0f, Vector2(300, 0));
+    label->SetAlignment(TextAlign::Center);
+    label->SetTextString("AB\n\nC");
+    label->SetPosition({400, 300});
+    label->SetColor(Color(10, 20, 30));
+    label->SetOpacityFloat(0.5f);
+    Root().AddChild(label);
+    Step();
+    Renderer.Clear();
+    Game->Draw();
+
+    const auto texts = Renderer.CallsOf(RecordedKind::DrawText);
+    ASSERT_EQ(texts.size(), 2u); // the empty middle line draws nothing
+    EXPECT_EQ(texts[0].Text, "AB");
+    EXPECT_EQ(texts[1].Text, "C");
+    EXPECT_FLOAT_EQ(texts[0].Size, label->EmSize());
+    EXPECT_EQ(texts[0].TextColor, Color(10, 20, 30, 127));
+
+    // Compared on the device: where each line starts in the label's own coordinates, and which way
+    // its glyphs point down.
+    const Matrix4x4 m =
+        label->GetVisualState()->GlobalMatrix * MatrixCache::GetScreenMatrix(Root().ScreenSize());
+    auto device = [&m](Vector2 local) { return Matrix4x4::Transform(local, m); };
+    auto drawn = [](const RecordedCall& call, Vector2 p) { return Matrix4x4::Transform(p, call.Transform); };
+    auto expectNear = [](Vector2 actual, Vector2 expected, const char* what) {
+        EXPECT_NEAR(actual.X, expected.X, 1e-5f) << what;
+        EXPECT_NEAR(actual.Y, expected.Y, 1e-5f) << what;
+    };
+    const float s = Root().BaseState().Axis.Y < 0 ? -1.0f : 1.0f;
+    const float step = label->LineHeight() + label->LineSpacing();
+    const float ascent = 0.8f * label->EmSize();
+    const float widthAB = Label::Margin.X * 2 + label->EmSize();
+    const float widthC = Label::Margin.X * 2 + label->EmSize() * 0.5f;
+    // The first baseline sits one ascent in from the top margin, the third two steps further.
+    expectNear(drawn(texts[0], {0, 0}),
+               device({Label::Margin.X + (300 - widthAB) * 0.5f, Label::Margin.Y + ascent * s}),
+               "first line");
+    expectNear(drawn(texts[1], {0, 0}),
+               device({Label::Margin.X + (300 - widthC) * 0.5f, Label::Margin.Y + (2 * step + ascent) * s}),
+               "third line");
+    // Glyphs point down the way the lines advance, so they stay upright.
+    expectNear(drawn(texts[0], {0, 1}) - drawn(texts[0], {0, 0}), device({0, s}) - device({0, 0}),
+               "glyph down");
+}
+
+TEST_F(Labels, BoundsCoverTheDrawnLinesForEachAlignment) {
+    LoadFonts("1");
+    // How far the drawn text starts into the label's width, as a share of the room left over.
+    const std::pair<TextAlign, float> cases[] = {
+        {TextAlign::Left, 0.0f}, {TextAlign::Right, 1.0f}, {TextAlign::Center, 0.5f}};
+    for (auto [align, share] : cases) {
+        auto label = std::make_shared<Label>(10.0f, Vector2(200, 0));
+        label->SetAlignment(align);
+        label->SetTextString("abcd");
+        Root().AddChild(label);
+        Step();
+        const int width = static_cast<int>(label->MeasuredSize().X);
+        ASSERT_LT(width, 200);
+        EXPECT_EQ(label->Bounds().X, static_cast<int>((200.0f - static_cast<float>(width)) * share))
+            << static_cast<int>(align);
+        EXPECT_EQ(label->Bounds().Width, width);
+        label->RemoveFromParent();
+    }
+}
+
+} // namespace
+} // namespace lumbrix::test::io
