@@ -30,8 +30,13 @@ MovieClip::MovieClip(std::shared_ptr<const IMovieClipData> data)
 }
 
 void MovieClip::ResetData(const std::string& name) {
-    // The game's graphics loader is not reachable from the engine's game base yet.
-    throw NotImplementedException("Movie clip data cannot be loaded by name: " + name);
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    if (game == nullptr)
+        throw InvalidOperationException("Movie clip data is loaded through the game, which is not running.");
+    std::shared_ptr<IMovieClipData> data = game->LoadMovieClipData(name);
+    MultiframeSprite::ResetData(data);
+    InitializeConfig(*data);
+    MarkFrameStale();
 }
 
 void MovieClip::Update(float seconds) {
