@@ -293,6 +293,14 @@ void Canvas::ApplyBlend(BlendMode mode) {
     gl_.Enable(GL_BLEND);
 }
 
+void Canvas::Fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity + capacity / 2);
+        gl_.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl_.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 // Uploads and draws with the target, clip and blend already bound.
 void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
                    const Shader* shader, const Affine& matrix) {
@@ -306,10 +314,9 @@ void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t
     programs_->SetUniforms(program, shader, [this](const Shader& s) { return TextureFor(s); });
     gl_.BindVertexArray(vertexArray_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
-                   GL_STREAM_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
-                   GL_STREAM_DRAW);
+    // The buffers only grow, so a frame of similar draws does not reallocate them.
+    Fill(GL_ARRAY_BUFFER, vertexCapacity_, vertices.data(), vertices.size_bytes());
+    Fill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices.data(), indices.size_bytes());
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
 }
 

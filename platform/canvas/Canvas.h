@@ -108,6 +108,7 @@ private:
                 BlendMode mode, const Affine& matrix);
     void Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,
                const Affine& matrix);
+    void Fill(GLenum target, size_t& capacity, const void* data, size_t bytes);
     void StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op);
     GLuint TextureFor(const Shader& imageShader);
     void ReleaseDeadUploads();
@@ -121,6 +122,8 @@ private:
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0;
+    size_t indexCapacity_ = 0;
     std::unique_ptr<ShaderPrograms> programs_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::vector<State> states_;

@@ -58,6 +58,12 @@ std::string Emit(const Shader& shader, int& counter, std::string& code) {
     const auto& d = shader.GetData();
     switch (shader.GetKind()) {
     case Shader::Kind::Image:
+        if (i == 0) {
+            // At the root the vertex shader maps the coordinates (uTexMatrix), which keeps the
+            // per-pixel work to a plain texture fetch.
+            code += "uniform sampler2D t0;\nvec4 s0(vec2 p) { return texture(t0, p); }\n";
+            break;
+        }
         code += "uniform sampler2D t" + n + ";\nuniform mat4 m" + n + ";\n";
         code +=
             "vec4 " + fn + "(vec2 p) { return texture(t" + n + ", (m" + n + " * vec4(p, 0.0, 1.0)).xy); }\n";
@@ -109,7 +115,7 @@ void CollectNames(const Shader& shader, int& counter, std::vector<std::string>& 
     switch (shader.GetKind()) {
     case Shader::Kind::Image:
         names.push_back("t" + n);
-        names.push_back("m" + n);
+        names.push_back(n == "0" ? "uTexMatrix" : "m" + n);
         break;
     case Shader::Kind::GlTexture:
         names.push_back("t" + n);
@@ -231,12 +237,13 @@ in vec2 aTexCoord;
 in vec4 aColor;
 uniform mat4 uMatrix;
 uniform vec2 uSize;
+uniform mat4 uTexMatrix;
 out vec2 vTexCoord;
 out vec4 vColor;
 void main() {
     vec2 px = (uMatrix * vec4(aPosition, 0.0, 1.0)).xy;
     gl_Position = vec4(px.x / uSize.x * 2.0 - 1.0, 1.0 - px.y / uSize.y * 2.0, 0.0, 1.0);
-    vTexCoord = aTexCoord;
+    vTexCoord = (uTexMatrix * vec4(aTexCoord, 0.0, 1.0)).xy;
     vColor = aColor;
 }
 )";
@@ -331,6 +338,7 @@ const ShaderPrograms::Program& ShaderPrograms::For(const Shader* shader) {
     }
     program.Matrix = gl_.GetUniformLocation(program.Id, "uMatrix");
     program.Size = gl_.GetUniformLocation(program.Id, "uSize");
+    program.TexMatrix = gl_.GetUniformLocation(program.Id, "uTexMatrix");
     if (shader != nullptr) {
         std::vector<std::string> names;
         int counter = 0;
@@ -344,6 +352,10 @@ const ShaderPrograms::Program& ShaderPrograms::For(const Shader* shader) {
 
 void ShaderPrograms::SetUniforms(const Program& program, const Shader* shader,
                                  const std::function<GLuint(const Shader&)>& textureFor) const {
+    if (shader == nullptr || shader->GetKind() != Shader::Kind::Image) {
+        const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        gl_.UniformMatrix4fv(program.TexMatrix, 1, GL_FALSE, identity.data());
+    }
     if (shader == nullptr) {
         return;
     }

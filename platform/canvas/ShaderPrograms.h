@@ -18,6 +18,7 @@ public:
         GLuint Id = 0;
         GLint Matrix = -1;            // device pixels from local points
         GLint Size = -1;              // target size in pixels
+        GLint TexMatrix = -1;         // texture coordinates of a root image
         std::vector<GLint> Locations; // per shader node, in walk order
     };
 
