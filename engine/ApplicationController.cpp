@@ -1,6 +1,7 @@
 #include "engine/ApplicationController.h"
 
 #include "engine/IGameHost.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/util/EngineLog.h"
 
 namespace tarvel2d {
@@ -20,6 +21,8 @@ ApplicationController::ApplicationController(IGameHost& host, IInputSource& inpu
     : host_(host), input_(input), fileLoader_(fileLoader), audio_(audio), renderer_(renderer),
       formats_(std::move(formats)),
       content_(std::make_unique<TarvelContentManager>(fileLoader, renderer, formats_)) {
+    SoundManager::SetBackend(audio_);
+    SoundManager::SetFormats(formats_);
     hostHandler_ = Action([this] { OnHostClientSizeChanged(); });
     host_.AddClientSizeChanged(hostHandler_);
     const Point size = host_.ClientSize();

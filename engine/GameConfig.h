@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/content/IGraphicsLoader.h"
 #include "engine/scene/SpriteBatchProperties.h"
+
+#include <memory>
 
 namespace tarvel2d {
 
@@ -8,7 +11,11 @@ struct DebugConfig {};
 
 // Engine-wide settings the game adjusts after Initialize.
 struct GameConfig {
+    // The loader is a cache over the one-atlas-per-group loader.
+    GameConfig();
+
     DebugConfig Debug;
+    std::shared_ptr<IGraphicsLoader> Loader;
     // Frames per second of keyframe animations.
     float FrameRate = 30.0f;
     float MouseSpeed = 1.0f;

@@ -44,6 +44,7 @@ void Tarvel2DGame::Initialize(ApplicationController* controller) {
     controller_->Content().SetRootDirectory("Content");
     controller_->Host().SetTargetElapsedTime(TargetFrameTicks);
     config_ = std::make_unique<GameConfig>();
+    config_->Loader->SetGraphicsRootDirectory("Graphics");
 }
 
 RootNode& Tarvel2DGame::EnsureRoot() {

@@ -2,6 +2,8 @@
 
 #include "engine/GameConfig.h"
 #include "engine/UpdateDrawCounter.h"
+#include "engine/content/IMovieClipData.h"
+#include "engine/content/ISpriteData.h"
 #include "engine/input/KeyboardController.h"
 #include "engine/input/KeysController.h"
 #include "engine/input/SpriteClicksListener.h"
@@ -72,6 +74,16 @@ public:
     TarvelContentManager& ContentManager();
     // Loads the font set key from "fonts" below the content root; a previous set's face is disposed.
     void LoadFonts(const std::string& key);
+    // A resource ("group/item") from the graphics loader of Config().
+    template <typename T> std::shared_ptr<T> LoadResource(const std::string& name) {
+        return Config()->Loader->template Load<T>(name);
+    }
+    std::shared_ptr<ISpriteData> LoadSpriteData(const std::string& name) {
+        return LoadResource<ISpriteData>(name);
+    }
+    std::shared_ptr<IMovieClipData> LoadMovieClipData(const std::string& name) {
+        return LoadResource<IMovieClipData>(name);
+    }
 
     void SetExiting(std::function<void()> action) { exiting_ = std::move(action); }
     tarvel2d::Color BackgroundColor() const { return backgroundColor_; }

@@ -1,5 +1,6 @@
 #include "tests/engine/frame/TestGame.h"
 
+#include "engine/sound/SoundManager.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/util/Exceptions.h"
@@ -59,6 +60,8 @@ TEST(GameFrame, RunsItsSystemsInOrderWithTheStepClamped) {
 
 TEST(GameFrame, InactiveWindowStillUpdatesKeysButNotTouchesOrMouse) {
     GameFixture f;
+    f.Game->Update(0.016f); // first use: controllers may take their baselines
+    f.Log.Entries.clear();
     f.Host.Active = false;
     f.Game->Update(0.016f);
     EXPECT_EQ(f.Log.Entries, std::vector<std::string>{"keys"});
@@ -99,6 +102,8 @@ TEST(GameFrame, InitializeSetsUpHostAndContent) {
     EXPECT_EQ(f.Controller->Content().RootDirectory(), "Content");
     ASSERT_NE(f.Game->Config(), nullptr);
     EXPECT_EQ(f.Game->Config()->FrameRate, 30.0f);
+    EXPECT_NE(f.Game->Config()->Loader, nullptr);
+    EXPECT_EQ(&SoundManager::Backend(), &f.Audio);
     EXPECT_EQ(Tarvel2DGame::Instance(), f.Game.get());
     EXPECT_EQ(f.Game->BackgroundColor(), Color(0, 0, 0, 255));
 }
