@@ -60,6 +60,8 @@ TEST_F(CanvasTest, ReadPixelsIsTopRowFirstAndPremultiplied) {
     canvas.DrawRect({0, 0, W, 8}, Solid(0x80FF0000u)); // half-transparent red along the top
     EXPECT_TRUE(Near(At(10, 2), {128, 0, 0, 255}, 1)) << At(10, 2);
     EXPECT_EQ(At(10, H - 2), (Rgba{0, 0, 0, 255}));
+    // The software context's own bitmap holds the same picture in the same row order.
+    EXPECT_EQ(context.Pixels(), canvas.ReadPixels());
 
     canvas.Clear(0x00000000u);
     canvas.DrawRect({0, 0, W, H}, Solid(0x80FF0000u));
