@@ -113,10 +113,9 @@ int Canvas::SaveLayer(const Rect* bounds) {
     next.LayerBounds =
         bounds != nullptr ? IRect::Intersect(next.Clip, DeviceBounds(*bounds, next.Matrix)) : next.Clip;
     next.Clip = next.LayerBounds;
-    states_.push_back(next);
-
     // A fresh transparent layer whose stencil repeats the paths in force.
     LayerAt(next.Layer);
+    states_.push_back(next);
     BindTarget(next.Layer);
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.Scissor(0, 0, width_, height_);
