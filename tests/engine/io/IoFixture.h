@@ -28,7 +28,7 @@ public:
     bool IsActive() const override { return Active; }
     void SetIsMouseVisible(bool) override {}
     void SetTargetElapsedTime(int64_t) override {}
-    bool IsFullScreen() const override { return false; }
+    bool IsFullScreen() const override { return FullScreen; }
     void SetIsFullScreen(bool) override {}
     void ApplyGraphicsChanges() override {}
     void AddClientSizeChanged(const Action&) override {}
@@ -36,6 +36,7 @@ public:
     void AddActiveChanged(const Callback<bool>&) override {}
 
     bool Active = true;
+    bool FullScreen = false;
 };
 
 // Input the test sets by hand between updates.

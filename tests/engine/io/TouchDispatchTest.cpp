@@ -226,5 +226,29 @@ TEST(MouseTouches, AFingerAtTheMousePositionStandsInForTheLeftButtonOnly) {
     }
 }
 
+TEST(MouseTouches, AFasterMouseScalesMovesPastTwoPixelsInFullScreenOnly) {
+    IoGameFixture f;
+    f.Game->Config()->MouseSpeed = 2.0f;
+    struct Step {
+        bool fullScreen;
+        Vector2 mouse;
+        Vector2 cursor;
+    };
+    const Step steps[] = {
+        {true, {100, 100}, {100, 100}}, // the first position is only recorded
+        {true, {110, 100}, {120, 100}}, // 10 px becomes 20 px, and the system cursor follows
+        {true, {121, 101}, {121, 101}}, // moves of 2 px or less pass unchanged
+        {false, {141, 101}, {141, 101}},
+    };
+    for (const Step& s : steps) {
+        f.Host.FullScreen = s.fullScreen;
+        f.Input.Mouse.Position = s.mouse;
+        EXPECT_EQ(CursorPointsFiller::AdjustMouseSpeed(s.mouse), s.cursor);
+        EXPECT_EQ(f.Input.Mouse.Position, s.cursor);
+    }
+    f.Game->Config()->MouseSpeed = 1.02f;
+    EXPECT_EQ(CursorPointsFiller::AdjustMouseSpeed({500, 500}), Vector2(500, 500));
+}
+
 } // namespace
 } // namespace lumbrix::test::io
