@@ -1,5 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
+#include "engine/Tarvel2DGame.h"
+
 #include "engine/scene/IDrawer.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/TextureExtensions.h"
@@ -30,8 +32,15 @@ void LayerColor::RefreshQuad() {
 }
 
 void LayerColor::ReloadData() {
-    // Sprite data is reloaded by name through the game's loader, which the data itself cannot reach;
-    // without a fresh texture the layer keeps the disposed one.
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    if (data_->Name().empty() || game == nullptr) {
+        return; // nothing to reload by: the disposed texture stays
+    }
+    data_ = game->LoadSpriteData(data_->Name());
+    SetTexture(data_->Texture());
+    if (Root() != nullptr) {
+        RefreshQuad();
+    }
 }
 
 void LayerColor::Draw(VisualState& state) {

@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/Tarvel2DGame.h"
+
 #include "engine/scene/IDrawer.h"
 #include "engine/scene/Quad.h"
 #include "engine/scene/TextureExtensions.h"
@@ -30,7 +32,11 @@ std::unique_ptr<IQuad> Sprite::CreateQuad() {
 }
 
 void Sprite::ResetData(const std::string& name) {
-    throw NotImplementedException("Sprite data cannot be loaded by name: " + name);
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    if (game == nullptr) {
+        throw InvalidOperationException("Sprite data is loaded through the game, which is not running.");
+    }
+    ResetData(game->LoadSpriteData(name));
 }
 
 void Sprite::ResetData(std::shared_ptr<const ISpriteData> data) {
