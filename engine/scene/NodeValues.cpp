@@ -1,6 +1,9 @@
 #include "engine/scene/NodeValues.h"
 
+#include "engine/animation/AnimationNode.h"
 #include "engine/animation/IAnimatedNode.h"
+#include "engine/animation/SafeDiscreteNodePlayer.h"
+#include "engine/animation/SmoothAnimationPlayer.h"
 #include "engine/scene/Node.h"
 
 namespace tarvel2d {
@@ -98,6 +101,20 @@ const GetSetValue<bool> NodeValues::VisibleAndUpdating =
     OfNode<bool>([](Node& n) { return n.Visible(); }, [](Node& n, bool v) { n.SetVisibleAndUpdating(v); });
 const GetSetValue<bool> NodeValues::UpdateChildren =
     OfNode<bool>([](Node& n) { return n.UpdateChildren(); }, [](Node& n, bool v) { n.SetUpdateChildren(v); });
+const GetSetValue<bool> NodeValues::IsAnimationDiscrete = OfNode<bool>(
+    [](Node& n) {
+        auto* animation = dynamic_cast<AnimationNode*>(&n);
+        return animation != nullptr && &animation->FramePlayer() == &SafeDiscreteNodePlayer::Instance();
+    },
+    [](Node& n, bool discrete) {
+        if (auto* animation = dynamic_cast<AnimationNode*>(&n)) {
+            if (discrete) {
+                animation->SetFramePlayer(SafeDiscreteNodePlayer::Instance());
+            } else {
+                animation->SetFramePlayer(SmoothAnimationPlayer::Instance());
+            }
+        }
+    });
 const GetSetValue<bool> NodeValues::Repeat = AnimatedFlag(&IAnimatedNode::Repeat, &IAnimatedNode::SetRepeat);
 const GetSetValue<bool> NodeValues::Rewind = AnimatedFlag(&IAnimatedNode::Rewind, &IAnimatedNode::SetRewind);
 const GetSetValue<bool> NodeValues::Stoped = AnimatedFlag(&IAnimatedNode::Stoped, &IAnimatedNode::SetStoped);

@@ -39,6 +39,9 @@ public:
     static const GetSetValue<bool> VisibleLater;
     static const GetSetValue<bool> VisibleAndUpdating;
     static const GetSetValue<bool> UpdateChildren;
+    // A keyframe node plays with the shared discrete player (true) or the shared smooth one (false);
+    // false (and no effect) on other nodes.
+    static const GetSetValue<bool> IsAnimationDiscrete;
     // Animated nodes only; false (and no effect) on other nodes.
     static const GetSetValue<bool> Repeat;
     static const GetSetValue<bool> Rewind;

@@ -305,6 +305,7 @@ TEST(NodeTree, NodeValuesActionsAndVisibleLater) {
     NodeValues::RemoveFromParentAction(node.get());
     EXPECT_EQ(node->Parent(), nullptr);
     EXPECT_FALSE(NodeValues::Repeat.Get(node.get())); // not an animated node
+    EXPECT_FALSE(NodeValues::IsAnimationDiscrete.Get(node.get()));
     EXPECT_THROW(NodeValues::Speed.Get(node.get()), std::bad_cast);
     EXPECT_THROW(NodeValues::Opacity.Get(nullptr), std::bad_cast);
 }
