@@ -212,9 +212,11 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
             buffers->TextureCoordinates[i] = {v.TextureCoordinate.X, v.TextureCoordinate.Y};
             uint32_t color =
                 maskPass_ ? 0xFFFFFFFFu : TexturedVertexColor(v.Color, state.ColorMode, premultiply, opacity);
-            // A textured primitive is straight-alpha like an untextured one: its colour carries
-            // its own alpha too, so texel × colour is the premultiplied straight product.
-            if (!maskPass_ && premultiply && state.ColorMode == ColorMode::Primitive) {
+            // Texels are premultiplied, so texel × colour is only a premultiplied pixel when the colour is
+            // too: a textured primitive carries its own alpha like an untextured one, and a sprite's
+            // alpha (its opacity) must darken its colour under source-over or a fading sprite would glow.
+            const bool straightSprite = !premultiply && state.ColorMode == ColorMode::Sprite;
+            if (!maskPass_ && (straightSprite || (premultiply && state.ColorMode == ColorMode::Primitive))) {
                 color = PremultiplyArgb(color);
             }
             buffers->Colors[i] = color;

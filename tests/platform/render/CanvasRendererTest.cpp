@@ -246,6 +246,14 @@ TEST_F(CanvasRendererTest, TexturedDrawsAreStraightAlphaSourceOver) {
          ColorMode::Sprite,
          1,
          {128, 0, 0, 255}},
+        // A sprite fading to half opacity darkens over black instead of glowing.
+        {"sprite, premultiplied, half opacity",
+         white.get(),
+         Color(255, 255, 255, 128),
+         BlendMode::AlphaBlend,
+         ColorMode::Sprite,
+         1,
+         {128, 128, 128, 255}},
         // A white texture leaves a primitive as it would be without one.
         {"textured primitive",
          white.get(),
