@@ -38,10 +38,6 @@ AnimationNode::AnimationNode(std::shared_ptr<const AnimationData> data)
 void AnimationNode::AddChild(const std::string& name, const std::shared_ptr<Node>& child) {
     if (!child)
         throw ArgumentNullException("child");
-    // A child replaced under its name must take its reverse entry along, or removing the old child
-    // later would drop the new one's name.
-    if (namedChildren_.ContainsKey(name))
-        namedChildren_.Remove(name);
     namedChildren_.Set(name, child);
     child->SetName(name);
 

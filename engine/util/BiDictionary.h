@@ -10,8 +10,8 @@
 
 namespace tarvel2d {
 
-// A map with a reverse lookup from value to key. Replacing a key's value leaves the old value's
-// reverse entry in place.
+// A map with a reverse lookup from value to key. Replacing a key's value drops the old value's
+// reverse entry, so removing the old value later cannot take the new mapping with it.
 template <typename TKey, typename TValue> class BiDictionary {
 public:
     using Forward = std::unordered_map<TKey, TValue>;
@@ -28,7 +28,15 @@ public:
     }
 
     void Set(const TKey& key, const TValue& value) {
-        forward_[key] = value;
+        auto it = forward_.find(key);
+        if (it != forward_.end()) {
+            auto old = reverse_.find(it->second);
+            if (old != reverse_.end() && old->second == key)
+                reverse_.erase(old);
+            it->second = value;
+        } else {
+            forward_.emplace(key, value);
+        }
         reverse_[value] = key;
     }
 

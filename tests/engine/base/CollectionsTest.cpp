@@ -119,20 +119,23 @@ TEST(SortedCollection, KeepsTheComparisonOrderAndEqualRankInInsertionOrder) {
     EXPECT_EQ(children.Count(), 5);
 }
 
-TEST(BiDictionary, KeepsStaleReverseEntriesAndRemovesBothWays) {
+TEST(BiDictionary, ReplacingAValueDropsItsReverseEntryAndRemovesBothWays) {
     BiDictionary<std::string, int> d;
     d.Set("k", 1);
     d.Set("k", 2);
     EXPECT_EQ(d["k"], 2);
-    EXPECT_EQ(d.KeyOf(1), "k");
+    EXPECT_THROW((void)d.KeyOf(1), KeyNotFoundException);
     EXPECT_EQ(d.KeyOf(2), "k");
+    EXPECT_THROW(d.Remove(1), KeyNotFoundException);
+    EXPECT_EQ(d["k"], 2);
+    d.Set("k", 1);
 
     d.Set("j", 3);
     EXPECT_TRUE(d.Remove(3));
     EXPECT_FALSE(d.ContainsKey("j"));
     EXPECT_TRUE(d.Remove(std::string("k")));
+    EXPECT_FALSE(d.ContainsValue(1));
     EXPECT_FALSE(d.ContainsValue(2));
-    EXPECT_TRUE(d.ContainsValue(1));
     EXPECT_THROW(d.Remove(std::string("k")), KeyNotFoundException);
     EXPECT_THROW(d.Remove(42), KeyNotFoundException);
     EXPECT_THROW((void)d["k"], KeyNotFoundException);
