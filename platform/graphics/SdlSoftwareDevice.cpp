@@ -28,7 +28,10 @@ SdlSoftwareDevice::~SdlSoftwareDevice() {
 void SdlSoftwareDevice::Initialize() {
     CheckThread();
     auto* hints = Lifetime().Own(std::make_unique<GlHintScope>());
-    hints->Set("SDL_FRAMEBUFFER_ACCELERATION", "1");
+    // An accelerated window framebuffer would bring a GLX context onto the thread that also
+    // draws with OSMesa; the two GL dispatchers do not share a thread safely, so SDL's own
+    // software framebuffer presents the frame.
+    hints->Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
 
     SDL_Window* window = CreateWindow(0);
     renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -138,8 +141,11 @@ void SdlSoftwareDevice::ReleasePixels() {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
     }
-    // The canvas draws into the bitmap, so it goes first.
+    // The canvas draws into the bitmap, so it goes first; then the context lets go of the bitmap.
     ClearSurface();
+    if (native_ != nullptr && native_->Context != nullptr && OSMesaGetCurrentContext() == native_->Context) {
+        OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    }
     pixels_.clear();
     pixels_.shrink_to_fit();
 }

@@ -75,6 +75,21 @@ std::vector<uint8_t> Build() {
 
 } // namespace
 
+std::vector<uint8_t> IconBitmap::Rgba() {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(Size) * Size * 4);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            uint32_t argb = PixelAt(x, y);
+            rgba.push_back(static_cast<uint8_t>(argb >> 16));
+            rgba.push_back(static_cast<uint8_t>(argb >> 8));
+            rgba.push_back(static_cast<uint8_t>(argb));
+            rgba.push_back(static_cast<uint8_t>(argb >> 24));
+        }
+    }
+    return rgba;
+}
+
 const std::vector<uint8_t>& IconBitmap::Bytes() {
     static const std::vector<uint8_t> bytes = Build();
     return bytes;

@@ -10,6 +10,9 @@ namespace lumbrix {
 class IconBitmap {
 public:
     static const std::vector<uint8_t>& Bytes();
+    // The same image as RGBA bytes (straight alpha), top row first.
+    static std::vector<uint8_t> Rgba();
+    static constexpr int Size = 256;
 };
 
 } // namespace lumbrix

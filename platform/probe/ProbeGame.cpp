@@ -10,6 +10,10 @@
 #include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "platform/host/IconBitmap.h"
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <cmath>
 #include <sstream>
 
@@ -56,6 +60,17 @@ private:
     }
 };
 
+// The icon as a PNG file image: the texture format every renderer decodes.
+std::string IconPng() {
+    std::vector<uint8_t> rgba = IconBitmap::Rgba();
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), IconBitmap::Size * 4, IconBitmap::Size,
+                                               IconBitmap::Size, 4, &length);
+    std::string bytes(reinterpret_cast<const char*>(png), static_cast<size_t>(length));
+    STBIW_FREE(png);
+    return bytes;
+}
+
 } // namespace
 
 ProbeGame::ProbeGame() = default;
@@ -78,8 +93,7 @@ std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
     tarvel2d::Point size = Controller()->Host().ClientSize();
     auto root = std::make_shared<tarvel2d::RootNode>(size.X, size.Y, Vector2(1, -1));
 
-    const auto& icon = IconBitmap::Bytes();
-    std::istringstream stream(std::string(icon.begin(), icon.end()));
+    std::istringstream stream(IconPng());
     std::shared_ptr<tarvel2d::ITexture> texture = Controller()->Renderer().CreateTexture(stream);
 
     // Three sprites across the lower half, one tinted and faded.

@@ -1,0 +1,175 @@
+#include "platform/host/SdlApplication.h"
+
+#include "XvfbDisplay.h"
+#include "engine/sound/NullAudioBackend.h"
+#include "platform/entry/DesktopOptions.h"
+#include "platform/entry/Program.h"
+#include "platform/host/MemoryWindowSettings.h"
+#include "platform/host/SdlGameHost.h"
+#include "platform/host/WindowPreferences.h"
+#include "platform/probe/ProbeGame.h"
+#include "tests/support/RecordingRenderer.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+using namespace lumbrix;
+using lumbrix::test::RecordedKind;
+using lumbrix::test::RecordingRenderer;
+
+namespace {
+
+// Every test here opens real windows on its own X server at 1280 x 1024.
+class ShellTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        display_ = new XvfbDisplay();
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!display_->Running()) {
+            GTEST_SKIP() << "Xvfb could not start";
+        }
+        // A windowed 800 x 600 placement saved by an earlier run.
+        settings_.SetInt(WindowPreferences::WidthKey, 800);
+        settings_.SetInt(WindowPreferences::HeightKey, 600);
+        settings_.SetBool(WindowPreferences::MaximizedKey, false);
+        settings_.SetBool(WindowPreferences::FullScreenKey, false);
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    std::unique_ptr<SdlApplication> MakeShell(const DesktopOptions& options,
+                                              std::function<void(SdlApplication&, int)> perFrame = {}) {
+        auto shell = std::make_unique<SdlApplication>(
+            audio_, options, std::filesystem::temp_directory_path().string(),
+            [] { return std::make_unique<ProbeGame>(); },
+            [this, perFrame]() {
+                ShellRenderer renderer;
+                auto recording = std::make_unique<RecordingRenderer>();
+                recorder_ = recording.get();
+                renderer.Renderer = std::move(recording);
+                renderer.SetTarget = [this, perFrame](canvas::Canvas&, int width, int height) {
+                    targetSize_ = {width, height};
+                    if (perFrame) {
+                        perFrame(*current_, frame_++);
+                    }
+                };
+                return renderer;
+            },
+            settings_);
+        current_ = shell.get();
+        return shell;
+    }
+
+    static void PushWindowEvent(SdlApplication& shell, uint8_t what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        event.window.windowID = shell.Host()->WindowId();
+        SDL_PushEvent(&event);
+    }
+
+    static inline XvfbDisplay* display_ = nullptr;
+    tarvel2d::NullAudioBackend audio_;
+    MemoryWindowSettings settings_;
+    RecordingRenderer* recorder_ = nullptr;
+    SdlApplication* current_ = nullptr;
+    std::pair<int, int> targetSize_{0, 0};
+    int frame_ = 0;
+};
+
+TEST_F(ShellTest, EachDeviceRunsTheProbeTitledAndLetterboxed) {
+    struct Case {
+        const char* name;
+        const char* title;
+    };
+    const Case cases[] = {{"gl", "OpenGL"}, {"software", "Software"}};
+    for (const Case& c : cases) {
+        DesktopOptions options = DesktopOptions::Parse({"--renderer", c.name, "--quit-after-frames", "3"});
+        auto shell = MakeShell(options);
+        shell->SetCaptureFrames(true);
+        shell->Run();
+
+        EXPECT_EQ(shell->FramesDrawn(), 3) << c.name;
+        EXPECT_FALSE(shell->Abandoned());
+        EXPECT_EQ(std::string(SDL_GetWindowTitle(shell->Device()->Window())),
+                  "Lumbrix v" + Program::Version() + " | " + c.title);
+
+        // The back buffer is the display (a windowed start); the 800 x 600 window letterboxes it.
+        const tarvel2d::Letterbox& box = shell->Host()->Letterbox();
+        EXPECT_EQ(shell->Host()->ClientSize(), (tarvel2d::Point{1280, 1024}));
+        EXPECT_EQ(box.WindowSize, tarvel2d::Vector2(800, 600));
+        EXPECT_FLOAT_EQ(box.Scale, 600.0f / 1024.0f);
+        EXPECT_FLOAT_EQ(box.Offset.X, 25.0f);
+        EXPECT_FLOAT_EQ(box.Offset.Y, 0.0f);
+        EXPECT_EQ(targetSize_, std::make_pair(1280, 1024));
+
+        // Black bars left and right, the game's background colour inside.
+        const std::vector<uint8_t>& frame = shell->LastFrame();
+        ASSERT_EQ(frame.size(), 800u * 600u * 4u);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = &frame[(static_cast<size_t>(y) * 800 + x) * 4];
+            return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(pixel(10, 300), (std::array<int, 4>{0, 0, 0, 255})) << c.name;
+        EXPECT_EQ(pixel(790, 300), (std::array<int, 4>{0, 0, 0, 255})) << c.name;
+        EXPECT_EQ(pixel(400, 300), (std::array<int, 4>{30, 34, 60, 255})) << c.name;
+        std::string shot = std::string(LUMBRIX_BUILD_DIR) + "/window-letterbox-" + c.name + ".png";
+        stbi_write_png(shot.c_str(), 800, 600, 4, frame.data(), 800 * 4);
+
+        // The probe scene reached the renderer: sprites and the primitive fan.
+        ASSERT_NE(recorder_, nullptr);
+        EXPECT_GT(recorder_->Count(RecordedKind::DrawTriangles), 0);
+
+        auto& game = static_cast<ProbeGame&>(shell->Game());
+        ASSERT_GE(game.Updates(), 1);
+        EXPECT_EQ(game.UpdateSeconds().front(), 0.0f);
+        shell.reset();
+        SDL_Quit();
+    }
+}
+
+TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
+    DesktopOptions options = DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", "24"});
+    int deactivationsBefore = -1;
+    size_t updatesBeforeLoss = 0;
+    auto shell = MakeShell(options, [&](SdlApplication& app, int frame) {
+        auto& game = static_cast<ProbeGame&>(app.Game());
+        if (frame == 1) {
+            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (frame == 3) {
+            deactivationsBefore = game.Deactivations();
+            updatesBeforeLoss = game.UpdateSeconds().size();
+            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
+            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
+        } else if (frame == 18) {
+            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    });
+    shell->Run();
+
+    auto& game = static_cast<ProbeGame&>(shell->Game());
+    EXPECT_EQ(game.Deactivations(), deactivationsBefore + 1);
+    // While inactive (about 15 frames of 20 ms) no update ran, and the first one after focus
+    // returned does not carry the pause.
+    const std::vector<float>& seconds = game.UpdateSeconds();
+    ASSERT_GT(seconds.size(), updatesBeforeLoss + 1);
+    EXPECT_LT(seconds.size(), 24u);
+    for (size_t i = updatesBeforeLoss + 1; i < seconds.size(); ++i) {
+        EXPECT_LT(seconds[i], 0.15f) << "update " << i;
+    }
+}
+
+} // namespace
