@@ -3,6 +3,7 @@
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
 #include "engine/scene/IRenderer.h"
+#include "engine/scene/MatrixCache.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/VisualState.h"
@@ -29,7 +30,7 @@ class ProbeFan : public tarvel2d::Node {
 public:
     void Draw(tarvel2d::VisualState& state) override {
         auto* game = tarvel2d::Tarvel2DGame::Instance();
-        if (game == nullptr || game->Controller() == nullptr) {
+        if (game == nullptr || game->Controller() == nullptr || Root() == nullptr) {
             return;
         }
         const int slices = 12;
@@ -45,7 +46,9 @@ public:
         tarvel2d::DrawState drawState;
         drawState.ColorMode = tarvel2d::ColorMode::Primitive;
         drawState.BlendMode = tarvel2d::BlendMode::NonPremultiplied;
-        tarvel2d::PrimitivesDrawing::Set(&game->Controller()->Renderer(), state.GlobalMatrix, drawState);
+        tarvel2d::PrimitivesDrawing::Set(
+            &game->Controller()->Renderer(),
+            state.GlobalMatrix * tarvel2d::MatrixCache::GetScreenMatrix(Root()->ScreenSize()), drawState);
         tarvel2d::GraphUtil::DrawTriangleList(vertices);
         tarvel2d::PrimitivesDrawing::Reset();
     }
@@ -100,7 +103,7 @@ std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
     for (int i = 0; i < 3; ++i) {
         auto sprite = std::make_shared<tarvel2d::Sprite>(texture);
         sprite->SetPosition({static_cast<float>(size.X) * (0.25f + 0.25f * static_cast<float>(i)),
-                             -static_cast<float>(size.Y) * 0.62f});
+                             static_cast<float>(size.Y) * 0.7f});
         sprite->SetScale(static_cast<float>(size.Y) / 1024.0f);
         if (i == 2) {
             sprite->SetColor(Color(255, 190, 120, 255));
@@ -109,7 +112,7 @@ std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
         root->AddChild(sprite);
     }
     auto fan = std::make_shared<ProbeFan>();
-    fan->SetPosition({static_cast<float>(size.X) * 0.5f, -static_cast<float>(size.Y) * 0.27f});
+    fan->SetPosition({static_cast<float>(size.X) * 0.5f, static_cast<float>(size.Y) * 0.3f});
     fan->SetScale(static_cast<float>(size.Y) / 720.0f);
     root->AddChild(fan);
     return root;

@@ -7,7 +7,7 @@
 // X GL libraries SDL loads for a GL window.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libGL.so\n"
-           "leak:libGLdispatch.so\nleak:libGLX.so\n";
+           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\n";
 }
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 struct KeepGlLibrariesLoaded {
     KeepGlLibrariesLoaded() {
         for (const char* name : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libGLdispatch.so.0",
-                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+                                 "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
             dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
         }
     }

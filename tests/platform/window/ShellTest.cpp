@@ -8,6 +8,7 @@
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"
+#include "platform/render/CanvasRenderer.h"
 #include "tests/support/RecordingRenderer.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -169,6 +170,46 @@ TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
     EXPECT_LT(seconds.size(), 24u);
     for (size_t i = updatesBeforeLoss + 1; i < seconds.size(); ++i) {
         EXPECT_LT(seconds[i], 0.15f) << "update " << i;
+    }
+}
+
+TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
+    for (const char* name : {"gl", "software"}) {
+        DesktopOptions options = DesktopOptions::Parse({"--renderer", name, "--quit-after-frames", "5"});
+        SdlApplication shell(
+            audio_, options, std::filesystem::temp_directory_path().string(),
+            [] { return std::make_unique<ProbeGame>(); },
+            [] {
+                ShellRenderer made;
+                auto renderer = std::make_unique<CanvasRenderer>();
+                CanvasRenderer* target = renderer.get();
+                made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
+                    target->SetTarget(&canvas, width, height);
+                };
+                made.Renderer = std::move(renderer);
+                return made;
+            },
+            settings_);
+        shell.SetCaptureFrames(true);
+        shell.Run();
+        ASSERT_EQ(shell.FramesDrawn(), 5) << name;
+
+        const std::vector<uint8_t>& frame = shell.LastFrame();
+        ASSERT_EQ(frame.size(), 800u * 600u * 4u);
+        std::string shot = std::string(LUMBRIX_BUILD_DIR) + "/window-probe-" + name + ".png";
+        stbi_write_png(shot.c_str(), 800, 600, 4, frame.data(), 800 * 4);
+
+        // Inside the letterbox the sprites and the fan cover part of the background colour.
+        int covered = 0;
+        for (int y = 0; y < 600; y += 4) {
+            for (int x = 26; x < 774; x += 4) {
+                const uint8_t* p = &frame[(static_cast<size_t>(y) * 800 + x) * 4];
+                covered += (p[0] != 30 || p[1] != 34 || p[2] != 60) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(covered, 500) << name;
+        shell.Dispose();
+        SDL_Quit();
     }
 }
 
