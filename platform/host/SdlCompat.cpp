@@ -49,7 +49,15 @@ bool SdlCompat::SyncWindow(SDL_Window* window) {
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        if (flags == lastFlags && w == lastW && h == lastH) {
+        // A full-screen window has settled only once it covers its display.
+        bool coversDisplay = true;
+        if ((flags & SDL_WINDOW_FULLSCREEN) != 0) {
+            SDL_Rect bounds{};
+            int display = SDL_GetWindowDisplayIndex(window);
+            coversDisplay = display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 ||
+                            (w == bounds.w && h == bounds.h);
+        }
+        if (flags == lastFlags && w == lastW && h == lastH && coversDisplay) {
             if (++stableRounds >= 3) {
                 return true;
             }

@@ -5,55 +5,51 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
-// A private X server for tests that open real windows: started on a free display number,
-// stopped (by its own pid) when the object goes.
+// A private X server for tests and benchmarks that open real windows. The server picks a free
+// display number itself and reports it (-displayfd), so parallel runs never share a server; it
+// is stopped by its own pid when the object goes, or with the process that started it.
 class XvfbDisplay {
 public:
     explicit XvfbDisplay(const std::string& screen = "1280x1024x24") {
-        for (int number = 91; number < 140 && pid_ <= 0; ++number) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            struct stat info {};
-            if (stat(socket.c_str(), &info) == 0 || stat(lock.c_str(), &info) == 0) {
-                continue;
-            }
-            std::string display = ":" + std::to_string(number);
-            pid_t child = fork();
-            if (child == 0) {
-                // No inherited output (a crashed test must not leave its pipe held open), and the
-                // server goes when the test process goes.
-                int null = open("/dev/null", O_RDWR);
-                dup2(null, 0);
-                dup2(null, 1);
-                dup2(null, 2);
-                prctl(PR_SET_PDEATHSIG, SIGTERM);
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int wait = 0; wait < 100; ++wait) {
-                if (stat(socket.c_str(), &info) == 0) {
-                    pid_ = child;
-                    display_ = display;
-                    setenv("DISPLAY", display.c_str(), 1);
-                    break;
-                }
-                int status = 0;
-                if (waitpid(child, &status, WNOHANG) == child) {
-                    break; // lost a race for this number: try the next
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (pid_ <= 0 && waitpid(child, nullptr, WNOHANG) == 0) {
-                kill(child, SIGTERM);
-                waitpid(child, nullptr, 0);
-            }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
         }
+        pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (child < 0) {
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+            return;
+        }
+        pid_ = child;
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
     }
     ~XvfbDisplay() {
         if (pid_ > 0) {
