@@ -213,4 +213,57 @@ TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
     }
 }
 
+TEST_F(ShellTest, F11AndAltReturnToggleFullScreenButAKeyRepeatDoesNot) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("Lumbrix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800,
+                                          600, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        SdlGameHost host(window, settings_);
+        ASSERT_FALSE(host.IsFullScreen());
+        auto key = [&](SDL_Keycode code, uint16_t mod, uint8_t repeat) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.repeat = repeat;
+            e.key.keysym.sym = code;
+            e.key.keysym.mod = mod;
+            host.HandleEvent(e);
+        };
+        key(SDLK_F11, KMOD_NONE, 0);
+        EXPECT_TRUE(host.IsFullScreen());
+        key(SDLK_F11, KMOD_NONE, 1); // held: the repeat does not toggle back
+        EXPECT_TRUE(host.IsFullScreen());
+        key(SDLK_RETURN, KMOD_LALT, 0);
+        EXPECT_FALSE(host.IsFullScreen());
+        key(SDLK_RETURN, KMOD_NONE, 0);
+        EXPECT_FALSE(host.IsFullScreen());
+        // The placement keeps the saved windowed size throughout.
+        EXPECT_EQ(host.Placement().Width(), 800);
+        EXPECT_EQ(host.Placement().Height(), 600);
+    }
+    SDL_DestroyWindow(window);
+}
+
+TEST_F(ShellTest, TheProgramRunsEachRendererAndExitsCleanly) {
+    for (const char* name : {"gl", "software"}) {
+        // Only the game's own leaks matter here; the X and GL libraries keep records until exit.
+        std::string command = "cd '" + std::string(LUMBRIX_BUILD_DIR) +
+                              "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ./lumbrix --renderer " +
+                              name + " --quit-after-frames 3 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << "\n" << output;
+        std::string kind = std::string(name) == "gl" ? "OpenGL" : "Software";
+        EXPECT_NE(output.find("Renderer " + kind + ", audio on"), std::string::npos) << output;
+        EXPECT_NE(output.find("Quitting after 3 frames, as asked"), std::string::npos) << output;
+    }
+}
+
 } // namespace
