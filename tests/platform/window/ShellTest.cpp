@@ -4,7 +4,10 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/entry/Program.h"
+#include "platform/graphics/SdlGlDevice.h"
+#include "platform/graphics/SdlSoftwareDevice.h"
 #include "platform/host/MemoryWindowSettings.h"
+#include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"
@@ -263,6 +266,64 @@ TEST_F(ShellTest, TheProgramRunsEachRendererAndExitsCleanly) {
         std::string kind = std::string(name) == "gl" ? "OpenGL" : "Software";
         EXPECT_NE(output.find("Renderer " + kind + ", audio on"), std::string::npos) << output;
         EXPECT_NE(output.find("Quitting after 3 frames, as asked"), std::string::npos) << output;
+    }
+}
+
+TEST_F(ShellTest, DevicesGuardFramesThreadsAndDisposal) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    for (const char* name : {"gl", "software"}) {
+        std::vector<std::string> points;
+        auto fault = [&points](const std::string& point) { points.push_back(point); };
+        std::unique_ptr<SdlGraphicsDevice> device;
+        if (std::string(name) == "gl") {
+            device = std::make_unique<SdlGlDevice>(fault, &GlContextProfile::Desktop());
+        } else {
+            device = std::make_unique<SdlSoftwareDevice>(fault);
+        }
+        device->Initialize();
+        EXPECT_EQ(points, std::vector<std::string>{"after-device"}) << name;
+        try {
+            device->ReadPixels();
+            ADD_FAILURE() << name;
+        } catch (const tarvel2d::InvalidOperationException& error) {
+            EXPECT_STREQ(error.what(), "No frame is acquired.");
+        }
+
+        SDL_ShowWindow(device->Window());
+        ASSERT_TRUE(device->AcquireFrame()) << name;
+        ASSERT_TRUE(device->AcquireFrame()) << name; // the same size keeps the surface
+        EXPECT_EQ(points, (std::vector<std::string>{"after-device", "before-surface", "after-surface"}))
+            << name;
+
+        // A window one pixel wider rebuilds the surface at the next acquire.
+        SDL_SetWindowSize(device->Window(), 801, 600);
+        SdlCompat::SyncWindow(device->Window());
+        ASSERT_TRUE(device->AcquireFrame()) << name;
+        EXPECT_EQ(device->Width(), 801) << name;
+        EXPECT_EQ(points.size(), 5u) << name;
+        device->Canvas().Clear(0xFF336699u);
+        device->Flush();
+        std::vector<uint8_t> pixels = device->ReadPixels();
+        ASSERT_EQ(pixels.size(), 801u * 600u * 4u);
+        EXPECT_EQ(pixels[0], 0x33);
+        EXPECT_EQ(pixels[2], 0x99);
+        device->Present();
+
+        std::string fromOtherThread;
+        std::thread other([&] {
+            try {
+                device->Flush();
+            } catch (const std::exception& error) {
+                fromOtherThread = error.what();
+            }
+        });
+        other.join();
+        EXPECT_EQ(fromOtherThread, "SDL graphics must run on the main thread.") << name;
+
+        device->Dispose();
+        device->Dispose(); // the second call does nothing
+        EXPECT_EQ(device->Window(), nullptr);
+        EXPECT_THROW(device->AcquireFrame(), tarvel2d::ObjectDisposedException);
     }
 }
 
