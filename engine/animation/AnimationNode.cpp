@@ -114,24 +114,6 @@ void AnimationNode::SetSpeed(float value) {
         framePlayer_ = &SmoothAnimationPlayer::Instance();
 }
 
-void AnimationNode::AddEndListener(AnimationEndListener listener) {
-    endListeners_.push_back(std::move(listener));
-}
-
-void AnimationNode::RemoveEndListener(const AnimationEndListener& listener) {
-    auto found = std::find(endListeners_.begin(), endListeners_.end(), listener);
-    if (found != endListeners_.end())
-        endListeners_.erase(found);
-}
-
-void AnimationNode::OnEnd() {
-    if (endListeners_.empty())
-        return;
-    auto listeners = endListeners_;
-    for (const auto& listener : listeners)
-        listener(*this);
-}
-
 void AnimationNode::GotoAndPlay(float frame) {
     player_->SetStoped(false);
     player_->SetCurrentFrame(frame);

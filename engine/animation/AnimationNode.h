@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationEndListeners.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/IAnimatedNode.h"
 #include "engine/animation/IAnimationNodePlayer.h"
@@ -43,11 +44,11 @@ public:
     float MaxFrame() const override { return player_->MaxFrame(); }
     int TotalFrames() const override { return static_cast<int>(data_->Frames().size()); }
     float CurrentFrame() const override { return player_->CurrentFrame(); }
-    void AddEndListener(AnimationEndListener listener) override;
-    void RemoveEndListener(const AnimationEndListener& listener) override;
+    void AddEndListener(AnimationEndListener listener) override { endListeners_.Add(std::move(listener)); }
+    void RemoveEndListener(const AnimationEndListener& listener) override { endListeners_.Remove(listener); }
     void GotoAndPlay(float frame) override;
     void GotoAndStop(float frame) override;
-    void OnEnd();
+    void OnEnd() { endListeners_.Raise(*this); }
 
     const std::shared_ptr<const AnimationData>& Data() const { return data_; }
     const BiDictionary<std::string, std::shared_ptr<Node>>& NamedChildren() const { return namedChildren_; }
@@ -71,7 +72,7 @@ private:
     BiDictionary<std::string, std::shared_ptr<Node>> namedChildren_;
     IAnimationNodePlayer* framePlayer_;
     std::unique_ptr<AnimationPlayer> player_;
-    std::vector<AnimationEndListener> endListeners_;
+    AnimationEndListeners endListeners_;
     float lastAppliedFrame_ = -1.0f;
     bool animated_ = false;
     bool tweenEdgeFrames_ = true;

@@ -72,24 +72,6 @@ Vector2 MovieClip::GetCurrentAnchor() const {
     return (Anchor() + Frames()[static_cast<std::size_t>(k)].Offset) * TextureSize() * TextureScale();
 }
 
-void MovieClip::AddEndListener(AnimationEndListener listener) {
-    endListeners_.push_back(std::move(listener));
-}
-
-void MovieClip::RemoveEndListener(const AnimationEndListener& listener) {
-    auto found = std::find(endListeners_.begin(), endListeners_.end(), listener);
-    if (found != endListeners_.end())
-        endListeners_.erase(found);
-}
-
-void MovieClip::OnEnd() {
-    if (endListeners_.empty())
-        return;
-    auto listeners = endListeners_;
-    for (const auto& listener : listeners)
-        listener(*this);
-}
-
 void MovieClip::GotoAndPlay(float frame) {
     player_->SetStoped(false);
     player_->SetCurrentFrame(frame);

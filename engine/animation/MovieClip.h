@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationEndListeners.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/IAnimatedNode.h"
 #include "engine/animation/MultiframeSprite.h"
@@ -35,11 +36,11 @@ public:
     float MaxFrame() const override { return player_->MaxFrame(); }
     int TotalFrames() const override { return MultiframeSprite::TotalFrames(); }
     float CurrentFrame() const override { return player_->CurrentFrame(); }
-    void AddEndListener(AnimationEndListener listener) override;
-    void RemoveEndListener(const AnimationEndListener& listener) override;
+    void AddEndListener(AnimationEndListener listener) override { endListeners_.Add(std::move(listener)); }
+    void RemoveEndListener(const AnimationEndListener& listener) override { endListeners_.Remove(listener); }
     void GotoAndPlay(float frame) override;
     void GotoAndStop(float frame) override;
-    void OnEnd();
+    void OnEnd() { endListeners_.Raise(*this); }
 
     AnimationPlayer& Player() const { return *player_; }
     // The frame whose quad was last set up; -1 before the first update.
@@ -49,7 +50,7 @@ private:
     int CurrentIndex() const;
 
     std::unique_ptr<AnimationPlayer> player_;
-    std::vector<AnimationEndListener> endListeners_;
+    AnimationEndListeners endListeners_;
     int frameShown_ = -1;
 };
 
