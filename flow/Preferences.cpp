@@ -1,10 +1,10 @@
 #include "flow/Preferences.h"
 
 #include "engine/util/Invariant.h"
+#include "engine/util/RandomId.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <system_error>
 #include <unistd.h>
 
@@ -13,17 +13,6 @@ namespace lumbrix {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RandomHex32() {
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 32; ++i) {
-        text += digits[generator() & 15];
-    }
-    return text;
-}
 
 std::optional<fs::path> Home() {
     const char* home = std::getenv("HOME");
@@ -100,7 +89,7 @@ bool Preferences::TryCreateDirectory(const fs::path& folder) {
         if (error || !fs::is_directory(folder, error)) {
             return false;
         }
-        fs::path probe = folder / (".write_test_" + RandomHex32());
+        fs::path probe = folder / (".write_test_" + tarvel2d::RandomId::Hex32());
         {
             std::ofstream file(probe, std::ios::out | std::ios::binary | std::ios::trunc);
             if (!file) {

@@ -3,6 +3,7 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/LogEntryFormat.h"
+#include "engine/util/RandomId.h"
 #include "platform/BuildInfo.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <iostream>
 #include <mutex>
-#include <random>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -51,17 +51,6 @@ std::optional<LogLevel> LevelFromName(const std::string& lowered) {
         return LogLevel::Error;
     }
     return std::nullopt;
-}
-
-std::string RandomHex32() {
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 32; ++i) {
-        text += digits[generator() & 15];
-    }
-    return text;
 }
 
 std::string OsDescription() {
@@ -193,7 +182,7 @@ std::optional<fs::path> LoggingSetup::ReserveLogFile(const fs::path& folder,
     fs::path withId = folder / LogFileName(time, true);
     std::error_code ignored;
     if (fs::exists(withId, ignored)) {
-        withId = folder / (withId.stem().string() + "-" + RandomHex32() + ".log");
+        withId = folder / (withId.stem().string() + "-" + tarvel2d::RandomId::Hex32() + ".log");
     }
     if (TryWriteNewHeader(withId, header)) {
         return withId;
