@@ -2,6 +2,7 @@
 
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
+#include "engine/content/TarvelContentManager.h"
 #include "engine/scene/IRenderer.h"
 #include "engine/scene/MatrixCache.h"
 #include "engine/scene/RootNode.h"
@@ -9,6 +10,9 @@
 #include "engine/scene/VisualState.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "engine/scene/primitives/PrimitivesDrawing.h"
+#include "engine/text/Label.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
 #include "platform/host/IconBitmap.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -85,6 +89,15 @@ ProbeGame::~ProbeGame() {
 void ProbeGame::Initialize(tarvel2d::ApplicationController* controller) {
     Tarvel2DGame::Initialize(controller);
     SetBackgroundColor(Color(30, 34, 60, 255));
+    ContentManager().SetRootDirectory("Assets/Content");
+    // The label needs the generated fonts beside the program; test programs elsewhere run without.
+    try {
+        LoadFonts("default");
+        hasFonts_ = true;
+    } catch (const tarvel2d::IOException& e) {
+        tarvel2d::Log::For("Lumbrix.Application")
+            .Warn("ProbeWithoutFonts", "Probe scene without text: {Reason}", std::string(e.what()));
+    }
 }
 
 void ProbeGame::Update(float seconds) {
@@ -95,6 +108,10 @@ void ProbeGame::Update(float seconds) {
 std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
     tarvel2d::Point size = Controller()->Host().ClientSize();
     auto root = std::make_shared<tarvel2d::RootNode>(size.X, size.Y, Vector2(1, -1));
+    // As in the game: the top-left of the back buffer maps to a scene whose y axis points up.
+    const float h = static_cast<float>(size.Y);
+    root->SetPosition({0.0f, h});
+    root->SetScaleVec({1.0f, -1.0f});
 
     std::istringstream stream(IconPng());
     std::shared_ptr<tarvel2d::ITexture> texture = Controller()->Renderer().CreateTexture(stream);
@@ -102,8 +119,7 @@ std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
     // Three sprites across the lower half, one tinted and faded.
     for (int i = 0; i < 3; ++i) {
         auto sprite = std::make_shared<tarvel2d::Sprite>(texture);
-        sprite->SetPosition({static_cast<float>(size.X) * (0.25f + 0.25f * static_cast<float>(i)),
-                             static_cast<float>(size.Y) * 0.7f});
+        sprite->SetPosition({static_cast<float>(size.X) * (0.25f + 0.25f * static_cast<float>(i)), h * 0.3f});
         sprite->SetScale(static_cast<float>(size.Y) / 1024.0f);
         if (i == 2) {
             sprite->SetColor(Color(255, 190, 120, 255));
@@ -112,9 +128,17 @@ std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {
         root->AddChild(sprite);
     }
     auto fan = std::make_shared<ProbeFan>();
-    fan->SetPosition({static_cast<float>(size.X) * 0.5f, static_cast<float>(size.Y) * 0.3f});
-    fan->SetScale(static_cast<float>(size.Y) / 720.0f);
+    fan->SetPosition({static_cast<float>(size.X) * 0.5f, h * 0.7f});
+    fan->SetScale(h / 720.0f);
     root->AddChild(fan);
+
+    if (hasFonts_) {
+        auto label = std::make_shared<tarvel2d::Label>(h / 34.0f);
+        label->SetTextString("Lumbrix\nengine, canvas and window");
+        label->SetPosition({h / 40.0f, h - h / 40.0f});
+        label->SetColor(Color(240, 240, 250, 255));
+        root->AddChild(label);
+    }
     return root;
 }
 

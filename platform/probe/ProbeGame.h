@@ -6,7 +6,8 @@ namespace lumbrix {
 
 // A small stand-in game that exercises every step of the loop until the real game replaces it:
 // a scene of placeholder sprites (textured with the program's icon), a turning primitive fan and
-// a steady background colour. It counts what the shell calls on it.
+// a steady background colour, and a label when the generated fonts are there. It counts what the
+// shell calls on it.
 class ProbeGame : public tarvel2d::Tarvel2DGame {
 public:
     ProbeGame();
@@ -30,6 +31,7 @@ private:
     std::vector<float> updates_;
     int deactivations_ = 0;
     int viewChanges_ = 0;
+    bool hasFonts_ = false;
 };
 
 } // namespace lumbrix
