@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include "engine/ApplicationController.h"
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/AlphaMaskedNode.h"
 #include "engine/scene/BatchSelector.h"
 #include "engine/scene/IDrawer.h"
@@ -7,6 +9,9 @@
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/primitives/GraphUtil.h"
+#include "engine/sound/NullAudioBackend.h"
+#include "engine/text/Label.h"
+#include "tests/support/FakeServices.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -39,23 +44,18 @@ protected:
     }
 };
 
-// One line of text through the renderer, as a label would draw it: baseline at the node's origin.
-class TextNode : public Node {
-public:
-    TextNode(IFontFace& face, std::string text, float size, Color color)
-        : face_(face), text_(std::move(text)), size_(size), color_(color) {}
-    void Draw(VisualState& state) override {
-        Drawer()->EndDraw();
-        const Matrix4x4 transform = state.GlobalMatrix * MatrixCache::GetScreenMatrix(Root()->ScreenSize());
-        Drawer()->Renderer().DrawText(face_, text_, size_, transform, color_);
+// The game a label reaches for its font: DejaVu Sans as the "default" font set.
+class FontGame : public Tarvel2DGame {
+protected:
+    std::shared_ptr<RootNode> CreateRootNode() override {
+        return std::make_shared<RootNode>(SceneW, SceneH, Vector2(1, 1));
     }
-
-private:
-    IFontFace& face_;
-    std::string text_;
-    float size_;
-    Color color_;
 };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 class FixtureSceneTest : public testing::Test {
 protected:
@@ -98,8 +98,16 @@ TEST_F(FixtureSceneTest, MatchesTheReferenceImage) {
         const bool inside = std::abs(x - 16) + std::abs(y - 16) < 15;
         return {255, 255, 255, static_cast<uint8_t>(inside ? 255 : 0)};
     });
-    std::ifstream fontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    auto face = renderer.CreateFontFace(fontFile);
+    lumbrix::test::FakeHost host;
+    lumbrix::test::ScriptedInput input;
+    lumbrix::test::MemoryFiles files;
+    files.Files["Content/fonts/fonts.json"] = R"({"default": {"file": "DejaVuSans.ttf", "scale": 1}})";
+    files.Files["Content/fonts/DejaVuSans.ttf"] = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    NullAudioBackend audio;
+    ApplicationController controller(host, input, files, audio, renderer, ContentFormats::Default());
+    FontGame game;
+    game.Initialize(&controller);
+    game.LoadFonts("default");
 
     auto root = std::make_shared<RootNode>(SceneW, SceneH, Vector2(1, 1), &selector);
 
@@ -138,13 +146,16 @@ TEST_F(FixtureSceneTest, MatchesTheReferenceImage) {
     masked->SetMaskSprite(mask);
     root->AddChild(masked);
 
-    auto text = std::make_shared<TextNode>(*face, "Lumbrix 2D", 18.0f, Color(255, 255, 255, 255));
-    text->SetPosition({10, 72});
+    auto text = std::make_shared<Label>(15.0f);
+    text->SetTextString("Lumbrix 2D");
+    text->SetPosition({8, 48});
     root->AddChild(text);
 
-    // Two frames, as the game loop runs them: the mask takes its sprite's quad as last placed.
+    // Two frames, as the game loop runs them (update, then draw): the label lays out its text in an
+    // update, and the mask takes its sprite's quad as last placed.
     renderer.SetTarget(&canvas, SceneW, SceneH);
     for (int frame = 0; frame < 2; ++frame) {
+        root->UpdateNode(0.0f);
         canvas.Clear(0xFF000000u);
         root->DrawAll();
     }
