@@ -53,8 +53,11 @@ void SdlGlDevice::Initialize() {
     CheckThread();
     GlHintScope hints;
     try {
-        // Only the desktop profile is built here; it needs no hints before video restarts.
-        RecycleVideo({});
+        std::function<void()> configure;
+        if (profile_.UsesAngle()) {
+            configure = [this, &hints] { ApplyAngleHints(profile_, hints); };
+        }
+        RecycleVideo(configure);
         CreateContext();
     } catch (...) {
         try {
@@ -69,6 +72,20 @@ void SdlGlDevice::Initialize() {
         throw;
     }
     hints.Dispose();
+}
+
+void SdlGlDevice::ApplyAngleHints(const GlContextProfile& profile, GlHintScope& hints) {
+    hints.Set("SDL_VIDEO_FORCE_EGL", "1");
+    hints.Set("SDL_OPENGL_ES_DRIVER", "1");
+    hints.Set("SDL_EGL_LIBRARY", profile.EglLibraryPath.value_or(""));
+    hints.Set("SDL_OPENGL_LIBRARY", profile.GlesLibraryPath.value_or(""));
+}
+
+GlContextRefusedException SdlGlDevice::WindowRefused(const GlContextProfile& profile,
+                                                     const std::exception& error) {
+    return GlContextRefusedException("SDL could not make a window for OpenGL ES " +
+                                     std::to_string(profile.MajorVersion) + "." +
+                                     std::to_string(profile.MinorVersion) + ": " + error.what());
 }
 
 void SdlGlDevice::RecycleVideo(const std::function<void()>& configure) {
@@ -94,7 +111,16 @@ void SdlGlDevice::CreateContext() {
     SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-    SDL_Window* window = CreateWindow(SDL_WINDOW_OPENGL);
+    SDL_Window* window = nullptr;
+    if (profile_.UsesAngle()) {
+        try {
+            window = CreateWindow(SDL_WINDOW_OPENGL);
+        } catch (const tarvel2d::InvalidOperationException& error) {
+            throw WindowRefused(profile_, error);
+        }
+    } else {
+        window = CreateWindow(SDL_WINDOW_OPENGL);
+    }
     context_ = SDL_GL_CreateContext(window);
     if (context_ == nullptr) {
         throw GlContextRefusedException("SDL could not create a GL " + std::to_string(profile_.MajorVersion) +

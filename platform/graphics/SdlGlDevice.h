@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/GlContextProfile.h"
+#include "platform/graphics/GlContextRefusedException.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
 
@@ -23,6 +24,10 @@ public:
     void Present() override;
 
     static GraphicsDeviceLostException SwapFailed(const std::string& errorText);
+    // ANGLE through SDL's EGL path: EGL forced, the ES driver, and the two libraries by path.
+    static void ApplyAngleHints(const GlContextProfile& profile, GlHintScope& hints);
+    static GlContextRefusedException WindowRefused(const GlContextProfile& profile,
+                                                   const std::exception& error);
 
 protected:
     bool ContextLost() override;

@@ -6,13 +6,20 @@
 #include "engine/content/FileLoader.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
+#include "flow/Preferences.h"
 #include "platform/audio/SdlAudioBackend.h"
+#include "platform/diagnostics/CrashDialog.h"
 #include "platform/entry/HostLog.h"
 #include "platform/entry/Program.h"
+#include "platform/graphics/AngleRuntime.h"
+#include "platform/graphics/BackendSelector.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
 #include "platform/graphics/MetalDevice.h"
+#include "platform/graphics/RendererMemory.h"
 #include "platform/graphics/SdlGlDevice.h"
 #include "platform/graphics/SdlSoftwareDevice.h"
+#include "platform/graphics/ValidationFrame.h"
+#include "platform/graphics/VulkanDevice.h"
 #include "platform/host/IconBitmap.h"
 #include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
@@ -20,9 +27,13 @@
 #include "platform/host/SdlInputState.h"
 #include "platform/host/WindowIcon.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <thread>
 
 namespace lumbrix {
+
+namespace fs = std::filesystem;
 
 namespace {
 constexpr uint32_t ShellSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
@@ -56,33 +67,27 @@ int64_t SdlApplication::ElapsedTicks() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100;
 }
 
-std::vector<GraphicsBackendKind>
-SdlApplication::CandidateOrder(const std::optional<GraphicsBackendKind>& forced) {
-    if (forced) {
-        return {*forced};
-    }
-    return {GraphicsBackendKind::OpenGL, GraphicsBackendKind::Software};
-}
-
 void SdlApplication::Start() {
     if (SDL_InitSubSystem(ShellSubsystems) != 0) {
         throw tarvel2d::InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
     }
     sdlStarted_ = true;
+    platform_ = BackendSelector::CurrentPlatform();
+    recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(platform_, options_.Renderer());
     lossQueue_.assign(options_.LoseDeviceAt().begin(), options_.LoseDeviceAt().end());
 
-    SelectDevice();
-
-    SDL_SetWindowTitle(device_->Window(), SdlGraphicsDevice::TitleFor(kind_, Program::Version()).c_str());
-    ApplyWindowIcon(device_->Window());
+    selection_ = SelectDevice();
+    SDL_Window* window = selection_->Device().Window();
+    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
+    ApplyWindowIcon(window);
 
     bool audioOn = dynamic_cast<tarvel2d::NullAudioBackend*>(&audio_) == nullptr;
-    HostLog::Renderer(kind_, audioOn);
-    for (const Rejection& rejection : rejected_) {
-        HostLog::RejectedRenderer(rejection.Kind, rejection.Reason);
+    HostLog::Renderer(selection_->Kind(), audioOn);
+    for (const RendererFailure& failure : selection_->Failures()) {
+        HostLog::RejectedRenderer(failure.Kind, failure.Message());
     }
 
-    host_ = std::make_unique<SdlGameHost>(device_->Window(), settings_);
+    host_ = std::make_unique<SdlGameHost>(window, settings_);
     input_ = std::make_unique<SdlInputState>([this] { return host_->Letterbox(); },
                                              [this](tarvel2d::Vector2 point) { host_->WarpMouse(point); });
     gamepads_ = std::make_unique<SdlGamepads>(&SdlCompat::ConnectedGamepads, &SdlCompat::OpenGamepad,
@@ -104,61 +109,107 @@ void SdlApplication::Start() {
     }
 }
 
-void SdlApplication::SelectDevice() {
-    std::string passedOver;
-    for (GraphicsBackendKind kind : CandidateOrder(options_.Renderer())) {
-        auto lifetime = std::make_unique<CandidateLifetime>();
-        try {
-            SdlGraphicsDevice* device = CreateDevice(kind, *lifetime);
-            ValidateDevice(*device);
-            lifetime_ = std::move(lifetime);
-            device_ = device;
-            kind_ = kind;
-            return;
-        } catch (const std::exception& error) {
-            rejected_.push_back({kind, error.what()});
-            passedOver +=
-                (passedOver.empty() ? "" : ", ") + GraphicsBackendKindName(kind) + " (" + error.what() + ")";
-            try {
-                lifetime->Dispose();
-            } catch (const std::exception& releaseError) {
-                rejected_.push_back({kind, releaseError.what()});
-            }
-        }
+std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevice() {
+    RendererMemory memory(fs::path(saveFolder_) / RendererMemory::FileName);
+    std::vector<GraphicsBackendKind> order =
+        memory.Filter(BackendSelector::PreferenceOrder(platform_, options_.Renderer()));
+    if (memory.Blamed() && std::find(order.begin(), order.end(), *memory.Blamed()) == order.end()) {
+        HostLog::SkippingBlamedRenderer(*memory.Blamed());
     }
-    throw tarvel2d::InvalidOperationException(
-        "No desktop renderer completed its validation frame. Passed over: " + passedOver);
+    auto selection = BackendSelector::Attempt<SdlGraphicsDevice>(
+        order,
+        [this, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+            memory.BeginAttempt(kind);
+            return CreateDevice(kind, lifetime);
+        },
+        &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
+    memory.RecordSuccess();
+    return selection;
 }
 
 SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime) {
     FaultPlan::Callback fault = options_.Faults().For(kind);
     SdlGraphicsDevice* device = nullptr;
     switch (kind) {
+    case GraphicsBackendKind::Metal:
+        device = lifetime.Own(std::make_unique<MetalDevice>(fault));
+        break;
     case GraphicsBackendKind::OpenGL:
         device = lifetime.Own(std::make_unique<SdlGlDevice>(fault, &GlContextProfile::Desktop()));
         break;
     case GraphicsBackendKind::Software:
         device = lifetime.Own(std::make_unique<SdlSoftwareDevice>(fault));
         break;
-    case GraphicsBackendKind::Metal:
-        device = lifetime.Own(std::make_unique<MetalDevice>(fault));
+    case GraphicsBackendKind::Vulkan:
+        device = lifetime.Own(std::make_unique<VulkanDevice>(fault));
         break;
-    default:
-        throw tarvel2d::NotSupportedException("The " + GraphicsBackendKindName(kind) +
-                                              " back end is not built into this program.");
+    case GraphicsBackendKind::Angle:
+        return CreateAngleDevice(fault, lifetime);
+    }
+    if (device == nullptr) {
+        throw tarvel2d::ArgumentOutOfRangeException("kind");
     }
     device->Initialize();
     return device;
 }
 
-void SdlApplication::ValidateDevice(SdlGraphicsDevice& device) {
-    if (!device.AcquireFrame()) {
-        throw tarvel2d::InvalidOperationException("The window has nothing to draw into.");
+SdlGraphicsDevice* SdlApplication::CreateAngleDevice(const FaultPlan::Callback& fault,
+                                                     CandidateLifetime& lifetime) {
+    std::optional<std::string> egl;
+    std::optional<std::string> gles;
+    if (!AngleRuntime::TryLocate(Preferences::ProgramFolder(), egl, gles)) {
+        throw tarvel2d::PlatformNotSupportedException(
+            "The ANGLE libraries are not installed beside the game.");
     }
-    // The first frame the user sees is black.
-    device.Canvas().Clear(0xFF000000u);
-    device.Flush();
-    device.Present();
+    // Both tries share the one fault callback, so they count as one attempt of the kind.
+    return GlContextProfile::Angle(*egl, *gles)
+        .Start<SdlGraphicsDevice*>(
+            [&fault, &lifetime](const GlContextProfile& profile) -> SdlGraphicsDevice* {
+                SdlGraphicsDevice* device = lifetime.Own(std::make_unique<SdlGlDevice>(fault, &profile));
+                device->Initialize();
+                return device;
+            });
+}
+
+void SdlApplication::ValidateDevice(SdlGraphicsDevice& device) {
+    ValidationFrame::Check(device);
+}
+
+void SdlApplication::RecoverDevice(const GraphicsDeviceLostException& lost) {
+    HostLog::DeviceLost(lost.what());
+    host_->DetachWindow();
+    if (recovery_->AddReplacement()) {
+        Abandon(GraphicsRecoveryCoordinator::TooManyReplacements());
+        return;
+    }
+    try {
+        selection_ = recovery_->Recover<SdlGraphicsDevice>(
+            std::move(selection_),
+            [this](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+                return CreateDevice(kind, lifetime);
+            },
+            &SdlApplication::ValidateDevice);
+    } catch (const GraphicsRecoveryFailedException& failed) {
+        selection_.reset();
+        Abandon(failed.what());
+        return;
+    }
+    for (const RendererFailure& failure : selection_->Failures()) {
+        HostLog::RejectedRenderer(failure.Kind, failure.Message());
+    }
+    SDL_Window* window = selection_->Device().Window();
+    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
+    ApplyWindowIcon(window);
+    host_->AttachWindow(window);
+    lastUpdateTicks_ = ElapsedTicks();
+    HostLog::Recovered(selection_->Kind(), framesDrawn_, recovery_->Recoveries());
+}
+
+void SdlApplication::Abandon(const std::string& reason) {
+    HostLog::Abandoning(reason);
+    abandoned_ = true;
+    CrashDialog::Show("The graphics device could not be restored: " + reason + "\n\nThe game has to close.");
+    host_->RequestQuit();
 }
 
 void SdlApplication::Run() {
@@ -206,29 +257,26 @@ void SdlApplication::DrawFrame() {
     }
     if (!lossQueue_.empty() && lossQueue_.front() <= framesDrawn_) {
         lossQueue_.pop_front();
-        // Recovery belongs to the renderer selection; until it exists a loss ends the run.
-        abandoned_ = true;
-        std::string reason = "Loss injected at frame " + std::to_string(framesDrawn_) + ".";
-        HostLog::DeviceLost(reason);
-        HostLog::Abandoning(reason);
-        host_->RequestQuit();
+        RecoverDevice(
+            GraphicsDeviceLostException("Loss injected at frame " + std::to_string(framesDrawn_) + "."));
         return;
     }
+    std::optional<GraphicsDeviceLostException> lost;
     try {
         if (DrawScene()) {
             ++framesDrawn_;
-            replacementsWithoutFrame_ = 0;
+            recovery_->FrameDrawn();
         }
-    } catch (const GraphicsDeviceLostException& lost) {
-        abandoned_ = true;
-        HostLog::DeviceLost(lost.what());
-        HostLog::Abandoning(lost.what());
-        host_->RequestQuit();
+    } catch (const GraphicsDeviceLostException& error) {
+        lost = error;
+    }
+    if (lost) {
+        RecoverDevice(*lost);
     }
 }
 
 bool SdlApplication::DrawScene() {
-    SdlGraphicsDevice& device = *device_;
+    SdlGraphicsDevice& device = selection_->Device();
     if (!device.AcquireFrame()) {
         return false;
     }
@@ -307,9 +355,9 @@ void SdlApplication::Dispose() {
     if (gamepads_ != nullptr) {
         gamepads_->Dispose();
     }
-    if (lifetime_ != nullptr) {
-        device_ = nullptr;
-        lifetime_->Dispose();
+    if (selection_ != nullptr) {
+        auto selection = std::move(selection_);
+        selection->Dispose();
     }
     if (sdlStarted_) {
         SDL_QuitSubSystem(ShellSubsystems);

@@ -7,6 +7,10 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/graphics/CandidateLifetime.h"
+#include "platform/graphics/FaultPlan.h"
+#include "platform/graphics/GraphicsDeviceLostException.h"
+#include "platform/graphics/GraphicsRecoveryCoordinator.h"
+#include "platform/graphics/GraphicsSelection.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
 #include "platform/host/IWindowSettings.h"
 
@@ -64,8 +68,10 @@ public:
     static void ApplyWindowIcon(SDL_Window* window);
 
     // What the selection and the tests look at.
-    SdlGraphicsDevice* Device() const { return device_; }
-    GraphicsBackendKind Kind() const { return kind_; }
+    SdlGraphicsDevice* Device() const { return selection_ ? &selection_->Device() : nullptr; }
+    GraphicsBackendKind Kind() const {
+        return selection_ ? selection_->Kind() : GraphicsBackendKind::Software;
+    }
     SdlGameHost* Host() const { return host_.get(); }
     SdlInputState* Input() const { return input_.get(); }
     tarvel2d::Tarvel2DGame& Game() const { return *game_; }
@@ -74,18 +80,16 @@ public:
     void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
     const std::vector<uint8_t>& LastFrame() const { return lastFrame_; }
 
-    // The order tried at start: the forced kind alone, else OpenGL then Software.
-    static std::vector<GraphicsBackendKind> CandidateOrder(const std::optional<GraphicsBackendKind>& forced);
-
 private:
-    struct Rejection {
-        GraphicsBackendKind Kind;
-        std::string Reason;
-    };
-
-    void SelectDevice();
+    // The first candidate of the platform's order that passes its validation frame.
+    std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SelectDevice();
     SdlGraphicsDevice* CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime);
+    SdlGraphicsDevice* CreateAngleDevice(const FaultPlan::Callback& fault, CandidateLifetime& lifetime);
     static void ValidateDevice(SdlGraphicsDevice& device);
+    // Replaces a lost device, or abandons when that keeps failing.
+    void RecoverDevice(const GraphicsDeviceLostException& lost);
+    // Ends the run: no more frames, the dialog, and exit code 1.
+    void Abandon(const std::string& reason);
     int64_t ElapsedTicks() const;
 
     tarvel2d::IAudioBackend& audio_;
@@ -94,10 +98,8 @@ private:
     std::unique_ptr<tarvel2d::Tarvel2DGame> game_;
     RendererFactory rendererFactory_;
     IWindowSettings& settings_;
-    std::unique_ptr<CandidateLifetime> lifetime_;
-    SdlGraphicsDevice* device_ = nullptr;
-    GraphicsBackendKind kind_ = GraphicsBackendKind::Software;
-    std::vector<Rejection> rejected_;
+    std::string platform_;
+    std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> selection_;
     std::unique_ptr<SdlGameHost> host_;
     std::unique_ptr<SdlInputState> input_;
     std::unique_ptr<SdlGamepads> gamepads_;
@@ -106,8 +108,8 @@ private:
     std::unique_ptr<tarvel2d::IFileLoader> fileLoader_;
     std::chrono::steady_clock::time_point stopwatchStart_;
     std::deque<int> lossQueue_;
+    std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
     int framesDrawn_ = 0;
-    int replacementsWithoutFrame_ = 0;
     bool sdlStarted_ = false;
     bool disposed_ = false;
     bool abandoned_ = false;

@@ -1,0 +1,165 @@
+#include "tests/platform/entry/TempFolder.h"
+#include "tests/platform/window/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumbrix::testing::TempFolder;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+const char* const VulkanRefusal =
+    "Rejected Vulkan: The 2D canvas of this build draws only through OpenGL and has no "
+    "Vulkan surface, so the Vulkan back end cannot start; OpenGL or Software is used "
+    "instead.";
+
+// Each case runs a fresh copy of the built program with its content, so its save folder (beside
+// the program) starts empty, on a private X server.
+class ProgramRunsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+
+    struct Case {
+        std::string name;
+        std::string arguments;
+        int exitCode;
+        std::vector<std::string> logged;
+        std::vector<std::string> notLogged;
+        // The marker after the run: "" empty; nullopt: not written at all.
+        std::optional<std::string> marker = "";
+        // Written before the run.
+        std::optional<std::string> markerBefore;
+        bool angleLibraries = false;
+    };
+
+    void Check(const Case& c) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path build(LUMBRIX_BUILD_DIR);
+        fs::copy_file(build / "lumbrix", folder.Path() / "lumbrix");
+        for (const char* content : {"Assets", "Resources"}) {
+            if (fs::exists(build / content)) {
+                fs::copy(build / content, folder.Path() / content, fs::copy_options::recursive);
+            }
+        }
+        fs::path saves = folder.Path() / "Lumbrix_SaveData";
+        if (c.markerBefore) {
+            fs::create_directories(saves);
+            std::ofstream(saves / "renderer.txt", std::ios::binary) << *c.markerBefore;
+        }
+        if (c.angleLibraries) {
+            fs::create_directories(folder.Path() / "angle");
+            fs::create_symlink("/usr/lib/x86_64-linux-gnu/libEGL.so.1",
+                               folder.Path() / "angle" / "libEGL.so");
+            fs::create_symlink("/usr/lib/x86_64-linux-gnu/libGLESv2.so.2",
+                               folder.Path() / "angle" / "libGLESv2.so");
+        }
+        // Leaks inside the system's libraries are not this run's subject.
+        std::string command =
+            "cd '" + folder.Path().string() + "' && timeout 120 env -u SDL_VIDEODRIVER " +
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->Display() +
+            " ./lumbrix " + c.arguments + " > out.txt 2> err.txt";
+        int status = std::system(command.c_str());
+        int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+        std::string log;
+        if (fs::exists(saves / "logs")) {
+            for (const auto& entry : fs::directory_iterator(saves / "logs")) {
+                log += ReadAll(entry.path());
+            }
+        }
+        EXPECT_EQ(exitCode, c.exitCode) << log << ReadAll(folder.Path() / "err.txt");
+        for (const std::string& line : c.logged) {
+            EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\n" << log;
+        }
+        for (const std::string& line : c.notLogged) {
+            EXPECT_EQ(log.find(line), std::string::npos) << "unexpected: " << line << "\n" << log;
+        }
+        if (c.marker) {
+            EXPECT_EQ(ReadAll(saves / "renderer.txt"), *c.marker);
+        } else {
+            EXPECT_FALSE(fs::exists(saves / "renderer.txt"));
+        }
+    }
+
+    static inline XvfbDisplay* display_ = nullptr;
+};
+
+TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
+    if (!display_->Running()) {
+        GTEST_SKIP() << "Xvfb could not start";
+    }
+    const Case cases[] = {
+        {"plain start",
+         "--quit-after-frames 3",
+         0,
+         {std::string("[Warning] Lumbrix.Host ") + VulkanRefusal,
+          "[Information] Lumbrix.Host Renderer OpenGL, audio", "Quitting after 3 frames, as asked"},
+         {"Skipping"}},
+        {"OpenGL failing after its device",
+         "--fail-renderer opengl:after-device --quit-after-frames 3",
+         0,
+         {"Renderer Software, audio", VulkanRefusal,
+          "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#1."}},
+        {"a forced kind with a surface fault",
+         "--renderer gl --fail-renderer GL:before-surface --quit-after-frames 3",
+         1,
+         {"No desktop renderer completed its validation frame. Passed over: OpenGL (Injected failure at "
+          "OpenGL:before-surface#1.)"},
+         {"Renderer OpenGL"}},
+        {"one loss at frame 2",
+         "--lose-device 2 --quit-after-frames 4",
+         0,
+         {"[Warning] Lumbrix.Host Graphics device lost: Loss injected at frame 2.",
+          "[Information] Lumbrix.Host Recovered on OpenGL at frame 2 (recovery 1)",
+          "Quitting after 4 frames, as asked"},
+         {"Abandoning"}},
+        {"five losses at frame 1",
+         "--lose-device 1 --lose-device 1 --lose-device 1 --lose-device 1 --lose-device 1 "
+         "--quit-after-frames 3",
+         1,
+         {"Recovered on OpenGL at frame 1 (recovery 4)",
+          "[Error] Lumbrix.Host Abandoning: The graphics device was replaced 4 times without drawing a "
+          "frame."},
+         {"recovery 5", "Quitting after"}},
+        {"a marker naming OpenGL",
+         "--quit-after-frames 2",
+         0,
+         {"[Warning] Lumbrix.Host Skipping OpenGL: the last launch did not survive starting it",
+          "Renderer Software, audio"},
+         {"Rejected OpenGL"},
+         "",
+         "\xEF\xBB\xBFOpenGL\r\n"},
+        {"ANGLE without its libraries",
+         "--renderer angle --quit-after-frames 2",
+         1,
+         {"Passed over: Angle (The ANGLE libraries are not installed beside the game.)"}},
+        {"ANGLE on the system's GLES libraries",
+         "--renderer ANGLE --quit-after-frames 2",
+         0,
+         {"[Information] Lumbrix.Graphics Adapter Angle: ", "OpenGL ES", "Renderer Angle, audio"},
+         {},
+         "",
+         std::nullopt,
+         true},
+    };
+    for (const Case& c : cases) {
+        Check(c);
+    }
+}
+
+} // namespace
