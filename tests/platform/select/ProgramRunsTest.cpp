@@ -44,6 +44,7 @@ protected:
         // Written before the run.
         std::optional<std::string> markerBefore;
         bool angleLibraries = false;
+        std::string environment;
     };
 
     void Check(const Case& c) {
@@ -71,8 +72,8 @@ protected:
         // Leaks inside the system's libraries are not this run's subject.
         std::string command =
             "cd '" + folder.Path().string() + "' && timeout 120 env -u SDL_VIDEODRIVER " +
-            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->Display() +
-            " ./lumbrix " + c.arguments + " > out.txt 2> err.txt";
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->Display() + " " +
+            c.environment + " ./lumbrix " + c.arguments + " > out.txt 2> err.txt";
         int status = std::system(command.c_str());
         int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
@@ -156,6 +157,25 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          "",
          std::nullopt,
          true},
+        // ES 3.0 refused, so the second try asks for 2.0, which the canvas cannot draw with.
+        {"ANGLE that offers only ES 2.0",
+         "--renderer angle --quit-after-frames 2",
+         1,
+         {"Passed over: Angle (The canvas could not resolve the GL functions. The canvas needs OpenGL 3.2 "
+          "core or "
+          "OpenGL ES 3.0; the context is OpenGL ES 2.0"},
+         {"Renderer Angle"},
+         "",
+         std::nullopt,
+         true,
+         "MESA_GLES_VERSION_OVERRIDE=2.0"},
+        // The second OpenGL device of the process is the replacement, so recovery moves on.
+        {"a fault on the replacement device",
+         "--fail-renderer gl:after-device#2 --lose-device 1 --quit-after-frames 3",
+         0,
+         {"Renderer OpenGL, audio", "Graphics device lost: Loss injected at frame 1.",
+          "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#2.",
+          "Recovered on Software at frame 1 (recovery 1)", "Quitting after 3 frames, as asked"}},
     };
     for (const Case& c : cases) {
         Check(c);
