@@ -3,7 +3,7 @@
 #include "platform/diagnostics/CrashDialog.h"
 #include "platform/diagnostics/CrashHandlers.h"
 #include "platform/diagnostics/NativeMessageBox.h"
-#include "tests/platform/entry/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

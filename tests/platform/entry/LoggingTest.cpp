@@ -4,7 +4,7 @@
 #include "platform/diagnostics/LoggingSetup.h"
 #include "platform/diagnostics/RedactingConsoleFormatter.h"
 #include "platform/diagnostics/RollingFileSink.h"
-#include "tests/platform/entry/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

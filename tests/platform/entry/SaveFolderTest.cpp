@@ -1,5 +1,5 @@
 #include "flow/Preferences.h"
-#include "tests/platform/entry/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

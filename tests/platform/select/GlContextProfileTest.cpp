@@ -1,6 +1,6 @@
 #include "platform/graphics/GlContextProfile.h"
 #include "platform/graphics/AngleRuntime.h"
-#include "tests/platform/entry/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tests/platform/entry/TempFolder.h"
-#include "tests/platform/window/XvfbDisplay.h"
+#include "tests/support/ProgramCopy.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using lumbrix::testing::TempFolder;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using lumbrix::testing::ProgramCopy;
+using lumbrix::testing::ReadAll;
 
 const char* const VulkanRefusal =
     "Rejected Vulkan: The 2D canvas of this build draws only through OpenGL and has no "
@@ -49,41 +45,26 @@ protected:
 
     void Check(const Case& c) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
-        const fs::path build(LUMBRIX_BUILD_DIR);
-        fs::copy_file(build / "lumbrix", folder.Path() / "lumbrix");
-        for (const char* content : {"Assets", "Resources"}) {
-            if (fs::exists(build / content)) {
-                fs::copy(build / content, folder.Path() / content, fs::copy_options::recursive);
-            }
-        }
-        fs::path saves = folder.Path() / "Lumbrix_SaveData";
+        ProgramCopy program(true);
+        const fs::path saves = program.Saves();
         if (c.markerBefore) {
             fs::create_directories(saves);
             std::ofstream(saves / "renderer.txt", std::ios::binary) << *c.markerBefore;
         }
         if (c.angleLibraries) {
-            fs::create_directories(folder.Path() / "angle");
+            fs::create_directories(program.Folder() / "angle");
             fs::create_symlink("/usr/lib/x86_64-linux-gnu/libEGL.so.1",
-                               folder.Path() / "angle" / "libEGL.so");
+                               program.Folder() / "angle" / "libEGL.so");
             fs::create_symlink("/usr/lib/x86_64-linux-gnu/libGLESv2.so.2",
-                               folder.Path() / "angle" / "libGLESv2.so");
+                               program.Folder() / "angle" / "libGLESv2.so");
         }
         // Leaks inside the system's libraries are not this run's subject.
-        std::string command =
-            "cd '" + folder.Path().string() + "' && timeout 120 env -u SDL_VIDEODRIVER " +
-            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display_->Display() + " " +
-            c.environment + " ./lumbrix " + c.arguments + " > out.txt 2> err.txt";
-        int status = std::system(command.c_str());
-        int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-        std::string log;
-        if (fs::exists(saves / "logs")) {
-            for (const auto& entry : fs::directory_iterator(saves / "logs")) {
-                log += ReadAll(entry.path());
-            }
-        }
-        EXPECT_EQ(exitCode, c.exitCode) << log << ReadAll(folder.Path() / "err.txt");
+        const int exitCode =
+            program.Run("-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                            display_->Display() + " " + c.environment,
+                        c.arguments);
+        const std::string log = program.Log();
+        EXPECT_EQ(exitCode, c.exitCode) << log << program.Err();
         for (const std::string& line : c.logged) {
             EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\n" << log;
         }

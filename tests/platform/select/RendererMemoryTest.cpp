@@ -1,6 +1,6 @@
 #include "platform/graphics/RendererMemory.h"
 #include "engine/util/Log.h"
-#include "tests/platform/entry/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

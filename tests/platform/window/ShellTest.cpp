@@ -1,6 +1,6 @@
 #include "platform/host/SdlApplication.h"
 
-#include "XvfbDisplay.h"
+#include "tests/support/XvfbDisplay.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/entry/Program.h"

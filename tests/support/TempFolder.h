@@ -13,7 +13,7 @@ public:
     TempFolder() {
         std::random_device device;
         path_ = std::filesystem::temp_directory_path() /
-                ("lumbrix-entry-" + std::to_string(device()) + "-" + std::to_string(device()));
+                ("lumbrix-test-" + std::to_string(device()) + "-" + std::to_string(device()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {

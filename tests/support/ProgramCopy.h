@@ -1,0 +1,68 @@
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace lumbrix::testing {
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A copy of the built program in a fresh folder of its own, so its save folder (beside the
+// program) starts empty; optionally with the generated content beside it.
+class ProgramCopy {
+public:
+    explicit ProgramCopy(bool withContent = false) {
+        namespace fs = std::filesystem;
+        const fs::path build(LUMBRIX_BUILD_DIR);
+        fs::copy_file(build / "lumbrix", Folder() / "lumbrix");
+        if (withContent) {
+            for (const char* content : {"Assets", "Resources"}) {
+                if (fs::exists(build / content)) {
+                    fs::copy(build / content, Folder() / content, fs::copy_options::recursive);
+                }
+            }
+        }
+    }
+
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
+    std::filesystem::path Saves() const { return Folder() / "Lumbrix_SaveData"; }
+
+    // Runs "./lumbrix arguments" in the folder under "env environment" and returns its exit code
+    // (-1 when it did not exit normally, 124 when it ran past two minutes, so a dialog cannot hang
+    // a test); standard output and error go to out.txt and err.txt.
+    int Run(const std::string& environment, const std::string& arguments) const {
+        const std::string command = "cd '" + Folder().string() + "' && timeout 120 env " + environment +
+                                    " ./lumbrix " + arguments + " > out.txt 2> err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Out() const { return ReadAll(Folder() / "out.txt"); }
+    std::string Err() const { return ReadAll(Folder() / "err.txt"); }
+
+    // Every log file of the run, one after the other.
+    std::string Log() const {
+        std::string text;
+        const std::filesystem::path logs = Saves() / "logs";
+        if (std::filesystem::exists(logs)) {
+            for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+                text += ReadAll(entry.path());
+            }
+        }
+        return text;
+    }
+
+private:
+    TempFolder folder_;
+};
+
+} // namespace lumbrix::testing
