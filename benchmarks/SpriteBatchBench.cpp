@@ -28,8 +28,8 @@ void BM_BatchQuads(benchmark::State& state) {
     FakeTexture texture("atlas", 1024, 1024);
     std::vector<Quad> quads(SpriteCount);
     for (int i = 0; i < SpriteCount; ++i) {
-        quads[i].RefreshTransformation(Matrix4x4::CreateTranslation(static_cast<float>(i % 1280), 100), {8, 8},
-                                       {16, 16});
+        quads[i].RefreshTransformation(Matrix4x4::CreateTranslation(static_cast<float>(i % 1280), 100),
+                                       {8, 8}, {16, 16});
         quads[i].RefreshTextureRect({0, 0, 16, 16}, {1024, 1024});
         quads[i].RefreshColor(Color::White());
     }

@@ -6,7 +6,9 @@ namespace lumbrix {
 #define LUMBRIX_VERSION "0.1.0"
 #endif
 
-const char* BuildInfo::Version() { return LUMBRIX_VERSION; }
+const char* BuildInfo::Version() {
+    return LUMBRIX_VERSION;
+}
 
 const char* BuildInfo::BuildType() {
 #ifdef NDEBUG

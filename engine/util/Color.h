@@ -55,7 +55,8 @@ public:
     friend constexpr bool operator!=(Color a, Color b) { return a.packed_ != b.packed_; }
 
     friend std::ostream& operator<<(std::ostream& os, Color c) {
-        return os << "{R:" << int(c.R()) << " G:" << int(c.G()) << " B:" << int(c.B()) << " A:" << int(c.A()) << '}';
+        return os << "{R:" << int(c.R()) << " G:" << int(c.G()) << " B:" << int(c.B()) << " A:" << int(c.A())
+                  << '}';
     }
 
 private:

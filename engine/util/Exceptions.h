@@ -27,7 +27,8 @@ public:
           objectName_(objectName) {}
     // A specific message, followed by the object's name.
     ObjectDisposedException(const std::string& objectName, const std::string& message)
-        : InvalidOperationException(message + "\nObject name: '" + objectName + "'."), objectName_(objectName) {}
+        : InvalidOperationException(message + "\nObject name: '" + objectName + "'."),
+          objectName_(objectName) {}
     const std::string& ObjectName() const { return objectName_; }
 
 private:
@@ -47,20 +48,23 @@ private:
 
 class ArgumentNullException : public ArgumentException {
 public:
-    explicit ArgumentNullException(std::string paramName, const std::string& message = "Value cannot be null.")
+    explicit ArgumentNullException(std::string paramName,
+                                   const std::string& message = "Value cannot be null.")
         : ArgumentException(message, std::move(paramName)) {}
 };
 
 class ArgumentOutOfRangeException : public ArgumentException {
 public:
     explicit ArgumentOutOfRangeException(
-        std::string paramName, const std::string& message = "Specified argument was out of the range of valid values.")
+        std::string paramName,
+        const std::string& message = "Specified argument was out of the range of valid values.")
         : ArgumentException(message, std::move(paramName)) {}
 };
 
 class IndexOutOfRangeException : public Exception {
 public:
-    explicit IndexOutOfRangeException(const std::string& message = "Index was outside the bounds of the array.")
+    explicit IndexOutOfRangeException(
+        const std::string& message = "Index was outside the bounds of the array.")
         : Exception(message) {}
 };
 
@@ -81,7 +85,8 @@ public:
 
 class NotImplementedException : public Exception {
 public:
-    explicit NotImplementedException(const std::string& message = "The method or operation is not implemented.")
+    explicit NotImplementedException(
+        const std::string& message = "The method or operation is not implemented.")
         : Exception(message) {}
 };
 
@@ -147,7 +152,8 @@ public:
 // An integer division or remainder by zero.
 class DivideByZeroException : public Exception {
 public:
-    explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.") : Exception(message) {}
+    explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.")
+        : Exception(message) {}
 };
 
 // The platform the program runs on lacks what was asked for; the message names what.

@@ -10,7 +10,9 @@
 namespace tarvel2d::Invariant {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string FormatError(std::string_view text) {
     return "The input string '" + std::string(text) + "' was not in a correct format.";
@@ -93,7 +95,8 @@ template <typename T> bool TryParseReal(std::string_view text, T& value) {
         return false;
     if (ec == std::errc::result_out_of_range) {
         // Too large becomes infinity and too small becomes zero, as the usual parsers do.
-        const bool large = body.find('e') == std::string_view::npos || body.find("e-") == std::string_view::npos;
+        const bool large =
+            body.find('e') == std::string_view::npos || body.find("e-") == std::string_view::npos;
         parsed = large ? std::numeric_limits<T>::infinity() : T(0);
     } else if (ec != std::errc()) {
         return false;
@@ -174,8 +177,12 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool TryParseFloat(std::string_view text, float& value) { return TryParseReal(text, value); }
-bool TryParseDouble(std::string_view text, double& value) { return TryParseReal(text, value); }
+bool TryParseFloat(std::string_view text, float& value) {
+    return TryParseReal(text, value);
+}
+bool TryParseDouble(std::string_view text, double& value) {
+    return TryParseReal(text, value);
+}
 
 float ParseFloat(std::string_view text) {
     float value = 0;
@@ -191,9 +198,15 @@ double ParseDouble(std::string_view text) {
     return value;
 }
 
-bool TryParseInt(std::string_view text, int& value) { return TryParseWhole(text, value); }
-int ParseInt(std::string_view text) { return ParseWhole<int>(text); }
-long long ParseLong(std::string_view text) { return ParseWhole<long long>(text); }
+bool TryParseInt(std::string_view text, int& value) {
+    return TryParseWhole(text, value);
+}
+int ParseInt(std::string_view text) {
+    return ParseWhole<int>(text);
+}
+long long ParseLong(std::string_view text) {
+    return ParseWhole<long long>(text);
+}
 
 bool TryParseBool(std::string_view text, bool& value) {
     std::string_view t = Trim(text);
@@ -215,7 +228,11 @@ bool ParseBool(std::string_view text) {
     return value;
 }
 
-std::string FormatFloat(float value) { return FormatReal(value); }
-std::string FormatDouble(double value) { return FormatReal(value); }
+std::string FormatFloat(float value) {
+    return FormatReal(value);
+}
+std::string FormatDouble(double value) {
+    return FormatReal(value);
+}
 
 } // namespace tarvel2d::Invariant

@@ -25,7 +25,9 @@ bool TryParseBool(std::string_view text, bool& value);
 // Shortest text that reads back to the same value ("0.1", "1E+20", "NaN", "-Infinity").
 std::string FormatFloat(float value);
 std::string FormatDouble(double value);
-inline const char* FormatBool(bool value) { return value ? "True" : "False"; }
+inline const char* FormatBool(bool value) {
+    return value ? "True" : "False";
+}
 
 std::string ToLower(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -52,10 +52,10 @@ bool Matrix4x4::Invert(const Matrix4x4& m, Matrix4x4& result) {
 }
 
 std::ostream& operator<<(std::ostream& os, const Matrix4x4& m) {
-    return os << "{ {M11:" << m.M11 << " M12:" << m.M12 << " M13:" << m.M13 << " M14:" << m.M14 << "} {M21:" << m.M21
-              << " M22:" << m.M22 << " M23:" << m.M23 << " M24:" << m.M24 << "} {M31:" << m.M31 << " M32:" << m.M32
-              << " M33:" << m.M33 << " M34:" << m.M34 << "} {M41:" << m.M41 << " M42:" << m.M42 << " M43:" << m.M43
-              << " M44:" << m.M44 << "} }";
+    return os << "{ {M11:" << m.M11 << " M12:" << m.M12 << " M13:" << m.M13 << " M14:" << m.M14
+              << "} {M21:" << m.M21 << " M22:" << m.M22 << " M23:" << m.M23 << " M24:" << m.M24
+              << "} {M31:" << m.M31 << " M32:" << m.M32 << " M33:" << m.M33 << " M34:" << m.M34
+              << "} {M41:" << m.M41 << " M42:" << m.M42 << " M43:" << m.M43 << " M44:" << m.M44 << "} }";
 }
 
 } // namespace tarvel2d

@@ -29,16 +29,40 @@ struct Vector2 {
     // Like the usual vector type: a zero vector normalises to NaN components; callers guard lengths.
     static Vector2 Normalize(Vector2 v) { return v / v.Length(); }
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-    static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {a.X < b.X ? a.X : b.X, a.Y < b.Y ? a.Y : b.Y}; }
-    static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {a.X > b.X ? a.X : b.X, a.Y > b.Y ? a.Y : b.Y}; }
+    static constexpr Vector2 Min(Vector2 a, Vector2 b) {
+        return {a.X < b.X ? a.X : b.X, a.Y < b.Y ? a.Y : b.Y};
+    }
+    static constexpr Vector2 Max(Vector2 a, Vector2 b) {
+        return {a.X > b.X ? a.X : b.X, a.Y > b.Y ? a.Y : b.Y};
+    }
     static Vector2 Abs(Vector2 v) { return {std::fabs(v.X), std::fabs(v.Y)}; }
 
     constexpr Vector2 operator-() const { return {-X, -Y}; }
-    constexpr Vector2& operator+=(Vector2 o) { X += o.X; Y += o.Y; return *this; }
-    constexpr Vector2& operator-=(Vector2 o) { X -= o.X; Y -= o.Y; return *this; }
-    constexpr Vector2& operator*=(float s) { X *= s; Y *= s; return *this; }
-    constexpr Vector2& operator*=(Vector2 o) { X *= o.X; Y *= o.Y; return *this; }
-    constexpr Vector2& operator/=(float s) { X /= s; Y /= s; return *this; }
+    constexpr Vector2& operator+=(Vector2 o) {
+        X += o.X;
+        Y += o.Y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 o) {
+        X -= o.X;
+        Y -= o.Y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float s) {
+        X *= s;
+        Y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator*=(Vector2 o) {
+        X *= o.X;
+        Y *= o.Y;
+        return *this;
+    }
+    constexpr Vector2& operator/=(float s) {
+        X /= s;
+        Y /= s;
+        return *this;
+    }
 
     friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.X + b.X, a.Y + b.Y}; }
     friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.X - b.X, a.Y - b.Y}; }
@@ -50,7 +74,9 @@ struct Vector2 {
     friend constexpr bool operator==(Vector2 a, Vector2 b) { return a.X == b.X && a.Y == b.Y; }
     friend constexpr bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
 
-    friend std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << '<' << v.X << ", " << v.Y << '>'; }
+    friend std::ostream& operator<<(std::ostream& os, Vector2 v) {
+        return os << '<' << v.X << ", " << v.Y << '>';
+    }
 };
 
 } // namespace tarvel2d

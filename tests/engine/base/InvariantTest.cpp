@@ -1,7 +1,7 @@
-#include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
-#include "engine/util/Matrix4x4.h"
 #include "engine/util/Color.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Matrix4x4.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ TEST(Invariant, ParsesFloatsInTheInvariantCulture) {
         const char* text;
         float expected;
     };
-    const Case cases[] = {{"1.5", 1.5f},   {"  -2.25 ", -2.25f}, {"+3", 3.0f},   {"1,000.5", 1000.5f},
-                          {"1e3", 1000.f}, {"2.5E-1", 0.25f},    {".5", 0.5f},   {"7.", 7.0f}};
+    const Case cases[] = {{"1.5", 1.5f},   {"  -2.25 ", -2.25f}, {"+3", 3.0f}, {"1,000.5", 1000.5f},
+                          {"1e3", 1000.f}, {"2.5E-1", 0.25f},    {".5", 0.5f}, {"7.", 7.0f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(Invariant::ParseFloat(c.text), c.expected) << c.text;
     EXPECT_TRUE(std::isinf(Invariant::ParseFloat("-Infinity")));

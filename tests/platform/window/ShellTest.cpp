@@ -1,6 +1,5 @@
 #include "platform/host/SdlApplication.h"
 
-#include "tests/support/XvfbDisplay.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/entry/Program.h"
@@ -13,6 +12,7 @@
 #include "platform/probe/ProbeGame.h"
 #include "platform/render/CanvasRenderer.h"
 #include "tests/support/RecordingRenderer.h"
+#include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
