@@ -7,7 +7,7 @@
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"
 #include "platform/render/CanvasRenderer.h"
-#include "tests/platform/window/XvfbDisplay.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
 
