@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (benchmarks too, so they keep compiling) under AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-asan/)
-# and runs every test; extra arguments go to ctest (for example -L engine-base).
+# UndefinedBehaviorSanitizer in build-asan/, and runs every test; extra arguments go to ctest
+# (for example -L engine-base).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
