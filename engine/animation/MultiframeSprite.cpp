@@ -1,7 +1,5 @@
 #include "engine/animation/MultiframeSprite.h"
 
-#include "engine/scene/IDrawer.h"
-#include "engine/scene/TextureExtensions.h"
 #include "engine/util/Invariant.h"
 
 namespace tarvel2d {
@@ -39,7 +37,7 @@ void MultiframeSprite::InitializeConfig(const ITextureNodeData& data) {
 
 void MultiframeSprite::MarkFrameStale() {
     quadStale_ = true;
-    textureRectStale_ = true;
+    MarkTextureRectStale();
     MarkBoundsStale();
 }
 
@@ -54,20 +52,6 @@ void MultiframeSprite::RefreshTransformations(const VisualState& parentState) {
     Quad().RefreshTransformation(state->GlobalMatrix, GetCurrentAnchor() * state->Axis,
                                  frameSize * state->Axis);
     quadStale_ = false;
-}
-
-void MultiframeSprite::DrawSprite(VisualState& state, Color color) {
-    ITexture* texture = Texture().get();
-    IDrawer* drawer = Drawer();
-    if (texture == nullptr || drawer == nullptr)
-        return;
-    IQuad& quad = Quad();
-    quad.RefreshColor(color);
-    if (textureRectStale_) {
-        quad.RefreshTextureRect(GetTileRectangle(), TextureExtensions::Size(*texture));
-        textureRectStale_ = false;
-    }
-    quad.Draw(*drawer);
 }
 
 } // namespace tarvel2d

@@ -25,7 +25,6 @@ public:
 
     Vector2 TextureSize() const override { return AnchorNode::TextureSize(); }
     void RefreshTransformations(const VisualState& parentState) override;
-    void DrawSprite(VisualState& state, Color color) override;
 
 protected:
     // For movie clips: the texture is set, the frames come later through ResetData.
@@ -38,7 +37,6 @@ private:
     std::vector<FrameData> frames_;
     std::shared_ptr<const ITextureNodeData> sourceData_;
     bool quadStale_ = true;
-    bool textureRectStale_ = true;
 };
 
 } // namespace tarvel2d

@@ -45,6 +45,8 @@ public:
 protected:
     virtual std::unique_ptr<IQuad> CreateQuad();
     void RefreshQuad(const VisualState& state);
+    // The quad's texture corners are redone at the next draw (GetTileRectangle may have changed).
+    void MarkTextureRectStale() { textureRectStale_ = true; }
     // The name ReloadData uses when the sprite has no data; none by default.
     virtual std::string ReloadName() const { return {}; }
 
