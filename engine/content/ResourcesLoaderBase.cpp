@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/content/AnimationDeserializer.h"
 #include "engine/content/ContentUtil.h"
 #include "engine/content/TarvelContentManager.h"
@@ -53,12 +52,7 @@ IGraphicsDeserializer& ResourcesLoaderBase::DeserializerFor(ResourceKind kind) c
 }
 
 TarvelContentManager& ResourcesLoaderBase::ContentManager() const {
-    if (contentManager_ != nullptr)
-        return *contentManager_;
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr)
-        throw InvalidOperationException("No content manager: the game is not running.");
-    return game->ContentManager();
+    return TarvelContentManager::GivenOrGame(contentManager_);
 }
 
 void ResourcesLoaderBase::SetPrefferedScaleFactor(float scale) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/ITexture.h"
 
@@ -25,12 +24,7 @@ SpriteLoaderCache::~SpriteLoaderCache() {
 }
 
 TarvelContentManager& SpriteLoaderCache::ContentManager() const {
-    if (contentManager_ != nullptr)
-        return *contentManager_;
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr)
-        throw InvalidOperationException("No content manager: the game is not running.");
-    return game->ContentManager();
+    return TarvelContentManager::GivenOrGame(contentManager_);
 }
 
 std::shared_ptr<IConfig> SpriteLoaderCache::LoadResource(ResourceKind kind, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/IRenderer.h"
 #include "engine/scene/ITexture.h"
 #include "engine/util/EngineLog.h"
@@ -9,6 +10,15 @@
 #include "engine/util/Log.h"
 
 namespace tarvel2d {
+
+TarvelContentManager& TarvelContentManager::GivenOrGame(TarvelContentManager* given) {
+    if (given != nullptr)
+        return *given;
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    if (game == nullptr)
+        throw InvalidOperationException("No content manager: the game is not running.");
+    return game->ContentManager();
+}
 
 TarvelContentManager::TarvelContentManager(IFileLoader& fileLoader, IRenderer& renderer,
                                            ContentFormats formats)

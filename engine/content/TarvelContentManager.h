@@ -17,6 +17,9 @@ class ITexture;
 // The file loader and the renderer are the platform's and outlive the manager.
 class TarvelContentManager {
 public:
+    // The given manager, or the running game's when none is given.
+    static TarvelContentManager& GivenOrGame(TarvelContentManager* given);
+
     TarvelContentManager(IFileLoader& fileLoader, IRenderer& renderer, ContentFormats formats);
     ~TarvelContentManager();
     TarvelContentManager(const TarvelContentManager&) = delete;
