@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/animation/AnimationUtil.h"
 #include "engine/animation/SafeDiscreteNodePlayer.h"
 #include "engine/animation/SmoothAnimationPlayer.h"
@@ -11,15 +10,6 @@
 #include "engine/util/Exceptions.h"
 
 namespace tarvel2d {
-
-namespace {
-
-float GameFrameRate() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    return game != nullptr && game->Config() != nullptr ? game->Config()->FrameRate : GameConfig{}.FrameRate;
-}
-
-} // namespace
 
 AnimationNode::AnimationNode(std::shared_ptr<const AnimationData> data)
     : data_(std::move(data)), framePlayer_(&SafeDiscreteNodePlayer::Instance()) {
@@ -29,7 +19,7 @@ AnimationNode::AnimationNode(std::shared_ptr<const AnimationData> data)
     if (data_->Config())
         SetMainConfig(data_->Config());
     player_ = std::make_unique<AnimationPlayer>(
-        *this, AnimationUtil::GetBool(Config(), "syncToParent", false), GameFrameRate());
+        *this, AnimationUtil::GetBool(Config(), "syncToParent", false), AnimationUtil::GameFrameRate());
     player_->SetParentLookup([this]() { return dynamic_cast<IAnimatedNode*>(Parent()); });
     player_->EndEvent().AddListener([this] { OnEnd(); });
     animated_ = data_->Frames().size() > 1;

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "engine/Tarvel2DGame.h"
 #include "engine/animation/AnimationNode.h"
 #include "engine/content/AnimationFrameData.h"
 #include "engine/scene/RootNode.h"
@@ -55,6 +56,11 @@ bool AnimationUtil::GetBool(const NodeConfig* config, const std::string& key, bo
     if (config == nullptr || !config->TryGetValue(key, value))
         return fallback;
     return Invariant::ParseBool(value);
+}
+
+float AnimationUtil::GameFrameRate() {
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    return game != nullptr && game->Config() != nullptr ? game->Config()->FrameRate : GameConfig{}.FrameRate;
 }
 
 } // namespace tarvel2d

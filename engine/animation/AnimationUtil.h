@@ -17,6 +17,8 @@ struct AnimationUtil {
     static Vector2 AxisSigns(const Node& node);
     // A boolean setting: "True"/"False" in any case; the fallback when absent.
     static bool GetBool(const NodeConfig* config, const std::string& key, bool fallback);
+    // The running game's keyframe rate, or the default one without a configured game.
+    static float GameFrameRate();
 };
 
 } // namespace tarvel2d

@@ -8,15 +8,6 @@
 
 namespace tarvel2d {
 
-namespace {
-
-float GameFrameRate() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    return game != nullptr && game->Config() != nullptr ? game->Config()->FrameRate : GameConfig{}.FrameRate;
-}
-
-} // namespace
-
 MovieClip::MovieClip(std::shared_ptr<const IMovieClipData> data)
     : MultiframeSprite(data ? data->Texture() : throw ArgumentNullException("data")) {
     SetAnchor({0.0f, 0.0f});
@@ -24,7 +15,7 @@ MovieClip::MovieClip(std::shared_ptr<const IMovieClipData> data)
     InitializeConfig(*data);
     SetTextureSize(data->Size());
     player_ = std::make_unique<AnimationPlayer>(
-        *this, AnimationUtil::GetBool(Config(), "syncToParent", false), GameFrameRate());
+        *this, AnimationUtil::GetBool(Config(), "syncToParent", false), AnimationUtil::GameFrameRate());
     player_->SetParentLookup([this]() { return dynamic_cast<IAnimatedNode*>(Parent()); });
     player_->EndEvent().AddListener([this] { OnEnd(); });
 }
