@@ -25,6 +25,7 @@ void RunProbe(benchmark::State& state, const char* renderer) {
         return;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     lumbrix::DesktopOptions options = lumbrix::DesktopOptions::Parse(
         {"--renderer", renderer, "--quit-after-frames", std::to_string(FramesPerRun)});
     tarvel2d::NullAudioBackend audio;

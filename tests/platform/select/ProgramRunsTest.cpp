@@ -60,7 +60,7 @@ protected:
         }
         // Leaks inside the system's libraries are not this run's subject.
         const int exitCode =
-            program.Run("-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+            program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                             display_->Display() + " " + c.environment,
                         c.arguments);
         const std::string log = program.Log();

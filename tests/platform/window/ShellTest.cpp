@@ -35,7 +35,8 @@ class ShellTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_VIDEODRIVER");
+        // On X only: a failure to reach the server must not pass as a run on the offscreen driver.
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         display_ = new XvfbDisplay();
     }
     static void TearDownTestSuite() {
