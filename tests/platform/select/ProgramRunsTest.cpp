@@ -34,13 +34,13 @@ protected:
         std::string arguments;
         int exitCode;
         std::vector<std::string> logged;
-        std::vector<std::string> notLogged;
+        std::vector<std::string> notLogged{};
         // The marker after the run: "" empty; nullopt: not written at all.
         std::optional<std::string> marker = "";
         // Written before the run.
-        std::optional<std::string> markerBefore;
+        std::optional<std::string> markerBefore{};
         bool angleLibraries = false;
-        std::string environment;
+        std::string environment{};
     };
 
     void Check(const Case& c) {
