@@ -59,8 +59,9 @@ bool TryGetInt(const Json& value, int& result) {
     return false;
 }
 
-int ReadInt(const Json& object, const char* member, const std::string& key, const std::string& atlasPath) {
-    const std::string problem = std::string("has a missing or malformed ") + member;
+// The member as a number; a missing member (or a non-object) is the caller's problem text.
+const Json& FindNumber(const Json& object, const char* member, const std::string& key,
+                       const std::string& atlasPath, const std::string& problem) {
     if (!object.is_object())
         TexturePackerAtlasReader::Error(atlasPath, key, problem);
     auto found = object.find(member);
@@ -68,8 +69,13 @@ int ReadInt(const Json& object, const char* member, const std::string& key, cons
         TexturePackerAtlasReader::Error(atlasPath, key, problem);
     if (!found->is_number())
         KindError(*found);
+    return *found;
+}
+
+int ReadInt(const Json& object, const char* member, const std::string& key, const std::string& atlasPath) {
+    const std::string problem = std::string("has a missing or malformed ") + member;
     int value = 0;
-    if (!TryGetInt(*found, value))
+    if (!TryGetInt(FindNumber(object, member, key, atlasPath, problem), value))
         TexturePackerAtlasReader::Error(atlasPath, key, problem);
     return value;
 }
@@ -77,14 +83,7 @@ int ReadInt(const Json& object, const char* member, const std::string& key, cons
 float ReadFloat(const Json& object, const char* member, const std::string& key,
                 const std::string& atlasPath) {
     const std::string problem = std::string("has a missing or malformed pivot ") + member;
-    if (!object.is_object())
-        TexturePackerAtlasReader::Error(atlasPath, key, problem);
-    auto found = object.find(member);
-    if (found == object.end())
-        TexturePackerAtlasReader::Error(atlasPath, key, problem);
-    if (!found->is_number())
-        KindError(*found);
-    return found->get<float>();
+    return FindNumber(object, member, key, atlasPath, problem).get<float>();
 }
 
 AtlasFrame ReadFrame(const Json& frame, const std::string& key, const std::string& atlasPath) {
