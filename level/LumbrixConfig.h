@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace lumbrix {
+
+// An aspect-ratio bucket: the level-file folder it selects ("" for none) and its width ÷ height.
+struct AspectRatio {
+    std::string Name;
+    float Ratio = 0.0f;
+
+    static const AspectRatio& Normal();
+    static const AspectRatio& Wide();
+    // Every bucket, narrowest first.
+    static const std::array<AspectRatio, 3>& All();
+
+    friend bool operator==(const AspectRatio&, const AspectRatio&) = default;
+};
+
+// Game-wide settings chosen at start-up.
+class LumbrixConfig {
+public:
+    // The bucket levels are read from; Normal until the program sets it.
+    static const AspectRatio& GetAspectRatio();
+    static void SetAspectRatio(const AspectRatio& value);
+
+    // The bucket for a window: the first of AspectRatio::All whose ratio lies above the window's
+    // ratio ÷ 1.02, else the widest.
+    static const AspectRatio& ChooseAspectRatio(float width, float height);
+};
+
+} // namespace lumbrix
