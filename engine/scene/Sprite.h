@@ -2,6 +2,7 @@
 
 #include "engine/content/ISpriteData.h"
 #include "engine/scene/AnchorNode.h"
+#include "engine/scene/IId.h"
 #include "engine/scene/IQuad.h"
 
 #include <memory>
@@ -47,8 +48,11 @@ protected:
     void RefreshQuad(const VisualState& state);
     // The quad's texture corners are redone at the next draw (GetTileRectangle may have changed).
     void MarkTextureRectStale() { textureRectStale_ = true; }
-    // The name ReloadData uses when the sprite has no data; none by default.
-    virtual std::string ReloadName() const { return {}; }
+    // The name ReloadData uses when the sprite has no data: its Id when it has one, else none.
+    virtual std::string ReloadName() const {
+        const auto* id = dynamic_cast<const IId*>(this);
+        return id != nullptr ? id->Id() : std::string();
+    }
 
 private:
     std::unique_ptr<IQuad> quad_;

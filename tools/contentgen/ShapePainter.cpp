@@ -1,8 +1,15 @@
 #include "ShapePainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <stdexcept>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
 
 namespace lumbrix::contentgen {
 
@@ -10,29 +17,1139 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-unsigned Darker(unsigned rgb) {
-    return (rgb >> 1) & 0x7F7F7F;
+// ---------------------------------------------------------------------------------------------
+// Colours and the canvas: shapes are signed distance functions in the row's own units (negative
+// inside); their edges are smoothed over one pixel of the frame being drawn.
+
+struct Colour {
+    double R = 0, G = 0, B = 0;
+};
+
+Colour Rgb(unsigned rgb) {
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
 }
 
-unsigned Lighter(unsigned rgb) {
-    unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    r = (r + 255) / 2;
-    g = (g + 255) / 2;
-    b = (b + 255) / 2;
-    return (r << 16) | (g << 8) | b;
+Colour Mix(Colour a, Colour b, double t) {
+    return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
 }
 
-// Distance from the pixel centre to the shape's edge, negative inside.
-double EdgeDistance(const std::string& shape, double x, double y, int width, int height) {
-    double cx = width / 2.0, cy = height / 2.0;
-    if (shape == "circle" || shape == "ring") {
-        double rx = width / 2.0, ry = height / 2.0;
+const Colour White{1, 1, 1};
+const Colour Black{0, 0, 0};
+
+Colour Dark(Colour c, double amount = 0.45) {
+    return Mix(c, Black, amount);
+}
+
+Colour Light(Colour c, double amount = 0.45) {
+    return Mix(c, White, amount);
+}
+
+double Clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+
+struct Box {
+    double X0, Y0, X1, Y1;
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height, double scale)
+        : width_(width), height_(height), scale_(scale), pixels_(std::size_t(width) * height * 4, 0.0) {}
+
+    double Scale() const { return scale_; }
+
+    // Fills where sdf < 0; blur widens the edge (in units) for soft shapes.
+    template <typename Sdf> void Fill(Sdf sdf, Colour colour, double alpha = 1.0, double blur = 0.0) {
+        Shade(
+            sdf, [colour](double, double) { return colour; }, alpha, blur);
+    }
+
+    template <typename Sdf, typename ShadeFn>
+    void Shade(Sdf sdf, ShadeFn shade, double alpha = 1.0, double blur = 0.0) {
+        double edge = 1.0 / scale_ + blur;
+        for (int py = 0; py < height_; ++py) {
+            for (int px = 0; px < width_; ++px) {
+                double x = (px + 0.5) / scale_, y = (py + 0.5) / scale_;
+                double d = sdf(x, y);
+                if (d >= edge * 0.5)
+                    continue;
+                double cover = Clamp01(0.5 - d / edge);
+                Over(px, py, shade(x, y), alpha * cover);
+            }
+        }
+    }
+
+    // A soft round glow: full at the centre, fading to nothing at the radius.
+    void Glow(double cx, double cy, double radius, Colour colour, double alpha) {
+        for (int py = 0; py < height_; ++py) {
+            for (int px = 0; px < width_; ++px) {
+                double x = (px + 0.5) / scale_, y = (py + 0.5) / scale_;
+                double k = 1.0 - std::hypot(x - cx, y - cy) / radius;
+                if (k > 0)
+                    Over(px, py, colour, alpha * k * k);
+            }
+        }
+    }
+
+    // Coverage in device pixels (text).
+    void Cover(int px, int py, Colour colour, double alpha) {
+        if (px >= 0 && py >= 0 && px < width_ && py < height_)
+            Over(px, py, colour, alpha);
+    }
+
+    Image ToImage() const {
+        Image image(width_, height_);
+        for (std::size_t i = 0; i < std::size_t(width_) * height_; ++i) {
+            const double* p = &pixels_[i * 4];
+            double a = p[3];
+            std::uint8_t* out = &image.Pixels[i * 4];
+            if (a <= 0.0)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                out[k] = static_cast<std::uint8_t>(std::lround(Clamp01(p[k] / a) * 255.0));
+            out[3] = static_cast<std::uint8_t>(std::lround(Clamp01(a) * 255.0));
+        }
+        return image;
+    }
+
+private:
+    void Over(int px, int py, Colour c, double a) {
+        if (a <= 0.0)
+            return;
+        a = std::min(a, 1.0);
+        double* p = &pixels_[(std::size_t(py) * width_ + px) * 4];
+        p[0] = c.R * a + p[0] * (1 - a);
+        p[1] = c.G * a + p[1] * (1 - a);
+        p[2] = c.B * a + p[2] * (1 - a);
+        p[3] = a + p[3] * (1 - a);
+    }
+
+    int width_;
+    int height_;
+    double scale_;
+    std::vector<double> pixels_; // premultiplied
+};
+
+// ---------------------------------------------------------------------------------------------
+// Shapes.
+
+auto Circle(double cx, double cy, double r) {
+    return [=](double x, double y) { return std::hypot(x - cx, y - cy) - r; };
+}
+
+auto Ellipse(double cx, double cy, double rx, double ry) {
+    return [=](double x, double y) {
         double dx = (x - cx) / rx, dy = (y - cy) / ry;
         return (std::sqrt(dx * dx + dy * dy) - 1.0) * std::min(rx, ry);
+    };
+}
+
+auto RoundBox(double cx, double cy, double hw, double hh, double radius) {
+    return [=](double x, double y) {
+        double qx = std::abs(x - cx) - hw + radius, qy = std::abs(y - cy) - hh + radius;
+        return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+    };
+}
+
+auto Capsule(double ax, double ay, double bx, double by, double r) {
+    return [=](double x, double y) {
+        double px = x - ax, py = y - ay, ex = bx - ax, ey = by - ay;
+        double len = ex * ex + ey * ey;
+        double h = len > 0 ? Clamp01((px * ex + py * ey) / len) : 0.0;
+        return std::hypot(px - ex * h, py - ey * h) - r;
+    };
+}
+
+struct Point {
+    double X, Y;
+};
+
+double PolygonDistance(const std::vector<Point>& v, double x, double y) {
+    double d = (x - v[0].X) * (x - v[0].X) + (y - v[0].Y) * (y - v[0].Y);
+    double sign = 1.0;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        double ex = v[j].X - v[i].X, ey = v[j].Y - v[i].Y;
+        double wx = x - v[i].X, wy = y - v[i].Y;
+        double len = ex * ex + ey * ey;
+        double h = len > 0 ? Clamp01((wx * ex + wy * ey) / len) : 0.0;
+        double bx = wx - ex * h, by = wy - ey * h;
+        d = std::min(d, bx * bx + by * by);
+        bool c1 = y >= v[i].Y, c2 = y<v[j].Y, c3 = ex * wy> ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+            sign = -sign;
     }
-    if (shape == "rect")
-        return std::max(std::abs(x - cx) - width / 2.0, std::abs(y - cy) - height / 2.0);
-    throw std::runtime_error("unknown shape " + shape);
+    return sign * std::sqrt(d);
+}
+
+auto Polygon(std::vector<Point> points) {
+    return [points = std::move(points)](double x, double y) { return PolygonDistance(points, x, y); };
+}
+
+template <typename A> auto Ring(A shape, double width) {
+    return [=](double x, double y) { return std::abs(shape(x, y)) - width / 2; };
+}
+
+template <typename A, typename B> auto Cut(A shape, B away) {
+    return [=](double x, double y) { return std::max(shape(x, y), -away(x, y)); };
+}
+
+template <typename A, typename B> auto Both(A a, B b) {
+    return [=](double x, double y) { return std::max(a(x, y), b(x, y)); };
+}
+
+template <typename A, typename B> auto Either(A a, B b) {
+    return [=](double x, double y) { return std::min(a(x, y), b(x, y)); };
+}
+
+// A regular star or spiky wheel: points alternate between the outer and inner radius.
+std::vector<Point> Star(double cx, double cy, double outer, double inner, int points, double turn) {
+    std::vector<Point> v;
+    for (int i = 0; i < points * 2; ++i) {
+        double a = turn + Pi * i / points - Pi / 2;
+        double r = i % 2 == 0 ? outer : inner;
+        v.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+    }
+    return v;
+}
+
+// Deterministic numbers for irregular shapes.
+class Random {
+public:
+    explicit Random(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
+    double Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return (state_ >> 8) / 16777216.0;
+    }
+
+private:
+    unsigned state_;
+};
+
+unsigned Seed(const ClipRow& row) {
+    std::string text = row.Setting("seed");
+    if (!text.empty())
+        return static_cast<unsigned>(std::stoul(text));
+    unsigned seed = 7;
+    for (char ch : row.Name)
+        seed = seed * 31 + static_cast<unsigned char>(ch);
+    return seed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text, drawn with the painter's font (digits, chapter names, logos, hint words).
+
+struct Font {
+    std::vector<unsigned char> Data;
+    stbtt_fontinfo Info{};
+    bool Loaded = false;
+};
+
+Font& PainterFont() {
+    static Font font;
+    return font;
+}
+
+// Draws the text centred on (cx, cy) with its cap height about size units, with a dark rim.
+void Text(Canvas& canvas, const std::string& text, double cx, double cy, double size, Colour colour,
+          double maxWidth = 1e9) {
+    Font& font = PainterFont();
+    if (!font.Loaded)
+        throw std::runtime_error("text looks need the painter's font (--font)");
+    double pixelHeight = size * canvas.Scale() * 1.35;
+    float scale = stbtt_ScaleForPixelHeight(&font.Info, static_cast<float>(pixelHeight));
+    int advanceTotal = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font.Info, text[i], &advance, &bearing);
+        advanceTotal += advance;
+        if (i + 1 < text.size())
+            advanceTotal += stbtt_GetCodepointKernAdvance(&font.Info, text[i], text[i + 1]);
+    }
+    double width = advanceTotal * scale;
+    if (width > maxWidth * canvas.Scale()) {
+        scale *= static_cast<float>(maxWidth * canvas.Scale() / width);
+        width = maxWidth * canvas.Scale();
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font.Info, &ascent, &descent, &gap);
+    double baseline = cy * canvas.Scale() + (ascent + descent) * scale * 0.5;
+    double rim = std::max(1.0, pixelHeight / 14.0);
+    Colour dark = Dark(colour, 0.8);
+    for (int pass = 0; pass < 2; ++pass) {
+        double penX = cx * canvas.Scale() - width / 2;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            int w = 0, h = 0, xo = 0, yo = 0;
+            unsigned char* bitmap =
+                stbtt_GetCodepointBitmap(&font.Info, scale, scale, text[i], &w, &h, &xo, &yo);
+            int left = static_cast<int>(std::lround(penX)) + xo,
+                top = static_cast<int>(std::lround(baseline)) + yo;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double a = bitmap[y * w + x] / 255.0;
+                    if (a <= 0)
+                        continue;
+                    if (pass == 0) {
+                        int r = static_cast<int>(std::ceil(rim));
+                        for (int oy = -r; oy <= r; ++oy)
+                            for (int ox = -r; ox <= r; ++ox)
+                                if (ox * ox + oy * oy <= rim * rim + 0.5)
+                                    canvas.Cover(left + x + ox, top + y + oy, dark, a * 0.35);
+                    } else {
+                        canvas.Cover(left + x, top + y, colour, a);
+                    }
+                }
+            stbtt_FreeBitmap(bitmap, nullptr);
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&font.Info, text[i], &advance, &bearing);
+            penX += advance * scale;
+            if (i + 1 < text.size())
+                penX += stbtt_GetCodepointKernAdvance(&font.Info, text[i], text[i + 1]) * scale;
+        }
+    }
+}
+
+std::string Spaced(std::string text) {
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The looks. Each draws in the row's units (W × H); t runs from 0 at the first frame towards 1, never
+// reaching it, so the first and last frames of a clip always differ.
+
+struct Look {
+    Canvas& C;
+    const ClipRow& Row;
+    double W, H;
+    double T;
+    int Frame;
+    Colour Fill;
+
+    double Min() const { return std::min(W, H); }
+};
+
+void Hero(Look& k) {
+    double cx = k.W / 2, r = k.Min() * 0.4;
+    double squash = 1.0 + 0.06 * std::sin(2 * Pi * k.T);
+    double ry = r / squash, rx = r * squash;
+    double cy = k.H * 0.54 + (r - ry);
+    Colour body = k.Fill, dark = Dark(body, 0.55);
+    k.C.Fill(Ellipse(cx, k.H * 0.93, rx * 0.8, r * 0.1), Black, 0.25, r * 0.1);
+    // Feet, body and a soft highlight.
+    for (int side = -1; side <= 1; side += 2)
+        k.C.Fill(Ellipse(cx + side * rx * 0.45, cy + ry * 0.92, rx * 0.26, ry * 0.14), dark);
+    k.C.Fill(Ellipse(cx, cy, rx + r * 0.06, ry + r * 0.06), dark);
+    k.C.Shade(Ellipse(cx, cy, rx, ry), [&](double x, double y) {
+        double shade = Clamp01(((x - cx) + (y - cy)) / (2.2 * r) + 0.5);
+        return Mix(Light(body, 0.25), Dark(body, 0.3), shade);
+    });
+    k.C.Glow(cx - rx * 0.4, cy - ry * 0.45, r * 0.4, White, 0.55);
+    // The one big eye, looking round as the frames go.
+    double ex = cx + rx * 0.08, ey = cy - ry * 0.12, er = r * 0.42;
+    k.C.Fill(Circle(ex, ey, er + r * 0.05), dark);
+    k.C.Fill(Circle(ex, ey, er), White);
+    double look = 2 * Pi * k.T;
+    double px = ex + std::cos(look) * er * 0.3 + er * 0.15, py = ey + std::sin(look) * er * 0.2;
+    k.C.Fill(Circle(px, py, er * 0.55), Rgb(0x2A4A7A));
+    k.C.Fill(Circle(px, py, er * 0.28), Rgb(0x101018));
+    k.C.Fill(Circle(px - er * 0.18, py - er * 0.2, er * 0.12), White);
+    // A small smile under the eye.
+    k.C.Fill(Both(Ring(Circle(cx, cy + ry * 0.2, r * 0.35), r * 0.06),
+                  [&](double, double y) { return cy + ry * 0.42 - y; }),
+             dark);
+}
+
+// Eyes: white ball, coloured iris, pupil and glint, lids that open, close, blink, smile or sleep.
+void Eye(Look& k) {
+    std::string mood = k.Row.Setting("mood", "open");
+    bool monster = k.Row.Setting("monster") == "1";
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.42;
+    double n = std::max(1, k.Row.Frames);
+    double t = k.T, last = (n - 1) / n;
+    double closed = 0, lower = 0, tilt = 0, squeeze = 1;
+    double lookX = 0.15 * std::sin(2 * Pi * t), lookY = 0;
+    if (mood == "open")
+        closed = 1.0 - t;
+    else if (mood == "close" || mood == "closeslow")
+        closed = last > 0 ? t / last : 1.0;
+    else if (mood == "closepause")
+        closed = std::min(1.0, 1.6 * t + 0.1);
+    else if (mood == "blink" || mood == "blinkonetime" || mood == "wink")
+        closed = std::sin(Pi * t), lookX = 0.3 * t - 0.15;
+    else if (mood == "sleep")
+        closed = 0.82 + 0.12 * std::sin(2 * Pi * t);
+    else if (mood == "smile")
+        lower = 0.15 + 0.55 * (last > 0 ? t / last : 1.0);
+    else if (mood == "angry")
+        closed = 0.3 + 0.1 * t, tilt = 0.25 + 0.35 * t;
+    else if (mood == "hit")
+        squeeze = 1.0 - 0.35 * std::sin(Pi * (t + 0.15)), closed = 0.45 * (1 - t);
+    if (mood == "wink")
+        lower = 0.3 * std::sin(Pi * t);
+    Colour rim = Dark(k.Fill, 0.7);
+    Colour lid = mood == "dead" ? Rgb(0x8A8A8A) : (k.Fill.R < 0.9 ? Dark(k.Fill, 0.25) : Rgb(0x6DBE45));
+    double rx = r * (2 - squeeze), ry = r * squeeze;
+    k.C.Fill(Ellipse(cx, cy, rx + r * 0.09, ry + r * 0.09), rim);
+    k.C.Shade(Ellipse(cx, cy, rx, ry),
+              [&](double, double y) { return Mix(White, Rgb(0xD8DCE6), Clamp01((y - cy) / r * 0.5 + 0.5)); });
+    auto inside = Ellipse(cx, cy, rx, ry);
+    if (mood == "dead") {
+        for (int side = -1; side <= 1; side += 2)
+            k.C.Fill(
+                Capsule(cx - r * 0.45, cy - side * r * 0.45, cx + r * 0.45, cy + side * r * 0.45, r * 0.1),
+                Rgb(0x202020));
+        return;
+    }
+    double ix = cx + lookX * r, iy = cy + lookY * r;
+    Colour iris = monster ? Rgb(0xC0282E) : Rgb(0x2F6FB0);
+    k.C.Fill(Both(Circle(ix, iy, r * 0.5), inside), iris);
+    if (monster)
+        k.C.Fill(Both(Ellipse(ix, iy, r * 0.1, r * 0.38), inside), Rgb(0x101010));
+    else
+        k.C.Fill(Both(Circle(ix, iy, r * 0.24), inside), Rgb(0x101018));
+    k.C.Fill(Both(Circle(ix - r * 0.16, iy - r * 0.18, r * 0.1), inside), White);
+    // The upper lid comes down to its edge line, tilted for anger; the lower lid rises in an arc.
+    if (closed > 0.001) {
+        double edge = cy - ry + 2 * ry * closed;
+        k.C.Fill(Both(Ellipse(cx, cy, rx + r * 0.09, ry + r * 0.09),
+                      [=](double x, double y) {
+                          return y - (edge + tilt * (x - cx) * (mood == "angry" ? -1 : 0));
+                      }),
+                 lid);
+        k.C.Fill(Both(inside,
+                      [=](double x, double y) {
+                          return std::abs(y - (edge + tilt * (x - cx) * (mood == "angry" ? -1 : 0))) -
+                                 r * 0.06;
+                      }),
+                 rim);
+    }
+    if (lower > 0.001) {
+        double top = cy + ry - 2 * ry * lower;
+        auto arc = Circle(cx, top + r * 1.6, r * 1.6);
+        k.C.Fill(Both(Ellipse(cx, cy, rx + r * 0.09, ry + r * 0.09), arc), lid);
+        k.C.Fill(Both(inside, Ring(arc, r * 0.12)), rim);
+    }
+    if (mood == "sleep") {
+        double zy = cy - r * (0.4 + 0.8 * t), zx = cx + r * (0.55 + 0.3 * t);
+        double s = r * 0.28;
+        k.C.Fill(Polygon({{zx - s, zy - s},
+                          {zx + s, zy - s},
+                          {zx + s, zy - s * 0.6},
+                          {zx - s * 0.4, zy + s * 0.6},
+                          {zx + s, zy + s * 0.6},
+                          {zx + s, zy + s},
+                          {zx - s, zy + s},
+                          {zx - s, zy + s * 0.6},
+                          {zx + s * 0.4, zy - s * 0.6},
+                          {zx - s, zy - s * 0.6}}),
+                 Rgb(0x2A3A8A));
+    }
+}
+
+void Pupil(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.45;
+    double squash = 1.0;
+    if (k.Row.Setting("mood") == "hit")
+        squash = 1.0 - 0.45 * std::sin(Pi * (k.T + 0.1));
+    cx += k.Row.IsClip ? r * 0.1 * std::cos(2 * Pi * k.T) : 0;
+    k.C.Fill(Ellipse(cx, cy, r / squash, r * squash), Dark(k.Fill, 0.5));
+    k.C.Shade(Ellipse(cx, cy, r * 0.88 / squash, r * 0.88 * squash), [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.35), k.Fill, Clamp01(std::hypot(x - cx, y - cy) / r));
+    });
+    if (k.Row.Setting("mood") == "monster")
+        k.C.Fill(Ellipse(cx, cy, r * 0.18, r * 0.7 * squash), Rgb(0x0A0A0A));
+    else
+        k.C.Fill(Ellipse(cx, cy, r * 0.45 / squash, r * 0.45 * squash), Rgb(0x0A0A10));
+    k.C.Fill(Circle(cx - r * 0.32, cy - r * 0.32, r * 0.18), White, 0.9);
+}
+
+void Spikes(Look& k) {
+    Colour metal = k.Fill, dark = Dark(metal, 0.55);
+    if (k.Row.Setting("form") == "ring") {
+        double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.47;
+        int count = 12;
+        double turn = 2 * Pi / count * k.T;
+        auto wheel = Polygon(Star(cx, cy, r, r * 0.55, count, turn));
+        k.C.Fill(wheel, dark);
+        k.C.Shade(Polygon(Star(cx, cy, r * 0.93, r * 0.55, count, turn)), [&](double x, double y) {
+            return Mix(Light(metal, 0.4), Dark(metal, 0.2), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
+        });
+        k.C.Fill(Circle(cx, cy, r * 0.5), Rgb(0x7A1F1F));
+        k.C.Fill(Circle(cx, cy, r * 0.42), Rgb(0xB23A3A));
+        k.C.Glow(cx - r * 0.15, cy - r * 0.15, r * 0.3, White, 0.4);
+        return;
+    }
+    int count = 6;
+    double base = k.H * 0.78, step = k.W / count;
+    for (int i = 0; i < count; ++i) {
+        double rise = 0.85 + 0.15 * std::sin(2 * Pi * (k.T + i / double(count)));
+        double x0 = i * step, tip = base - (base - k.H * 0.05) * (k.Row.IsClip ? rise : 1.0);
+        k.C.Fill(Polygon({{x0 + 1, base}, {x0 + step / 2, tip}, {x0 + step - 1, base}}), dark);
+        k.C.Fill(
+            Polygon({{x0 + step * 0.18, base}, {x0 + step / 2, tip + k.H * 0.08}, {x0 + step * 0.5, base}}),
+            Light(metal, 0.4));
+        k.C.Fill(
+            Polygon({{x0 + step * 0.5, base}, {x0 + step / 2, tip + k.H * 0.08}, {x0 + step * 0.82, base}}),
+            metal);
+    }
+    k.C.Fill(RoundBox(k.W / 2, (base + k.H) / 2, k.W / 2, (k.H - base) / 2, 2), Dark(metal, 0.3));
+}
+
+std::vector<Point> Lumpy(double cx, double cy, double rx, double ry, int points, Random& random,
+                         double rough) {
+    std::vector<Point> v;
+    for (int i = 0; i < points; ++i) {
+        double a = 2 * Pi * i / points;
+        double k = 1.0 - rough * random.Next();
+        v.push_back({cx + std::cos(a) * rx * k, cy + std::sin(a) * ry * k});
+    }
+    return v;
+}
+
+void Stone(Look& k) {
+    Random random(Seed(k.Row) + static_cast<unsigned>(k.Frame) * 977u);
+    double cx = k.W / 2, cy = k.H / 2, rx = k.W * 0.48, ry = k.H * 0.46;
+    auto outline = Lumpy(cx, cy, rx, ry, 11, random, 0.22);
+    Colour rock = k.Fill;
+    k.C.Fill(Polygon(outline), Dark(rock, 0.55));
+    std::vector<Point> inner;
+    for (const Point& p : outline)
+        inner.push_back({cx + (p.X - cx) * 0.93, cy + (p.Y - cy) * 0.9});
+    k.C.Shade(Polygon(inner), [&](double x, double y) {
+        return Mix(Light(rock, 0.3), Dark(rock, 0.25),
+                   Clamp01((y - cy) / ry * 0.6 + (x - cx) / rx * 0.3 + 0.5));
+    });
+    // Facets and cracks.
+    for (int i = 0; i < 4; ++i) {
+        double a = random.Next() * 2 * Pi, l = 0.3 + 0.4 * random.Next();
+        double x0 = cx + (random.Next() - 0.5) * rx * 0.6, y0 = cy + (random.Next() - 0.5) * ry * 0.6;
+        k.C.Fill(Both(Polygon(inner), Capsule(x0, y0, x0 + std::cos(a) * rx * l, y0 + std::sin(a) * ry * l,
+                                              k.Min() * 0.015 + 0.4)),
+                 Dark(rock, 0.5), 0.8);
+    }
+    for (int i = 0; i < 7; ++i) {
+        double x = cx + (random.Next() - 0.5) * rx * 1.3, y = cy + (random.Next() - 0.5) * ry * 1.2;
+        k.C.Fill(Both(Polygon(inner), Circle(x, y, k.Min() * (0.02 + 0.03 * random.Next()))), Dark(rock, 0.3),
+                 0.7);
+    }
+    k.C.Glow(cx - rx * 0.35, cy - ry * 0.45, k.Min() * 0.3, White, 0.3);
+}
+
+// A spring is a mouth on a coil: frames 0-7 puff (the mouth closes from wide open to rest), 7 is the rest
+// frame, 7-11 squeeze a creature in (the mouth purses and the coil presses down).
+void Spring(Look& k) {
+    int f = k.Row.IsClip ? k.Frame : 7;
+    double open = f <= 7 ? 1.0 - 0.55 * f / 7.0 : 0.45 - 0.35 * (f - 7) / 4.0;
+    double press = f <= 7 ? 1.0 + 0.12 * (7 - f) / 7.0 : 1.0 - 0.3 * (f - 7) / 4.0;
+    double cx = k.W / 2, baseY = k.H * 0.92;
+    double coilTop = baseY - k.H * 0.5 * press;
+    Colour lips = k.Fill, metal = Rgb(0x8A94A0);
+    // Base plate and coil.
+    k.C.Fill(RoundBox(cx, baseY, k.W * 0.3, k.H * 0.06, 3), Dark(metal, 0.3));
+    int turns = 5;
+    for (int i = 0; i < turns; ++i) {
+        double y = baseY - (baseY - coilTop) * (i + 0.5) / turns;
+        k.C.Fill(Ring(Ellipse(cx, y, k.W * 0.22, k.H * 0.06), k.H * 0.035), Dark(metal, 0.15));
+        k.C.Fill(Both(Ring(Ellipse(cx, y, k.W * 0.22, k.H * 0.06), k.H * 0.02),
+                      [=](double, double yy) { return yy - y; }),
+                 Light(metal, 0.4));
+    }
+    // The mouth: lips round a dark opening, wider when puffing.
+    double my = coilTop - k.H * 0.12, mw = k.W * 0.42, mh = k.H * 0.2;
+    k.C.Fill(Ellipse(cx, my, mw, mh), Dark(lips, 0.5));
+    k.C.Shade(Ellipse(cx, my, mw * 0.95, mh * 0.9),
+              [&](double, double y) { return Mix(Light(lips, 0.3), lips, Clamp01((y - my) / mh + 0.5)); });
+    k.C.Fill(Ellipse(cx, my - mh * 0.05, mw * (0.35 + 0.5 * open), mh * (0.12 + 0.55 * open)), Rgb(0x3A0A14));
+    k.C.Fill(Ellipse(cx, my + mh * 0.2 * open, mw * 0.25 * open, mh * 0.2 * open), Rgb(0xD05070));
+    if (f < 7)
+        k.C.Glow(cx, my - mh * (1.2 + 0.4 * (7 - f) / 7.0), k.W * 0.25 * (7 - f) / 7.0 + 1, White, 0.6);
+}
+
+void Grass(Look& k) {
+    int f = k.Row.IsClip ? k.Frame : static_cast<int>(Seed(k.Row) % 8);
+    bool small = k.Row.Frames >= 13 && f >= 8;
+    Random random(Seed(k.Row) + static_cast<unsigned>(f) * 131u);
+    double height = small ? k.H * 0.55 : k.H * 0.95;
+    int blades = small ? 2 : 3;
+    Colour green = k.Fill;
+    for (int b = 0; b < blades; ++b) {
+        double baseX = k.W * (0.5 + (b - (blades - 1) / 2.0) * 0.22);
+        double lean = (random.Next() - 0.5) * k.W * 0.8 + (k.T - 0.5) * k.W * 0.3;
+        double h = height * (0.7 + 0.3 * random.Next());
+        double width = k.W * (small ? 0.14 : 0.18);
+        std::vector<Point> left, right;
+        for (int i = 0; i <= 10; ++i) {
+            double s = i / 10.0;
+            double x = baseX + lean * s * s, y = k.H - h * s;
+            double w = width * (1 - s) / 2 + 0.2;
+            left.push_back({x - w, y});
+            right.push_back({x + w, y});
+        }
+        std::vector<Point> blade(left.begin(), left.end());
+        blade.insert(blade.end(), right.rbegin(), right.rend());
+        Colour c = b % 2 == 0 ? green : Light(green, 0.2);
+        k.C.Shade(Polygon(blade),
+                  [&](double, double y) { return Mix(Light(c, 0.3), Dark(c, 0.35), (y - (k.H - h)) / h); });
+    }
+}
+
+void Puff(Look& k) {
+    double grow = k.Row.IsClip ? 0.6 + 0.4 * k.T : 1.0;
+    double fade = k.Row.IsClip ? 1.0 - 0.55 * k.T : 1.0;
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.48 * grow;
+    k.C.Glow(cx, cy, r, k.Fill, 0.9 * fade);
+    k.C.Glow(cx - r * 0.3, cy - r * 0.2, r * 0.65, Light(k.Fill, 0.5), 0.7 * fade);
+    k.C.Glow(cx + r * 0.3, cy + r * 0.15, r * 0.55, k.Fill, 0.6 * fade);
+}
+
+void GlowLook(Look& k) {
+    double pulse = k.Row.IsClip ? 0.75 + 0.25 * std::cos(2 * Pi * k.T) : 1.0;
+    double cx = k.W / 2, cy = k.H / 2;
+    k.C.Glow(cx, cy, k.Min() * 0.5 * pulse, k.Fill, 0.85);
+    k.C.Glow(cx, cy, k.Min() * 0.22 * pulse, Light(k.Fill, 0.7), 0.9);
+}
+
+void Shadow(Look& k) {
+    double grow = k.Row.IsClip ? 0.8 + 0.2 * k.T : 1.0;
+    k.C.Fill(Ellipse(k.W / 2, k.H / 2, k.W * 0.42 * grow, k.H * 0.32 * grow), k.Fill, 0.45, k.Min() * 0.15);
+}
+
+void Landscape(Look& k) {
+    std::string kind = k.Row.Setting("kind", "back");
+    Random random(Seed(k.Row));
+    Colour sky = k.Fill, ground = Rgb(std::stoul(k.Row.Setting("ground", "4C9A3A"), nullptr, 16));
+    double shift = k.Row.IsClip ? k.T * k.W * 0.1 : 0;
+    bool front = kind == "front";
+    double blur = kind == "blur" ? k.Min() * 0.04 : 0.0;
+    if (!front) {
+        k.C.Shade([](double, double) { return -1.0; },
+                  [&](double, double y) { return Mix(Dark(sky, 0.25), Light(sky, 0.55), y / k.H); });
+        if (kind == "sky")
+            for (int i = 0; i < 40; ++i)
+                k.C.Fill(Circle(random.Next() * k.W, random.Next() * k.H * 0.7, 0.6 + random.Next()), White,
+                         0.8);
+        double sunR = kind == "sun" ? k.H * 0.22 : k.H * 0.09;
+        double sunX = k.W * (0.2 + 0.6 * random.Next()), sunY = k.H * (kind == "sun" ? 0.35 : 0.2);
+        k.C.Glow(sunX, sunY, sunR * 3, Rgb(0xFFF2C0), 0.5);
+        k.C.Fill(Circle(sunX, sunY, sunR), Rgb(0xFFF6D8));
+        for (int i = 0; i < 3; ++i) {
+            double x = random.Next() * k.W, y = k.H * (0.1 + 0.2 * random.Next());
+            for (int j = 0; j < 3; ++j)
+                k.C.Fill(Circle(x + (j - 1) * k.W * 0.03, y - (j == 1) * k.H * 0.03,
+                                k.H * (0.04 + 0.01 * (j == 1))),
+                         White, 0.75, blur);
+        }
+    }
+    // Rolling hills, the far ones paler; a foreground keeps only the nearest and leaves the sky open.
+    int first = front ? 2 : 0;
+    for (int layer = first; layer < 3; ++layer) {
+        double baseY = k.H * (front ? 0.6 : 0.5 + 0.14 * layer);
+        double amp = k.H * (0.08 + 0.04 * layer), freq = 2 * Pi / k.W * (1.5 + layer + random.Next());
+        double phase = random.Next() * 2 * Pi;
+        Colour c = Mix(Light(sky, 0.2), ground, 0.45 + 0.27 * layer);
+        k.C.Shade(
+            [=](double x, double y) {
+                double top = baseY + amp * std::sin(freq * (x + shift) + phase) +
+                             amp * 0.4 * std::sin(freq * 2.7 * (x + shift) + phase * 1.7);
+                return top - y;
+            },
+            [&](double, double y) { return Mix(c, Dark(c, 0.3), Clamp01((y - baseY) / k.H * 2)); }, 1.0,
+            blur);
+        if (layer == 2)
+            for (int i = 0; i < 6; ++i) {
+                double x = (random.Next() * k.W);
+                double top = baseY + amp * std::sin(freq * (x + shift) + phase) +
+                             amp * 0.4 * std::sin(freq * 2.7 * (x + shift) + phase * 1.7);
+                double h = k.H * (0.08 + 0.06 * random.Next());
+                k.C.Fill(Capsule(x, top + 2, x, top - h * 0.6, k.W * 0.006 + 0.5), Dark(ground, 0.5), 1.0,
+                         blur);
+                k.C.Fill(Circle(x, top - h * 0.75, h * 0.4), Light(ground, 0.15), 1.0, blur);
+            }
+    }
+}
+
+void Hint(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2;
+    k.C.Fill(RoundBox(cx + 3, cy + 4, k.W * 0.46, k.H * 0.44, k.Min() * 0.12), Black, 0.3, 3);
+    k.C.Fill(RoundBox(cx, cy, k.W * 0.46, k.H * 0.44, k.Min() * 0.12), Dark(k.Fill, 0.5));
+    k.C.Fill(RoundBox(cx, cy, k.W * 0.44, k.H * 0.41, k.Min() * 0.1), k.Fill);
+    // A bold arrow pointing at what the hint is about.
+    double ax = k.W * 0.18, ay = k.H * 0.38, bx = k.W * 0.62, by = k.H * 0.38;
+    double s = k.H * 0.12;
+    Colour arrow = Rgb(0xE0503A);
+    k.C.Fill(Capsule(ax, ay, bx - s, by, s * 0.45), arrow);
+    k.C.Fill(Polygon({{bx - s * 1.2, by - s * 1.1}, {bx + s * 0.6, by}, {bx - s * 1.2, by + s * 1.1}}),
+             arrow);
+    k.C.Fill(Circle(k.W * 0.8, k.H * 0.38, s * 0.9), Rgb(0x6DBE45));
+    k.C.Fill(Circle(k.W * 0.8 + s * 0.15, k.H * 0.38 - s * 0.1, s * 0.35), White);
+    Text(k.C, Spaced(k.Row.Setting("text", "?")), cx, k.H * 0.72, k.H * 0.13, Rgb(0x3A2A1A), k.W * 0.85);
+}
+
+void Glyph(Canvas& c, const std::string& glyph, double cx, double cy, double s, Colour colour) {
+    auto both = [&](auto shape) {
+        c.Fill([&](double x, double y) { return shape(x, y) - s * 0.06; }, Black, 0.45);
+        c.Fill(shape, colour);
+    };
+    if (glyph == "pause") {
+        both(Either(RoundBox(cx - s * 0.3, cy, s * 0.14, s * 0.55, s * 0.05),
+                    RoundBox(cx + s * 0.3, cy, s * 0.14, s * 0.55, s * 0.05)));
+    } else if (glyph == "play") {
+        both(Polygon({{cx - s * 0.4, cy - s * 0.6}, {cx + s * 0.6, cy}, {cx - s * 0.4, cy + s * 0.6}}));
+    } else if (glyph == "restart") {
+        auto arc = Cut(Ring(Circle(cx, cy, s * 0.5), s * 0.2),
+                       Polygon({{cx, cy}, {cx + s, cy - s * 0.9}, {cx + s, cy - s * 0.1}}));
+        both(Either(arc, Polygon({{cx + s * 0.25, cy - s * 0.72},
+                                  {cx + s * 0.85, cy - s * 0.55},
+                                  {cx + s * 0.5, cy - s * 0.05}})));
+    } else if (glyph == "menu") {
+        both(Either(Either(RoundBox(cx, cy - s * 0.4, s * 0.6, s * 0.1, s * 0.05),
+                           RoundBox(cx, cy, s * 0.6, s * 0.1, s * 0.05)),
+                    RoundBox(cx, cy + s * 0.4, s * 0.6, s * 0.1, s * 0.05)));
+    } else if (glyph == "sound") {
+        auto speaker = Polygon({{cx - s * 0.6, cy - s * 0.2},
+                                {cx - s * 0.3, cy - s * 0.2},
+                                {cx + s * 0.05, cy - s * 0.55},
+                                {cx + s * 0.05, cy + s * 0.55},
+                                {cx - s * 0.3, cy + s * 0.2},
+                                {cx - s * 0.6, cy + s * 0.2}});
+        auto waves = Both(Either(Ring(Circle(cx + s * 0.05, cy, s * 0.35), s * 0.1),
+                                 Ring(Circle(cx + s * 0.05, cy, s * 0.62), s * 0.1)),
+                          [=](double x, double y) {
+                              return std::max(cx + s * 0.2 - x, std::abs(y - cy) - (x - cx) * 0.9);
+                          });
+        both(Either(speaker, waves));
+    } else if (glyph == "music") {
+        auto heads = Either(Ellipse(cx - s * 0.35, cy + s * 0.45, s * 0.2, s * 0.15),
+                            Ellipse(cx + s * 0.4, cy + s * 0.3, s * 0.2, s * 0.15));
+        auto stems = Either(RoundBox(cx - s * 0.18, cy - s * 0.1, s * 0.05, s * 0.55, 0),
+                            RoundBox(cx + s * 0.57, cy - s * 0.25, s * 0.05, s * 0.55, 0));
+        auto beam = Polygon({{cx - s * 0.23, cy - s * 0.65},
+                             {cx + s * 0.62, cy - s * 0.8},
+                             {cx + s * 0.62, cy - s * 0.6},
+                             {cx - s * 0.23, cy - s * 0.45}});
+        both(Either(Either(heads, stems), beam));
+    } else if (glyph == "lock") {
+        auto shackle = Both(Ring(Circle(cx, cy - s * 0.2, s * 0.32), s * 0.14),
+                            [=](double, double y) { return y - (cy - s * 0.1); });
+        auto legs = Either(RoundBox(cx - s * 0.32, cy - s * 0.05, s * 0.07, s * 0.15, 0),
+                           RoundBox(cx + s * 0.32, cy - s * 0.05, s * 0.07, s * 0.15, 0));
+        auto body = Cut(RoundBox(cx, cy + s * 0.3, s * 0.5, s * 0.35, s * 0.08),
+                        Capsule(cx, cy + s * 0.2, cx, cy + s * 0.42, s * 0.08));
+        both(Either(Either(shackle, legs), body));
+    } else if (glyph == "skip") {
+        both(Either(
+            Either(
+                Polygon({{cx - s * 0.65, cy - s * 0.5}, {cx - s * 0.1, cy}, {cx - s * 0.65, cy + s * 0.5}}),
+                Polygon({{cx - s * 0.1, cy - s * 0.5}, {cx + s * 0.45, cy}, {cx - s * 0.1, cy + s * 0.5}})),
+            RoundBox(cx + s * 0.55, cy, s * 0.08, s * 0.5, 0)));
+    } else if (glyph == "back") {
+        both(Either(
+            Polygon({{cx - s * 0.65, cy}, {cx - s * 0.05, cy - s * 0.55}, {cx - s * 0.05, cy + s * 0.55}}),
+            RoundBox(cx + s * 0.2, cy, s * 0.4, s * 0.15, s * 0.05)));
+    } else if (glyph == "disabled") {
+        c.Fill(Ring(Circle(cx, cy, s * 0.62), s * 0.16), colour);
+        c.Fill(Capsule(cx - s * 0.44, cy + s * 0.44, cx + s * 0.44, cy - s * 0.44, s * 0.08), colour);
+    } else if (glyph == "headphones") {
+        auto band = Both(Ring(Circle(cx, cy, s * 0.6), s * 0.12), [=](double, double y) { return y - cy; });
+        auto cups = Either(RoundBox(cx - s * 0.6, cy + s * 0.2, s * 0.14, s * 0.3, s * 0.08),
+                           RoundBox(cx + s * 0.6, cy + s * 0.2, s * 0.14, s * 0.3, s * 0.08));
+        both(Either(band, cups));
+    }
+}
+
+void Icon(Look& k) {
+    Glyph(k.C, k.Row.Setting("glyph", "play"), k.W / 2, k.H / 2, k.Min() * 0.6, k.Fill);
+}
+
+void Button(Look& k) {
+    bool pressed = k.Row.Setting("pressed") == "1";
+    double cx = k.W / 2, cy = k.H / 2, hw = k.W * 0.47, hh = k.H * 0.44, radius = k.Min() * 0.22;
+    k.C.Fill(RoundBox(cx, cy + k.H * 0.03, hw, hh, radius), Black, 0.3, 2);
+    k.C.Fill(RoundBox(cx, cy, hw, hh, radius), Dark(k.Fill, 0.5));
+    k.C.Shade(RoundBox(cx, cy, hw - 2, hh - 2, radius - 1), [&](double, double y) {
+        double v = Clamp01((y - (cy - hh)) / (2 * hh));
+        return pressed ? Mix(Dark(k.Fill, 0.2), Light(k.Fill, 0.1), v)
+                       : Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.1), v);
+    });
+    if (!pressed)
+        k.C.Fill(RoundBox(cx, cy - hh * 0.55, hw * 0.85, hh * 0.2, hh * 0.2), White, 0.25);
+    std::string glyph = k.Row.Setting("glyph");
+    if (!glyph.empty() && glyph != "none")
+        Glyph(k.C, glyph, cx, cy, k.H * 0.5, White);
+}
+
+void TextLook(Look& k) {
+    Text(k.C, Spaced(k.Row.Setting("text", k.Row.Name)), k.W / 2, k.H / 2, k.H * 0.55, k.Fill, k.W * 0.92);
+}
+
+// A band that repeats seamlessly along its length: shaded across, patterned along.
+void Strip(Look& k) {
+    bool twist = k.Row.Setting("twist") == "1";
+    double grow = k.Row.Setting("grow") == "1" ? (k.Frame + 1.0) / std::max(1, k.Row.Frames) : 1.0;
+    double shift = k.Row.IsClip && !(k.Row.Setting("grow") == "1") ? k.T : 0.0;
+    int periods = std::max(1, static_cast<int>(std::lround(k.W / (k.H * 1.3))));
+    double cy = k.H / 2, half = k.H * 0.42;
+    k.C.Shade([=](double x, double y) { return std::max(std::abs(y - cy) - half, x - k.W * grow); },
+              [&](double x, double y) {
+                  double across = (y - cy) / half;
+                  double along = (x / k.W + shift / periods) * periods;
+                  double stripe = twist ? 0.5 + 0.5 * std::sin(2 * Pi * (along + across * 0.5))
+                                        : 0.5 + 0.5 * std::cos(2 * Pi * along);
+                  Colour base = Mix(Light(k.Fill, 0.35), Dark(k.Fill, 0.45), std::abs(across));
+                  return Mix(base, Dark(k.Fill, 0.3), stripe * 0.45);
+              });
+}
+
+void Egg(Look& k) {
+    double cx = k.W / 2, cy = k.H * 0.55, rx = k.W * 0.42, ry = k.H * 0.42;
+    auto egg = [=](double x, double y) {
+        double widen = 1.0 + 0.18 * (y - cy) / ry;
+        double dx = (x - cx) / (rx * widen), dy = (y - cy) / ry;
+        return (std::sqrt(dx * dx + dy * dy) - 1.0) * rx;
+    };
+    k.C.Fill([=](double x, double y) { return egg(x, y) - 1.5; }, Dark(k.Fill, 0.5));
+    k.C.Shade(egg, [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.4), Dark(k.Fill, 0.2), Clamp01((x - cx + y - cy) / (2 * rx) + 0.5));
+    });
+    Random random(Seed(k.Row));
+    for (int i = 0; i < 6; ++i)
+        k.C.Fill(
+            Both(egg, Circle(cx + (random.Next() - 0.5) * rx * 1.4, cy + (random.Next() - 0.5) * ry * 1.4,
+                             k.Min() * (0.04 + 0.04 * random.Next()))),
+            Dark(k.Fill, 0.35), 0.8);
+}
+
+void Cactus(Look& k) {
+    double cx = k.W / 2;
+    Colour green = k.Fill;
+    auto body =
+        Either(Capsule(cx, k.H * 0.9, cx, k.H * 0.22, k.W * 0.2),
+               Either(Either(Capsule(cx, k.H * 0.6, cx - k.W * 0.32, k.H * 0.6, k.W * 0.09),
+                             Capsule(cx - k.W * 0.32, k.H * 0.6, cx - k.W * 0.32, k.H * 0.38, k.W * 0.09)),
+                      Either(Capsule(cx, k.H * 0.5, cx + k.W * 0.3, k.H * 0.5, k.W * 0.09),
+                             Capsule(cx + k.W * 0.3, k.H * 0.5, cx + k.W * 0.3, k.H * 0.3, k.W * 0.09))));
+    k.C.Fill([=](double x, double y) { return body(x, y) - 1.5; }, Dark(green, 0.55));
+    k.C.Shade(body, [&](double x, double) {
+        return Mix(Light(green, 0.3), Dark(green, 0.2), Clamp01((x - cx) / k.W + 0.5));
+    });
+    for (int i = 0; i < 6; ++i) {
+        double y = k.H * (0.3 + 0.1 * i);
+        k.C.Fill(Capsule(cx - k.W * 0.2, y, cx - k.W * 0.3, y - 3, 0.5), Rgb(0xF0F0D0));
+        k.C.Fill(Capsule(cx + k.W * 0.2, y + 4, cx + k.W * 0.3, y + 1, 0.5), Rgb(0xF0F0D0));
+    }
+    k.C.Fill(Polygon(Star(cx, k.H * 0.15, k.W * 0.16, k.W * 0.07, 5, 0)), Rgb(0xE86FA8));
+}
+
+void Flower(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.46;
+    double turn = k.Row.IsClip ? k.T * Pi / 3 : 0;
+    for (int i = 0; i < 6; ++i) {
+        double a = turn + i * Pi / 3;
+        double px = cx + std::cos(a) * r * 0.55, py = cy + std::sin(a) * r * 0.55;
+        k.C.Fill(Circle(px, py, r * 0.45), Dark(k.Fill, 0.4));
+        k.C.Fill(Circle(px, py, r * 0.4), Light(k.Fill, 0.15));
+    }
+    k.C.Fill(Circle(cx, cy, r * 0.42), Rgb(0x7A3A1A));
+    k.C.Fill(Circle(cx, cy, r * 0.34), Rgb(0xF0C040));
+    for (int i = 0; i < 5; ++i)
+        k.C.Fill(Circle(cx + std::cos(i * 1.3) * r * 0.18, cy + std::sin(i * 1.3) * r * 0.18, r * 0.05),
+                 Rgb(0x9A6A1A));
+}
+
+void Leaf(Look& k) {
+    bool wing = k.Row.Setting("wing") == "1";
+    double cx = k.W / 2, cy = k.H / 2;
+    double tilt = k.Row.IsClip ? (k.T - 0.4) * 0.6 : 0;
+    double ca = std::cos(tilt), sa = std::sin(tilt);
+    auto rotate = [=](auto shape) {
+        return [=](double x, double y) {
+            double dx = x - cx, dy = y - cy;
+            return shape(cx + dx * ca + dy * sa, cy - dx * sa + dy * ca);
+        };
+    };
+    double r = k.W * 0.6, off = std::sqrt(std::max(0.0, r * r - k.W * k.W * 0.2));
+    double bulge = std::min(off, r - k.H * 0.45);
+    auto leaf = rotate(Both(Circle(cx, cy - bulge, r), Circle(cx, cy + bulge, r)));
+    if (wing) {
+        k.C.Fill(leaf, k.Fill, 0.7);
+        k.C.Fill(rotate(Ring(Both(Circle(cx, cy - bulge, r), Circle(cx, cy + bulge, r)), 1.2)),
+                 Dark(k.Fill, 0.5), 0.8);
+        return;
+    }
+    k.C.Fill([=](double x, double y) { return leaf(x, y) - 1.2; }, Dark(k.Fill, 0.5));
+    k.C.Shade(leaf, [&](double, double y) {
+        return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.15), Clamp01((y - cy) / k.H + 0.5));
+    });
+    k.C.Fill(Both(leaf, rotate(Capsule(k.W * 0.08, cy, k.W * 0.9, cy, k.Min() * 0.025 + 0.4))),
+             Dark(k.Fill, 0.4));
+    for (int i = 1; i < 4; ++i) {
+        double x = k.W * (0.15 + 0.2 * i);
+        k.C.Fill(Both(leaf, rotate(Capsule(x, cy, x + k.W * 0.12, cy - k.H * 0.25, 0.5))), Dark(k.Fill, 0.3));
+        k.C.Fill(Both(leaf, rotate(Capsule(x, cy, x + k.W * 0.12, cy + k.H * 0.25, 0.5))), Dark(k.Fill, 0.3));
+    }
+}
+
+void Petal(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2;
+    k.C.Fill(Ellipse(cx, cy, k.W * 0.47, k.H * 0.4), Dark(k.Fill, 0.45));
+    k.C.Shade(Ellipse(cx, cy, k.W * 0.44, k.H * 0.35), [&](double x, double) {
+        return Mix(Light(k.Fill, 0.35), k.Fill, Clamp01((x - cx) / k.W + 0.5));
+    });
+}
+
+void Rose(Look& k) {
+    double bloom =
+        k.Row.Setting("bloom") == "1" ? 0.35 + 0.65 * k.T : (k.Row.IsClip ? 0.85 + 0.15 * k.T : 1.0);
+    double cx = k.W / 2, cy = k.H * 0.45, r = k.Min() * 0.42 * bloom;
+    if (k.Row.Setting("bloom") == "1") {
+        k.C.Fill(Capsule(cx, k.H * 0.98, cx, cy, k.W * 0.03), Rgb(0x3C8A2A));
+        k.C.Fill(Ellipse(cx + k.W * 0.12, k.H * 0.75, k.W * 0.12, k.H * 0.04), Rgb(0x4CA03A));
+    }
+    for (int ring = 0; ring < 3; ++ring) {
+        double rr = r * (1.0 - 0.3 * ring);
+        int petals = 6 - ring;
+        for (int i = 0; i < petals; ++i) {
+            double a = i * 2 * Pi / petals + ring * 0.5;
+            double px = cx + std::cos(a) * rr * 0.45, py = cy + std::sin(a) * rr * 0.4;
+            Colour c = Mix(k.Fill, Light(k.Fill, 0.3), ring * 0.3);
+            k.C.Fill(Circle(px, py, rr * 0.5 + 1), Dark(k.Fill, 0.5));
+            k.C.Fill(Circle(px, py, rr * 0.5), c);
+        }
+    }
+    k.C.Fill(Ring(Circle(cx, cy, r * 0.15), r * 0.05), Dark(k.Fill, 0.5));
+}
+
+void Stem(Look& k) {
+    double bend = (k.T - 0.2) * 1.4;
+    double x = k.W / 2, y = k.H * 0.98, a = -Pi / 2;
+    double step = k.H * 0.9 / 20;
+    for (int i = 0; i < 20; ++i) {
+        double nx = x + std::cos(a) * step, ny = y + std::sin(a) * step;
+        k.C.Fill(Capsule(x, y, nx, ny, k.W * 0.07 * (1.1 - i / 25.0)), k.Fill);
+        if (i == 8 || i == 13) {
+            double side = i == 8 ? 1 : -1;
+            k.C.Fill(Ellipse(nx + side * k.W * 0.18, ny, k.W * 0.18, k.W * 0.07), Light(k.Fill, 0.15));
+        }
+        x = nx, y = ny;
+        a += bend * 0.08 * (i / 20.0);
+    }
+    k.C.Fill(Circle(x, y, k.W * 0.12), Rgb(0xD83A5A));
+}
+
+void Drop(Look& k) {
+    double fall = k.Row.IsClip ? k.T : 0;
+    double cx = k.W / 2, cy = k.H * (0.45 + 0.2 * fall), r = k.W * 0.32 * (1 - 0.2 * fall);
+    auto drop = Either(Circle(cx, cy + r * 0.2, r),
+                       Polygon({{cx - r * 0.9, cy}, {cx, cy - r * 2.2}, {cx + r * 0.9, cy}}));
+    k.C.Fill([=](double x, double y) { return drop(x, y) - 1.2; }, Dark(k.Fill, 0.45));
+    k.C.Fill(drop, k.Fill);
+    k.C.Fill(Ellipse(cx - r * 0.35, cy, r * 0.18, r * 0.35), White, 0.8);
+}
+
+void Puddle(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, ripple = k.Row.IsClip ? k.T : 0.3;
+    k.C.Fill(Ellipse(cx, cy, k.W * 0.48, k.H * 0.45), Dark(k.Fill, 0.4));
+    k.C.Fill(Ellipse(cx, cy, k.W * 0.45, k.H * 0.38), k.Fill);
+    k.C.Fill(Ring(Ellipse(cx, cy, k.W * 0.3 * (0.4 + ripple), k.H * 0.25 * (0.4 + ripple)), 1.2), White, 0.7);
+}
+
+void Knob(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.42;
+    double wobble = k.Row.IsClip ? 1.0 + 0.08 * std::sin(2 * Pi * k.T) : 1.0;
+    k.C.Fill(Ellipse(cx, cy, r * wobble + 1.5, r / wobble + 1.5), Dark(k.Fill, 0.55));
+    k.C.Shade(Ellipse(cx, cy, r * wobble, r / wobble), [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.35), Dark(k.Fill, 0.2), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
+    });
+    k.C.Fill(Ring(Circle(cx, cy, r * 0.55), r * 0.1), Dark(k.Fill, 0.3), 0.8);
+    k.C.Glow(cx - r * 0.35, cy - r * 0.35, r * 0.45, White, 0.6);
+}
+
+void Platform(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2;
+    if (k.Row.Setting("round") == "1") {
+        double r = k.Min() * 0.46;
+        k.C.Fill(Circle(cx, cy, r), Dark(k.Fill, 0.5));
+        k.C.Shade(Circle(cx, cy, r * 0.9), [&](double x, double y) {
+            return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.15), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
+        });
+        k.C.Fill(Ring(Circle(cx, cy, r * 0.6), r * 0.08), Dark(k.Fill, 0.35));
+        k.C.Fill(Either(RoundBox(cx, cy, r * 0.3, r * 0.07, 1), RoundBox(cx, cy, r * 0.07, r * 0.3, 1)),
+                 Light(k.Fill, 0.5));
+        return;
+    }
+    double hw = k.W * 0.48, hh = k.H * 0.4;
+    k.C.Fill(RoundBox(cx, cy, hw, hh, hh * 0.6), Dark(k.Fill, 0.5));
+    k.C.Shade(RoundBox(cx, cy, hw - 2, hh - 2, hh * 0.5), [&](double x, double y) {
+        double grain = 0.5 + 0.5 * std::sin(y * 1.3 + std::sin(x * 0.08) * 2.0);
+        return Mix(Light(k.Fill, 0.2), Dark(k.Fill, 0.15), grain * 0.6 + Clamp01((y - cy) / k.H + 0.5) * 0.4);
+    });
+    for (int side = -1; side <= 1; side += 2)
+        k.C.Fill(Circle(cx + side * hw * 0.8, cy, hh * 0.3), Dark(k.Fill, 0.4));
+}
+
+void Fly(Look& k) {
+    double cx = k.W / 2, cy = k.H * 0.58;
+    double flap = k.Row.IsClip ? std::sin(2 * Pi * k.T) : 0.5;
+    for (int side = -1; side <= 1; side += 2)
+        k.C.Fill(Ellipse(cx + side * k.W * 0.2, cy - k.H * (0.22 + 0.12 * flap), k.W * 0.2,
+                         k.H * 0.15 * (0.6 + 0.4 * flap)),
+                 Rgb(0xD8F0FF), 0.75);
+    k.C.Fill(Ellipse(cx, cy, k.W * 0.24, k.H * 0.22), k.Fill);
+    k.C.Fill(Circle(cx + k.W * 0.22, cy - k.H * 0.05, k.H * 0.14), Dark(k.Fill, 0.3));
+    k.C.Fill(Circle(cx + k.W * 0.26, cy - k.H * 0.08, k.H * 0.06), Rgb(0xE04040));
+    for (int i = -1; i <= 1; ++i)
+        k.C.Fill(Capsule(cx + i * k.W * 0.08, cy + k.H * 0.15, cx + i * k.W * 0.12, cy + k.H * 0.33, 0.6),
+                 Dark(k.Fill, 0.4));
+}
+
+void Creature(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.44;
+    double pulse = k.Row.IsClip ? 1.0 + 0.06 * std::sin(2 * Pi * k.T) : 1.0;
+    k.C.Fill(Circle(cx, cy, r * pulse + 1.5), Dark(k.Fill, 0.55));
+    k.C.Shade(Circle(cx, cy, r * pulse), [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.2), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
+    });
+    Random random(Seed(k.Row));
+    for (int i = 0; i < 5; ++i)
+        k.C.Fill(Circle(cx + (random.Next() - 0.5) * r, cy + (random.Next() - 0.5) * r, r * 0.1),
+                 Dark(k.Fill, 0.3), 0.7);
+    k.C.Fill(Ellipse(cx, cy + r * 0.45, r * 0.3, r * 0.12), Rgb(0x3A0A1A));
+}
+
+void Legs(Look& k) {
+    for (int i = 0; i < 5; ++i) {
+        double x = k.W * (0.15 + 0.175 * i),
+               sway = (k.Row.IsClip ? std::sin(2 * Pi * (k.T + i * 0.2)) : 0.0) * k.W * 0.04;
+        k.C.Fill(Capsule(x, k.H * 0.1, x + sway + (i - 2) * k.W * 0.03, k.H * 0.88, k.W * 0.035), k.Fill);
+        k.C.Fill(Circle(x + sway + (i - 2) * k.W * 0.03, k.H * 0.88, k.W * 0.05), Dark(k.Fill, 0.3));
+    }
+}
+
+void Gear(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.47;
+    double turn = k.Row.IsClip ? k.T * Pi / 8 : 0;
+    std::vector<Point> teeth;
+    for (int i = 0; i < 32; ++i) {
+        double a = turn + i * Pi / 16;
+        double rr = (i / 2) % 2 == 0 ? r : r * 0.82;
+        teeth.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
+    }
+    k.C.Fill(Polygon(teeth), Dark(k.Fill, 0.45));
+    k.C.Fill(Circle(cx, cy, r * 0.74), k.Fill);
+    k.C.Fill(Circle(cx, cy, r * 0.3), Dark(k.Fill, 0.5));
+    k.C.Fill(Circle(cx, cy, r * 0.18), Light(k.Fill, 0.4));
+}
+
+void Arrow(Look& k) {
+    double grow = k.Row.IsClip ? 0.6 + 0.4 * k.T : 1.0;
+    double cy = k.H / 2, end = k.W * 0.95 * grow;
+    k.C.Fill(Either(RoundBox(end * 0.35, cy, end * 0.33, k.H * 0.16, 2),
+                    Polygon({{end * 0.6, cy - k.H * 0.45}, {end, cy}, {end * 0.6, cy + k.H * 0.45}})),
+             k.Fill);
+}
+
+void Stick(Look& k) {
+    double cx = k.W / 2;
+    k.C.Fill(RoundBox(cx, k.H / 2, k.W * 0.4, k.H * 0.48, k.W * 0.3), Dark(k.Fill, 0.45));
+    k.C.Fill(RoundBox(cx, k.H / 2, k.W * 0.32, k.H * 0.46, k.W * 0.25), k.Fill);
+    if (k.Row.Setting("angry") == "1") {
+        double ey = k.H * 0.2;
+        k.C.Fill(Circle(cx, ey, k.W * 0.18), White);
+        k.C.Fill(Circle(cx, ey + 1, k.W * 0.08), Black);
+        k.C.Fill(Capsule(cx - k.W * 0.3, ey - k.W * 0.35, cx + k.W * 0.3, ey - k.W * 0.15, 1.2), Black);
+    }
+}
+
+void Cross(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.38;
+    auto x = Either(Capsule(cx - r, cy - r, cx + r, cy + r, r * 0.2),
+                    Capsule(cx - r, cy + r, cx + r, cy - r, r * 0.2));
+    k.C.Fill([=](double px, double py) { return x(px, py) - 1.5; }, Dark(k.Fill, 0.5));
+    k.C.Fill(x, k.Fill);
+}
+
+void Planet(Look& k) {
+    Random random(Seed(k.Row));
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * (k.Row.Setting("ring") == "1" ? 0.32 : 0.42);
+    double turn = k.Row.IsClip ? k.T * r * 0.3 : 0;
+    k.C.Glow(cx, cy, r * 1.25, Light(k.Fill, 0.5), 0.5);
+    auto ball = Circle(cx, cy, r);
+    k.C.Shade(ball, [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.35), Dark(k.Fill, 0.5), Clamp01((x - cx + y - cy) / (2.2 * r) + 0.5));
+    });
+    if (k.Row.Setting("ocean") == "1") {
+        for (int i = 0; i < 5; ++i) {
+            double y = cy - r * 0.6 + i * r * 0.3;
+            k.C.Fill(Both(ball, Ring(Ellipse(cx + turn, y + r * 0.6, r * 0.9, r * 0.6), 1.2)),
+                     Light(k.Fill, 0.5), 0.7);
+        }
+    } else {
+        for (int i = 0; i < 6; ++i) {
+            double x = cx + (random.Next() - 0.5) * r * 1.5 + turn, y = cy + (random.Next() - 0.5) * r * 1.5;
+            double rr = r * (0.08 + 0.14 * random.Next());
+            k.C.Fill(Both(ball, Circle(x, y, rr)), Dark(k.Fill, 0.3), 0.8);
+            k.C.Fill(Both(ball, Circle(x - rr * 0.2, y - rr * 0.2, rr * 0.6)), Dark(k.Fill, 0.15), 0.8);
+        }
+    }
+    if (k.Row.Setting("ring") == "1")
+        k.C.Fill(Cut(Ring(Ellipse(cx, cy, r * 1.5, r * 0.4), r * 0.12),
+                     [=](double x, double y) { return y < cy ? std::hypot(x - cx, y - cy) - r : 1.0; }),
+                 Light(k.Fill, 0.3));
+    if (k.Row.Setting("lock") == "1")
+        Glyph(k.C, "lock", cx, cy, r * 0.8, Rgb(0xF0F0F0));
+}
+
+void Energy(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.47;
+    double turn = k.Row.IsClip ? k.T * 2 * Pi / 5 : 0;
+    k.C.Glow(cx, cy, r, k.Fill, 0.6);
+    auto star = Polygon(Star(cx, cy, r * 0.85, r * 0.4, 5, turn));
+    k.C.Fill([&](double x, double y) { return star(x, y) - r * 0.05; }, Dark(k.Fill, 0.5));
+    k.C.Shade(star, [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.6), k.Fill, Clamp01(std::hypot(x - cx, y - cy) / r));
+    });
+}
+
+void Basic(Look& k) {
+    const std::string& shape = k.Row.Shape;
+    double cx = k.W / 2, cy = k.H / 2;
+    Colour dark = Dark(k.Fill, 0.5);
+    if (shape == "rect") {
+        k.C.Fill([](double, double) { return -1.0; }, k.Fill);
+        return;
+    }
+    double r = k.Min() * 0.48;
+    if (shape == "circle") {
+        k.C.Fill(Ellipse(cx, cy, k.W * 0.48, k.H * 0.48), dark);
+        k.C.Fill(Ellipse(cx, cy, k.W * 0.48 - 1.5, k.H * 0.48 - 1.5), k.Fill);
+    } else {
+        k.C.Fill(Ring(Circle(cx, cy, r * 0.8), r * 0.3), dark);
+        k.C.Fill(Ring(Circle(cx, cy, r * 0.8), r * 0.22), k.Fill);
+    }
+    if (k.Row.IsClip) {
+        double a = 2 * Pi * k.T;
+        k.C.Fill(Circle(cx + std::cos(a) * r * 0.6, cy + std::sin(a) * r * 0.6, r * 0.15),
+                 Light(k.Fill, 0.6));
+    }
+}
+
+using Painter = void (*)(Look&);
+
+const std::map<std::string, Painter>& Painters() {
+    static const std::map<std::string, Painter> painters{
+        {"hero", Hero},         {"eye", Eye},       {"pupil", Pupil},         {"spikes", Spikes},
+        {"stone", Stone},       {"spring", Spring}, {"grass", Grass},         {"puff", Puff},
+        {"glow", GlowLook},     {"shadow", Shadow}, {"landscape", Landscape}, {"hint", Hint},
+        {"icon", Icon},         {"button", Button}, {"text", TextLook},       {"strip", Strip},
+        {"egg", Egg},           {"cactus", Cactus}, {"flower", Flower},       {"leaf", Leaf},
+        {"petal", Petal},       {"rose", Rose},     {"stem", Stem},           {"drop", Drop},
+        {"puddle", Puddle},     {"knob", Knob},     {"platform", Platform},   {"fly", Fly},
+        {"creature", Creature}, {"legs", Legs},     {"gear", Gear},           {"arrow", Arrow},
+        {"stick", Stick},       {"cross", Cross},   {"planet", Planet},       {"energy", Energy},
+        {"rect", Basic},        {"circle", Basic},  {"ring", Basic},
+    };
+    return painters;
 }
 
 } // namespace
@@ -51,32 +1168,33 @@ void Image::Blit(const Image& source, int left, int top) {
                     &Pixels[(std::size_t(top + y) * Width + left) * 4]);
 }
 
+void LoadPainterFont(const std::string& path) {
+    Font& font = PainterFont();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read the font " + path);
+    font.Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!stbtt_InitFont(&font.Info, font.Data.data(), stbtt_GetFontOffsetForIndex(font.Data.data(), 0)))
+        throw std::runtime_error("cannot read the font " + path);
+    font.Loaded = true;
+}
+
 Image PaintFrame(const ClipRow& row, int frame, int width, int height) {
-    Image image(width, height);
-    double outline = std::min(width, height) >= 6 ? std::max(1.0, std::min(width, height) / 16.0) : 0.0;
-    double ringWidth = std::min(width, height) / 4.0;
-    double markerAngle = 2.0 * Pi * frame / std::max(1, row.Frames);
-    double markerRadius = std::min(width, height) * 0.3;
-    double markerX = width / 2.0 + std::cos(markerAngle) * markerRadius;
-    double markerY = height / 2.0 + std::sin(markerAngle) * markerRadius;
-    double markerSize = std::max(1.0, std::min(width, height) / 10.0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double px = x + 0.5, py = y + 0.5;
-            double d = EdgeDistance(row.Shape, px, py, width, height);
-            if (d > 0.0)
-                continue;
-            if (row.Shape == "ring" && d < -ringWidth)
-                continue;
-            unsigned colour = row.Fill;
-            if (d > -outline || (row.Shape == "ring" && d < -ringWidth + outline))
-                colour = Darker(row.Fill);
-            else if (row.IsClip && std::hypot(px - markerX, py - markerY) <= markerSize)
-                colour = Lighter(row.Fill);
-            image.Set(x, y, colour, 255);
-        }
+    auto painter = Painters().find(row.Shape);
+    if (painter == Painters().end())
+        throw std::runtime_error(row.Group + "/" + row.Name + ": unknown look " + row.Shape);
+    double scale = static_cast<double>(width) / row.Width;
+    Canvas canvas(width, height, scale);
+    // A one-pixel sprite is a solid dot whatever its look.
+    if (row.Width * row.Height <= 1) {
+        canvas.Fill([](double, double) { return -1.0; }, Rgb(row.Fill));
+        return canvas.ToImage();
     }
-    return image;
+    Look look{
+        canvas, row,          double(row.Width), double(row.Height), double(frame) / std::max(1, row.Frames),
+        frame,  Rgb(row.Fill)};
+    painter->second(look);
+    return canvas.ToImage();
 }
 
 } // namespace lumbrix::contentgen

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace lumbrix {
+
+// The information lines of faults the game tolerates ("Cannot find McDust"), apart from the log
+// files. Dropped unless a sink is set: tests record them, probes print them.
+class DiagnosticTrace {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    static void Write(const std::string& line);
+    // An empty sink drops the lines again. Main thread only, as the writers.
+    static void SetSink(Sink sink);
+    // Prints each line as "trace: <line>" on standard error.
+    static Sink StandardError();
+};
+
+} // namespace lumbrix
