@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     xvfb xauth fonts-dejavu-core flac
+    clang libclang-rt-14-dev
 )
 
 missing=()
