@@ -9,6 +9,11 @@ AspectRatio& CurrentAspectRatio() {
     return current;
 }
 
+tarvel2d::Vector2& CurrentRootSize() {
+    static tarvel2d::Vector2 current;
+    return current;
+}
+
 } // namespace
 
 const std::array<AspectRatio, 3>& AspectRatio::All() {
@@ -44,6 +49,18 @@ const AspectRatio& LumbrixConfig::ChooseAspectRatio(float width, float height) {
         if (ratio < bucket.Ratio)
             return bucket;
     return all.back();
+}
+
+tarvel2d::Vector2 LumbrixConfig::RootSize() {
+    return CurrentRootSize();
+}
+
+void LumbrixConfig::SetRootSize(tarvel2d::Vector2 value) {
+    CurrentRootSize() = value;
+}
+
+tarvel2d::Vector2 LumbrixConfig::BackButtonPosition() {
+    return CurrentRootSize() - tarvel2d::Vector2(60.0f, 60.0f);
 }
 
 } // namespace lumbrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/util/Vector2.h"
+
 #include <array>
 #include <string>
 
@@ -28,6 +30,12 @@ public:
     // The bucket for a window: the first of AspectRatio::All whose ratio lies above the window's
     // ratio ÷ 1.02, else the widest.
     static const AspectRatio& ChooseAspectRatio(float width, float height);
+
+    // The logical size of the root node, set by the application when it fits the window.
+    static tarvel2d::Vector2 RootSize();
+    static void SetRootSize(tarvel2d::Vector2 value);
+    // Where the HUD pause button sits: RootSize − (60, 60).
+    static tarvel2d::Vector2 BackButtonPosition();
 };
 
 } // namespace lumbrix
