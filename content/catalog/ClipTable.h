@@ -39,8 +39,17 @@ struct Class {
     std::shared_ptr<tarvel2d::Node> (*Make)();
 };
 
+// Art the game loads by its path, outside the catalog (menus, loading screen, spawn portal).
+struct Asset {
+    const char* Path;
+    ClipKind Kind; // Sprite or MovieClip
+};
+
 // The catalog's groups in lookup order.
 std::span<const Group> Groups();
 std::span<const Class> Classes();
+std::span<const Asset> Assets();
+// The stand-alone textures' names below "Graphics/textures".
+std::span<const char* const> Textures();
 
 } // namespace lumbrix::ClipTable

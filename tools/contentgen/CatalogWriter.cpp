@@ -105,6 +105,7 @@ std::string Table(const ClipList& list) {
     std::ostringstream out;
     out << Banner << "#include \"content/catalog/ClipTable.h\"\n\n"
         << "#include \"content/catalog/GeneratedClips.h\"\n\n"
+        << "#include <iterator>\n\n"
         << "namespace lumbrix::ClipTable {\n\nnamespace {\n";
     std::vector<std::string> groupNames;
     for (const std::string& group : list.CatalogGroups) {
@@ -147,9 +148,22 @@ std::string Table(const ClipList& list) {
         out << "    {" << Quoted(row.Name) << ", " << Quoted(row.Path()) << ", Members_" << row.Name
             << ", [] () -> std::shared_ptr<tarvel2d::Node> { return std::make_shared<" << row.Name
             << ">(); }},\n";
-    out << "};\n\n} // namespace\n\n"
+    out << "};\n\nconst Asset AllAssets[] = {\n";
+    for (const ClipRow& clip : list.Clips)
+        if (std::find(list.CatalogGroups.begin(), list.CatalogGroups.end(), clip.Group) ==
+            list.CatalogGroups.end())
+            out << "    {" << Quoted(clip.Group + "/" + clip.Name)
+                << ", ClipKind::" << (clip.IsClip ? "MovieClip" : "Sprite") << "},\n";
+    out << "    {nullptr, ClipKind::Sprite},\n};\n\nconst char* const AllTextures[] = {\n";
+    for (const ClipRow& texture : list.Textures)
+        out << "    " << Quoted(texture.Name) << ",\n";
+    out << "    nullptr,\n};\n\n} // namespace\n\n"
         << "std::span<const Group> Groups() {\n    return AllGroups;\n}\n\n"
         << "std::span<const Class> Classes() {\n    return AllClasses;\n}\n\n"
+        << "// The lists end in a null entry, so they are never empty arrays.\n"
+        << "std::span<const Asset> Assets() {\n    return {AllAssets, std::size(AllAssets) - 1};\n}\n\n"
+        << "std::span<const char* const> Textures() {\n    return {AllTextures, std::size(AllTextures) - "
+           "1};\n}\n\n"
         << "} // namespace lumbrix::ClipTable\n";
     return out.str();
 }

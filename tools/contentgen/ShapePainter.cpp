@@ -369,7 +369,9 @@ void Eye(Look& k) {
     double t = k.T, last = (n - 1) / n;
     double closed = 0, lower = 0, tilt = 0, squeeze = 1;
     double lookX = 0.15 * std::sin(2 * Pi * t), lookY = 0;
-    if (mood == "open")
+    if (!k.Row.IsClip && mood != "sleep")
+        closed = 0; // a still eye is open
+    else if (mood == "open")
         closed = 1.0 - t;
     else if (mood == "close" || mood == "closeslow")
         closed = last > 0 ? t / last : 1.0;
@@ -410,7 +412,17 @@ void Eye(Look& k) {
         k.C.Fill(Both(Circle(ix, iy, r * 0.24), inside), Rgb(0x101018));
     k.C.Fill(Both(Circle(ix - r * 0.16, iy - r * 0.18, r * 0.1), inside), White);
     // The upper lid comes down to its edge line, tilted for anger; the lower lid rises in an arc.
-    if (closed > 0.001) {
+    if (closed > 0.92) {
+        // Shut: all lid, with the closed lash line across.
+        k.C.Fill(Ellipse(cx, cy, rx + r * 0.09, ry + r * 0.09), lid);
+        auto lash = Both(Ring(Circle(cx, cy - r * 0.9, r * 1.3), r * 0.1),
+                         [=](double, double y) { return cy - r * 0.1 - y; });
+        k.C.Fill(Both(Ellipse(cx, cy, rx * 0.92, ry * 0.92), lash), rim);
+        for (int i = -1; i <= 1; ++i)
+            k.C.Fill(Capsule(cx + i * r * 0.4, cy + r * 0.34 - std::abs(i) * r * 0.08, cx + i * r * 0.55,
+                             cy + r * 0.6, r * 0.05),
+                     rim);
+    } else if (closed > 0.001) {
         double edge = cy - ry + 2 * ry * closed;
         k.C.Fill(Both(Ellipse(cx, cy, rx + r * 0.09, ry + r * 0.09),
                       [=](double x, double y) {
