@@ -19,7 +19,7 @@ public:
     static TypedValueSetter<TValue>* New(DisposableBase* target, const GetSetValue<TValue>& property,
                                          TValue to, EasingData* easing) {
         auto* setter = static_cast<TypedValueSetter<TValue>*>(PoolFor(typeid(TValue)).New());
-        setter->Bind(target, &property, to, easing);
+        setter->Bind(target, property, to, easing);
         return setter;
     }
 

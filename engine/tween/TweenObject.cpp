@@ -1,5 +1,7 @@
 #include "engine/tween/TweenObject.h"
 
+#include "engine/tween/TweenPools.h"
+
 #include "engine/util/Exceptions.h"
 
 namespace tarvel2d {
@@ -53,7 +55,7 @@ void TweenObject::Finish() {
 
 void TweenObject::FreeAll(std::vector<ValueSetter*>& setters) {
     for (ValueSetter* setter : setters) {
-        Setters::Free(setter);
+        TweenPools::FreeSetter(setter);
     }
     setters.clear();
 }

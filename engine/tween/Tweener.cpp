@@ -9,8 +9,7 @@
 namespace tarvel2d {
 
 Tweener::Tweener(DisposableBase* owner) : owner_(owner) {
-    deferredFrees_.reserve(16);
-    freedInWalk_.reserve(16);
+    doneInWalk_.reserve(16);
 }
 
 Tweener::~Tweener() {
@@ -53,6 +52,8 @@ Sequence& Tweener::StartSequence(float duration, std::optional<int> tag, Disposa
 
 void Tweener::Update(float dt) {
     std::lock_guard lock(lock_);
+    // Declared first, so it ends last: what the walk frees goes back to its pools after the walk.
+    TweenPools::WalkScope returnsAfterWalk;
     entries_.BeginForEach();
     updating_ = true;
     cleanedInWalk_ = false;
@@ -64,28 +65,23 @@ void Tweener::Update(float dt) {
     const int count = entries_.Count();
     for (int i = 0; i < count && !cleanedInWalk_; ++i) {
         const TweenAndTag entry = entries_[i];
-        if (IsDeferred(entry.Tween)) {
+        if (IsDone(entry.Tween)) {
             continue;
         }
         entry.Tween->Update(dt);
-        if (cleanedInWalk_ || IsDeferred(entry.Tween)) {
-            // Stopped or cleaned by its own update; freed when the walk ends.
+        if (cleanedInWalk_ || IsDone(entry.Tween)) {
+            // Stopped or cleaned by its own update, and freed then.
             continue;
         }
         if (entry.Tween->Finished()) {
-            TweenPools::Free(entry.Tween);
-            freedInWalk_.push_back(entry.Tween);
+            Free(entry.Tween);
             entries_.Remove(entry);
         }
     }
 }
 
 void Tweener::FinishWalk() {
-    for (ITween* tween : deferredFrees_) {
-        TweenPools::Free(tween);
-    }
-    deferredFrees_.clear();
-    freedInWalk_.clear();
+    doneInWalk_.clear();
     updating_ = false;
     entries_.EndForEach();
 }
@@ -98,8 +94,8 @@ void Tweener::Stop(int tag) {
             continue;
         }
         if (updating_) {
-            if (!IsDeferred(entry.Tween)) {
-                DeferFree(entry.Tween);
+            if (!IsDone(entry.Tween)) {
+                Free(entry.Tween);
                 entries_.Remove(entry);
             }
         } else {
@@ -112,10 +108,10 @@ void Tweener::Stop(int tag) {
 void Tweener::Clean() {
     std::lock_guard lock(lock_);
     if (updating_) {
-        // Finished tweens of this walk are back in their pools already; the rest follow at its end.
+        // Finished and stopped tweens of this walk are freed already.
         for (const TweenAndTag& entry : entries_) {
-            if (!IsDeferred(entry.Tween)) {
-                DeferFree(entry.Tween);
+            if (!IsDone(entry.Tween)) {
+                Free(entry.Tween);
             }
         }
         cleanedInWalk_ = true;
@@ -129,16 +125,15 @@ void Tweener::Clean() {
     }
 }
 
-void Tweener::DeferFree(ITween* tween) {
-    // Cleaned now, so its remaining setters and completion actions are dropped at once.
-    tween->Clean();
-    deferredFrees_.push_back(tween);
+void Tweener::Free(ITween* tween) {
+    // Cleaned now, so its remaining setters and completion actions are dropped at once; back in
+    // its pool when the walk ends.
+    TweenPools::Free(tween);
+    doneInWalk_.push_back(tween);
 }
 
-bool Tweener::IsDeferred(const ITween* tween) const {
-    // A tween freed earlier in the walk may already be lent out again; its old entry is passed over.
-    return std::find(deferredFrees_.begin(), deferredFrees_.end(), tween) != deferredFrees_.end() ||
-           std::find(freedInWalk_.begin(), freedInWalk_.end(), tween) != freedInWalk_.end();
+bool Tweener::IsDone(const ITween* tween) const {
+    return std::find(doneInWalk_.begin(), doneInWalk_.end(), tween) != doneInWalk_.end();
 }
 
 } // namespace tarvel2d

@@ -50,9 +50,10 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
-    void DeferFree(ITween* tween);
-    // Stopped, cleaned or already freed in the current walk.
-    bool IsDeferred(const ITween* tween) const;
+    // During a walk: frees the tween (cleaned now, back in its pool after the walk) and notes it.
+    void Free(ITween* tween);
+    // Finished, stopped or cleaned in the current walk.
+    bool IsDone(const ITween* tween) const;
     void FinishWalk();
 
     DisposableBase* owner_;
@@ -60,11 +61,8 @@ private:
     mutable std::recursive_mutex lock_;
     bool updating_ = false;
     bool cleanedInWalk_ = false;
-    // Tweens stopped or cleaned during a walk: already cleaned, handed to their pools when the
-    // walk ends so that none is reused while its own update is still on the stack.
-    std::vector<ITween*> deferredFrees_;
-    // Tweens that finished in this walk and went back to their pools.
-    std::vector<ITween*> freedInWalk_;
+    // The tweens this walk freed; their entries are passed over until the walk ends.
+    std::vector<ITween*> doneInWalk_;
 };
 
 } // namespace tarvel2d

@@ -24,25 +24,26 @@ template <typename T> class TypedValueSetter : public ValueSetter {
 public:
     std::type_index ValueType() const override { return typeid(T); }
 
-    void Bind(DisposableBase* target, const GetSetValue<T>* property, T to, EasingData* easing) {
+    // The setter keeps its own copy of the property (copies share the functions).
+    void Bind(DisposableBase* target, const GetSetValue<T>& property, T to, EasingData* easing) {
         target_ = target;
         property_ = property;
         to_ = to;
         easing_ = easing;
     }
 
-    void Start() override { from_ = property_->Get(target_); }
+    void Start() override { from_ = property_.Get(target_); }
 
     void SetValue(float ratio) override {
         const float r = easing_ != nullptr ? easing_->Ease(ratio) : ratio;
-        property_->Set(target_, Interpolate(from_, to_, r));
+        property_.Set(target_, Interpolate(from_, to_, r));
     }
 
-    void SetTarget() override { property_->Set(target_, to_); }
+    void SetTarget() override { property_.Set(target_, to_); }
 
     void Clean() override {
         target_ = nullptr;
-        property_ = nullptr;
+        property_ = {};
         if (easing_ != nullptr) {
             EasingData::SharedPool().Free(easing_);
             easing_ = nullptr;
@@ -50,7 +51,7 @@ public:
     }
 
     DisposableBase* Target() const { return target_; }
-    const GetSetValue<T>* Property() const { return property_; }
+    const GetSetValue<T>& Property() const { return property_; }
     const T& To() const { return to_; }
     const T& From() const { return from_; }
     EasingData* Easing() const { return easing_; }
@@ -59,7 +60,7 @@ protected:
     virtual T Interpolate(const T& from, const T& to, float r) const = 0;
 
 private:
-    const GetSetValue<T>* property_ = nullptr;
+    GetSetValue<T> property_;
     DisposableBase* target_ = nullptr;
     EasingData* easing_ = nullptr;
     T to_{};

@@ -11,9 +11,9 @@ namespace tarvel2d {
 // Tweens one property of the node between two values on the node's own tweener.
 template <typename T> class OnOffTweenEffect : public OnOffTimeEffect {
 public:
-    // property must outlive the effect (the value setters keep a pointer to it).
-    OnOffTweenEffect(Node& node, float duration, const GetSetValue<T>& property, T onValue, T offValue)
-        : OnOffTimeEffect(node, duration), onValue_(onValue), property_(&property), offValue_(offValue) {}
+    OnOffTweenEffect(Node& node, float duration, GetSetValue<T> property, T onValue, T offValue)
+        : OnOffTimeEffect(node, duration), onValue_(onValue), property_(std::move(property)),
+          offValue_(offValue) {}
 
     // When set, every switch first cleans the node's tweener, ending all of its tweens.
     bool StopPrevious() const { return stopPrevious_; }
@@ -24,14 +24,14 @@ public:
     void SetOn(bool on) override {
         TryStopTween();
         StoreIsOn(on);
-        property_->Set(&GetNode(), on ? onValue_ : offValue_);
+        property_.Set(&GetNode(), on ? onValue_ : offValue_);
     }
 
     // on tells only which way the switch goes; value is what is reached.
     TweenObject& TweenTo(T value, bool on) {
         TryStopTween();
         TweenObject& tween = GetNode().GetTweener().Start(Duration(), std::nullopt, &GetNode());
-        tween.Tween(*property_, value);
+        tween.Tween(property_, value);
         return tween;
     }
 
@@ -46,7 +46,7 @@ protected:
 
 private:
     T onValue_;
-    const GetSetValue<T>* property_;
+    GetSetValue<T> property_;
     T offValue_;
     bool stopPrevious_ = false;
 };

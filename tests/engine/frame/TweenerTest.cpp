@@ -176,6 +176,52 @@ TEST_F(TweenerFixture, CleanFromInsideAnUpdateFreesEarlierTweensButKeepsOnesStar
     EXPECT_TRUE(log.empty());
 }
 
+// Nothing goes back to its pool while it still runs: a completion that ends its own sequence or
+// repeater and starts a fade must get a fresh tween, not the step that is still finishing.
+TEST_F(TweenerFixture, ACompletionThatEndsItsTweenAndStartsAFadeLetsTheFadeRunItsFullSecond) {
+    enum class End { CleanSequence, StopSequence, StopRepeater };
+    for (End end : {End::CleanSequence, End::StopSequence, End::StopRepeater}) {
+        log.clear();
+        node->SetOpacityFloat(1.0f);
+        auto completion = [this, end] {
+            if (end == End::CleanSequence) {
+                tweener.Clean();
+            } else {
+                tweener.Stop(5);
+            }
+            TweeningExtensions::FadeTo(*node, 1.0f, 0.0f).OnComplete(Note("faded"));
+        };
+        if (end == End::StopRepeater) {
+            Sequence* loop = TweenPools::NewSequence(node.get());
+            loop->Add(0.25f).OnComplete(completion);
+            tweener.Start(TweenPools::NewRepeatForever(loop), 5);
+        } else {
+            tweener.StartSequence(0.25f, 5).OnComplete(completion);
+        }
+
+        tweener.Update(0.25f); // the step completes and the fade is started
+        for (float opacity : {0.75f, 0.5f, 0.25f}) {
+            tweener.Update(0.25f);
+            EXPECT_FLOAT_EQ(node->OpacityFloat(), opacity) << static_cast<int>(end);
+            EXPECT_TRUE(log.empty()) << static_cast<int>(end);
+        }
+        tweener.Update(0.25f);
+        EXPECT_EQ(node->OpacityFloat(), 0.0f);
+        EXPECT_EQ(log, std::vector<std::string>{"faded"}) << static_cast<int>(end);
+        EXPECT_EQ(tweener.Count(), 0);
+    }
+}
+
+TEST_F(TweenerFixture, ATweenKeepsATemporaryPropertyItWasGiven) {
+    tweener.Start(1.0f).Tween(
+        GetSetValue<float>::Of<Node>([](Node& n) { return n.Y(); }, [](Node& n, float v) { n.SetY(v); }),
+        8.0f);
+    tweener.Update(0.5f);
+    EXPECT_FLOAT_EQ(node->Y(), 4.0f);
+    tweener.Update(0.5f);
+    EXPECT_FLOAT_EQ(node->Y(), 8.0f);
+}
+
 TEST_F(TweenerFixture, MisuseFailsWithArgumentAndRangeErrors) {
     EXPECT_THROW(tweener.Start(1.0f).OnComplete(std::function<void()>{}), ArgumentNullException);
     Sequence& empty = tweener.StartSequence();
