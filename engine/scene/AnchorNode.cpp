@@ -1,10 +1,26 @@
 #include "engine/scene/AnchorNode.h"
 
+#include "engine/Tarvel2DGame.h"
+#include "engine/input/MouseController.h"
+#include "engine/input/SpriteClicksListener.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/RootNode.h"
 
 namespace tarvel2d {
 
 AnchorNode::AnchorNode(std::shared_ptr<ITexture> texture) : SpriteBatchNode(std::move(texture)) {}
+
+AnchorNode::~AnchorNode() {
+    // Nothing may keep pointing at a node that is gone, not even a touch still held on it.
+    if (everClickRegistered_) {
+        if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
+            game->SpriteClicks().Forget(*this);
+        }
+    }
+    if (mouseOverRegistered_ && MouseController::IsMouseOverNode(*this)) {
+        MouseController::RemoveMouseOverNode(*this);
+    }
+}
 
 void AnchorNode::SetTextureSize(Vector2 size) {
     textureSize_ = size;
@@ -46,6 +62,89 @@ Vector2 AnchorNode::Axis() const {
         return state->Axis;
     }
     return {1.0f, 1.0f};
+}
+
+// Registrations
+
+void AnchorNode::SetClickable(bool v) {
+    clickable_ = v;
+    RefreshClickableState();
+}
+
+void AnchorNode::SetProcessMouseOver(bool v) {
+    processMouseOver_ = v;
+    RefreshClickableState();
+}
+
+void AnchorNode::OnAddedToStage() {
+    SpriteBatchNode::OnAddedToStage();
+    RefreshClickableState();
+}
+
+void AnchorNode::OnRemovedFromStage() {
+    SpriteBatchNode::OnRemovedFromStage();
+    RefreshClickableState();
+}
+
+void AnchorNode::RefreshClickableState() {
+    const bool onStage = Root() != nullptr;
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+
+    const bool wantClicks = clickable_ && onStage && game != nullptr;
+    if (wantClicks != clickRegistered_ && game != nullptr) {
+        SpriteClicksListener& clicks = game->SpriteClicks();
+        if (wantClicks) {
+            clicks.GetOrCreatePriorityList(*this).Add(this);
+            everClickRegistered_ = true;
+        } else {
+            clicks.RemoveFromGroups(*this);
+        }
+        clickRegistered_ = wantClicks;
+    }
+
+    const bool wantMouseOver = processMouseOver_ && onStage;
+    if (wantMouseOver != mouseOverRegistered_) {
+        if (wantMouseOver) {
+            MouseController::AddMouseOverNode(*this);
+        } else {
+            MouseController::RemoveMouseOverNode(*this);
+        }
+        mouseOverRegistered_ = wantMouseOver;
+    }
+}
+
+void AnchorNode::RenewMouseOverRegistration() {
+    if (mouseOverRegistered_) {
+        MouseController::RemoveMouseOverNode(*this);
+        MouseController::AddMouseOverNode(*this);
+    }
+}
+
+// Touches and the cursor
+
+bool AnchorNode::TouchBegin(Touch& touch) {
+    touchBegin_.SendObject({&touch, this});
+    if (stopPropagation_.OnTouchBegin) {
+        touch.SetHandled(true);
+    }
+    return true;
+}
+
+bool AnchorNode::TouchMove(Touch& touch) {
+    touchMove_.SendObject({&touch, this});
+    return true;
+}
+
+bool AnchorNode::TouchOut(Touch& touch) {
+    touchOut_.SendObject({&touch, this});
+    return releaseOnTouchOut_;
+}
+
+void AnchorNode::TouchEnd(Touch& touch) {
+    touchEnd_.SendObject({&touch, this});
+    if (stopPropagation_.OnTouchEnd) {
+        touch.SetHandled(true);
+    }
 }
 
 void AnchorNode::MouseOver() {

@@ -112,6 +112,8 @@ void Label::Layout() {
     measuredSize_ = size;
     textChanged_ = false;
     MarkBoundsStale();
+    // The cursor is tested afresh against the new size.
+    RenewMouseOverRegistration();
 }
 
 Vector2 Label::Size() const {

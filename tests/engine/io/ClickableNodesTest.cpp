@@ -1,3 +1,5 @@
+#include "engine/animation/MovieClip.h"
+#include "engine/animation/MultiframeSprite.h"
 #include "engine/content/SpriteData.h"
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/SpriteClicksListener.h"
@@ -7,11 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace lumbrix::test::io {
 namespace {
+
+// The start of a PNG file, signature and header chunk with the size: enough for the recording renderer.
+std::string PngHeader(int width, int height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string("\0\0\0\x0dIHDR", 8);
+    for (int value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    }
+    return bytes;
+}
 
 class ClickableNodes : public testing::Test, protected IoGameFixture {
 protected:
@@ -108,6 +123,52 @@ TEST_F(ClickableNodes, OnlyNodesOnStageWithInteractionsTakeTouches) {
     EXPECT_TRUE(sprite->IsClickRegistered());
     Finger(200, 300);
     EXPECT_EQ(log_, std::vector<std::string>{"s begin 1"});
+}
+
+// Any anchored node whose view settings say "clickable" takes the clicks on it while on stage.
+TEST_F(ClickableNodes, NodesMadeClickableByTheirViewSettingsTakeClicksOnStage) {
+    Files.Files["Content/Graphics/g/g.json"] =
+        R"({"frames":{"McButton":{"frame":{"x":0,"y":0,"w":100,"h":50}},)"
+        R"("McClip/1":{"frame":{"x":0,"y":50,"w":100,"h":50}},"McClip/2":{"frame":{"x":100,"y":50,"w":100,"h":50}}},)"
+        R"("meta":{"image":"g.png"}})";
+    Files.Files["Content/Graphics/g/g.png"] = PngHeader(256, 256);
+    Files.Files["Content/Graphics/g/views.xml"] =
+        R"(<views><McButton><config clickable="True"/></McButton><McClip><config clickable="True"/></McClip></views>)";
+    const struct {
+        const char* Kind;
+        std::function<std::shared_ptr<AnchorNode>()> Make;
+    } kinds[] = {
+        {"sprite", [this] { return std::make_shared<Sprite>(Game->LoadSpriteData("g/McButton")); }},
+        {"multi-frame sprite",
+         [this] { return std::make_shared<MultiframeSprite>(Game->LoadSpriteData("g/McButton")); }},
+        {"movie clip", [this] { return std::make_shared<MovieClip>(Game->LoadMovieClipData("g/McClip")); }},
+    };
+    for (const auto& kind : kinds) {
+        log_.clear();
+        std::shared_ptr<AnchorNode> node = kind.Make();
+        EXPECT_TRUE(node->Clickable()) << kind.Kind;
+        EXPECT_FALSE(node->IsClickRegistered()) << kind.Kind;
+        node->SetPosition({400, 300});
+        node->TouchBeginEvent().AddListener(Callback<TouchArguments>(
+            [this](TouchArguments a) { log_.push_back("begin " + std::to_string(a.Touch->Id())); }));
+        node->TouchEndEvent().AddListener(Callback<TouchArguments>(
+            [this](TouchArguments a) { log_.push_back("end " + std::to_string(a.Touch->Id())); }));
+        Root().AddChild(node);
+        EXPECT_TRUE(node->IsClickRegistered()) << kind.Kind;
+
+        const Rectangle bounds = node->Bounds();
+        const Vector2 at = node->Position() + Vector2(static_cast<float>(bounds.X) + bounds.Width / 2.0f,
+                                                      static_cast<float>(bounds.Y) + bounds.Height / 2.0f);
+        Finger(at.X, at.Y);
+        Lift();
+        EXPECT_EQ(log_, (std::vector<std::string>{"begin 1", "end 1"})) << kind.Kind;
+
+        node->RemoveFromParent();
+        EXPECT_FALSE(node->IsClickRegistered()) << kind.Kind;
+        Finger(at.X, at.Y);
+        Lift();
+        EXPECT_EQ(log_.size(), 2u) << kind.Kind;
+    }
 }
 
 TEST_F(ClickableNodes, AClickableLayerListensOnlyWhileOnStage) {

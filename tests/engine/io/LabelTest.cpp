@@ -97,6 +97,41 @@ TEST_F(Labels, LayoutWaitsForTheStageAndAPendingAnchorIsSplitOverTheLines) {
     EXPECT_EQ(label->Anchor(), Vector2(0, 1));
 }
 
+// A label hears the cursor like any anchored node; after each layout it is registered afresh, so
+// a label whose text changed under a still cursor hears it come over again, at its new size.
+TEST_F(Labels, MouseOverIsRegisteredAfreshAfterEachLayout) {
+    LoadFonts("1");
+    auto label = std::make_shared<Label>(10.0f);
+    label->SetPosition({100, 100});
+    label->SetProcessMouseOver(true);
+    std::vector<std::string> log;
+    label->MouseOverEvent().AddListener(Action([&log] { log.push_back("over"); }));
+    label->MouseOutEvent().AddListener(Action([&log] { log.push_back("out"); }));
+    Root().AddChild(label);
+    EXPECT_TRUE(label->IsMouseOverRegistered());
+
+    Input.Mouse.Position = {110, 95};
+    Step();
+    EXPECT_TRUE(log.empty()); // no text laid out yet: no size
+    label->SetTextString("Play");
+    Step(); // laid out after the mouse was processed
+    Step();
+    Step();
+    EXPECT_EQ(log, std::vector<std::string>{"over"});
+
+    label->SetTextString("Pause");
+    Step();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"over", "over"}));
+    EXPECT_TRUE(MouseController::IsMouseOverNode(*label));
+
+    Input.Mouse.Position = {90, 95};
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"over", "over", "out"}));
+    label->RemoveFromParent();
+    EXPECT_FALSE(MouseController::IsMouseOverNode(*label));
+}
+
 TEST_F(Labels, LinesAreDrawnAlignedAndDownTheScreenAfterAFlush) {
     LoadFonts("1");
     auto label = std::make_shared<Label>(10.0f, Vector2(300, 0));
