@@ -14,6 +14,7 @@ KeysController::KeysController(InputProvider provider)
     keyScratch_.reserve(16);
     actionScratch_.reserve(16);
     backScratch_.reserve(64);
+    removedActions_.reserve(16);
 }
 
 void KeysController::Update(float seconds) {
@@ -30,6 +31,11 @@ void KeysController::Update(float seconds) {
         // A copy: handlers may add handlers while they run.
         backScratch_.assign(backHandlers_.begin(), backHandlers_.end());
         for (const ActionPriority& handler : backScratch_) {
+            // A handler removed by an earlier one (its screen closed) is not called any more.
+            if (std::find(pendingRemovals_.begin(), pendingRemovals_.end(), handler) !=
+                pendingRemovals_.end()) {
+                continue;
+            }
             handler.Action();
             if (backHandled_) {
                 break;
@@ -60,10 +66,16 @@ void KeysController::DispatchKeyPresses(IInputSource& input) {
     }
     heldKeys_.clear();
     heldKeys_.insert(keyScratch_.begin(), keyScratch_.end());
+    removedActions_.clear();
     for (const Action& action : actionScratch_) {
+        // An action removed by an earlier one is not called any more.
+        if (std::find(removedActions_.begin(), removedActions_.end(), action) != removedActions_.end()) {
+            continue;
+        }
         action();
     }
     actionScratch_.clear();
+    removedActions_.clear();
 }
 
 void KeysController::AddBackKeyListener(const Action& action, int priority) {
@@ -116,6 +128,9 @@ void KeysController::RemoveKeyListener(Key key, const Action& action) {
     auto it = std::find(found->second.begin(), found->second.end(), action);
     if (it != found->second.end()) {
         found->second.erase(it);
+        if (dispatching_) {
+            removedActions_.push_back(action);
+        }
     }
 }
 

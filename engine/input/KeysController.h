@@ -29,10 +29,12 @@ public:
     // Handlers of equal priority run in the order they were added.
     void AddBackKeyListener(const Action& action, int priority);
     // Removes the first handler holding this very action (a copy of the one added); an action that
-    // is not registered does nothing. During a dispatch the removal waits for its end.
+    // is not registered does nothing. During a dispatch the removal waits for its end, and the
+    // handler is not called by it any more.
     void RemoveBackKeyListener(const Action& action);
     void AddKeyListener(Key key, const Action& action);
-    // Removes the first occurrence of this very action from the key's actions.
+    // Removes the first occurrence of this very action from the key's actions; during a dispatch the
+    // action is not called by it any more.
     void RemoveKeyListener(Key key, const Action& action);
 
     // The first back handler holding the action, or none.
@@ -58,6 +60,8 @@ private:
     std::vector<Key> keyScratch_;
     std::vector<Action> actionScratch_;
     std::vector<ActionPriority> backScratch_;
+    // Key actions removed during the current dispatch of key presses.
+    std::vector<Action> removedActions_;
     InputProvider provider_;
     int64_t nextSequence_ = 0;
     bool wasBackPressed_ = false;

@@ -117,6 +117,9 @@ void MouseController::ProcessList(bool under) {
         }
         to.splice(to.end(), from, entry->second.Position);
         entry->second = {!under, std::prev(to.end())};
+        // Kept for the call: a handler may drop the node's last reference (its panel closing). A
+        // node destroyed meanwhile has left the entries and is passed over above.
+        std::shared_ptr<Node> held = target.weak_from_this().lock();
         if (under) {
             node->MouseOut();
         } else {

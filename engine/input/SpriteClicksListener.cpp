@@ -15,6 +15,12 @@ bool IsUnder(IClickableNode& node, Vector2 point) {
     return IsNodeUnder(node.ClickNode(), node.Bounds(), point);
 }
 
+// The node's own reference, held while it is called; empty for a node that is not shared-owned,
+// whose owner then answers for its life.
+std::shared_ptr<Node> Hold(IClickableNode& node) {
+    return node.ClickNode().weak_from_this().lock();
+}
+
 } // namespace
 
 Pool<SpriteClicksListener::NodeList>& SpriteClicksListener::ListPool() {
@@ -22,10 +28,21 @@ Pool<SpriteClicksListener::NodeList>& SpriteClicksListener::ListPool() {
     return pool;
 }
 
+SpriteClicksListener::DispatchScope::DispatchScope(SpriteClicksListener& listener) : listener_(listener) {
+    ++listener_.dispatchDepth_;
+}
+
+SpriteClicksListener::DispatchScope::~DispatchScope() {
+    if (--listener_.dispatchDepth_ == 0) {
+        listener_.gone_.clear();
+    }
+}
+
 SpriteClicksListener::SpriteClicksListener(TouchController& touches) : touches_(touches) {
     groupScratch_.reserve(16);
     nodeScratch_.reserve(16);
     holders_.reserve(16);
+    gone_.reserve(16);
     touches_.AddListener(this, 0);
 }
 
@@ -51,6 +68,13 @@ void SpriteClicksListener::Forget(IClickableNode& node) {
     for (auto& [touch, nodes] : holders_) {
         std::erase(*nodes, &node);
     }
+    if (dispatchDepth_ > 0) {
+        gone_.push_back(&node);
+    }
+}
+
+bool SpriteClicksListener::IsGone(const IClickableNode* node) const {
+    return std::find(gone_.begin(), gone_.end(), node) != gone_.end();
 }
 
 SpriteClicksListener::NodeList* SpriteClicksListener::FindHolders(const Touch* touch) const {
@@ -63,6 +87,7 @@ SpriteClicksListener::NodeList* SpriteClicksListener::FindHolders(const Touch* t
 }
 
 bool SpriteClicksListener::TouchBegin(Touch& touch) {
+    DispatchScope scope(*this);
     NodeList* taken = ListPool().New();
     taken->clear();
     // Groups made while walking wait for the next touch.
@@ -79,14 +104,20 @@ bool SpriteClicksListener::TouchBegin(Touch& touch) {
             if (touch.Handled()) {
                 break;
             }
-            if (node->ClickNode().RootInteractionsEnabled() && IsUnder(*node, touch.Position()) &&
-                node->TouchBegin(touch)) {
+            if (IsGone(node) || !node->ClickNode().RootInteractionsEnabled() ||
+                !IsUnder(*node, touch.Position())) {
+                continue;
+            }
+            std::shared_ptr<Node> held = Hold(*node);
+            if (node->TouchBegin(touch)) {
                 taken->push_back(node);
             }
         }
         group->EndForEach();
     }
     groupScratch_.clear();
+    // A taker destroyed once it was let go holds nothing.
+    std::erase_if(*taken, [this](const IClickableNode* node) { return IsGone(node); });
     if (taken->empty()) {
         ListPool().Free(taken);
         return false;
@@ -100,11 +131,16 @@ bool SpriteClicksListener::TouchMove(Touch& touch) {
     if (nodes == nullptr) {
         return true;
     }
+    DispatchScope scope(*this);
     nodeScratch_.assign(nodes->begin(), nodes->end());
     for (IClickableNode* node : nodeScratch_) {
         if (touch.Handled()) {
             break;
         }
+        if (IsGone(node)) {
+            continue;
+        }
+        std::shared_ptr<Node> held = Hold(*node);
         const bool keeps = IsUnder(*node, touch.Position()) ? node->TouchMove(touch) : node->TouchOut(touch);
         if (!keeps) {
             // Removed after the walk, in one pass.
@@ -125,17 +161,20 @@ void SpriteClicksListener::TouchEnd(Touch& touch) {
     if (it == holders_.end()) {
         return;
     }
+    DispatchScope scope(*this);
     NodeList* nodes = it->second;
     holders_.erase(it);
     nodeScratch_.assign(nodes->begin(), nodes->end());
-    for (IClickableNode* node : nodeScratch_) {
-        if (node->ClickNode().RootInteractionsEnabled()) {
-            node->TouchEnd(touch);
-        }
-    }
-    nodeScratch_.clear();
     nodes->clear();
     ListPool().Free(nodes);
+    for (IClickableNode* node : nodeScratch_) {
+        if (IsGone(node) || !node->ClickNode().RootInteractionsEnabled()) {
+            continue;
+        }
+        std::shared_ptr<Node> held = Hold(*node);
+        node->TouchEnd(touch);
+    }
+    nodeScratch_.clear();
 }
 
 } // namespace tarvel2d

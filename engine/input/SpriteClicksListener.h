@@ -15,6 +15,10 @@ class TouchController;
 
 // Offers touches to the clickable nodes under them, lower ClickablePriority first. Clickable
 // nodes join their priority's group while they are on stage.
+//
+// Each node is kept alive while it is called (shared-owned nodes through their own weak
+// reference), and a node destroyed during a dispatch, which forgets itself here on its way out,
+// is not called by the rest of that dispatch.
 class SpriteClicksListener : public ITouchListener {
 public:
     using NodeList = std::vector<IClickableNode*>;
@@ -40,7 +44,20 @@ public:
     void TouchEnd(Touch& touch) override;
 
 private:
+    // Counts the dispatches under way; the nodes forgotten meanwhile are dropped when the last ends.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(SpriteClicksListener& listener);
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        SpriteClicksListener& listener_;
+    };
+
     NodeList* FindHolders(const Touch* touch) const;
+    bool IsGone(const IClickableNode* node) const;
     static Pool<NodeList>& ListPool();
 
     TouchController& touches_;
@@ -48,6 +65,9 @@ private:
     std::vector<Group*> groupScratch_;
     NodeList nodeScratch_;
     std::vector<std::pair<Touch*, NodeList*>> holders_;
+    // Nodes destroyed during the dispatches under way.
+    NodeList gone_;
+    int dispatchDepth_ = 0;
 };
 
 } // namespace tarvel2d

@@ -40,6 +40,7 @@ TouchController::TouchController() : priorities_(64, &Comparisons::IntReverseCom
     owners_.reserve(16);
     points_.reserve(64);
     removedDuringDispatch_.reserve(16);
+    prioritiesScratch_.reserve(16);
 }
 
 TouchController::~TouchController() {
@@ -128,18 +129,21 @@ void TouchController::SendBegin() {
         ListenerList* owners = ListPool().New();
         owners->clear();
         owners_.emplace_back(touch, owners);
-        // A priority registered during the dispatch joins from the next touch on.
-        removedDuringDispatch_.clear();
-        dispatching_ = true;
-        const int priorityCount = priorities_.Count();
-        for (int p = 0; p < priorityCount && !touch->Handled(); ++p) {
-            const ListenerList& listeners = listeners_[priorities_[p]];
+        // Snapshots: a priority registered during the dispatch joins from the next touch on.
+        prioritiesScratch_.assign(priorities_.begin(), priorities_.end());
+        DispatchScope scope(*this);
+        for (int priority : prioritiesScratch_) {
+            if (touch->Handled()) {
+                break;
+            }
+            const ListenerList& listeners = listeners_[priority];
             scratch_.assign(listeners.begin(), listeners.end());
             for (ITouchListener* listener : scratch_) {
                 if (WasRemovedDuringDispatch(listener)) {
                     continue;
                 }
-                if (listener->TouchBegin(*touch)) {
+                // A listener removed during its own call takes nothing.
+                if (listener->TouchBegin(*touch) && !WasRemovedDuringDispatch(listener)) {
                     owners->push_back(listener);
                 }
                 if (touch->Handled()) {
@@ -147,8 +151,6 @@ void TouchController::SendBegin() {
                 }
             }
         }
-        dispatching_ = false;
-        removedDuringDispatch_.clear();
     }
 }
 
@@ -163,8 +165,7 @@ void TouchController::SendMove() {
         }
         // Work on a copy: a listener may remove listeners while it is called.
         scratch_.assign(owners->begin(), owners->end());
-        removedDuringDispatch_.clear();
-        dispatching_ = true;
+        DispatchScope scope(*this);
         std::size_t i = 0;
         for (; i < scratch_.size(); ++i) {
             ITouchListener* listener = scratch_[i];
@@ -183,8 +184,6 @@ void TouchController::SendMove() {
         for (; i < scratch_.size(); ++i) {
             RemoveFirst(*owners, scratch_[i]);
         }
-        dispatching_ = false;
-        removedDuringDispatch_.clear();
     }
 }
 
@@ -206,12 +205,28 @@ void TouchController::SendEndAndRemove() {
 }
 
 void TouchController::SendEnd(Touch& touch, ListenerList& owners) {
+    // The owners are no longer among the live touches, so removals do not reach the list: an owner
+    // removed (or destroyed) by an earlier one's TouchEnd is passed over here.
+    DispatchScope scope(*this);
     for (ITouchListener* listener : owners) {
+        if (WasRemovedDuringDispatch(listener)) {
+            continue;
+        }
         listener->TouchEnd(touch);
         if (touch.Handled()) {
             break;
         }
     }
+}
+
+TouchController::DispatchScope::DispatchScope(TouchController& controller) : controller_(controller) {
+    controller_.removedDuringDispatch_.clear();
+    controller_.dispatching_ = true;
+}
+
+TouchController::DispatchScope::~DispatchScope() {
+    controller_.dispatching_ = false;
+    controller_.removedDuringDispatch_.clear();
 }
 
 TouchController::ListenerList* TouchController::FindOwners(const Touch* touch) const {

@@ -54,6 +54,18 @@ private:
     bool WasRemovedDuringDispatch(ITouchListener* listener) const;
     static Pool<ListenerList>& ListPool();
 
+    // Marks a dispatch of one touch event: listeners removed meanwhile are recorded and passed over.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(TouchController& controller);
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        TouchController& controller_;
+    };
+
     ListenerList scratch_;
     std::vector<Touch*> current_;
     SortedCollection<int> priorities_;
@@ -68,6 +80,7 @@ private:
     std::vector<CursorPoint> points_;
     // Listeners removed while a dispatch runs; they get nothing more from it.
     std::vector<ITouchListener*> removedDuringDispatch_;
+    std::vector<int> prioritiesScratch_;
     bool dispatching_ = false;
 };
 

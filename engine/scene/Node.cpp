@@ -27,6 +27,30 @@ Node::Node() : tweener_(this) {}
 
 Node::~Node() {
     DisposeOnDestruction();
+    // A child that outlives this node (a dispatch still holds it) must not point back at it. Only
+    // a dying root still has children on stage; they leave it without their stage hooks, which
+    // could reach into a game that is being torn down.
+    for (const auto& child : children_) {
+        if (child.use_count() > 1 && child->parent_ == this) {
+            child->parent_ = nullptr;
+            child->ForgetRoot();
+        }
+    }
+}
+
+void Node::ForgetRoot() {
+    if (root_ == nullptr) {
+        return;
+    }
+    root_ = nullptr;
+    drawer_ = nullptr;
+    for (const auto& child : children_) {
+        child->ForgetRoot();
+    }
+}
+
+std::vector<std::shared_ptr<Node>> Node::ChildrenSnapshot() const {
+    return {children_.begin(), children_.end()};
 }
 
 std::string Node::ToString() const {
@@ -38,7 +62,11 @@ void Node::Dispose(bool disposing) {
     if (!disposing) {
         return;
     }
-    for (const auto& child : children_) {
+    // A snapshot: disposing a child may take it, or a sibling, out of this node.
+    if (children_.Count() == 0) {
+        return;
+    }
+    for (const auto& child : ChildrenSnapshot()) {
         child->Dispose();
     }
 }
@@ -57,11 +85,13 @@ void Node::AddChild(const std::shared_ptr<Node>& child, int layer) {
                                         " current parent:" + child->parent_->ToString() +
                                         " new parent: " + ToString());
     }
-    child->layer_ = layer;
-    child->parent_ = this;
-    child->changed_ = true;
-    child->SetRootAndDrawer(root_, drawer_);
-    children_.Add(child);
+    // Held for the call: a stage hook may drop the caller's reference.
+    std::shared_ptr<Node> held = child;
+    held->layer_ = layer;
+    held->parent_ = this;
+    held->changed_ = true;
+    held->SetRootAndDrawer(root_, drawer_);
+    children_.Add(held);
 }
 
 void Node::ChangeChildLayer(const std::shared_ptr<Node>& node, int layer) {
@@ -103,8 +133,15 @@ void Node::RemoveAllChildren() {
 void Node::SetRootAndDrawer(RootNode* root, IDrawer* drawer) {
     drawer_ = drawer;
     SetRootOnly(root);
-    for (const auto& child : children_) {
-        child->SetRootAndDrawer(root, drawer);
+    if (children_.Count() == 0) {
+        return;
+    }
+    // A snapshot: stage hooks may add or remove children. A child that left this node meanwhile
+    // is not handed the root; one added meanwhile got it from AddChild.
+    for (const auto& child : ChildrenSnapshot()) {
+        if (child->parent_ == this) {
+            child->SetRootAndDrawer(root_, drawer_);
+        }
     }
 }
 

@@ -150,6 +150,9 @@ private:
     friend class RootNode;
     void DrawChild(Node& child);
     void SetRootOnly(RootNode* root);
+    // Leaves the dying root's stage without stage hooks (only when the root is destroyed first).
+    void ForgetRoot();
+    std::vector<std::shared_ptr<Node>> ChildrenSnapshot() const;
 
     tarvel2d::Tweener tweener_;
     std::mutex callLaterLock_;

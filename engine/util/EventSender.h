@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -16,13 +17,17 @@ template <typename T = void> class EventSender;
 //
 // A dispatch calls a copy of the listener list, so listeners may subscribe or unsubscribe while
 // it runs. Each nesting level of SendEvent has its own copy, so a listener that sends the same
-// event again does not disturb the dispatch under way.
+// event again does not disturb the dispatch under way. The copies belong to the dispatch, not to
+// the sender: a listener may destroy the sender (its owner going away), which ends the dispatch.
 template <> class EventSender<void> {
 public:
     EventSender() { listeners_.reserve(64); }
     EventSender(const EventSender&) = delete;
     EventSender& operator=(const EventSender&) = delete;
-    virtual ~EventSender() = default;
+    virtual ~EventSender() {
+        if (plain_)
+            plain_->Alive = false;
+    }
 
     void AddListener(Action listener) { listeners_.push_back(std::move(listener)); }
 
@@ -32,7 +37,7 @@ public:
     virtual void SendEvent() {
         if (!enabled_)
             return;
-        Dispatch(listeners_, plainCopies_, plainDepth_);
+        Dispatch(listeners_, plain_);
     }
 
     // Drops every listener.
@@ -53,33 +58,50 @@ protected:
         }
     }
 
-    // The copies are reused across dispatches; a deque keeps outer levels in place when a nested
-    // send adds a level.
+    // The copies of one kind of listener, one per nesting level, reused across dispatches (a deque
+    // keeps outer levels in place when a nested send adds a level). A dispatch holds them, so they
+    // outlive a sender destroyed by one of its listeners.
+    template <typename L> struct Copies {
+        std::deque<std::vector<L>> Levels;
+        std::size_t Depth = 0;
+        bool Alive = true;
+    };
+
+    // Made on the first dispatch.
     template <typename L, typename... Args>
-    static void Dispatch(const std::vector<L>& listeners, std::deque<std::vector<L>>& copies,
-                         std::size_t& depth, const Args&... args) {
-        if (copies.size() <= depth) {
-            copies.emplace_back();
-            copies.back().reserve(64);
+    static void Dispatch(const std::vector<L>& listeners, std::shared_ptr<Copies<L>>& copies,
+                         const Args&... args) {
+        if (listeners.empty())
+            return;
+        if (!copies)
+            copies = std::make_shared<Copies<L>>();
+        std::shared_ptr<Copies<L>> held = copies;
+        if (held->Levels.size() <= held->Depth) {
+            held->Levels.emplace_back();
+            held->Levels.back().reserve(64);
         }
-        std::vector<L>& copy = copies[depth];
+        std::vector<L>& copy = held->Levels[held->Depth];
         copy.assign(listeners.begin(), listeners.end());
         struct Level {
+            Copies<L>& copies;
             std::vector<L>& copy;
-            std::size_t& depth;
             ~Level() {
                 copy.clear();
-                --depth;
+                --copies.Depth;
             }
-        } level{copy, ++depth};
-        for (const L& listener : copy)
+        } level{*held, copy};
+        ++held->Depth;
+        for (const L& listener : copy) {
+            if (!held->Alive) {
+                break;
+            }
             listener(args...);
+        }
     }
 
 private:
     std::vector<Action> listeners_;
-    std::deque<std::vector<Action>> plainCopies_;
-    std::size_t plainDepth_ = 0;
+    std::shared_ptr<Copies<Action>> plain_;
     bool enabled_ = true;
 };
 
@@ -87,6 +109,10 @@ private:
 template <typename T> class EventSender : public EventSender<void> {
 public:
     EventSender() { objectListeners_.reserve(64); }
+    ~EventSender() override {
+        if (objects_)
+            objects_->Alive = false;
+    }
 
     using EventSender<void>::AddListener;
     using EventSender<void>::RemoveListener;
@@ -95,12 +121,17 @@ public:
     void RemoveListener(const Callback<T>& listener) { RemoveFirst(objectListeners_, listener); }
 
     // Ignores Enabled: owners that disable an event test it before sending a value.
-    void SendObject(const T& value) { Dispatch(objectListeners_, objectCopies_, objectDepth_, value); }
+    void SendObject(const T& value) { Dispatch(objectListeners_, objects_, value); }
 
     // The plain listeners (only while enabled), then the object listeners with T's default value.
     void SendEvent() override {
+        // The object listeners are only reached when the plain ones left the sender alive.
+        if (!objects_)
+            objects_ = std::make_shared<Copies<Callback<T>>>();
+        std::shared_ptr<Copies<Callback<T>>> objects = objects_;
         EventSender<void>::SendEvent();
-        SendObject(T{});
+        if (objects->Alive)
+            SendObject(T{});
     }
 
     void Clear() override {
@@ -112,8 +143,7 @@ public:
 
 private:
     std::vector<Callback<T>> objectListeners_;
-    std::deque<std::vector<Callback<T>>> objectCopies_;
-    std::size_t objectDepth_ = 0;
+    std::shared_ptr<Copies<Callback<T>>> objects_;
 };
 
 } // namespace tarvel2d

@@ -1,5 +1,6 @@
 #include "engine/util/Matrix4x4.h"
 
+#include <cmath>
 #include <limits>
 
 namespace tarvel2d {
@@ -19,12 +20,14 @@ bool Matrix4x4::Invert(const Matrix4x4& m, Matrix4x4& result) {
     const float a14 = -(e * jo_kn - f * io_km + g * in_jm);
     const float det = a * a11 + b * a12 + c * a13 + d * a14;
 
-    if (std::fabs(det) < std::numeric_limits<float>::epsilon()) {
+    // Only a matrix that has no inverse in floats is refused: a tiny scale (0.0003 gives a
+    // determinant below FLT_EPSILON) is still invertible.
+    const float inv = 1.0f / det;
+    if (det == 0.0f || !std::isfinite(inv)) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         result = {nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan};
         return false;
     }
-    const float inv = 1.0f / det;
 
     result.M11 = a11 * inv;
     result.M21 = a12 * inv;

@@ -103,3 +103,27 @@ TEST(EventSender, TypedSenderCallsObjectListenersAndIgnoresEnabledForThem) {
     EXPECT_EQ(sender.ListenerCount(), 0);
     EXPECT_EQ(sender.ObjectListenerCount(), 0);
 }
+
+// A listener may destroy the object that owns the event (a screen closing itself): the dispatch
+// ends there, at any nesting level, without touching the freed sender.
+TEST(EventSender, AListenerThatDestroysTheSenderEndsTheDispatch) {
+    for (bool nested : {false, true}) {
+        auto sender = std::make_unique<EventSender<int>>();
+        std::vector<std::string> log;
+        int depth = 0;
+        sender->AddListener(Callback<int>([&](int value) {
+            log.push_back("first" + std::to_string(value));
+            if (nested && depth++ == 0) {
+                sender->SendObject(1);
+            } else {
+                sender.reset();
+            }
+        }));
+        sender->AddListener(
+            Callback<int>([&](int value) { log.push_back("second" + std::to_string(value)); }));
+        sender->SendObject(0);
+        EXPECT_EQ(sender, nullptr);
+        EXPECT_EQ(log, nested ? (std::vector<std::string>{"first0", "first1"})
+                              : std::vector<std::string>{"first0"});
+    }
+}

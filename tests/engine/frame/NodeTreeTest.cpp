@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 namespace lumbrix::test {
@@ -124,6 +126,88 @@ TEST(NodeTree, StageHooksRunParentFirstAndRootIsHandedDown) {
     outer->RemoveFromParent();
     EXPECT_EQ(inner->Root(), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"+outer", "+inner", "-outer", "-inner"}));
+}
+
+// A node whose stage hook runs a script of its own.
+class Hooked : public Node {
+public:
+    explicit Hooked(std::vector<std::string>& log, std::string name) : log_(log) { SetName(std::move(name)); }
+    std::function<void(Hooked&)> OnAdded;
+    std::function<void(Hooked&)> OnDisposed;
+
+protected:
+    void OnAddedToStage() override {
+        log_.push_back("+" + *Name());
+        if (OnAdded) {
+            OnAdded(*this);
+        }
+    }
+    void Dispose(bool disposing) override {
+        log_.push_back("x" + *Name());
+        Node::Dispose(disposing);
+        if (OnDisposed) {
+            OnDisposed(*this);
+        }
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(NodeTree, StageHooksAndDisposalMayChangeTheSiblingsTheyWalk) {
+    std::vector<std::string> log;
+    auto root = MakeRoot();
+    auto parent = std::make_shared<Node>();
+    auto first = std::make_shared<Hooked>(log, "first");
+    auto second = std::make_shared<Hooked>(log, "second");
+    auto dropped = std::make_shared<Hooked>(log, "dropped");
+    parent->AddChild(first);
+    parent->AddChild(second);
+    parent->AddChild(dropped);
+    // The first hook adds enough siblings to move the parent's children elsewhere in memory, and
+    // takes away one that has not joined yet.
+    first->OnAdded = [&log, &dropped](Hooked& self) {
+        for (int i = 0; i < 8; ++i) {
+            self.Parent()->AddChild(std::make_shared<Hooked>(log, "added" + std::to_string(i)));
+        }
+        self.Parent()->RemoveChild(dropped);
+    };
+    root->AddChild(parent);
+    EXPECT_EQ(log, (std::vector<std::string>{"+first", "+added0", "+added1", "+added2", "+added3", "+added4",
+                                             "+added5", "+added6", "+added7", "+second"}));
+    EXPECT_EQ(second->Root(), root.get());
+    EXPECT_EQ(dropped->Root(), nullptr);
+
+    // Each child leaves the parent while it is disposed; it was the parent's only reference.
+    log.clear();
+    std::weak_ptr<Node> firstAlive = first;
+    for (const auto& child : parent->Children()) {
+        std::static_pointer_cast<Hooked>(child)->OnDisposed = [](Hooked& self) { self.RemoveFromParent(); };
+    }
+    first.reset();
+    second.reset();
+    parent->Dispose();
+    EXPECT_EQ(log.size(), 10u);
+    EXPECT_EQ(log.front(), "xfirst");
+    EXPECT_EQ(log.at(1), "xsecond");
+    EXPECT_EQ(log.back(), "xadded7");
+    EXPECT_EQ(parent->Children().Count(), 0);
+    EXPECT_TRUE(firstAlive.expired());
+}
+
+TEST(NodeTree, ANodeThatOutlivesItsParentIsLeftWithoutOne) {
+    auto root = MakeRoot();
+    auto parent = std::make_shared<Node>();
+    auto child = std::make_shared<Node>();
+    parent->AddChild(child);
+    root->AddChild(parent);
+    std::weak_ptr<Node> parentAlive = parent;
+    parent.reset();
+    root->RemoveAllChildren();
+    ASSERT_TRUE(parentAlive.expired());
+    EXPECT_EQ(child->Parent(), nullptr);
+    EXPECT_EQ(child->Root(), nullptr);
+    EXPECT_FALSE(child->RootInteractionsEnabled());
 }
 
 TEST(NodeTree, CallLaterRunsOneActionPerNodePerFrameIncludingPostsFromOtherThreads) {
@@ -263,6 +347,31 @@ TEST(NodeTree, TransformsComposeLocalTimesParentAndMapBack) {
     const Vector2 moved = child->GlobalToLocal({0, 12}, true);
     EXPECT_NEAR(moved.X, 1, 1e-4);
     EXPECT_NEAR(moved.Y, 0, 1e-4);
+}
+
+TEST(NodeTree, OnlyAScaleOfZeroLeavesPointsUnmapped) {
+    auto root = MakeRoot();
+    auto node = std::make_shared<Node>();
+    root->AddChild(node);
+    const struct {
+        float Scale;
+        Vector2 Point;
+        Vector2 Expected;
+    } cases[] = {
+        {0.0003f, {0.0009f, -0.0018f}, {3, -6}},
+        {1e-6f, {2e-6f, 1e-6f}, {2, 1}},
+        {0.0f, {1, 1}, {NAN, NAN}},
+    };
+    for (const auto& c : cases) {
+        node->SetScale(c.Scale);
+        const Vector2 local = node->GlobalToLocal(c.Point, true);
+        if (std::isnan(c.Expected.X)) {
+            EXPECT_TRUE(std::isnan(local.X) && std::isnan(local.Y)) << c.Scale;
+        } else {
+            EXPECT_NEAR(local.X, c.Expected.X, 1e-3) << c.Scale;
+            EXPECT_NEAR(local.Y, c.Expected.Y, 1e-3) << c.Scale;
+        }
+    }
 }
 
 TEST(NodeTree, SettingsLayInstanceOverMainAndRejectAResetOfPlainSettings) {

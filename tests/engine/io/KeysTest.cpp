@@ -68,6 +68,38 @@ TEST_F(BackAndKeys, AHandlerRemovingItselfRunsOnceAndNotOnTheNextPress) {
     EXPECT_EQ(log_, (std::vector<std::string>{"self", "other", "other"}));
 }
 
+// A screen closed by an earlier handler takes its handlers away with it; they are not called
+// for the press under way, whose dispatch would otherwise reach into the closed screen.
+TEST_F(BackAndKeys, HandlersRemovedDuringADispatchAreNotCalledByIt) {
+    struct Screen {
+        std::vector<std::string>& Log;
+        std::string Name;
+    };
+    auto screen = std::make_unique<Screen>(Screen{log_, "screen"});
+    Action onBack([&screen] { screen->Log.push_back(screen->Name + " back"); });
+    Action onEnter([&screen] { screen->Log.push_back(screen->Name + " enter"); });
+    auto close = [this, &screen, onBack, onEnter] {
+        log_.push_back("close");
+        keys_.RemoveBackKeyListener(onBack);
+        keys_.RemoveKeyListener(Key::Enter, onEnter);
+        screen.reset();
+    };
+    keys_.AddBackKeyListener(Action(close), 0);
+    keys_.AddBackKeyListener(onBack, 1);
+    keys_.AddKeyListener(Key::A, Action(close));
+    keys_.AddKeyListener(Key::Enter, onEnter);
+
+    Frame(true);
+    EXPECT_EQ(log_, std::vector<std::string>{"close"});
+    EXPECT_EQ(keys_.BackListenerCount(), 1);
+
+    log_.clear();
+    screen = std::make_unique<Screen>(Screen{log_, "again"});
+    keys_.AddKeyListener(Key::Enter, onEnter);
+    Frame(false, {Key::A, Key::Enter});
+    EXPECT_EQ(log_, std::vector<std::string>{"close"});
+}
+
 TEST_F(BackAndKeys, EqualPrioritiesKeepTheirOrderAndRemovalTakesTheRightOne) {
     const Action a = Log("a"), b = Log("b"), c = Log("c"), d = Log("d");
     keys_.AddBackKeyListener(a, 3);

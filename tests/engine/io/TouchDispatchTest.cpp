@@ -29,6 +29,9 @@ public:
     }
     bool TouchMove(Touch& touch) override {
         log_.push_back(name_ + " move " + std::to_string(touch.Id()));
+        if (OnMove) {
+            OnMove(touch);
+        }
         return KeepOnMove;
     }
     void TouchEnd(Touch& touch) override {
@@ -42,6 +45,7 @@ public:
     bool HandleOnBegin = false;
     bool KeepOnMove = true;
     std::function<void(Touch&)> OnBegin;
+    std::function<void(Touch&)> OnMove;
     std::function<void(Touch&)> OnEnd;
 
 private:
@@ -166,6 +170,41 @@ TEST_F(TouchDispatch, RemovingAListenerDetachesItFromLiveTouches) {
     EXPECT_EQ(log_, (std::vector<std::string>{"a begin 3", "b begin 3", "b move 3", "b end 3"}));
     EXPECT_TRUE(touches_.GetListeners(0) == std::vector<ITouchListener*>{&b});
     EXPECT_THROW(touches_.RemoveListener(&a), KeyNotFoundException);
+}
+
+// An owner that goes away while another owner is called leaves the controller in its destructor;
+// it must not be called afterwards, whichever event is being dispatched.
+TEST_F(TouchDispatch, AnOwnerDestroyedByAnotherOwnerGetsNothingMore) {
+    struct Leaving : ScriptedListener {
+        Leaving(std::vector<std::string>& log, TouchController& touches)
+            : ScriptedListener("second", log), Touches(touches) {}
+        ~Leaving() override { Touches.RemoveListener(this); }
+        TouchController& Touches;
+    };
+    enum class When { Begin, Move, End };
+    const struct {
+        When Phase;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {When::Begin, {"first begin 1", "first move 1", "first end 1"}},
+        {When::Move, {"first begin 1", "second begin 1", "first move 1", "first end 1"}},
+        {When::End, {"first begin 1", "second begin 1", "first move 1", "second move 1", "first end 1"}},
+    };
+    for (const auto& c : cases) {
+        log_.clear();
+        ScriptedListener first("first", log_);
+        auto second = std::make_unique<Leaving>(log_, touches_);
+        touches_.AddListener(&first, 1);
+        touches_.AddListener(second.get(), 0);
+        auto drop = [&second](Touch&) { second.reset(); };
+        (c.Phase == When::Begin ? first.OnBegin : c.Phase == When::Move ? first.OnMove : first.OnEnd) = drop;
+        touches_.Update({Finger(1, 0, 0)});
+        touches_.Update({Finger(1, 1, 0)});
+        touches_.Update({});
+        EXPECT_EQ(log_, c.Expected) << static_cast<int>(c.Phase);
+        EXPECT_EQ(second, nullptr);
+        touches_.RemoveListener(&first);
+    }
 }
 
 // The mouse buttons as pseudo-touches, through the filler and the controller together.
