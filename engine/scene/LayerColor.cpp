@@ -27,8 +27,25 @@ void LayerColor::RefreshQuad() {
     if (const ITexture* texture = Texture().get()) {
         quad_.RefreshTextureRect(data_->Rect(), TextureExtensions::Size(*texture));
     }
+    RefreshCorners();
+}
+
+void LayerColor::RefreshCorners() {
+    // The screen with 10 pixels to spare, in the layer's own coordinates: its transform applies.
     const Vector2 screen = Root() != nullptr ? Root()->ScreenSize() : Vector2();
-    quad_.SetPositions({-10.0f, -10.0f}, screen + Vector2(10.0f, 10.0f));
+    const VisualState* state = GetVisualState();
+    const Vector2 spare(10.0f, 10.0f);
+    quad_.RefreshTransformation(state != nullptr ? state->GlobalMatrix : Matrix4x4::Identity(), spare,
+                                screen + spare * 2.0f);
+    quad_.RefreshBounds();
+}
+
+void LayerColor::RefreshTransformations(const VisualState& parentState) {
+    SpriteBatchNode::RefreshTransformations(parentState);
+    const VisualState* state = GetVisualState();
+    if (state != nullptr && state->Changed) {
+        RefreshCorners();
+    }
 }
 
 void LayerColor::ReloadData() {

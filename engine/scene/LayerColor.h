@@ -6,8 +6,8 @@
 
 namespace tarvel2d {
 
-// A solid colour over the whole screen (10 pixels to spare on every side), drawn through a
-// one-pixel sprite.
+// A solid colour over the whole screen (10 pixels to spare on every side, in the layer's own
+// coordinates), drawn through a one-pixel sprite.
 class LayerColor : public SpriteBatchNode {
 public:
     LayerColor(Color color, std::shared_ptr<const ISpriteData> data);
@@ -18,9 +18,14 @@ public:
 
     void Draw(VisualState& state) override;
     void DrawSprite(VisualState& state, Color color) override;
+    void RefreshTransformations(const VisualState& parentState) override;
 
 protected:
     void OnAddedToStage() override;
+
+private:
+    // The corners from the screen size and the layer's global matrix (none before its first pass).
+    void RefreshCorners();
 
 private:
     tarvel2d::Quad quad_;

@@ -127,6 +127,31 @@ TEST_F(LayerColorTest, CoversTheScreenWithTenPixelsToSpare) {
     EXPECT_EQ(draws[0].Vertices[3].TextureCoordinate, Vector2(5.0f / 256, 5.0f / 256));
 }
 
+TEST_F(LayerColorTest, FollowsItsOwnTransformAndItsParents) {
+    auto parent = std::make_shared<Node>();
+    parent->SetPosition({10, 20});
+    auto layer = std::make_shared<LayerColor>(Color(0, 0, 0), MakeData({4, 4, 1, 1}, {0.5f, 0.5f}));
+    layer->SetPosition({100, 50});
+    layer->SetScale(0.5f);
+    parent->AddChild(layer);
+    root_->AddChild(parent);
+
+    root_->DrawAll();
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    // (-10, -10) and (1290, 730) halved, then moved by (100, 50) and the parent's (10, 20).
+    EXPECT_EQ(draws[0].Vertices[0].Position, (Vector3{105, 65, 0}));
+    EXPECT_EQ(draws[0].Vertices[3].Position, (Vector3{755, 435, 0}));
+
+    layer->SetScale(1.0f);
+    renderer_.Clear();
+    root_->DrawAll();
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Vertices[0].Position, (Vector3{100, 60, 0}));
+    EXPECT_EQ(draws[0].Vertices[3].Position, (Vector3{1400, 800, 0}));
+}
+
 class ThrowingNode : public Node {
 public:
     void Draw(VisualState&) override { throw InvalidOperationException("draw failed"); }
