@@ -20,7 +20,7 @@ Letterbox::Letterbox(Vector2 logicalSize, Vector2 windowSize, Vector2 pixelSize)
 void Letterbox::RequirePositive(Vector2 size, const std::string& name) {
     // Written so that NaN fails as well.
     if (!(size.X > 0.0f) || !(size.Y > 0.0f)) {
-        throw ArgumentOutOfRangeException(name, "Sizes must be positive.");
+        throw ArgumentOutOfRangeException(name, size, "Sizes must be positive.");
     }
 }
 

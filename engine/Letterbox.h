@@ -21,7 +21,8 @@ struct Letterbox {
 
     Letterbox(Vector2 logicalSize, Vector2 windowSize, Vector2 pixelSize);
 
-    // Throws ArgumentOutOfRangeException named after the size when a component is not above 0 (NaN too).
+    // Throws ArgumentOutOfRangeException named after the size, with the size as its actual value,
+    // when a component is not above 0 (NaN too).
     static void RequirePositive(Vector2 size, const std::string& name);
 
     Vector2 LogicalToWindow(Vector2 logical) const { return (logical * Scale + Offset) / PixelScale; }

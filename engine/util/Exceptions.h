@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,13 @@ public:
         std::string paramName,
         const std::string& message = "Specified argument was out of the range of valid values.")
         : ArgumentException(message, std::move(paramName)) {}
+    // With the offending value, which travels beside the message (empty when not given).
+    ArgumentOutOfRangeException(std::string paramName, std::any actualValue, const std::string& message)
+        : ArgumentException(message, std::move(paramName)), actualValue_(std::move(actualValue)) {}
+    const std::any& ActualValue() const { return actualValue_; }
+
+private:
+    std::any actualValue_;
 };
 
 class IndexOutOfRangeException : public Exception {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace lumbrix::test {
 namespace {
@@ -44,6 +47,13 @@ TEST(Letterbox, RejectsSizesThatAreNotPositiveNamingTheSize) {
         } catch (const ArgumentOutOfRangeException& e) {
             EXPECT_EQ(e.ParamName(), c.Name);
             EXPECT_STREQ(e.what(), "Sizes must be positive.");
+            // The offending vector travels as the actual value (bit for bit, NaN included).
+            const Vector2 offending = std::string(c.Name) == "logicalSize"  ? c.Logical
+                                      : std::string(c.Name) == "windowSize" ? c.Window
+                                                                            : c.Pixels;
+            const Vector2* actual = std::any_cast<Vector2>(&e.ActualValue());
+            ASSERT_NE(actual, nullptr) << c.Name;
+            EXPECT_EQ(std::memcmp(actual, &offending, sizeof(Vector2)), 0) << c.Name << " " << *actual;
         }
     }
 }
