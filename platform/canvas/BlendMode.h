@@ -17,4 +17,10 @@ enum class TileMode {
     Repeat,
 };
 
+// How an image shader picks texels: bilinear, or the nearest one (point sampling).
+enum class FilterMode {
+    Linear,
+    Nearest,
+};
+
 } // namespace lumbrix::canvas

@@ -77,6 +77,12 @@ void Canvas::Resize(int width, int height) {
     states_.back() = MakeBaseState();
 }
 
+Canvas::Stats Canvas::GetStats() const {
+    Stats stats = stats_;
+    stats.ProgramsBuilt = programs_->Built();
+    return stats;
+}
+
 void Canvas::Clear(uint32_t argb) {
     const State& state = states_.back();
     if (state.Clip.IsEmpty()) {
@@ -88,8 +94,10 @@ void Canvas::Clear(uint32_t argb) {
         const auto c = Premultiply(argb);
         gl_.ClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
         gl_.Clear(GL_COLOR_BUFFER_BIT);
+        ++stats_.Clears;
         return;
     }
+    ++stats_.Clears;
     const auto c = Premultiply(argb);
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     const GpuVertex quad[4] = {{0, 0, 0, 0, c[0], c[1], c[2], c[3]},
@@ -302,8 +310,8 @@ void Canvas::Fill(GLenum target, size_t& capacity, const void* data, size_t byte
 
 // Uploads and draws with the target, clip and blend already bound.
 void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
-                   const Shader* shader, const Affine& matrix) {
-    const auto& program = programs_->For(shader);
+                   const Shader* shader, const Affine& matrix, bool untinted) {
+    const auto& program = programs_->For(shader, untinted);
     gl_.UseProgram(program.Id);
     gl_.Uniform2f(program.Size, static_cast<float>(width_), static_cast<float>(height_));
     const std::array<float, 16> m{
@@ -317,10 +325,11 @@ void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t
     Fill(GL_ARRAY_BUFFER, vertexCapacity_, vertices.data(), vertices.size_bytes());
     Fill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices.data(), indices.size_bytes());
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.Draws;
 }
 
 void Canvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
-                    const Shader* shader, BlendMode mode, const Affine& matrix) {
+                    const Shader* shader, BlendMode mode, const Affine& matrix, bool untinted) {
     const State& state = states_.back();
     if (state.Clip.IsEmpty() || indices.empty()) {
         return;
@@ -328,7 +337,7 @@ void Canvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_
     BindTarget(state.Layer);
     ApplyClip(state, state.Clip);
     ApplyBlend(mode);
-    Issue(vertices, indices, shader, matrix);
+    Issue(vertices, indices, shader, matrix, untinted);
 }
 
 void Canvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
@@ -337,6 +346,8 @@ void Canvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
     const auto& colors = vertices.Colors();
     const auto fallback = Premultiply(paint.Color);
     scratch_.resize(positions.size());
+    // Opaque white everywhere leaves the shader's colour as it is, so the draw can skip the tint.
+    bool untinted = paint.Shader != nullptr;
     for (size_t i = 0; i < positions.size(); ++i) {
         GpuVertex& v = scratch_[i];
         v.X = positions[i].X;
@@ -356,8 +367,9 @@ void Canvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
             v.B = Channel(c, 0);
             v.A = Channel(c, 24);
         }
+        untinted = untinted && v.R == 255 && v.G == 255 && v.B == 255 && v.A == 255;
     }
-    Submit(scratch_, vertices.Indices(), paint.Shader.get(), paint.Blend, states_.back().Matrix);
+    Submit(scratch_, vertices.Indices(), paint.Shader.get(), paint.Blend, states_.back().Matrix, untinted);
 }
 
 void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
@@ -433,8 +445,7 @@ GLuint Canvas::TextureFor(const Shader& imageShader) {
         gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, image.Pixels().data());
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        ++stats_.Uploads;
         found = uploads_.emplace(image.Id(), upload).first;
     }
     Upload& upload = found->second;
@@ -448,6 +459,12 @@ GLuint Canvas::TextureFor(const Shader& imageShader) {
     if (upload.WrapT != wrapT) {
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
         upload.WrapT = wrapT;
+    }
+    const GLint filter = data.Filter == FilterMode::Nearest ? GL_NEAREST : GL_LINEAR;
+    if (upload.Filter != filter) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        upload.Filter = filter;
     }
     return upload.Texture;
 }

@@ -30,11 +30,21 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    // What the canvas has done so far; tests and benchmarks read it.
+    struct Stats {
+        size_t ProgramsBuilt = 0; // GL programs compiled and linked
+        uint64_t Clears = 0;      // Clear calls that reached the target
+        uint64_t Draws = 0;       // GL draw calls of meshes, rectangles and text
+        uint64_t Uploads = 0;     // images uploaded as textures
+    };
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     const GlFunctions& Gl() const { return gl_; }
-    // A new target size; only between frames (no save open).
+    // A new target size; only between frames (no save open). Programs, uploaded images and the
+    // glyph atlas stay; layers follow the new size when next used.
     void Resize(int width, int height);
+    Stats GetStats() const;
 
     // Fills everything inside the clip with the ARGB colour, replacing what was there.
     void Clear(uint32_t argb);
@@ -93,7 +103,7 @@ private:
     struct Upload {
         GLuint Texture = 0;
         std::weak_ptr<void> Token;
-        GLint WrapS = 0, WrapT = 0;
+        GLint WrapS = 0, WrapT = 0, Filter = 0;
     };
 
     State MakeBaseState() const {
@@ -105,9 +115,9 @@ private:
     void ApplyClip(const State& state, const IRect& clip);
     void ApplyBlend(BlendMode mode);
     void Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,
-                BlendMode mode, const Affine& matrix);
+                BlendMode mode, const Affine& matrix, bool untinted = false);
     void Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,
-               const Affine& matrix);
+               const Affine& matrix, bool untinted = false);
     void Fill(GLenum target, size_t& capacity, const void* data, size_t bytes);
     void StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op);
     GLuint TextureFor(const Shader& imageShader);
@@ -133,6 +143,7 @@ private:
     std::vector<GpuVertex> scratch_;
     std::vector<uint16_t> scratchIndices_;
     int uploadsSinceSweep_ = 0;
+    Stats stats_;
 };
 
 } // namespace lumbrix::canvas

@@ -9,7 +9,8 @@
 namespace lumbrix::canvas {
 
 std::shared_ptr<const Shader> Shader::MakeImage(std::shared_ptr<const Image> image, TileMode tileX,
-                                                TileMode tileY, const Affine& localMatrix) {
+                                                TileMode tileY, const Affine& localMatrix,
+                                                FilterMode filter) {
     if (!image) {
         throw tarvel2d::ArgumentNullException("image");
     }
@@ -17,6 +18,7 @@ std::shared_ptr<const Shader> Shader::MakeImage(std::shared_ptr<const Image> ima
     data.Image = std::move(image);
     data.TileX = tileX;
     data.TileY = tileY;
+    data.Filter = filter;
     data.LocalMatrix = localMatrix;
     return std::make_shared<Shader>(Kind::Image, std::move(data));
 }

@@ -20,10 +20,11 @@ class Shader {
 public:
     enum class Kind { Image, LinearGradient, Runtime, Blend, ColorFilter, GlTexture };
 
-    // Samples the image bilinearly without mipmaps. localMatrix maps image pixels to local
-    // coordinates (a scale by 1/width, 1/height makes 0..1 span the image).
+    // Samples the image without mipmaps, bilinearly or (Nearest) at the nearest texel. localMatrix
+    // maps image pixels to local coordinates (a scale by 1/width, 1/height makes 0..1 span the image).
     static std::shared_ptr<const Shader> MakeImage(std::shared_ptr<const Image> image, TileMode tileX,
-                                                   TileMode tileY, const Affine& localMatrix);
+                                                   TileMode tileY, const Affine& localMatrix,
+                                                   FilterMode filter = FilterMode::Linear);
     // Two colours (ARGB) spread evenly from p0 to p1, clamped outside; interpolated unpremultiplied.
     static std::shared_ptr<const Shader> MakeLinearGradient(Point p0, Point p1, uint32_t color0,
                                                             uint32_t color1);
@@ -41,6 +42,7 @@ public:
         std::shared_ptr<const canvas::Image> Image;
         TileMode TileX = TileMode::Clamp;
         TileMode TileY = TileMode::Clamp;
+        FilterMode Filter = FilterMode::Linear;
         Affine LocalMatrix;
         Point P0, P1;
         uint32_t Color0 = 0, Color1 = 0;

@@ -297,16 +297,21 @@ GLuint ShaderPrograms::Compile(GLenum type, const std::string& source) {
     return id;
 }
 
-const ShaderPrograms::Program& ShaderPrograms::For(const Shader* shader) {
-    const std::string key = KeyOf(shader);
+const ShaderPrograms::Program& ShaderPrograms::For(const Shader* shader, bool untinted) {
+    untinted = untinted && shader != nullptr;
+    const std::string key = untinted ? "U" + KeyOf(shader) : KeyOf(shader);
     if (auto found = programs_.find(key); found != programs_.end()) {
         return found->second;
     }
-    std::string fragment = "in vec2 vTexCoord;\nin vec4 vColor;\nout vec4 fragColor;\n";
+    std::string fragment = untinted ? "in vec2 vTexCoord;\nout vec4 fragColor;\n"
+                                    : "in vec2 vTexCoord;\nin vec4 vColor;\nout vec4 fragColor;\n";
     if (shader != nullptr) {
         int counter = 0;
         const std::string root = Emit(*shader, counter, fragment);
-        fragment += "void main() { fragColor = " + root + "(vTexCoord) * vColor; }\n";
+        // Untinted draws skip the colour varying altogether: the linker drops it, so the
+        // rasteriser has one input less to interpolate per pixel.
+        fragment += "void main() { fragColor = " + root +
+                    (untinted ? "(vTexCoord); }\n" : "(vTexCoord) * vColor; }\n");
     } else {
         fragment += "void main() { fragColor = vColor; }\n";
     }

@@ -27,9 +27,10 @@ public:
     ShaderPrograms(const ShaderPrograms&) = delete;
     ShaderPrograms& operator=(const ShaderPrograms&) = delete;
 
-    // The program for the shader (null: vertex colours alone). A compile or link error fails
-    // with an invalid-operation error carrying the GL log.
-    const Program& For(const Shader* shader);
+    // The program for the shader (null: vertex colours alone). With untinted, the vertex colours
+    // are all opaque white and the program leaves them out (the shader's colour alone). A compile
+    // or link error fails with an invalid-operation error carrying the GL log.
+    const Program& For(const Shader* shader, bool untinted = false);
 
     // Sets the shader tree's uniforms on the bound program; textureFor gives the GL texture of an
     // image node (and sets its sampling). Uses texture units from 0 upwards.
@@ -38,6 +39,8 @@ public:
 
     // The key of a tree shape.
     static std::string KeyOf(const Shader* shader);
+    // Programs compiled and linked so far.
+    size_t Built() const { return programs_.size(); }
 
 private:
     GLuint Compile(GLenum type, const std::string& source);

@@ -198,7 +198,6 @@ bool SdlGlDevice::AcquireFrame() {
 
 void SdlGlDevice::CreateSurface(int width, int height) {
     Flush();
-    ClearSurface();
     int stencil = 0;
     int samples = 0;
     if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) != 0) {
@@ -207,7 +206,13 @@ void SdlGlDevice::CreateSurface(int width, int height) {
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0) {
         throw tarvel2d::InvalidOperationException(SDL_GetError());
     }
-    SetSurface(std::make_unique<canvas::Canvas>(*gl_, width, height, framebuffer_));
+    // A new size keeps the canvas: its programs, uploaded images and glyphs stay valid on the
+    // same context, and rebuilding them cost a frame several times the usual one.
+    if (HasSurface()) {
+        Canvas().Resize(width, height);
+    } else {
+        SetSurface(std::make_unique<canvas::Canvas>(*gl_, width, height, framebuffer_));
+    }
     SetSize(width, height);
 }
 

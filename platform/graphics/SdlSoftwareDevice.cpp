@@ -4,17 +4,10 @@
 #include "platform/graphics/GlHintScope.h"
 #include "platform/graphics/GraphicsDeviceLog.h"
 
-#include <GL/osmesa.h>
-
 #include <cstdint>
 #include <string>
 
 namespace lumbrix {
-
-struct SdlSoftwareDevice::Native {
-    OSMesaContext Context = nullptr;
-    std::unique_ptr<canvas::GlFunctions> Gl;
-};
 
 SdlSoftwareDevice::~SdlSoftwareDevice() {
     try {
@@ -23,6 +16,33 @@ SdlSoftwareDevice::~SdlSoftwareDevice() {
         }
     } catch (...) {
     }
+}
+
+std::optional<canvas::PixelOrder> SdlSoftwareDevice::OrderFor(uint32_t sdlFormat) {
+    // The 32-bit formats by their byte order in memory; the X in XRGB is left as OSMesa's alpha.
+    switch (sdlFormat) {
+    case SDL_PIXELFORMAT_RGBA32:
+        return canvas::PixelOrder::Rgba;
+    case SDL_PIXELFORMAT_BGRA32:
+        return canvas::PixelOrder::Bgra;
+    case SDL_PIXELFORMAT_ARGB32:
+        return canvas::PixelOrder::Argb;
+    default:
+        break;
+    }
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    switch (sdlFormat) {
+    case SDL_PIXELFORMAT_XBGR8888:
+        return canvas::PixelOrder::Rgba;
+    case SDL_PIXELFORMAT_XRGB8888:
+        return canvas::PixelOrder::Bgra;
+    case SDL_PIXELFORMAT_BGRX8888:
+        return canvas::PixelOrder::Argb;
+    default:
+        break;
+    }
+#endif
+    return std::nullopt;
 }
 
 void SdlSoftwareDevice::Initialize() {
@@ -34,59 +54,39 @@ void SdlSoftwareDevice::Initialize() {
     hints->Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
 
     SDL_Window* window = CreateWindow(0);
-    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
-        throw tarvel2d::InvalidOperationException(std::string("SDL could not create a software renderer: ") +
-                                                  SDL_GetError());
-    }
-    SDL_Renderer* renderer = renderer_;
-    Lifetime().OwnRelease([this, renderer] {
-        SDL_DestroyRenderer(renderer);
-        renderer_ = nullptr;
-    });
-
-    // The CPU GL context the canvas draws with: 3.2 core, 8-bit stencil for path clips.
-    const int attributes[] = {OSMESA_FORMAT,
-                              OSMESA_RGBA,
-                              OSMESA_DEPTH_BITS,
-                              0,
-                              OSMESA_STENCIL_BITS,
-                              8,
-                              OSMESA_PROFILE,
-                              OSMESA_CORE_PROFILE,
-                              OSMESA_CONTEXT_MAJOR_VERSION,
-                              3,
-                              OSMESA_CONTEXT_MINOR_VERSION,
-                              2,
-                              0};
-    native_ = std::make_shared<Native>();
-    native_->Context = OSMesaCreateContextAttribs(attributes, nullptr);
-    if (native_->Context == nullptr) {
-        throw tarvel2d::InvalidOperationException("OSMesa could not create a 3.2 core context.");
-    }
-    std::shared_ptr<Native> native = native_;
-    Lifetime().OwnRelease([native] {
-        if (OSMesaGetCurrentContext() == native->Context) {
-            OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::optional<canvas::PixelOrder> order =
+        surface != nullptr ? OrderFor(surface->format->format) : std::nullopt;
+    direct_ = order.has_value();
+    if (!direct_) {
+        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ == nullptr) {
+            throw tarvel2d::InvalidOperationException(
+                std::string("SDL could not create a software renderer: ") + SDL_GetError());
         }
-        OSMesaDestroyContext(native->Context);
-        native->Context = nullptr;
+        SDL_Renderer* renderer = renderer_;
+        Lifetime().OwnRelease([this, renderer] {
+            SDL_DestroyRenderer(renderer);
+            renderer_ = nullptr;
+        });
+    }
+
+    // The CPU GL context the canvas draws with: 3.2 core, 8-bit stencil for path clips, in the
+    // byte order of what it draws into.
+    context_ = std::make_unique<canvas::OsMesaContext>(order.value_or(canvas::PixelOrder::Rgba));
+    Lifetime().OwnRelease([this] {
+        // The canvas holds GL objects of this context: it goes first.
+        ClearSurface();
+        gl_.reset();
+        context_.reset();
     });
     Lifetime().OwnRelease([this] { ReleasePixels(); });
 
     GraphicsDeviceLog::Adapter(GraphicsBackendKind::Software,
-                               "Canvas raster through the SDL software renderer", "CPU");
+                               direct_ ? "Canvas raster into the SDL window surface"
+                                       : "Canvas raster through the SDL software renderer",
+                               "CPU");
     Fault("after-device");
-}
-
-void SdlSoftwareDevice::MakeCurrent() {
-    if (OSMesaGetCurrentContext() != native_->Context) {
-        if (!OSMesaMakeCurrent(native_->Context, pixels_.data(), GL_UNSIGNED_BYTE, Width(), Height())) {
-            throw tarvel2d::InvalidOperationException("OSMesa could not bind the frame bitmap.");
-        }
-        // Row 0 of the bitmap is the top row, as the streaming texture expects.
-        OSMesaPixelStore(OSMESA_Y_UP, 0);
-    }
 }
 
 bool SdlSoftwareDevice::AcquireFrame() {
@@ -95,42 +95,79 @@ bool SdlSoftwareDevice::AcquireFrame() {
     if (!GetDrawableSize(width, height)) {
         return false;
     }
-    if (!HasSurface() || width != Width() || height != Height()) {
-        Resize(width, height);
+    if (!direct_) {
+        if (!HasSurface() || width != Width() || height != Height()) {
+            Resize(width, height);
+        } else {
+            context_->MakeCurrent();
+        }
+        return true;
+    }
+    // SDL makes a new surface after the window changes size; its pixels may move without one.
+    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    if (surface == nullptr) {
+        throw tarvel2d::InvalidOperationException(std::string("SDL could not give the window surface: ") +
+                                                  SDL_GetError());
+    }
+    if (!HasSurface() || surface->w != Width() || surface->h != Height()) {
+        Resize(surface->w, surface->h);
+    } else if (surface->pixels != boundPixels_ || surface->pitch != boundPitch_) {
+        BindSurface(surface);
     } else {
-        MakeCurrent();
+        context_->MakeCurrent();
     }
     return true;
 }
 
+void SdlSoftwareDevice::BindSurface(SDL_Surface* surface) {
+    context_->Bind(surface->pixels, surface->w, surface->h, surface->pitch);
+    boundPixels_ = surface->pixels;
+    boundPitch_ = surface->pitch;
+}
+
 void SdlSoftwareDevice::Resize(int width, int height) {
-    ClearSurface();
-    ReleasePixels();
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
     Fault("before-surface");
 
     int64_t rowBytes = static_cast<int64_t>(width) * 4;
     if (rowBytes > INT32_MAX) {
         throw tarvel2d::OverflowException("Arithmetic operation resulted in an overflow.");
     }
-    pixels_.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
-    if (!OSMesaMakeCurrent(native_->Context, pixels_.data(), GL_UNSIGNED_BYTE, width, height)) {
-        throw tarvel2d::InvalidOperationException("OSMesa could not bind the frame bitmap.");
+    if (direct_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(Window());
+        if (surface == nullptr) {
+            throw tarvel2d::InvalidOperationException(std::string("SDL could not give the window surface: ") +
+                                                      SDL_GetError());
+        }
+        BindSurface(surface);
+    } else {
+        pixels_.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
+        context_->Bind(pixels_.data(), width, height, static_cast<int>(rowBytes));
     }
-    OSMesaPixelStore(OSMESA_Y_UP, 0);
-    if (native_->Gl == nullptr) {
-        native_->Gl = std::make_unique<canvas::GlFunctions>(canvas::GlFunctions::Load(
-            [](const char* name) { return reinterpret_cast<void*>(OSMesaGetProcAddress(name)); }));
+    if (gl_ == nullptr) {
+        gl_ =
+            std::make_unique<canvas::GlFunctions>(canvas::GlFunctions::Load(&canvas::OsMesaContext::Lookup));
     }
-    SetSurface(std::make_unique<canvas::Canvas>(*native_->Gl, width, height, 0));
+    // A new size keeps the canvas (programs, uploaded images, glyphs) on the same context.
+    if (HasSurface()) {
+        Canvas().Resize(width, height);
+    } else {
+        SetSurface(std::make_unique<canvas::Canvas>(*gl_, width, height, 0));
+    }
 
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture_ == nullptr) {
-        throw tarvel2d::InvalidOperationException(std::string("SDL could not create the frame texture: ") +
-                                                  SDL_GetError());
-    }
-    if (SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0) {
-        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    if (!direct_) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height);
+        if (texture_ == nullptr) {
+            throw tarvel2d::InvalidOperationException(
+                std::string("SDL could not create the frame texture: ") + SDL_GetError());
+        }
+        if (SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0) {
+            throw tarvel2d::InvalidOperationException(SDL_GetError());
+        }
     }
     SetSize(width, height);
     Fault("after-surface");
@@ -143,15 +180,23 @@ void SdlSoftwareDevice::ReleasePixels() {
     }
     // The canvas draws into the bitmap, so it goes first; then the context lets go of the bitmap.
     ClearSurface();
-    if (native_ != nullptr && native_->Context != nullptr && OSMesaGetCurrentContext() == native_->Context) {
-        OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    if (context_ != nullptr) {
+        context_->Unbind();
     }
     pixels_.clear();
     pixels_.shrink_to_fit();
+    boundPixels_ = nullptr;
+    boundPitch_ = 0;
 }
 
 void SdlSoftwareDevice::Present() {
     CheckThread();
+    if (direct_) {
+        if (SDL_UpdateWindowSurface(Window()) != 0) {
+            throw tarvel2d::InvalidOperationException(SDL_GetError());
+        }
+        return;
+    }
     if (SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Width() * 4) != 0) {
         throw tarvel2d::InvalidOperationException(SDL_GetError());
     }
