@@ -10,6 +10,8 @@
 #include "platform/diagnostics/CrashHandlers.h"
 #include "platform/diagnostics/LoggingSetup.h"
 #include "platform/entry/HostLog.h"
+#include "platform/graphics/AngleRuntime.h"
+#include "platform/host/SdlCompat.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -36,12 +38,16 @@ int Program::Main(int argc, char** argv, const ShellRunner& shell) {
 }
 
 int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell, std::ostream& errorOutput) {
+    // SDL's graphics calls belong to this thread; devices check it before each one.
+    SdlCompat::RecordMainThread();
     // Content and the icon are found relative to the program, wherever it was started from.
     fs::path programFolder = Preferences::ProgramFolder();
     if (!programFolder.empty()) {
         std::error_code ignored;
         fs::current_path(programFolder, ignored);
     }
+    // Before logging and audio start their threads: the environment is not to change after.
+    AngleRuntime::ExportLibraryPaths(programFolder);
 
     std::optional<tarvel2d::LogLevel> level;
     std::optional<DesktopOptions> parsed;

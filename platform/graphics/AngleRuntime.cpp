@@ -1,5 +1,6 @@
 #include "platform/graphics/AngleRuntime.h"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace lumbrix {
@@ -43,6 +44,15 @@ bool AngleRuntime::TryLocate(const fs::path& folder, std::optional<std::string>&
     eglLibrary = egl.lexically_normal().string();
     glesLibrary = gles.lexically_normal().string();
     return true;
+}
+
+bool AngleRuntime::ExportLibraryPaths(const fs::path& folder) {
+    std::optional<std::string> egl;
+    std::optional<std::string> gles;
+    if (!TryLocate(folder, egl, gles)) {
+        return false;
+    }
+    return setenv(EglVariable, egl->c_str(), 1) == 0 && setenv(GlesVariable, gles->c_str(), 1) == 0;
 }
 
 } // namespace lumbrix

@@ -1,6 +1,7 @@
 #include "platform/graphics/GlHintScope.h"
 
 #include "engine/util/Exceptions.h"
+#include "platform/graphics/AngleRuntime.h"
 
 #include <SDL.h>
 
@@ -10,13 +11,15 @@ namespace lumbrix {
 
 namespace {
 
-// Names this SDL keeps in the environment instead of as hints.
+// Names this SDL keeps in the environment instead of as hints. The program sets them once at
+// entry (AngleRuntime::ExportLibraryPaths): changing the environment while the mixer and log
+// threads run is not safe, so the scope only checks them.
 const char* EnvironmentNameFor(const std::string& name) {
     if (name == "SDL_EGL_LIBRARY") {
-        return "SDL_VIDEO_EGL_DRIVER";
+        return AngleRuntime::EglVariable;
     }
     if (name == "SDL_OPENGL_LIBRARY") {
-        return "SDL_VIDEO_GL_DRIVER";
+        return AngleRuntime::GlesVariable;
     }
     return nullptr;
 }
@@ -39,8 +42,9 @@ GlHintScope::Functions GlHintScope::SdlFunctions() {
     };
     hints.Set = [](const std::string& name, const std::string& value) {
         if (const char* env = EnvironmentNameFor(name)) {
-            if (setenv(env, value.c_str(), 1) != 0) {
-                SDL_SetError("the environment refused %s", env);
+            const char* current = std::getenv(env);
+            if (current == nullptr || value != current) {
+                SDL_SetError("%s must hold it from the program's start", env);
                 return false;
             }
             return true;
@@ -48,9 +52,8 @@ GlHintScope::Functions GlHintScope::SdlFunctions() {
         return SDL_SetHint(HintNameFor(name).c_str(), value.c_str()) == SDL_TRUE;
     };
     hints.Reset = [](const std::string& name) {
-        if (const char* env = EnvironmentNameFor(name)) {
-            unsetenv(env);
-            return;
+        if (EnvironmentNameFor(name) != nullptr) {
+            return; // set for the whole run, or never
         }
         SDL_ResetHint(HintNameFor(name).c_str());
     };

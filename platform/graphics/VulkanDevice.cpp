@@ -4,14 +4,19 @@
 
 namespace lumbrix {
 
-const char* VulkanDevice::Refusal() {
-    return "The 2D canvas of this build draws only through OpenGL and has no Vulkan surface, so the Vulkan "
-           "back end cannot start; OpenGL or Software is used instead.";
+VulkanDevice::VulkanDevice(FaultCallback fault, bool forced)
+    : SdlGraphicsDevice(std::move(fault)), forced_(forced) {}
+
+std::string VulkanDevice::Refusal(bool forced) {
+    const std::string reason = "The 2D canvas of this build draws only through OpenGL and has no Vulkan "
+                               "surface, so the Vulkan back end cannot start";
+    return forced ? reason + "; start without --renderer vulkan to use OpenGL or Software."
+                  : reason + "; OpenGL or Software is used instead.";
 }
 
 void VulkanDevice::Initialize() {
     CheckThread();
-    throw tarvel2d::PlatformNotSupportedException(Refusal());
+    throw tarvel2d::PlatformNotSupportedException(Refusal(forced_));
 }
 
 bool VulkanDevice::AcquireFrame() {

@@ -28,6 +28,7 @@
 #include "platform/host/WindowIcon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -88,6 +89,7 @@ void SdlApplication::Start() {
     }
 
     host_ = std::make_unique<SdlGameHost>(window, settings_);
+    pacer_.SetRefreshRate(RefreshRateOf(window));
     input_ = std::make_unique<SdlInputState>([this] { return host_->Letterbox(); },
                                              [this](tarvel2d::Vector2 point) { host_->WarpMouse(point); });
     gamepads_ = std::make_unique<SdlGamepads>(&SdlCompat::ConnectedGamepads, &SdlCompat::OpenGamepad,
@@ -141,7 +143,7 @@ SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, Candid
         device = lifetime.Own(std::make_unique<SdlSoftwareDevice>(fault));
         break;
     case GraphicsBackendKind::Vulkan:
-        device = lifetime.Own(std::make_unique<VulkanDevice>(fault));
+        device = lifetime.Own(std::make_unique<VulkanDevice>(fault, options_.Renderer().has_value()));
         break;
     case GraphicsBackendKind::Angle:
         return CreateAngleDevice(fault, lifetime);
@@ -201,6 +203,8 @@ void SdlApplication::RecoverDevice(const GraphicsDeviceLostException& lost) {
     SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
     ApplyWindowIcon(window);
     host_->AttachWindow(window);
+    pacer_.SetRefreshRate(RefreshRateOf(window));
+    pacer_.Restart();
     lastUpdateTicks_ = ElapsedTicks();
     HostLog::Recovered(selection_->Kind(), framesDrawn_, recovery_->Recoveries());
 }
@@ -236,6 +240,12 @@ void SdlApplication::Run() {
         if (quitAfter && framesDrawn_ >= *quitAfter && !host_->QuitRequested()) {
             HostLog::QuittingAfterFrames(*quitAfter);
             host_->RequestQuit();
+        }
+        // While inactive the 20 ms sleep paces the loop; while active the display's rate does.
+        if (host_->IsActive() && !host_->QuitRequested()) {
+            pacer_.Wait();
+        } else {
+            pacer_.Restart();
         }
     }
     game_->OnExiting();
@@ -283,7 +293,9 @@ bool SdlApplication::DrawScene() {
     canvas::Canvas& canvas = device.Canvas();
     const tarvel2d::Letterbox& box = host_->Letterbox();
     canvas.ResetMatrix();
-    canvas.Clear(0xFF000000u);
+    if (!LetterboxCoversTarget(box, canvas.Width(), canvas.Height())) {
+        canvas.Clear(0xFF000000u);
+    }
     canvas.Save();
     canvas.Translate(box.Offset.X, box.Offset.Y);
     canvas.Scale(box.Scale, box.Scale);
@@ -300,8 +312,30 @@ bool SdlApplication::DrawScene() {
     if (captureFrames_) {
         lastFrame_ = device.ReadPixels();
     }
+    const auto presentStart = std::chrono::steady_clock::now();
     device.Present();
+    pacer_.Presented(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - presentStart)
+            .count());
     return true;
+}
+
+bool SdlApplication::LetterboxCoversTarget(const tarvel2d::Letterbox& box, int width, int height) {
+    // The same rounding as the canvas's rectangle clip.
+    const float left = std::round(box.Offset.X);
+    const float top = std::round(box.Offset.Y);
+    const float right = std::round(box.Offset.X + box.LogicalSize.X * box.Scale);
+    const float bottom = std::round(box.Offset.Y + box.LogicalSize.Y * box.Scale);
+    return left <= 0.0f && top <= 0.0f && right >= static_cast<float>(width) &&
+           bottom >= static_cast<float>(height);
+}
+
+int SdlApplication::RefreshRateOf(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (window == nullptr || SDL_GetWindowDisplayMode(window, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
 }
 
 void SdlApplication::OnActiveChanged(bool active) {

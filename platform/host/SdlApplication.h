@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IGameHost.h"
+#include "engine/Letterbox.h"
 #include "engine/scene/IRenderer.h"
 #include "engine/sound/IAudioBackend.h"
 #include "engine/util/Callback.h"
@@ -12,6 +13,7 @@
 #include "platform/graphics/GraphicsRecoveryCoordinator.h"
 #include "platform/graphics/GraphicsSelection.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
+#include "platform/host/FramePacer.h"
 #include "platform/host/IWindowSettings.h"
 
 #include <SDL.h>
@@ -66,6 +68,11 @@ public:
     void OnClientSizeChanged();
     void OnActiveChanged(bool active);
     static void ApplyWindowIcon(SDL_Window* window);
+    // Whether the letterbox, in whole pixels as the canvas clips it, covers a target of that size
+    // (then the black bars have nothing to cover and the frame needs one clear only).
+    static bool LetterboxCoversTarget(const tarvel2d::Letterbox& box, int width, int height);
+    // The refresh rate of the window's display in Hz; 0 when SDL does not know it.
+    static int RefreshRateOf(SDL_Window* window);
 
     // What the selection and the tests look at.
     SdlGraphicsDevice* Device() const { return selection_ ? &selection_->Device() : nullptr; }
@@ -76,6 +83,7 @@ public:
     SdlInputState* Input() const { return input_.get(); }
     tarvel2d::Tarvel2DGame& Game() const { return *game_; }
     int FramesDrawn() const { return framesDrawn_; }
+    const FramePacer& Pacer() const { return pacer_; }
     // The most recent frame read back before presenting, when capture is on (top row first).
     void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
     const std::vector<uint8_t>& LastFrame() const { return lastFrame_; }
@@ -116,6 +124,7 @@ private:
     int64_t lastUpdateTicks_ = 0;
     bool captureFrames_ = false;
     std::vector<uint8_t> lastFrame_;
+    FramePacer pacer_;
     tarvel2d::Action clientSizeHandler_;
     tarvel2d::Callback<bool> activeHandler_;
 };

@@ -32,40 +32,60 @@ bool SdlCompat::IsMainThread() {
     return mainThread == std::this_thread::get_id();
 }
 
+SdlCompat::WindowProbe SdlCompat::ProbeOf(SDL_Window* window) {
+    WindowProbe probe;
+    probe.Flags = [window] { return SDL_GetWindowFlags(window); };
+    probe.Size = [window] {
+        std::pair<int, int> size{0, 0};
+        SDL_GetWindowSize(window, &size.first, &size.second);
+        return size;
+    };
+    probe.DisplaySize = [window]() -> std::optional<std::pair<int, int>> {
+        SDL_Rect bounds{};
+        int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+            return std::nullopt;
+        }
+        return std::pair<int, int>{bounds.w, bounds.h};
+    };
+    probe.PumpAndWait = [] {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    };
+    return probe;
+}
+
 bool SdlCompat::SyncWindow(SDL_Window* window) {
     if (window == nullptr) {
         return false;
     }
-    uint32_t lastFlags = SDL_GetWindowFlags(window);
-    int lastW = 0;
-    int lastH = 0;
-    SDL_GetWindowSize(window, &lastW, &lastH);
+    return SyncWindow(ProbeOf(window));
+}
+
+bool SdlCompat::SyncWindow(const WindowProbe& window) {
+    uint32_t lastFlags = window.Flags();
+    std::pair<int, int> lastSize = window.Size();
     int stableRounds = 0;
     // The window manager answers asynchronously; three quiet rounds in a row count as settled.
-    for (int round = 0; round < 100; ++round) {
-        SDL_PumpEvents();
-        SDL_Delay(10);
-        uint32_t flags = SDL_GetWindowFlags(window);
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        // A full-screen window has settled only once it covers its display.
+    for (int round = 1; round <= SettleRounds; ++round) {
+        window.PumpAndWait();
+        uint32_t flags = window.Flags();
+        std::pair<int, int> size = window.Size();
+        // A full-screen window has settled once it covers its display, or once the short wait
+        // for that is over.
         bool coversDisplay = true;
-        if ((flags & SDL_WINDOW_FULLSCREEN) != 0) {
-            SDL_Rect bounds{};
-            int display = SDL_GetWindowDisplayIndex(window);
-            coversDisplay = display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 ||
-                            (w == bounds.w && h == bounds.h);
+        if ((flags & SDL_WINDOW_FULLSCREEN) != 0 && round < FullScreenRounds) {
+            std::optional<std::pair<int, int>> display = window.DisplaySize();
+            coversDisplay = !display || size == *display;
         }
-        if (flags == lastFlags && w == lastW && h == lastH && coversDisplay) {
-            if (++stableRounds >= 3) {
+        if (flags == lastFlags && size == lastSize) {
+            if (++stableRounds >= 3 && coversDisplay) {
                 return true;
             }
         } else {
             stableRounds = 0;
             lastFlags = flags;
-            lastW = w;
-            lastH = h;
+            lastSize = size;
         }
     }
     return false;

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumbrix {
@@ -15,9 +18,24 @@ public:
     // True on the recorded main thread; before any record, the first caller becomes it.
     static bool IsMainThread();
 
+    // What the settle loop reads of a window, and how it waits one round (pump, then 10 ms).
+    struct WindowProbe {
+        std::function<uint32_t()> Flags;
+        std::function<std::pair<int, int>()> Size;
+        // The size a full-screen window covers; nullopt when it cannot be read.
+        std::function<std::optional<std::pair<int, int>>()> DisplaySize;
+        std::function<void()> PumpAndWait;
+    };
+    static WindowProbe ProbeOf(SDL_Window* window);
+
     // Pumps events until the window's flags and size stop changing, at most about a second;
-    // true when they settled.
+    // true when they settled. SDL2 sets the full-screen flag when it is asked, before the window
+    // manager has resized the window, so a full-screen window also waits for its real size, but
+    // only for FullScreenRounds: without a window manager it never covers the display.
     static bool SyncWindow(SDL_Window* window);
+    static bool SyncWindow(const WindowProbe& window);
+    static constexpr int SettleRounds = 100;
+    static constexpr int FullScreenRounds = 20;
 
     // The event type that reports a window entering (code 1) or leaving (code 0) full screen;
     // registered with SDL on first use.

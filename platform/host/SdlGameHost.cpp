@@ -89,13 +89,10 @@ void SdlGameHost::Reveal(bool fullScreen) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_ShowWindow(window_);
+    // SDL2 reports full screen as soon as it is asked, so the sync is the wait: it lasts until the
+    // window has its real size, or a short while when it cannot cover the display. The back
+    // buffer is then taken from the size the window really has.
     SdlCompat::SyncWindow(window_);
-    if (fullScreen) {
-        for (int attempt = 0; attempt < 200 && !WindowIsFullScreen(); ++attempt) {
-            SDL_PumpEvents();
-            SDL_Delay(10);
-        }
-    }
     FitWindowedSizeToFrame();
     uint32_t flags = SDL_GetWindowFlags(window_);
     if (placement_.Maximized() && (flags & WindowFlags::FullScreen) == 0 &&
@@ -285,6 +282,10 @@ void SdlGameHost::AttachWindow(SDL_Window* window) {
     if (window == nullptr) {
         throw tarvel2d::ArgumentNullException("window");
     }
+    // A new device restarts SDL video, so window ids start again at 1: window events still
+    // queued were meant for the old window and would pass as the new one's.
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    SDL_FlushEvent(SdlCompat::FullScreenEventType());
     window_ = window;
     windowId_ = SDL_GetWindowID(window);
     Reveal(fullScreen_->Requested());
