@@ -22,9 +22,11 @@ std::optional<fs::path> Home() {
     return fs::path(home);
 }
 
-std::optional<fs::path> FromEnvironment(const char* name) {
+// An XDG base folder: a relative value is invalid under the XDG rules and is ignored, as an
+// unset one is (it would otherwise resolve against the program's folder).
+std::optional<fs::path> FromXdgEnvironment(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
+    if (value == nullptr || *value == '\0' || !fs::path(value).is_absolute()) {
         return std::nullopt;
     }
     return fs::path(value);
@@ -118,7 +120,7 @@ fs::path Preferences::ProgramFolder() {
 }
 
 std::optional<fs::path> Preferences::DocumentsFolder() {
-    if (auto documents = FromEnvironment("XDG_DOCUMENTS_DIR")) {
+    if (auto documents = FromXdgEnvironment("XDG_DOCUMENTS_DIR")) {
         return documents;
     }
     if (auto home = Home()) {
@@ -128,7 +130,7 @@ std::optional<fs::path> Preferences::DocumentsFolder() {
 }
 
 std::optional<fs::path> Preferences::LocalApplicationDataFolder() {
-    if (auto data = FromEnvironment("XDG_DATA_HOME")) {
+    if (auto data = FromXdgEnvironment("XDG_DATA_HOME")) {
         return data;
     }
     if (auto home = Home()) {

@@ -1,11 +1,14 @@
 #include "platform/diagnostics/CrashHandlers.h"
 
+#include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 #include "platform/diagnostics/CrashDialog.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <typeinfo>
+#include <vector>
 
 namespace lumbrix {
 
@@ -37,6 +40,40 @@ bool IsStdException(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+// An aggregate's failures with nested aggregates opened, breadth first as they are met; null
+// when the error is not exactly an aggregate (a type derived from one keeps its own message).
+std::exception_ptr FirstFlattenedFailure(const std::exception_ptr& error) {
+    const tarvel2d::AggregateException* top = nullptr;
+    try {
+        std::rethrow_exception(error);
+    } catch (const tarvel2d::AggregateException& aggregate) {
+        if (typeid(aggregate) != typeid(tarvel2d::AggregateException)) {
+            return nullptr;
+        }
+        top = &aggregate;
+    } catch (...) {
+        return nullptr;
+    }
+    // The exception object lives as long as error does, so the pointer stays valid here.
+    std::vector<const tarvel2d::AggregateException*> toOpen{top};
+    for (size_t next = 0; next < toOpen.size(); ++next) {
+        for (const std::exception_ptr& inner : toOpen[next]->InnerExceptions()) {
+            if (!inner) {
+                continue;
+            }
+            try {
+                std::rethrow_exception(inner);
+            } catch (const tarvel2d::AggregateException& nested) {
+                toOpen.push_back(&nested);
+                continue;
+            } catch (...) {
+            }
+            return inner;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -88,7 +125,9 @@ void CrashHandlers::Report(const CrashPayload& payload, bool terminating) {
 std::string CrashHandlers::Describe(const CrashPayload& payload) {
     std::string detail;
     if (IsStdException(payload.Error)) {
-        detail = tarvel2d::DescribeException(payload.Error);
+        // An aggregate (every renderer failed) says more through the first failure it holds.
+        std::exception_ptr first = FirstFlattenedFailure(payload.Error);
+        detail = tarvel2d::DescribeException(first ? first : payload.Error);
     } else if (payload.Text && !payload.Text->empty()) {
         detail = *payload.Text;
     } else {

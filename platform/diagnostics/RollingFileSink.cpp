@@ -3,8 +3,11 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/LogEntryFormat.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace lumbrix {
 
@@ -14,7 +17,7 @@ RollingFileSink::RollingFileSink(fs::path path, std::string header, LineFormatte
                                  FileErrorHandler onFileError, std::uintmax_t sizeLimit, int rolledFilesKept)
     : basePath_(std::move(path)), header_(std::move(header)), formatter_(std::move(formatter)),
       onFileError_(std::move(onFileError)), sizeLimit_(sizeLimit), rolledFilesKept_(rolledFilesKept) {
-    if (!Open(basePath_)) {
+    if (!Open(basePath_, false)) {
         throw tarvel2d::IOException("Could not open the log file '" + basePath_.string() + "'.");
     }
     worker_ = std::thread([this] { Work(); });
@@ -52,10 +55,21 @@ void RollingFileSink::Dispose() {
     if (worker_.joinable()) {
         worker_.join();
     }
-    file_.close();
+    Close();
     std::lock_guard guard(lock_);
     current_.clear();
     changed_.notify_all();
+}
+
+void RollingFileSink::Close() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+bool RollingFileSink::Put(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
 }
 
 fs::path RollingFileSink::CurrentPath() const {
@@ -82,57 +96,57 @@ void RollingFileSink::Work() {
             WriteLine(formatter_(entry));
         }
         batch.clear();
-        if (file_.is_open()) {
-            file_.flush();
+        if (file_ != nullptr) {
+            std::fflush(file_);
         }
     }
 }
 
 void RollingFileSink::WriteLine(const std::string& line) {
-    if (!file_.is_open()) {
+    if (file_ == nullptr) {
         return;
     }
     std::uintmax_t size = line.size() + 1;
     if (written_ > 0 && written_ + size > sizeLimit_) {
         RollOver();
-        if (!file_.is_open()) {
+        if (file_ == nullptr) {
             return;
         }
     }
-    file_ << line << '\n';
-    file_.flush();
-    if (!file_) {
+    const std::string text = line + '\n';
+    if (!Put(text)) {
         SwitchAfterError();
-        if (!file_.is_open()) {
+        if (file_ == nullptr) {
             return;
         }
-        file_ << line << '\n';
-        file_.flush();
+        Put(text);
     }
     written_ += size;
 }
 
-bool RollingFileSink::Open(const fs::path& path) {
-    file_.close();
-    file_.clear();
-    std::error_code error;
-    bool fresh = !fs::exists(path, error) || fs::file_size(path, error) == 0;
-    file_.open(path, std::ios::out | std::ios::app | std::ios::binary);
-    if (!file_.is_open()) {
+bool RollingFileSink::Open(const fs::path& path, bool exclusive) {
+    Close();
+    // Never through a link: a rolled file is made new (an existing one, a link included, is a
+    // file error), and the run's own file, made new by the caller, is opened only as itself.
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_NOFOLLOW);
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
         return false;
     }
-    if (fresh) {
-        file_ << tarvel2d::LogEntryFormat::Redact(header_) << '\n';
-        file_.flush();
-        if (!file_) {
-            file_.close();
+    file_ = ::fdopen(fd, "ab");
+    if (file_ == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end <= 0) {
+        if (!Put(tarvel2d::LogEntryFormat::Redact(header_) + '\n')) {
+            Close();
             return false;
         }
     }
-    written_ = fs::file_size(path, error);
-    if (error) {
-        written_ = 0;
-    }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    written_ = size > 0 ? static_cast<std::uintmax_t>(size) : 0;
     std::lock_guard guard(lock_);
     current_ = path;
     return true;
@@ -149,7 +163,7 @@ fs::path RollingFileSink::RolledPath(int index) const {
 void RollingFileSink::RollOver() {
     ++rolls_;
     fs::path next = RolledPath(rolls_);
-    if (!Open(next)) {
+    if (!Open(next, true)) {
         SwitchAfterError();
         return;
     }
@@ -163,15 +177,15 @@ void RollingFileSink::RollOver() {
 
 void RollingFileSink::SwitchAfterError() {
     fs::path failed = CurrentPath();
-    file_.close();
+    Close();
     std::optional<fs::path> next = onFileError_ ? onFileError_(failed) : std::nullopt;
-    if (next && Open(*next)) {
+    if (next && Open(*next, false)) {
         basePath_ = *next;
         rolls_ = 0;
         rolled_.clear();
         return;
     }
-    file_.close();
+    Close();
     std::lock_guard guard(lock_);
     current_.clear();
 }

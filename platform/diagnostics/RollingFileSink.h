@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,8 @@ public:
     static constexpr int DefaultRolledFilesKept = 4;
     static constexpr size_t QueueCapacity = 10000;
 
-    // Opens the file for appending; an IOException when it cannot be opened.
+    // Opens the file for appending (never through a symbolic link); an IOException when it
+    // cannot be opened. Rolled files are always made new.
     RollingFileSink(std::filesystem::path path, std::string header, LineFormatter formatter,
                     FileErrorHandler onFileError, std::uintmax_t sizeLimit = DefaultSizeLimit,
                     int rolledFilesKept = DefaultRolledFilesKept);
@@ -50,7 +52,10 @@ public:
 private:
     void Work();
     void WriteLine(const std::string& line);
-    bool Open(const std::filesystem::path& path);
+    // exclusive: the file must not exist yet. Writes the header into an empty file.
+    bool Open(const std::filesystem::path& path, bool exclusive);
+    void Close();
+    bool Put(const std::string& text);
     void RollOver();
     void SwitchAfterError();
     std::filesystem::path RolledPath(int index) const;
@@ -63,7 +68,7 @@ private:
     int rolledFilesKept_;
 
     // Worker side.
-    std::ofstream file_;
+    std::FILE* file_ = nullptr;
     std::uintmax_t written_ = 0;
     int rolls_ = 0;
     std::vector<std::filesystem::path> rolled_;

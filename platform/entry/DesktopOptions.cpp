@@ -39,13 +39,11 @@ std::string DesktopOptions::ValueAfter(const std::vector<std::string>& args, std
 }
 
 int DesktopOptions::ParseFrame(const std::string& option, const std::string& value) {
-    bool digits = !value.empty() && value.size() <= 10 &&
-                  std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-    long long number = digits ? std::stoll(value) : 0;
-    if (!digits || number < 1 || number > INT_MAX) {
+    std::optional<int> number = FaultPlan::ParseCount(value);
+    if (!number) {
         throw ArgumentException(option + " expects a frame number of 1 or more, not '" + value + "'.");
     }
-    return static_cast<int>(number);
+    return *number;
 }
 
 std::optional<GraphicsBackendKind> DesktopOptions::ParseRenderer(const std::string& value) {

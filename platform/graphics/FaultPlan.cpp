@@ -7,11 +7,8 @@
 
 namespace lumbrix {
 
-namespace {
-
-// Plain decimal digits, 1 or more, fitting a 32-bit signed integer.
-std::optional<int> ParseCount(const std::string& text) {
-    if (text.empty() || text.size() > 10) {
+std::optional<int> FaultPlan::ParseCount(const std::string& text) {
+    if (text.empty()) {
         return std::nullopt;
     }
     long long value = 0;
@@ -19,15 +16,17 @@ std::optional<int> ParseCount(const std::string& text) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
+        // Leading zeros add nothing; a value past the 32-bit range stops the count at once.
         value = value * 10 + (c - '0');
+        if (value > INT_MAX) {
+            return std::nullopt;
+        }
     }
-    if (value < 1 || value > INT_MAX) {
+    if (value < 1) {
         return std::nullopt;
     }
     return static_cast<int>(value);
 }
-
-} // namespace
 
 const std::array<std::string, 3>& FaultPlan::Points() {
     static const std::array<std::string, 3> points = {"after-device", "before-surface", "after-surface"};

@@ -3,12 +3,17 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/Log.h"
+#include "engine/util/RandomId.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <ios>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
 namespace lumbrix {
 
@@ -91,13 +96,31 @@ void RendererMemory::Write(const std::string& text) {
         if (path_.has_parent_path()) {
             fs::create_directories(path_.parent_path());
         }
-        std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            throw tarvel2d::IOException("Could not open '" + path_.string() + "' for writing.");
+        // A new file beside the marker, renamed over it: whatever stood at the marker's name (a
+        // link to another file included) is replaced, never written through.
+        fs::path temporary = path_;
+        temporary += ".tmp-" + tarvel2d::RandomId::Hex32();
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw tarvel2d::IOException("Could not open '" + temporary.string() + "' for writing.");
         }
-        file << text;
-        file.flush();
-        if (!file) {
+        size_t done = 0;
+        bool written = true;
+        while (done < text.size()) {
+            ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote < 0) {
+                written = false;
+                break;
+            }
+            done += static_cast<size_t>(wrote);
+        }
+        written = ::close(fd) == 0 && written;
+        if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
             throw tarvel2d::IOException("Could not write '" + path_.string() + "'.");
         }
     } catch (const std::exception& error) {
