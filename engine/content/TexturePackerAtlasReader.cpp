@@ -10,6 +10,7 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/JsonReader.h"
 
 namespace tarvel2d {
 
@@ -80,10 +81,14 @@ int ReadInt(const Json& object, const char* member, const std::string& key, cons
     return value;
 }
 
+// A number a float cannot hold is as malformed as an integer member out of 32 bits.
 float ReadFloat(const Json& object, const char* member, const std::string& key,
                 const std::string& atlasPath) {
     const std::string problem = std::string("has a missing or malformed pivot ") + member;
-    return FindNumber(object, member, key, atlasPath, problem).get<float>();
+    const double value = FindNumber(object, member, key, atlasPath, problem).get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        TexturePackerAtlasReader::Error(atlasPath, key, problem);
+    return static_cast<float>(value);
 }
 
 AtlasFrame ReadFrame(const Json& frame, const std::string& key, const std::string& atlasPath) {
@@ -152,10 +157,11 @@ float ReadMetaScale(const Json& root, const std::string& atlasPath) {
         std::string text = scale->get<std::string>();
         ok = text.find(',') == std::string::npos && Invariant::TryParseDouble(text, value);
     }
-    float result = static_cast<float>(value);
-    if (!ok || !std::isfinite(result) || !(result > 0.0f))
+    // Checked as a double first: a value beyond float range has no float to become.
+    if (!ok || !(value > 0.0) || !(value <= std::numeric_limits<float>::max()) ||
+        !(static_cast<float>(value) > 0.0f))
         throw InvalidDataException(atlasPath + ": meta.scale must be a positive number.");
-    return result;
+    return static_cast<float>(value);
 }
 
 // (key, frame object) pairs in document order.
@@ -220,8 +226,9 @@ void TexturePackerAtlasReader::Error(const std::string& atlasPath, const std::st
 std::shared_ptr<SpriteData> TexturePackerAtlasReader::CreateSprite(const std::string& name,
                                                                    const AtlasFrame& frame,
                                                                    const std::string& atlasPath) {
-    // A sprite without pixels has no anchor to speak of, and would divide by zero below.
-    if (frame.Rect.Width == 0 || frame.Rect.Height == 0)
+    // An untrimmed frame without pixels loads and draws nothing; a trimmed one would divide by
+    // its zero size below.
+    if (frame.IsTrimmed() && (frame.Rect.Width == 0 || frame.Rect.Height == 0))
         Error(atlasPath, frame.Key, "has a zero width or height");
     auto sprite = std::make_shared<SpriteData>();
     sprite->SetName(name);
@@ -244,30 +251,33 @@ std::shared_ptr<MovieClipData> TexturePackerAtlasReader::CreateClip(const std::s
     std::sort(frames.begin(), frames.end(),
               [](const AtlasFrame& a, const AtlasFrame& b) { return a.Number < b.Number; });
     const AtlasFrame& first = frames.front();
-    // Frame offsets are fractions of the source size.
-    if (first.SourceWidth == 0 || first.SourceHeight == 0)
-        Error(atlasPath, first.Key, "has a zero sourceSize");
     auto clip = std::make_shared<MovieClipData>();
     clip->SetName(name);
     clip->SetSize({static_cast<float>(first.SourceWidth), static_cast<float>(first.SourceHeight)});
     clip->SetAnchor(first.Pivot);
+    // The lowest-numbered frame that differs is named; within a frame the pivot comes first.
     for (const AtlasFrame& frame : frames) {
         if (frame.Pivot.X != first.Pivot.X || frame.Pivot.Y != first.Pivot.Y)
             Error(atlasPath, frame.Key, "has a different pivot from the clip's other frames");
-    }
-    for (const AtlasFrame& frame : frames) {
         if (frame.SourceWidth != first.SourceWidth || frame.SourceHeight != first.SourceHeight)
             Error(atlasPath, frame.Key, "has a different sourceSize from the clip's other frames");
     }
+    // Offsets are fractions of the source size: a trimmed frame of a clip without a source size
+    // has none. An untrimmed frame's offset is zero, so a zero-size untrimmed frame loads.
+    auto fraction = [](int offset, int size) {
+        return size == 0 ? 0.0f : -static_cast<float>(offset) / static_cast<float>(size);
+    };
     std::vector<FrameData> data;
     data.reserve(frames.size());
     for (const AtlasFrame& frame : frames) {
         FrameData item;
         item.Rect = frame.Rect;
         bool empty = frame.Rect == Rectangle{};
+        if (!empty && frame.IsTrimmed() && (first.SourceWidth == 0 || first.SourceHeight == 0))
+            Error(atlasPath, frame.Key, "has a zero sourceSize");
         if (!empty)
-            item.Offset = {-static_cast<float>(frame.OffsetX) / static_cast<float>(first.SourceWidth),
-                           -static_cast<float>(frame.OffsetY) / static_cast<float>(first.SourceHeight)};
+            item.Offset = {fraction(frame.OffsetX, first.SourceWidth),
+                           fraction(frame.OffsetY, first.SourceHeight)};
         data.push_back(item);
     }
     clip->SetFrames(std::move(data));
@@ -278,7 +288,7 @@ std::vector<std::shared_ptr<ITextureNodeData>>
 TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, float scale,
                                const std::string& graphicsRoot, const TextureLoader& textureLoader,
                                const ViewSettingsMap& views, const std::string& atlasPath) {
-    const Json root = Json::parse(stream);
+    const Json root = JsonReader::Parse(stream);
     std::string textureName = JoinPath(graphicsRoot, group + "/" + ReadImage(root, atlasPath));
     float drawingScale = scale / ReadMetaScale(root, atlasPath);
 

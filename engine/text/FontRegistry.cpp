@@ -3,6 +3,7 @@
 #include "engine/content/IFileLoader.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/JsonReader.h"
 
 #include <cmath>
 #include <limits>
@@ -70,10 +71,11 @@ std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::
         return InvalidDataException(path + " " + problem + ".");
     };
 
+    // A syntax error is the JSON reader's own error, as for the atlases.
     nlohmann::ordered_json root;
     {
         auto stream = files->OpenFile(path);
-        root = nlohmann::ordered_json::parse(*stream, nullptr, false);
+        root = JsonReader::Parse(*stream);
     }
     if (!root.is_object()) {
         throw fail("must be a JSON object");
@@ -96,11 +98,13 @@ std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::
     float scale = 1.0f;
     auto scaleValue = entry->find("scale");
     if (scaleValue != entry->end()) {
+        // Checked as a double first: a value beyond float range has no float to become.
         const double value = scaleValue->is_number() ? scaleValue->get<double>() : std::nan("");
-        scale = static_cast<float>(value);
-        if (!std::isfinite(value) || !std::isfinite(scale) || !(scale > 0.0f)) {
+        if (!(value > 0.0) || !(value <= std::numeric_limits<float>::max()) ||
+            !(static_cast<float>(value) > 0.0f)) {
             throw fail("entry \"" + entryKey + "\" needs a positive \"scale\"");
         }
+        scale = static_cast<float>(value);
     }
     const std::string fontFile = file->get<std::string>();
     auto fontStream = files->OpenFile(Join(folder, fontFile));

@@ -211,6 +211,47 @@ TEST_F(ContentLoading, ScaledResourcesFallBackOnlyForMissingFiles) {
     }
 }
 
+TEST_F(ContentLoading, NumbersBeyondDoubleRangeAreContentErrorsNeverRetried) {
+    const std::string frame = R"({"frame":{"x":0,"y":0,"w":4,"h":4}})";
+    struct Case {
+        std::string ScaledAtlas;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {R"({"frames":{"A":{"frame":{"x":0,"y":0,"w":1e400,"h":4}}},"meta":{"image":"g_x2.png"}})",
+         "g/g_x2.json: frame \"A\" has a missing or malformed w."},
+        {R"({"frames":{"A":{"frame":{"x":0,"y":0,"w":4,"h":)" + std::string(400, '1') +
+             R"(}}},"meta":{"image":"g_x2.png"}})",
+         "g/g_x2.json: frame \"A\" has a missing or malformed h."},
+        {R"({"frames":{"A":)" + frame + R"(},"meta":{"image":"g_x2.png","scale":1e400}})",
+         "g/g_x2.json: meta.scale must be a positive number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ScaledAtlas);
+        logs->Entries.clear();
+        MemoryFileLoader scaledFiles;
+        scaledFiles.Files["Content/Graphics/g/g.json"] = Atlas("g.png", Frame("A"));
+        scaledFiles.Files["Content/Graphics/g/g.png"] = "g";
+        scaledFiles.Files["Content/Graphics/g/g_x2.png"] = "g_x2";
+        scaledFiles.Files["Content/Graphics/g/g_x2.json"] = c.ScaledAtlas;
+        TarvelContentManager scaledContent(scaledFiles, renderer, ContentFormats::Default());
+        scaledContent.SetRootDirectory("Content");
+        SpriteLoaderCache loader(std::make_shared<OneFileResourcesLoader>(&scaledContent), &scaledContent);
+        loader.SetGraphicsRootDirectory("Graphics");
+        loader.SetFallbackToDefaultScaleFactor(true);
+        loader.SetPrefferedScaleFactor(0.5f);
+        try {
+            loader.Load<SpriteData>("g/A");
+            ADD_FAILURE() << "the atlas loaded";
+        } catch (const InvalidDataException& error) {
+            EXPECT_EQ(std::string(error.what()), c.Message);
+        }
+        EXPECT_EQ(logs->Count("ResourceFallback"), 0);
+        EXPECT_EQ(logs->Count("ResourceFailed"), 1);
+        EXPECT_EQ(scaledFiles.OpenCount("Content/Graphics/g/g.json"), 0);
+    }
+}
+
 TEST_F(ContentLoading, ScaleOneNeverFallsBack) {
     cache->SetFallbackToDefaultScaleFactor(true);
     EXPECT_THROW(cache->Load<SpriteData>("missing/A"), FileNotFoundException);

@@ -132,14 +132,40 @@ TEST(TexturePackerAtlasReader, EveryContentFaultHasItsExactMessage) {
         {HashAtlas(R"("A/0001":)" + ok + R"(,"A/0002":)" +
                    Frame(0, 0, 4, 4, R"(,"sourceSize":{"w":5,"h":4})")),
          "g/g.json: frame \"A/0002\" has a different sourceSize from the clip's other frames."},
-        // Sizes of zero would divide by zero when anchors and offsets are worked out.
-        {HashAtlas(R"("A":)" + Frame(0, 0, 0, 4)), "g/g.json: frame \"A\" has a zero width or height."},
+        // Frames are checked in number order, the pivot before the source size within one frame.
+        {HashAtlas(R"("A/0003":)" + Frame(0, 0, 4, 4, R"(,"pivot":{"x":0,"y":0})") + R"(,"A/0001":)" + ok +
+                   R"(,"A/0002":)" + Frame(0, 0, 4, 4, R"(,"sourceSize":{"w":5,"h":4})")),
+         "g/g.json: frame \"A/0002\" has a different sourceSize from the clip's other frames."},
+        {HashAtlas(R"("A/0001":)" + ok + R"(,"A/0002":)" +
+                   Frame(0, 0, 4, 4, R"(,"sourceSize":{"w":5,"h":4},"pivot":{"x":0,"y":0})")),
+         "g/g.json: frame \"A/0002\" has a different pivot from the clip's other frames."},
+        // A trimmed frame of zero size would divide by zero when its anchor or offset is worked out.
         {HashAtlas(R"("A":)" + Frame(0, 0, 4, 0, R"(,"sourceSize":{"w":8,"h":8})")),
          "g/g.json: frame \"A\" has a zero width or height."},
-        {HashAtlas(R"("A/0001":)" + Frame(0, 0, 0, 0) + R"(,"A/0002":)" + Frame(0, 0, 0, 0)),
-         "g/g.json: frame \"A/0001\" has a zero sourceSize."},
         {HashAtlas(R"("A/0001.png":)" + Frame(0, 0, 4, 4, R"(,"sourceSize":{"w":4,"h":0})")),
          "g/g.json: frame \"A/0001\" has a zero sourceSize."},
+        {HashAtlas(R"("A/0001":)" + Frame(0, 0, 0, 0) + R"(,"A/0002":)" +
+                   Frame(3, 3, 0, 0, R"(,"spriteSourceSize":{"x":1,"y":0})")),
+         "g/g.json: frame \"A/0002\" has a zero sourceSize."},
+        // Numbers beyond double range: the member that holds one reports it.
+        {HashAtlas(R"("A":{"frame":{"x":0,"y":0,"w":1e400,"h":4}})"),
+         "g/g.json: frame \"A\" has a missing or malformed w."},
+        {HashAtlas(R"("A":{"frame":{"x":-1e400,"y":0,"w":4,"h":4}})"),
+         "g/g.json: frame \"A\" has a missing or malformed x."},
+        {HashAtlas(R"("A":{"frame":{"x":0,"y":0,"w":4,"h":)" + std::string(400, '7') + "}}"),
+         "g/g.json: frame \"A\" has a missing or malformed h."},
+        {HashAtlas(R"("A":)" + Frame(0, 0, 4, 4, R"(,"spriteSourceSize":{"x":0,"y":1E+999})")),
+         "g/g.json: frame \"A\" has a missing or malformed y."},
+        {HashAtlas(R"("A":)" + Frame(0, 0, 4, 4, R"(,"pivot":{"x":1e400,"y":0})")),
+         "g/g.json: frame \"A\" has a missing or malformed pivot x."},
+        {HashAtlas(R"("A":)" + Frame(0, 0, 4, 4, R"(,"pivot":{"x":0,"y":-1e39})")),
+         "g/g.json: frame \"A\" has a missing or malformed pivot y."},
+        {HashAtlas("", R"({"image":"g.png","scale":1e400})"),
+         "g/g.json: meta.scale must be a positive number."},
+        {HashAtlas("", R"({"image":"g.png","scale":"1e400"})"),
+         "g/g.json: meta.scale must be a positive number."},
+        {HashAtlas("", R"({"image":"g.png","scale":1e39})"),
+         "g/g.json: meta.scale must be a positive number."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadError(c.Json), c.Message) << c.Json;
@@ -163,6 +189,8 @@ TEST(TexturePackerAtlasReader, FaultBeforeTheResourcesAreMadeLoadsNoTexture) {
 
 TEST(TexturePackerAtlasReader, JsonSyntaxAndKindErrorsAreNotDataErrors) {
     EXPECT_THROW(Read(R"({"frames":{},)"), nlohmann::json::parse_error);
+    // A huge number does not hide a syntax error after it.
+    EXPECT_THROW(Read(R"({"frames":{},"meta":{"image":"g.png","n":1e400},})"), nlohmann::json::parse_error);
     try {
         Read(HashAtlas(R"("A":{"frame":{"x":"0","y":0,"w":4,"h":4}})"));
         FAIL() << "a string member was accepted";
@@ -192,6 +220,32 @@ TEST(TexturePackerAtlasReader, MetaScaleAsNumberOrTextDividesTheDrawingScale) {
         EXPECT_FLOAT_EQ(read.Resources[0]->Scale(), 2.0f) << scale;
     }
     EXPECT_FLOAT_EQ(Read(HashAtlas(R"("A":)" + Frame(0, 0, 4, 4)), 0.5f).Resources[0]->Scale(), 0.5f);
+}
+
+TEST(TexturePackerAtlasReader, HugeNumbersInIgnoredMembersCostNothing) {
+    const std::string huge = std::string(400, '9');
+    AtlasRead read =
+        Read(R"({"frames":{"A":)" +
+             Frame(0, 0, 4, 4, R"(,"trimmed":1e400,"spriteSourceSize":{"x":0,"y":0,"w":-1e999})") +
+             R"(},"meta":{"image":"g.png","size":{"w":)" + huge + R"(,"h":1e400},"n":"1e400"}})");
+    ASSERT_EQ(read.Resources.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<SpriteData>(read.Resources[0])->Rect(), (Rectangle{0, 0, 4, 4}));
+}
+
+TEST(TexturePackerAtlasReader, ZeroSizeUntrimmedFramesLoadAndDrawNothing) {
+    AtlasRead read =
+        Read(HashAtlas(R"("Blank":)" + Frame(5, 5, 0, 4, R"(,"pivot":{"x":0.25,"y":1})") + R"(,"Clip/1":)" +
+                       Frame(0, 0, 0, 0) + R"(,"Clip/2":)" + Frame(7, 7, 0, 0)));
+    ASSERT_EQ(read.Resources.size(), 2u);
+    auto blank = std::dynamic_pointer_cast<SpriteData>(read.Resources[0]);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->Anchor(), Vector2(0.25f, 1.0f));
+    auto clip = std::dynamic_pointer_cast<MovieClipData>(read.Resources[1]);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Size(), Vector2(0, 0));
+    ASSERT_EQ(clip->Frames().size(), 2u);
+    for (const FrameData& frame : clip->Frames())
+        EXPECT_EQ(frame.Offset, Vector2(0, 0));
 }
 
 TEST(TexturePackerAtlasReader, EmptyAtlasLoadsNoTexture) {

@@ -2,6 +2,7 @@
 #include "tests/engine/io/IoFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -54,7 +55,6 @@ TEST(Fonts, FaultsInTheListNameThePathAndTheProblem) {
     };
     const Case cases[] = {
         {R"([1, 2])", "fonts/fonts.json must be a JSON object."},
-        {R"(not json)", "fonts/fonts.json must be a JSON object."},
         {R"({"en": {"file": "a.ttf"}})", "fonts/fonts.json has no \"default\" entry."},
         {R"({"Default": "a.ttf"})", "fonts/fonts.json entry \"Default\" must be an object."},
         {R"({"default": {"scale": 2}})", "fonts/fonts.json entry \"default\" needs a \"file\" name."},
@@ -69,6 +69,15 @@ TEST(Fonts, FaultsInTheListNameThePathAndTheProblem) {
          "fonts/fonts.json entry \"default\" needs a positive \"scale\"."},
         {R"({"default": {"file": "a.ttf", "scale": 1e300}})",
          "fonts/fonts.json entry \"default\" needs a positive \"scale\"."},
+        // Beyond double range: still the entry's own error, not the JSON reader's.
+        {R"({"default": {"file": "a.ttf", "scale": 1e400}})",
+         "fonts/fonts.json entry \"default\" needs a positive \"scale\"."},
+        {R"({"default": {"file": "a.ttf", "scale": 10000000000000000000000000000000000000000000000000000000000)"
+         R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+         R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+         R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+         R"(}})",
+         "fonts/fonts.json entry \"default\" needs a positive \"scale\"."},
     };
     for (const Case& c : cases) {
         FontRig rig;
@@ -79,6 +88,16 @@ TEST(Fonts, FaultsInTheListNameThePathAndTheProblem) {
             EXPECT_STREQ(e.what(), c.message) << c.json;
         }
     }
+}
+
+TEST(Fonts, ASyntaxErrorIsTheJsonReadersOwnError) {
+    for (const char* json : {"not json", R"({"default": {"file": "a.ttf"},})", R"({"x": 1e400, )"}) {
+        FontRig rig;
+        EXPECT_THROW(rig.Load(json, "fr"), nlohmann::json::parse_error) << json;
+    }
+    // A huge number in a member nobody reads costs nothing.
+    FontRig rig;
+    EXPECT_EQ(rig.Load(R"({"default": {"file": "a.ttf", "size": -1e400}})", "fr")->Scale(), 1.0f);
 }
 
 TEST(Fonts, MissingFilesAndArgumentsFail) {
