@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace tarvel2d {
 
@@ -21,14 +22,26 @@ IFileLoader& GameFiles() {
     return game->Controller()->FileLoader();
 }
 
-void AppendText(const pugi::xml_node& node, std::string& text) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            text += child.value();
-        } else if (child.type() == pugi::node_element) {
-            AppendText(child, text);
+// All text inside the element in document order. Walked with an explicit stack: a table is
+// outside data, and its elements may nest deeper than the call stack could follow.
+std::string TextContent(const pugi::xml_node& element) {
+    std::string text;
+    std::vector<pugi::xml_node> pending;
+    for (pugi::xml_node child = element.last_child(); child; child = child.previous_sibling()) {
+        pending.push_back(child);
+    }
+    while (!pending.empty()) {
+        pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            text += node.value();
+        } else if (node.type() == pugi::node_element) {
+            for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+                pending.push_back(child);
+            }
         }
     }
+    return text;
 }
 
 std::string PathOf(const std::string& name) {
@@ -97,7 +110,8 @@ void LocalizationBundle::Load() {
         stream = GetStream("");
     }
     pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load(*stream);
+    // Whitespace-only text is a string's value as written (" " stays " ").
+    const pugi::xml_parse_result result = document.load(*stream, pugi::parse_default | pugi::parse_ws_pcdata);
     if (!result) {
         throw InvalidDataException(path + " is not a valid string table: " + result.description() + ".");
     }
@@ -109,9 +123,7 @@ void LocalizationBundle::Load() {
         if (!name) {
             throw InvalidDataException(path + " has a string without a \"name\" attribute.");
         }
-        std::string text;
-        AppendText(element, text);
-        strings_[name.value()] = std::move(text);
+        strings_[name.value()] = TextContent(element);
     }
 }
 

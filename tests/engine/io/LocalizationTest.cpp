@@ -49,6 +49,34 @@ TEST(StringTables, TextsJoinEverythingInsideAndALaterKeyWins) {
     EXPECT_EQ(bundle.Strings().size(), 3u);
 }
 
+TEST(StringTables, WhitespaceIsTextAsWritten) {
+    MemoryFiles files;
+    files.Files["Resources/values.xml"] = "<r>\n  <s name='space'> </s>\n  <s name='tab'>\t\n</s>\n"
+                                          "  <s name='around'> a <b> </b> b </s><s name='none'></s></r>";
+    LocalizationBundle bundle("values", "", files);
+    EXPECT_EQ(bundle.GetString("space"), " ");
+    EXPECT_EQ(bundle.GetString("tab"), "\t\n");
+    EXPECT_EQ(bundle.GetString("around"), " a   b ");
+    EXPECT_EQ(bundle.GetString("none"), "");
+    EXPECT_EQ(bundle.Strings().size(), 4u);
+}
+
+TEST(StringTables, DeeplyNestedTextLoads) {
+    // Far deeper than a recursive walk of the call stack could follow.
+    const int depth = 50000;
+    std::string xml = "<r><s name='deep'>top";
+    for (int i = 0; i < depth; ++i)
+        xml += "<i>";
+    xml += "bottom";
+    for (int i = 0; i < depth; ++i)
+        xml += "</i>";
+    xml += "end</s></r>";
+    MemoryFiles files;
+    files.Files["Resources/values.xml"] = xml;
+    LocalizationBundle bundle("values", "", files);
+    EXPECT_EQ(bundle.GetString("deep"), "topbottomend");
+}
+
 TEST(StringTables, BrokenOrMissingDefaultTablesFailTheConstruction) {
     struct Case {
         const char* xml;
