@@ -2,6 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -95,9 +96,7 @@ template <typename T> bool TryParseReal(std::string_view text, T& value) {
         return false;
     if (ec == std::errc::result_out_of_range) {
         // Too large becomes infinity and too small becomes zero, as the usual parsers do.
-        const bool large =
-            body.find('e') == std::string_view::npos || body.find("e-") == std::string_view::npos;
-        parsed = large ? std::numeric_limits<T>::infinity() : T(0);
+        parsed = DecimalMagnitude(body) > 0 ? std::numeric_limits<T>::infinity() : T(0);
     } else if (ec != std::errc()) {
         return false;
     }
@@ -127,10 +126,20 @@ template <typename T> std::string FormatReal(T value) {
     return mantissa + "E" + sign + digits;
 }
 
-template <typename T> bool TryParseWhole(std::string_view text, T& value) {
+// The text to convert: blanks trimmed and one optional sign, '+' dropped (the conversion takes
+// only '-'). "+-5" has two signs and gives nothing.
+std::string_view WholeBody(std::string_view text) {
     std::string_view t = Trim(text);
-    if (!t.empty() && t.front() == '+')
+    if (!t.empty() && t.front() == '+') {
         t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-')
+            return {};
+    }
+    return t;
+}
+
+template <typename T> bool TryParseWhole(std::string_view text, T& value) {
+    std::string_view t = WholeBody(text);
     if (t.empty())
         return false;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
@@ -141,9 +150,7 @@ template <typename T> T ParseWhole(std::string_view text) {
     T value{};
     if (TryParseWhole(text, value))
         return value;
-    std::string_view t = Trim(text);
-    if (!t.empty() && t.front() == '+')
-        t.remove_prefix(1);
+    std::string_view t = WholeBody(text);
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (ec == std::errc::result_out_of_range && end == t.data() + t.size())
         throw OverflowException(sizeof(T) == 4 ? "Value was either too large or too small for an Int32."
@@ -152,6 +159,39 @@ template <typename T> T ParseWhole(std::string_view text) {
 }
 
 } // namespace
+
+long long DecimalMagnitude(std::string_view number) {
+    size_t i = !number.empty() && (number.front() == '-' || number.front() == '+') ? 1 : 0;
+    long long integerDigits = 0;
+    long long leadingZeros = 0;
+    bool significant = false;
+    for (; i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])); ++i) {
+        significant = significant || number[i] != '0';
+        integerDigits += significant ? 1 : 0;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])); ++i) {
+            if (!significant && number[i] == '0')
+                ++leadingZeros;
+            significant = significant || number[i] != '0';
+        }
+    }
+    if (!significant)
+        return 0;
+    long long exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+            ++i;
+        // Far beyond any floating-point range already; saturating keeps the sum from overflowing.
+        for (; i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000'000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    return integerDigits > 0 ? integerDigits - 1 + exponent : exponent - leadingZeros - 1;
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))

@@ -13,7 +13,13 @@ double ParseDouble(std::string_view text);
 bool TryParseFloat(std::string_view text, float& value);
 bool TryParseDouble(std::string_view text, double& value);
 
-// Whole numbers: blanks and a sign allowed; throws FormatException, or OverflowException when out of range.
+// The power of ten of the first significant digit of a decimal number written as digits, an
+// optional fraction and exponent, with an optional sign ("-12.5e3" gives 4, "0.05" gives -2); 0
+// when every digit is zero. Tells an out-of-range number too large from one too small.
+long long DecimalMagnitude(std::string_view number);
+
+// Whole numbers: blanks and one optional sign allowed; throws FormatException, or OverflowException when out
+// of range.
 int ParseInt(std::string_view text);
 long long ParseLong(std::string_view text);
 bool TryParseInt(std::string_view text, int& value);

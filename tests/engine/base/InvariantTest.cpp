@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 using namespace tarvel2d;
 
@@ -34,6 +36,44 @@ TEST(Invariant, RejectsMalformedNumbers) {
     }
     EXPECT_THROW(Invariant::ParseInt("99999999999"), OverflowException);
     EXPECT_EQ(Invariant::ParseInt(" -42 "), -42);
+    EXPECT_EQ(Invariant::ParseInt(" +42 "), 42);
+}
+
+TEST(Invariant, WholeNumbersTakeOneOptionalSign) {
+    for (const char* text : {"+-5", "-+5", "++5", "--5", "+ 5", "- 5", "+", "-", "+-99999999999"}) {
+        EXPECT_THROW(Invariant::ParseInt(text), FormatException) << text;
+        EXPECT_THROW(Invariant::ParseLong(text), FormatException) << text;
+        int value = 7;
+        EXPECT_FALSE(Invariant::TryParseInt(text, value)) << text;
+    }
+}
+
+TEST(Invariant, OutOfRangeRealsGoToInfinityOrZeroByTheirMagnitude) {
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        double expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1e-400", 0.0},
+        {"1" + zeros, inf},
+        {"1" + zeros + "e-5", inf},
+        {"0." + zeros + "1", 0.0},
+        {"0." + zeros + "1e+5", 0.0},
+        {"1" + zeros + "e-800", 0.0},
+        {"1e99999999999999999999999", inf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Invariant::ParseDouble(c.text), c.expected) << c.text;
+    }
+    EXPECT_EQ(Invariant::ParseFloat("1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Invariant::ParseFloat("1e-50"), 0.0f);
+    EXPECT_EQ(Invariant::DecimalMagnitude("-12.5e3"), 4);
+    EXPECT_EQ(Invariant::DecimalMagnitude("0.05"), -2);
+    EXPECT_EQ(Invariant::DecimalMagnitude("0.000"), 0);
 }
 
 TEST(Invariant, FormatsShortestRoundTrip) {

@@ -57,6 +57,10 @@ TEST(ValueSyntax, MalformedTextFailsWithItsKindOfError) {
     EXPECT_THROW(ValueSyntax::ToInt("#-1"), FormatException);
     EXPECT_THROW(ValueSyntax::ToInt("#123456789"), OverflowException);
     EXPECT_THROW(ValueSyntax::ToInt("99999999999"), OverflowException);
+    // One optional sign only.
+    EXPECT_THROW(ValueSyntax::ToInt("+-5"), FormatException);
+    EXPECT_THROW(ValueSyntax::ColorFromString("+-5"), FormatException);
+    EXPECT_THROW(ValueSyntax::RectFromString("1,2 +-5x4"), FormatException);
     EXPECT_THROW(ValueSyntax::ToBool("1"), FormatException);
 }
 
