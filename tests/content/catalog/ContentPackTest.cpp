@@ -1,0 +1,107 @@
+#include "CatalogFixture.h"
+
+#include "content/catalog/ClipCatalog.h"
+#include "content/catalog/ClipTable.h"
+
+#include "engine/animation/AnimationNode.h"
+#include "engine/animation/MovieClip.h"
+#include "engine/content/TarvelContentManager.h"
+#include "engine/scene/ITexture.h"
+#include "engine/scene/Sprite.h"
+
+#include <set>
+
+using namespace catalog_test;
+using namespace lumbrix;
+
+namespace {
+
+// A node that shows something: a sprite over a texture, a movie clip with frames, or a composite
+// whose every child does.
+bool Shows(const tarvel2d::Node& node) {
+    if (const auto* animation = dynamic_cast<const tarvel2d::AnimationNode*>(&node)) {
+        if (node.Children().Count() == 0)
+            return false;
+        for (int i = 0; i < node.Children().Count(); ++i)
+            if (!Shows(*node.Children()[i]))
+                return false;
+        return animation->TotalFrames() > 0;
+    }
+    if (const auto* clip = dynamic_cast<const tarvel2d::MovieClip*>(&node))
+        return clip->TotalFrames() > 0 && clip->Texture() && clip->Texture()->Width() > 0;
+    if (const auto* sprite = dynamic_cast<const tarvel2d::Sprite*>(&node))
+        return sprite->Texture() && sprite->Size().X > 0 && sprite->Size().Y > 0;
+    return false;
+}
+
+std::vector<std::string> CatalogNames() {
+    std::set<std::string> names;
+    for (const ClipTable::Group& group : ClipTable::Groups())
+        for (const ClipTable::Row& row : group.Rows)
+            names.insert(row.Name);
+    return {names.begin(), names.end()};
+}
+
+} // namespace
+
+class ContentPack : public CatalogFixture, public testing::WithParamInterface<float> {};
+
+TEST_P(ContentPack, EveryNameTheGameLoadsShowsSomethingWithoutFallingBack) {
+    const float scale = GetParam();
+    game.Config()->Loader->SetPrefferedScaleFactor(scale);
+    int made = 0;
+    for (const std::string& name : CatalogNames()) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Shows(*ClipCatalog::Create(name)));
+        ++made;
+    }
+    EXPECT_EQ(made, 421);
+
+    // Every catalog path, shadowed rows too, by path as the game's objects load them.
+    for (const ClipTable::Group& group : ClipTable::Groups())
+        for (const ClipTable::Row& row : group.Rows) {
+            SCOPED_TRACE(row.Path);
+            if (row.Kind == ClipKind::Sprite)
+                EXPECT_TRUE(Shows(*ClipEntry::NewSprite(row.Path)));
+            else if (row.Kind == ClipKind::MovieClip)
+                EXPECT_TRUE(Shows(*ClipEntry::NewMovieClip(row.Path)));
+        }
+
+    std::set<std::string> assets;
+    for (const ClipTable::Asset& asset : ClipTable::Assets()) {
+        SCOPED_TRACE(asset.Path);
+        assets.insert(asset.Path);
+        if (asset.Kind == ClipKind::MovieClip)
+            EXPECT_TRUE(Shows(*ClipEntry::NewMovieClip(asset.Path)));
+        else
+            EXPECT_TRUE(Shows(*ClipEntry::NewSprite(asset.Path)));
+    }
+    // The composed names of the menus are among them.
+    for (int d = 0; d <= 9; ++d)
+        EXPECT_TRUE(assets.count("menu/McLevels" + std::to_string(d))) << d;
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_TRUE(assets.count("menu/McChapter" + std::to_string(c) + "Name")) << c;
+    for (int h = 1; h <= 4; ++h)
+        EXPECT_TRUE(assets.count("menu2/McHole" + std::to_string(h))) << h;
+    for (const char* path :
+         {"menu/whitePixel", "menu/McTotalLine", "loading/McTarvelLogo", "loading/McHeadphones",
+          "newFriendSpawn/McFinishPart", "menu2/McPlanet5Ocean", "menu/McMenuCircleSpikes"})
+        EXPECT_TRUE(assets.count(path)) << path;
+
+    // The rope textures, named as the texture lookup names them at this scale.
+    EXPECT_EQ(ClipTable::Textures().size(), 9u);
+    for (const char* texture : ClipTable::Textures()) {
+        std::string plain = std::string("Graphics/textures/") + texture;
+        auto loaded = game.ContentManager().Load(scale == 1.0f ? plain : plain + ".x0.5.png");
+        ASSERT_TRUE(loaded) << texture;
+        EXPECT_GT(loaded->Width(), loaded->Height()) << texture;
+    }
+    EXPECT_EQ(LogCount("ResourceFallback"), 0);
+    EXPECT_EQ(LogCount("ResourceFailed"), 0);
+    EXPECT_TRUE(traces.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ContentPack, testing::Values(1.0f, 0.5f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return info.param == 1.0f ? "Full" : "Half";
+                         });
