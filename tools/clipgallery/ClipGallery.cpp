@@ -170,13 +170,12 @@ std::vector<ClipGallery::Cell> ClipGallery::Sheet(const std::string& path) {
         root.AddChild(items[i].Node);
 
         if (game.HasFonts()) {
-            auto label = std::make_shared<tarvel2d::Label>(11.0f);
+            // Long names get a smaller font, so each label stays inside its cell.
+            float fontSize =
+                std::min(11.0f, (CellWidth - 8.0f) / (0.95f * static_cast<float>(cell.Label.size())));
+            auto label = std::make_shared<tarvel2d::Label>(fontSize);
             label->SetTextString(cell.Label);
             label->SetAnchor({0.5f, 0.5f});
-            // About the width of the label's text, for shrinking long names into the cell.
-            float width = 0.6f * label->FontSize() * static_cast<float>(cell.Label.size());
-            if (width > CellWidth - 6.0f)
-                label->SetScale((CellWidth - 6.0f) / width);
             label->SetPosition({cx, cy - CellWidth / 2.0f - 9.0f});
             root.AddChild(label);
         }
