@@ -171,6 +171,18 @@ TEST_F(ClickableNodes, NodesMadeClickableByTheirViewSettingsTakeClicksOnStage) {
     }
 }
 
+// Scaled down to a speck (a panel zooming in), a sprite still maps the touch on its centre.
+TEST_F(ClickableNodes, ASpriteAtATinyScaleStillTakesTheTouchOnIt) {
+    auto sprite = AddSprite("s", 200, 300);
+    sprite->SetScale(0.0003f);
+    Finger(200.02f, 300);
+    Lift();
+    EXPECT_TRUE(log_.empty()); // 0.02 px right of the centre is 67 of the sprite's pixels: outside
+    Finger(200.005f, 300.002f);
+    Lift();
+    EXPECT_EQ(log_, (std::vector<std::string>{"s begin 1", "s end 1"}));
+}
+
 TEST_F(ClickableNodes, AClickableLayerListensOnlyWhileOnStage) {
     auto layer = std::make_shared<ClickableLayer>(-1);
     EXPECT_TRUE(Game->Touches().GetListeners(-1).empty());
