@@ -7,7 +7,7 @@
 # With no target (or "all") every target runs, each for the given seconds (default 60). A target
 # starts from its corpus in build-fuzz/corpus/<target>/ (kept between runs), its seeds in
 # tools/fuzz/seeds/<target>/ and the generated content named in tools/fuzz/generated-seeds.txt.
-# A crash leaves its input in build-fuzz/artifacts/<target>/; replay one with
+# FUZZ_MAX_LEN bounds the input size (default 16384 bytes). A crash leaves its input in build-fuzz/artifacts/<target>/; replay one with
 #   build-fuzz/fuzz/fuzz_<target> <input file>
 # Exits non-zero when any target failed.
 set -euo pipefail
@@ -17,6 +17,8 @@ target=${1:-all}
 seconds=${2:-60}
 build=build-fuzz
 jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
+# Inputs stay small so each target runs thousands of times a second; larger seeds are left out.
+max_len=${FUZZ_MAX_LEN:-16384}
 
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     echo "fuzz.sh: seconds must be a whole number of 1 or more, not '$seconds'" >&2
@@ -55,7 +57,8 @@ gather_generated() {
     while read -r line pattern; do
         [ "$line" = "$name" ] || continue
         for file in $build/$pattern; do
-            [ -f "$file" ] && cp "$file" "$into/$(echo "${file#$build/}" | tr '/' '_')"
+            [ -f "$file" ] && [ "$(stat -c %s "$file")" -le "$max_len" ] &&
+                cp "$file" "$into/$(echo "${file#$build/}" | tr '/' '_')"
         done
     done < <(grep -v '^[[:space:]]*\(#\|$\)' tools/fuzz/generated-seeds.txt)
 }
@@ -73,7 +76,7 @@ for name in "${names[@]}"; do
     gather_generated "$name" "$generated"
     dirs=("$corpus" "$generated")
     [ -d "tools/fuzz/seeds/$name" ] && dirs+=("tools/fuzz/seeds/$name")
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -artifact_prefix="$artifacts/")
     [ -f "tools/fuzz/$name.dict" ] && options+=(-dict="tools/fuzz/$name.dict")
     echo "== fuzz $name for ${seconds}s"

@@ -71,17 +71,24 @@ template <typename... Documented, typename Body> bool Refused(Body&& body) {
     }
 }
 
-// Files held in memory by path.
+// Files held in memory by path. A missing path ending in one of OpenEmpty's endings ("" for every
+// path) opens as an empty file, so that a fuzzed file name does not end a read early.
 class MemoryFiles : public tarvel2d::IFileLoader {
 public:
     std::map<std::string, std::string> Files;
+    std::vector<std::string> OpenEmpty;
 
     std::unique_ptr<std::istream> OpenFile(const std::string& path) override {
         auto found = Files.find(path);
-        if (found == Files.end()) {
-            throw tarvel2d::FileNotFoundException(path, path);
+        if (found != Files.end()) {
+            return std::make_unique<std::istringstream>(found->second);
         }
-        return std::make_unique<std::istringstream>(found->second);
+        for (const std::string& ending : OpenEmpty) {
+            if (path.ends_with(ending)) {
+                return std::make_unique<std::istringstream>(std::string());
+            }
+        }
+        throw tarvel2d::FileNotFoundException(path, path);
     }
 };
 
