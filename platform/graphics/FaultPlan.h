@@ -37,10 +37,10 @@ public:
     static Fault ParseOne(const std::string& spec);
     static std::string Malformed(const std::string& spec);
 
-    // "metal", "vulkan", "angle", "gl"/"opengl", "software" in any letter case.
     // Plain decimal digits (no sign, no blanks; leading zeros allowed) of a value from 1 to the
     // largest 32-bit signed integer; nothing otherwise.
     static std::optional<int> ParseCount(const std::string& text);
+    // "metal", "vulkan", "angle", "gl"/"opengl", "software" in any letter case.
     static std::optional<GraphicsBackendKind> ParseKind(const std::string& name);
 
     // Counts one more device of the kind and returns the callback bound to that attempt.

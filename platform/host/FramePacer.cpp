@@ -30,6 +30,7 @@ void FramePacer::Presented(int64_t nanos) {
 }
 
 void FramePacer::Wait() {
+    ++waits_;
     const int64_t now = clock_();
     const int64_t next = slot_ + period_;
     if (PresentPaces() || !scheduled_ || now >= next) {

@@ -32,8 +32,9 @@ public:
     // Forgets the schedule (after a pause in which frames were not paced by Wait).
     void Restart() { scheduled_ = false; }
 
-    // Everything Wait has slept so far.
+    // Everything Wait has slept so far, and how often it was called.
     int64_t SleptNanos() const { return slept_; }
+    int64_t Waits() const { return waits_; }
 
 private:
     Clock clock_;
@@ -43,6 +44,7 @@ private:
     bool scheduled_ = false;
     int64_t presentAverage_ = 0;
     int64_t slept_ = 0;
+    int64_t waits_ = 0;
 };
 
 } // namespace lumbrix

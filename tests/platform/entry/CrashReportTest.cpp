@@ -67,6 +67,34 @@ TEST_F(CrashReportTest, DescribeNamesTheFailureAndTheLog) {
         "saved.");
 }
 
+TEST_F(CrashReportTest, AnAggregateIsDescribedByTheFirstFailureItHolds) {
+    using tarvel2d::AggregateException;
+    auto aggregate = [](std::vector<std::exception_ptr> inner) {
+        return std::make_exception_ptr(
+            AggregateException("No desktop renderer completed its validation frame.", std::move(inner)));
+    };
+    auto io = std::make_exception_ptr(tarvel2d::IOException("disk"));
+    auto gl = std::make_exception_ptr(tarvel2d::InvalidOperationException("no GL"));
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"plain", aggregate({gl, io}), "tarvel2d::InvalidOperationException: no GL"},
+        // Flattened: the top level's own failures come before those of nested aggregates.
+        {"nested first", aggregate({aggregate({io}), gl}), "tarvel2d::InvalidOperationException: no GL"},
+        {"only nested", aggregate({aggregate({}), aggregate({io})}), "tarvel2d::IOException: disk"},
+        {"empty", aggregate({}),
+         "tarvel2d::AggregateException: No desktop renderer completed its validation frame."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CrashHandlers::Describe(CrashPayload::Of(c.error)),
+                  "The game stopped unexpectedly.\n\n" + c.detail + "\n\n" + NoLog)
+            << c.name;
+    }
+}
+
 TEST_F(CrashReportTest, ReportLogsOnceThenClosesTheLog) {
     std::ostringstream out;
     std::ostringstream err;

@@ -125,6 +125,21 @@ TEST(CommandLineTest, LastValueWinsAndDeviceLossesAreSorted) {
     EXPECT_EQ(options.LoseDeviceAt(), (std::vector<int>{2, 5, 5}));
 }
 
+TEST(CommandLineTest, FrameNumbersMayCarryLeadingZeros) {
+    // Any value that fits 32 bits counts, however many zeros come first; the range decides, not
+    // the number of characters.
+    DesktopOptions options = DesktopOptions::Parse(
+        {"--quit-after-frames", "000000000000002147483647", "--lose-device", "00000000003"});
+    EXPECT_EQ(options.QuitAfterFrames(), 2147483647);
+    EXPECT_EQ(options.LoseDeviceAt(), (std::vector<int>{3}));
+    for (const char* refused : {"0000000000000", "00000000002147483648"}) {
+        EXPECT_THROW(DesktopOptions::Parse({"--quit-after-frames", refused}), tarvel2d::ArgumentException)
+            << refused;
+    }
+    const auto plan = FaultPlan::ParseOne("gl:after-device#0000000000007");
+    EXPECT_EQ(plan.Occurrence, 7);
+}
+
 TEST(CommandLineTest, LogLevelFormsAndLastWins) {
     const std::vector<std::pair<Args, LogLevel>> cases = {
         {{"--log-level=WARN"}, LogLevel::Warning},

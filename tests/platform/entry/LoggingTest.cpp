@@ -257,6 +257,35 @@ TEST(LogFilesTest, FileErrorSwitchesToAnotherFileOnlyOnce) {
     sink.Dispose();
 }
 
+TEST(LogFilesTest, LinksAreNeverWrittenThrough) {
+    TempFolder folder;
+    const fs::path victim = folder.Path() / "victim.txt";
+    std::ofstream(victim) << "keep";
+    const fs::path path = folder.Path() / "lumbrix-run.log";
+    // A link standing where the next rolled file goes: the roll is a file error, not a write.
+    fs::create_symlink(victim, folder.Path() / "lumbrix-run_001.log");
+    std::vector<fs::path> failed;
+    {
+        RollingFileSink sink(
+            path, "H", &LoggingSetup::FormatEntry,
+            [&](const fs::path& at) -> std::optional<fs::path> {
+                failed.push_back(at);
+                return std::nullopt;
+            },
+            300, 4);
+        for (int i = 0; i < 3; ++i) {
+            sink.Enqueue(MakeEntry(LogLevel::Information, std::string(200, 'x')));
+        }
+    }
+    EXPECT_EQ(ReadAll(victim), "keep");
+    EXPECT_EQ(failed, std::vector<fs::path>{path});
+    // The run's own file is opened only as itself.
+    const fs::path linked = folder.Path() / "lumbrix-linked.log";
+    fs::create_symlink(victim, linked);
+    EXPECT_THROW(RollingFileSink(linked, "H", &LoggingSetup::FormatEntry, nullptr), tarvel2d::IOException);
+    EXPECT_EQ(ReadAll(victim), "keep");
+}
+
 TEST(LoggingSetupTest, CreateWritesHeaderAndEntriesAtTheChosenLevel) {
     TempFolder save;
     std::optional<fs::path> logFile;

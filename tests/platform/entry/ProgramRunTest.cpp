@@ -1,6 +1,11 @@
+#include "platform/entry/Program.h"
+#include "platform/host/SdlCompat.h"
 #include "tests/support/ProgramCopy.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -18,6 +23,18 @@ protected:
 
     lumbrix::testing::ProgramCopy program_;
 };
+
+TEST(ProgramEntryTest, TheEntryThreadIsSdlsMainThread) {
+    // Another thread asking first would otherwise stay the main thread and lock the devices out.
+    std::thread([] { lumbrix::SdlCompat::IsMainThread(); }).join();
+    ASSERT_FALSE(lumbrix::SdlCompat::IsMainThread());
+    std::ostringstream error;
+    // A bad option ends the run early, after the entry has claimed its thread.
+    EXPECT_EQ(lumbrix::Program::Main(
+                  {"--renderer", "nosuch"}, [](lumbrix::StartupContext&) { return false; }, error),
+              2);
+    EXPECT_TRUE(lumbrix::SdlCompat::IsMainThread());
+}
 
 TEST_F(ProgramRunTest, UnknownRendererPrintsItsMessageAndOpensNothing) {
     EXPECT_EQ(Run("", "--renderer nosuch"), 2);

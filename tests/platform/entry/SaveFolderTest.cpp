@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,44 @@ TEST(SaveFolderTest, UnwritableFirstCandidateMovesToTheNext) {
     EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", std::nullopt, blocked), ".");
     EXPECT_EQ(Preferences::DetermineSaveDirectory(temp.Path() / "game", documents, data),
               (temp.Path() / "game" / "Lumbrix_SaveData").string());
+}
+
+TEST(SaveFolderTest, RelativeXdgFoldersAreIgnored) {
+    struct Saved {
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_DATA_HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("HOME", "/home/player", 1);
+    struct Case {
+        const char* value;
+        fs::path documents;
+        fs::path data;
+    };
+    const Case cases[] = {
+        {"/srv/docs", "/srv/docs", "/srv/docs"},
+        // A relative value would land the saves beside the program; it counts as unset.
+        {"Documents", "/home/player/Documents", "/home/player/.local/share"},
+        {"./x", "/home/player/Documents", "/home/player/.local/share"},
+        {"", "/home/player/Documents", "/home/player/.local/share"},
+    };
+    for (const Case& c : cases) {
+        setenv("XDG_DOCUMENTS_DIR", c.value, 1);
+        setenv("XDG_DATA_HOME", c.value, 1);
+        EXPECT_EQ(Preferences::DocumentsFolder(), std::optional<fs::path>(c.documents)) << c.value;
+        EXPECT_EQ(Preferences::LocalApplicationDataFolder(), std::optional<fs::path>(c.data)) << c.value;
+    }
+    for (const Saved& s : saved) {
+        if (s.Value) {
+            setenv(s.Name, s.Value->c_str(), 1);
+        } else {
+            unsetenv(s.Name);
+        }
+    }
 }
 
 TEST(SaveFolderTest, ProgramInsideAnApplicationBundleSavesInDocuments) {

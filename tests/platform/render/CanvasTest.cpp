@@ -126,6 +126,95 @@ TEST_F(CanvasTest, ImageShaderClampsOrRepeats) {
     }
 }
 
+TEST_F(CanvasTest, NearestSamplingPicksOneTexelAndUntintedDrawsMatchTintedWhiteOnes) {
+    // The two texels stretched over the width: linear sampling blends them near the middle,
+    // nearest does not.
+    const auto draw = [&](FilterMode filter, uint32_t vertexColor) {
+        canvas.Clear(0xFF000000u);
+        Paint paint;
+        paint.Shader = Shader::MakeImage(RedBlue(), TileMode::Clamp, TileMode::Clamp,
+                                         Affine::Scale(W / 2.0f, H), filter);
+        const Point positions[] = {{0, 0}, {W, 0}, {0, H}, {W, H}};
+        const uint32_t colors[] = {vertexColor, vertexColor, vertexColor, vertexColor};
+        const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+        canvas.DrawVertices(*Vertices::MakeCopy(positions, positions, colors, indices), paint);
+        return At(W / 2 - 4, H / 2);
+    };
+    const Rgba linear = draw(FilterMode::Linear, 0xFFFFFFFFu);
+    EXPECT_GT(linear.B, 40) << linear;
+    EXPECT_LT(linear.R, 215) << linear;
+    EXPECT_EQ(draw(FilterMode::Nearest, 0xFFFFFFFFu), (Rgba{255, 0, 0, 255}));
+    // The sampling of one image can change between draws.
+    EXPECT_EQ(draw(FilterMode::Linear, 0xFFFFFFFFu), linear);
+
+    // Opaque white takes the program without a tint; any other colour the tinted one.
+    const size_t programs = canvas.GetStats().ProgramsBuilt;
+    const Rgba almostWhite = draw(FilterMode::Nearest, 0xFFFEFFFFu);
+    EXPECT_EQ(canvas.GetStats().ProgramsBuilt, programs + 1);
+    EXPECT_TRUE(Near(almostWhite, {254, 0, 0, 255}, 1)) << almostWhite;
+    const Rgba halfWhite = draw(FilterMode::Nearest, 0x80808080u); // premultiplied, over black
+    EXPECT_TRUE(Near(halfWhite, {128, 0, 0, 255}, 1)) << halfWhite;
+    EXPECT_EQ(canvas.GetStats().ProgramsBuilt, programs + 1);
+}
+
+TEST_F(CanvasTest, ResizingKeepsProgramsImagesAndDrawsAtTheNewSize) {
+    Paint paint;
+    paint.Color = 0xFFFFFFFFu;
+    paint.Shader = Shader::MakeImage(RedBlue(), TileMode::Clamp, TileMode::Clamp, Affine::Scale(W / 2.0f, H),
+                                     FilterMode::Nearest);
+    canvas.DrawRect({0, 0, W, H}, paint);
+    const Canvas::Stats before = canvas.GetStats();
+    EXPECT_EQ(before.Uploads, 1u);
+
+    constexpr int W2 = 96, H2 = 20;
+    context.Resize(W2, H2);
+    canvas.Resize(W2, H2);
+    canvas.Clear(0xFF00FF00u);
+    canvas.DrawRect({0, 0, W, H}, paint); // the old area: red then blue, the rest stays green
+    canvas.Finish();
+    const auto pixels = canvas.ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(W2) * H2 * 4);
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * W2 + x) * 4;
+        return Rgba{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    };
+    EXPECT_EQ(at(2, H2 - 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(W - 2, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(at(W2 - 1, H2 - 1), (Rgba{0, 255, 0, 255}));
+    const Canvas::Stats after = canvas.GetStats();
+    EXPECT_EQ(after.ProgramsBuilt, before.ProgramsBuilt);
+    EXPECT_EQ(after.Uploads, before.Uploads);
+    EXPECT_THROW(canvas.Resize(0, 10), tarvel2d::ArgumentOutOfRangeException);
+}
+
+TEST(OsMesaContextTest, DrawsIntoOutsideMemoryInItsByteOrderAndRowLength) {
+    // A window surface: blue-green-red-x pixels, rows padded past the width.
+    constexpr int W = 6, H = 4, RowBytes = 40;
+    std::vector<uint8_t> memory(RowBytes * H, 0xEE);
+    OsMesaContext context(PixelOrder::Bgra);
+    context.Bind(memory.data(), W, H, RowBytes);
+    GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
+    {
+        Canvas canvas(gl, W, H);
+        canvas.Clear(0xFF102030u);
+        Paint top;
+        top.Color = 0xFFFF8000u;
+        canvas.DrawRect({0, 0, W, 1}, top);
+        canvas.Finish();
+    }
+    EXPECT_EQ(memory[0], 0x00); // top row first: orange as blue, green, red, alpha
+    EXPECT_EQ(memory[1], 0x80);
+    EXPECT_EQ(memory[2], 0xFF);
+    EXPECT_EQ(memory[3], 0xFF);
+    const size_t last = RowBytes * (H - 1) + (W - 1) * 4;
+    EXPECT_EQ(memory[last], 0x30);
+    EXPECT_EQ(memory[last + 1], 0x20);
+    EXPECT_EQ(memory[last + 2], 0x10);
+    EXPECT_EQ(memory[RowBytes - 1], 0xEE) << "the padding past the width is not touched";
+    EXPECT_THROW(context.Bind(memory.data(), W, H, W * 4 - 4), tarvel2d::ArgumentOutOfRangeException);
+    context.Unbind();
+}
+
 TEST_F(CanvasTest, ColorMatrixFilterAndModulateBlend) {
     // Every channel becomes the alpha: an opaque image turns white, then modulating with itself
     // gives the image back.

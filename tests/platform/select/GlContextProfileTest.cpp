@@ -1,10 +1,16 @@
 #include "platform/graphics/GlContextProfile.h"
+#include "engine/util/Exceptions.h"
 #include "platform/graphics/AngleRuntime.h"
+#include "platform/graphics/GlHintScope.h"
+#include "platform/graphics/SdlGlDevice.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 using namespace lumbrix;
 namespace fs = std::filesystem;
@@ -110,6 +116,51 @@ TEST(GlContextProfileTest, AngleLibrariesAreFoundOnlyInPairsBesideTheProgram) {
     EXPECT_EQ(*egl, (folder.Path() / "angle" / "libEGL.so").string());
     EXPECT_EQ(*gles, (folder.Path() / "angle" / "libGLESv2.so").string());
     EXPECT_TRUE(fs::path(*egl).is_absolute());
+}
+
+TEST(GlContextProfileTest, AngleLibraryPathsAreExportedOnceAndNeverChangedByTheHints) {
+    // The mixer and log threads read the environment: the hints may only check it.
+    struct Saved {
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {AngleRuntime::EglVariable, AngleRuntime::GlesVariable}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        unsetenv(name);
+    }
+    lumbrix::testing::TempFolder folder;
+    const GlContextProfile profile =
+        GlContextProfile::Angle((folder.Path() / "angle" / "libEGL.so").string(),
+                                (folder.Path() / "angle" / "libGLESv2.so").string());
+    {
+        // Not exported: the ANGLE start is refused and the environment stays as it was.
+        GlHintScope hints;
+        EXPECT_THROW(SdlGlDevice::ApplyAngleHints(profile, hints), tarvel2d::InvalidOperationException);
+        EXPECT_EQ(std::getenv(AngleRuntime::EglVariable), nullptr);
+    }
+    EXPECT_FALSE(AngleRuntime::ExportLibraryPaths(folder.Path()));
+    fs::create_directories(folder.Path() / "angle");
+    std::ofstream(folder.Path() / "angle" / "libEGL.so") << "x";
+    std::ofstream(folder.Path() / "angle" / "libGLESv2.so") << "x";
+    ASSERT_TRUE(AngleRuntime::ExportLibraryPaths(folder.Path()));
+    EXPECT_EQ(std::string(std::getenv(AngleRuntime::EglVariable)), *profile.EglLibraryPath);
+    EXPECT_EQ(std::string(std::getenv(AngleRuntime::GlesVariable)), *profile.GlesLibraryPath);
+    {
+        GlHintScope hints;
+        SdlGlDevice::ApplyAngleHints(profile, hints);
+    }
+    // The scope's end leaves the exported paths in place for the next device.
+    EXPECT_EQ(std::string(std::getenv(AngleRuntime::EglVariable)), *profile.EglLibraryPath);
+    EXPECT_EQ(std::string(std::getenv(AngleRuntime::GlesVariable)), *profile.GlesLibraryPath);
+    for (const Saved& s : saved) {
+        if (s.Value) {
+            setenv(s.Name, s.Value->c_str(), 1);
+        } else {
+            unsetenv(s.Name);
+        }
+    }
 }
 
 } // namespace

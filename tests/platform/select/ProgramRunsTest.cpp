@@ -126,6 +126,14 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          {"Rejected OpenGL"},
          "",
          "\xEF\xBB\xBFOpenGL\r\n"},
+        // Forced, Vulkan has nothing to fall back to, and its refusal says so.
+        {"Vulkan forced",
+         "--renderer vulkan --quit-after-frames 2",
+         1,
+         {"Passed over: Vulkan (The 2D canvas of this build draws only through OpenGL and has no Vulkan "
+          "surface, so the Vulkan back end cannot start; start without --renderer vulkan to use OpenGL or "
+          "Software.)"},
+         {"is used instead", "Renderer "}},
         {"ANGLE without its libraries",
          "--renderer angle --quit-after-frames 2",
          1,

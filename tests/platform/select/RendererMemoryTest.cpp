@@ -110,6 +110,27 @@ TEST(RendererMemoryTest, WritesTheNameWhileStartingAndEmptiesItAfterwards) {
     EXPECT_EQ(ReadFile(marker), "");
 }
 
+TEST(RendererMemoryTest, TheMarkerIsReplacedNeverWrittenThrough) {
+    lumbrix::testing::TempFolder folder;
+    const fs::path victim = folder.Path() / "victim.txt";
+    WriteFile(victim, "keep");
+    const fs::path marker = folder.Path() / "renderer.txt";
+    fs::create_symlink(victim, marker);
+    RendererMemory memory(marker);
+    memory.BeginAttempt(K::Software);
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(marker));
+    EXPECT_EQ(ReadFile(marker), "Software");
+    memory.RecordSuccess();
+    EXPECT_EQ(ReadFile(marker), "");
+    // Nothing is left beside it.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u);
+}
+
 TEST(RendererMemoryTest, AMarkerThatCannotBeReadOrWrittenIsLoggedAndTheStartGoesOn) {
     lumbrix::testing::TempFolder folder;
     // The marker's path is taken by a folder, so the file cannot be opened.

@@ -65,8 +65,9 @@ protected:
                 auto recording = std::make_unique<RecordingRenderer>();
                 recorder_ = recording.get();
                 renderer.Renderer = std::move(recording);
-                renderer.SetTarget = [this, perFrame](canvas::Canvas&, int width, int height) {
+                renderer.SetTarget = [this, perFrame](canvas::Canvas& canvas, int width, int height) {
                     targetSize_ = {width, height};
+                    clears_.push_back(canvas.GetStats().Clears);
                     if (perFrame) {
                         perFrame(*current_, frame_++);
                     }
@@ -92,6 +93,7 @@ protected:
     RecordingRenderer* recorder_ = nullptr;
     SdlApplication* current_ = nullptr;
     std::pair<int, int> targetSize_{0, 0};
+    std::vector<uint64_t> clears_; // the canvas's clears so far, as each frame's game draw starts
     int frame_ = 0;
 };
 
@@ -296,12 +298,24 @@ TEST_F(ShellTest, DevicesGuardFramesThreadsAndDisposal) {
         EXPECT_EQ(points, (std::vector<std::string>{"after-device", "before-surface", "after-surface"}))
             << name;
 
-        // A window one pixel wider rebuilds the surface at the next acquire.
+        // A window one pixel wider rebuilds the surface at the next acquire, on the same canvas:
+        // programs compiled for the old size are not compiled again.
+        device->Canvas().DrawRect({0, 0, 10, 10}, canvas::Paint{});
+        const canvas::Canvas* canvasBefore = &device->Canvas();
+        const size_t programsBefore = device->Canvas().GetStats().ProgramsBuilt;
         SDL_SetWindowSize(device->Window(), 801, 600);
         SdlCompat::SyncWindow(device->Window());
         ASSERT_TRUE(device->AcquireFrame()) << name;
         EXPECT_EQ(device->Width(), 801) << name;
         EXPECT_EQ(points.size(), 5u) << name;
+        EXPECT_EQ(&device->Canvas(), canvasBefore) << name;
+        EXPECT_EQ(device->Canvas().Width(), 801) << name;
+        device->Canvas().DrawRect({0, 0, 10, 10}, canvas::Paint{});
+        EXPECT_EQ(device->Canvas().GetStats().ProgramsBuilt, programsBefore) << name;
+        if (auto* software = dynamic_cast<SdlSoftwareDevice*>(device.get())) {
+            // X's window surface holds 32-bit pixels OSMesa can draw straight into.
+            EXPECT_TRUE(software->DrawsIntoWindowSurface());
+        }
         device->Canvas().Clear(0xFF336699u);
         device->Flush();
         std::vector<uint8_t> pixels = device->ReadPixels();
@@ -326,6 +340,86 @@ TEST_F(ShellTest, DevicesGuardFramesThreadsAndDisposal) {
         EXPECT_EQ(device->Window(), nullptr);
         EXPECT_THROW(device->AcquireFrame(), tarvel2d::ObjectDisposedException);
     }
+}
+
+TEST_F(ShellTest, ALetterboxThatFillsTheWindowIsClearedOnceAndFramesArePaced) {
+    struct Case {
+        int width, height;
+        uint64_t clearsPerFrame;
+    };
+    // The back buffer is the 1280 x 1024 display: a window of the same shape has no bars.
+    for (const Case& c : {Case{640, 512, 1}, Case{800, 600, 2}}) {
+        settings_.SetInt(WindowPreferences::WidthKey, c.width);
+        settings_.SetInt(WindowPreferences::HeightKey, c.height);
+        clears_.clear();
+        frame_ = 0;
+        DesktopOptions options =
+            DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", "6"});
+        auto shell = MakeShell(options, [](SdlApplication& app, int frame) {
+            if (frame == 0) {
+                PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+            }
+        });
+        shell->SetCaptureFrames(true);
+        shell->Run();
+        ASSERT_EQ(clears_.size(), 6u);
+        for (size_t i = 1; i < clears_.size(); ++i) {
+            EXPECT_EQ(clears_[i] - clears_[i - 1], c.clearsPerFrame) << c.width << " frame " << i;
+        }
+        // The background still reaches every corner when nothing else is cleared.
+        const std::vector<uint8_t>& frame = shell->LastFrame();
+        ASSERT_EQ(frame.size(), static_cast<size_t>(c.width) * c.height * 4);
+        const uint8_t* corner = &frame[(static_cast<size_t>(c.height - 1) * c.width + c.width - 1) * 4];
+        if (c.clearsPerFrame == 1) {
+            EXPECT_EQ((std::array<int, 3>{corner[0], corner[1], corner[2]}),
+                      (std::array<int, 3>{30, 34, 60}));
+        }
+        // Xvfb names no refresh rate, so frames are held to 60 Hz while the window is active
+        // (whether a frame had time to spare depends on the build; the sanitized one has none).
+        EXPECT_EQ(shell->Pacer().PeriodNanos(), 1'000'000'000 / 60);
+        EXPECT_GE(shell->Pacer().Waits(), 5) << c.width;
+        shell.reset();
+        SDL_Quit();
+    }
+}
+
+TEST_F(ShellTest, AReplacedWindowDoesNotReceiveTheOldWindowsQueuedEvents) {
+    // As in the shell: gamepads keep SDL's event queue alive while video restarts.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    auto makeWindow = [] {
+        return SDL_CreateWindow("Lumbrix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    };
+    SDL_Window* first = makeWindow();
+    ASSERT_NE(first, nullptr) << SDL_GetError();
+    const uint32_t firstId = SDL_GetWindowID(first);
+    SdlGameHost host(first, settings_);
+    // Left in the queue when the device is lost: the old window's close and focus events.
+    for (uint8_t what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_CLOSE}) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        event.window.windowID = firstId;
+        SDL_PushEvent(&event);
+    }
+    host.DetachWindow();
+    SDL_DestroyWindow(first);
+    // A GL device restarts SDL video, and ids start again.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* second = makeWindow();
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GetWindowID(second), firstId);
+    host.AttachWindow(second);
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        host.HandleEvent(event);
+    }
+    EXPECT_FALSE(host.QuitRequested());
+    EXPECT_EQ(host.IsActive(), (SDL_GetWindowFlags(second) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    host.DetachWindow();
+    SDL_DestroyWindow(second);
 }
 
 } // namespace
