@@ -1,8 +1,11 @@
 #include "content/BodyClip.h"
 
+#include "content/builder/LevelBuilderBase.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Scheduler.h"
+#include "level/LumbrixGame.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/physics/Vectors.h"
@@ -22,6 +25,10 @@ BodyClip::BodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarv
 }
 
 BodyClip::~BodyClip() {
+    if (auto scheduler = scheduler_.lock()) {
+        for (const Pending& pending : pending_)
+            scheduler->Cancel(pending.Token);
+    }
     if (body_ == nullptr)
         return;
     // The body outlives its object: it must not keep pointing at it.
@@ -54,6 +61,12 @@ tarvel2d::Vector2 BodyClip::PositionVec() const {
     return ToVector2(body_->GetPosition());
 }
 
+float BodyClip::BodyAngle() const {
+    if (body_ == nullptr)
+        throw tarvel2d::InvalidOperationException("The game object has no body.");
+    return body_->GetAngle() + InitialBodyAngle();
+}
+
 void BodyClip::SetBody(b2Body* body) {
     std::weak_ptr<BodyClip> self = weak_from_this();
     if (body != nullptr && self.expired())
@@ -78,6 +91,70 @@ void BodyClip::UpdateRotation() {
     const float rotation = body_->GetAngle() - rotationOffsetRadians_;
     if (clip_->Rotation() != rotation)
         clip_->SetRotation(rotation);
+}
+
+std::shared_ptr<tarvel2d::Scheduler> BodyClip::LevelScheduler() const {
+    auto* game = builder_ != nullptr ? dynamic_cast<LumbrixGame*>(&builder_->Game()) : nullptr;
+    if (game == nullptr)
+        throw tarvel2d::InvalidCastException(
+            "Scheduling needs a game object of a running level (LumbrixGame).");
+    return game->Scheduler();
+}
+
+tarvel2d::Action BodyClip::Schedule(tarvel2d::Action action, float delay) {
+    if (!action)
+        throw tarvel2d::ArgumentNullException("action");
+    std::shared_ptr<tarvel2d::Scheduler> scheduler = LevelScheduler();
+    const uint64_t id = nextPendingId_++;
+    // The task names the object weakly: an object gone meanwhile runs nothing, and the object is
+    // kept alive while its action runs.
+    tarvel2d::Action token = [self = weak_from_this(), id, action] {
+        std::shared_ptr<BodyClip> object = self.lock();
+        if (!object)
+            return;
+        std::erase_if(object->pending_, [id](const Pending& pending) { return pending.Id == id; });
+        action();
+    };
+    scheduler->Schedule(token, delay);
+    scheduler_ = scheduler;
+    pending_.push_back({id, token});
+    return token;
+}
+
+void BodyClip::UnSchedule(const tarvel2d::Action& token) {
+    if (!token)
+        return;
+    if (auto scheduler = scheduler_.lock())
+        scheduler->Cancel(token);
+    std::erase_if(pending_, [&token](const Pending& pending) { return pending.Token == token; });
+}
+
+void BodyClip::DestroyLater() {
+    if (destroyScheduled_)
+        return;
+    destroyScheduled_ = true;
+    // Runs only through the task above, which holds the object for the call.
+    Schedule([this] { Destroy(); }, 0.01f);
+}
+
+void BodyClip::Destroy() {
+    if (clip_) {
+        if (tarvel2d::Node* parent = clip_->Parent())
+            parent->RemoveChild(clip_);
+    }
+    RemoveBody();
+}
+
+void BodyClip::RemoveBody() {
+    if (bodyRemoved_)
+        return;
+    bodyRemoved_ = true;
+    b2Body* body = std::exchange(body_, nullptr);
+    if (body == nullptr)
+        return;
+    PhysicsWorld& world = PhysicsWorld::Of(body);
+    world.SetBodyData(body, UserData());
+    world.DestroyBody(body);
 }
 
 void BodyClip::ReleaseDestroyedBody(b2Body* body) {

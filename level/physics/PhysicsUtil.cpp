@@ -28,10 +28,18 @@ const b2Body& Require(const b2Body* body) {
     return *body;
 }
 
+} // namespace
+
 // Box2D's polygon builder aborts on fewer than three distinct points, a hull of fewer than three
 // points, a zero-length edge or a hull without area. This repeats its welding and gift wrapping to
 // tell in advance.
-bool MakesPolygon(const std::vector<Vector2>& vertices) {
+bool PhysicsUtil::MakesPolygon(const std::vector<Vector2>& vertices) {
+    if (vertices.size() < 3 || vertices.size() > b2_maxPolygonVertices)
+        return false;
+    for (const Vector2& v : vertices) {
+        if (!IsFinite(v))
+            return false;
+    }
     b2Vec2 points[b2_maxPolygonVertices];
     int count = 0;
     constexpr float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
@@ -93,6 +101,8 @@ bool MakesPolygon(const std::vector<Vector2>& vertices) {
     }
     return area > b2_epsilon;
 }
+
+namespace {
 
 void AddEdge(PhysicsWorld& world, b2Body* body, Vector2 from, Vector2 to) {
     b2EdgeShape edge;

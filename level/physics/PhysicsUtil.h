@@ -68,6 +68,10 @@ public:
     // A touching contact (sensors count) with the other body.
     static bool IsTouching(const b2Body* body, const b2Body* other);
 
+    // Box2D's polygon builder takes the points (3 to 8, finite, making a convex hull with an area)
+    // instead of aborting.
+    static bool MakesPolygon(const std::vector<tarvel2d::Vector2>& vertices);
+
     static b2AABB CreateAABB(tarvel2d::Vector2 centre, float width, float height);
 
     // Every fixture whose broad-phase box overlaps the box, in the order the world reports them.

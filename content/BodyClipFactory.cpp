@@ -1,0 +1,282 @@
+#include "content/BodyClipFactory.h"
+
+#include "content/BodyClip.h"
+#include "content/builder/LumbrixLevelBuilder.h"
+#include "engine/scene/Sprite.h"
+#include "engine/util/Exceptions.h"
+#include "level/physics/PhysicsWorld.h"
+
+// The object classes, stand-ins until their own work registers the real ones.
+#include "content/builder/standins/AlphaForeground.h"
+#include "content/builder/standins/BackSnotBodyClip.h"
+#include "content/builder/standins/BaloonBodyClip.h"
+#include "content/builder/standins/BridgeHideHint.h"
+#include "content/builder/standins/BridgeHint.h"
+#include "content/builder/standins/DestroyOnHitClip.h"
+#include "content/builder/standins/DragableBodyClip.h"
+#include "content/builder/standins/EndHeroBodyClip.h"
+#include "content/builder/standins/EndLastLevelBodyClip.h"
+#include "content/builder/standins/EndLevelBodyClip.h"
+#include "content/builder/standins/EndRoseBodyClip.h"
+#include "content/builder/standins/EnergyBodyClip.h"
+#include "content/builder/standins/FadeHint.h"
+#include "content/builder/standins/FlyBodyClip.h"
+#include "content/builder/standins/HeroBodyClip.h"
+#include "content/builder/standins/JoinableSpringBodyClip.h"
+#include "content/builder/standins/KaktusBodyClip.h"
+#include "content/builder/standins/KaktusForeground.h"
+#include "content/builder/standins/LeafBodyClip.h"
+#include "content/builder/standins/LianaBodyClip.h"
+#include "content/builder/standins/LightsHint.h"
+#include "content/builder/standins/MovableSpringBodyClip.h"
+#include "content/builder/standins/MoveCharHint.h"
+#include "content/builder/standins/MoveHint.h"
+#include "content/builder/standins/MultitouchHint.h"
+#include "content/builder/standins/PellowHint.h"
+#include "content/builder/standins/PlasticineBodyClip.h"
+#include "content/builder/standins/Portal2Hint.h"
+#include "content/builder/standins/PortalHint.h"
+#include "content/builder/standins/RelsHint.h"
+#include "content/builder/standins/RoseBodyClip.h"
+#include "content/builder/standins/RotatableSpringBodyClip.h"
+#include "content/builder/standins/RotatableSpringHint.h"
+#include "content/builder/standins/RotatorBodyClip.h"
+#include "content/builder/standins/RoundDragBodyClip.h"
+#include "content/builder/standins/SimpleSpikesBodyClip.h"
+#include "content/builder/standins/SlingshotHint.h"
+#include "content/builder/standins/SnotBodyClip.h"
+#include "content/builder/standins/SnotLinkHint.h"
+#include "content/builder/standins/SnotPoint.h"
+#include "content/builder/standins/SnotReleaseHint.h"
+#include "content/builder/standins/SpikesFlowerBodyClip.h"
+#include "content/builder/standins/SpringBodyClip.h"
+#include "content/builder/standins/SpringBridgeHint.h"
+#include "content/builder/standins/SpringSuckerBodyClip.h"
+#include "content/builder/standins/StickyBodyClip.h"
+#include "content/builder/standins/StoneBodyClip.h"
+#include "content/builder/standins/StrongSnotBodyClip.h"
+#include "content/builder/standins/SuckerBodyClip.h"
+#include "content/builder/standins/TeleportBodyClip.h"
+#include "content/builder/standins/TrampolineBodyClip.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace lumbrix {
+
+namespace {
+
+using Maker = BodyClipFactory::Maker;
+using NodePtr = std::shared_ptr<tarvel2d::Node>;
+using ConfigPtr = std::shared_ptr<Hashtable>;
+
+// The shapes of the constructors: what each takes of the builder, the physics item and the view.
+template <class T> Maker OnBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(
+            BodyClip::Make<T>(&builder, item.AsBody(), std::move(view), std::move(config)));
+    };
+}
+template <class T> Maker GameOnBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
+            BodyClipFactory::GameBuilder(builder), item.AsBody(), std::move(view), std::move(config)));
+    };
+}
+template <class T> Maker GameSpriteOnBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(
+            BodyClip::Make<T>(BodyClipFactory::GameBuilder(builder), item.AsBody(),
+                              BodyClipFactory::AsSprite(view), std::move(config)));
+    };
+}
+template <class T> Maker SpriteOnBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(
+            BodyClip::Make<T>(&builder, item.AsBody(), BodyClipFactory::AsSprite(view), std::move(config)));
+    };
+}
+template <class T> Maker GameWithoutBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
+            BodyClipFactory::GameBuilder(builder), item, std::move(view), std::move(config)));
+    };
+}
+template <class T> Maker GameSpriteWithoutBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
+            BodyClipFactory::GameBuilder(builder), item, BodyClipFactory::AsSprite(view), std::move(config)));
+    };
+}
+template <class T> Maker Rope() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(
+            BodyClip::Make<T>(&builder, item.As<SnotData>(), std::move(view), std::move(config)));
+    };
+}
+template <class T> Maker Liana() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(
+            BodyClip::Make<T>(&builder, item.As<LianaData>(), std::move(view), std::move(config)));
+    };
+}
+template <class T> Maker Outline() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
+            &builder, item.As<std::vector<tarvel2d::Vector2>>(), std::move(view), std::move(config)));
+    };
+}
+
+// The classes with a step after construction.
+Maker SpringSucker() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto sucker = BodyClip::Make<standin::SpringSuckerBodyClip>(&builder, item.AsBody(), std::move(view),
+                                                                    std::move(config));
+        sucker->AutoCreate();
+        return std::static_pointer_cast<BodyClip>(sucker);
+    };
+}
+Maker SlingshotHint() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto hint = BodyClip::Make<standin::SlingshotHint>(
+            BodyClipFactory::GameBuilder(builder), item, BodyClipFactory::AsSprite(view), std::move(config));
+        hint->Initialize();
+        return std::static_pointer_cast<BodyClip>(hint);
+    };
+}
+Maker Sticky() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto sticky = BodyClip::Make<standin::StickyBodyClip>(&builder, item.AsBody(), std::move(view),
+                                                              std::move(config));
+        if (b2Body* body = sticky->Body())
+            PhysicsWorld::Of(body).SetType(body, b2_kinematicBody);
+        return std::static_pointer_cast<BodyClip>(sticky);
+    };
+}
+// On a point, a rope point makes its own body there.
+Maker SnotPoint() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        if (item.GetKind() == PhysicsItem::Kind::Point) {
+            auto point =
+                BodyClip::Make<standin::SnotPoint>(&builder, nullptr, std::move(view), std::move(config));
+            point->Create(item.AsPoint());
+            return std::static_pointer_cast<BodyClip>(point);
+        }
+        return std::static_pointer_cast<BodyClip>(
+            BodyClip::Make<standin::SnotPoint>(&builder, item.AsBody(), std::move(view), std::move(config)));
+    };
+}
+
+std::unordered_map<std::string, Maker>& Registry() {
+    static std::unordered_map<std::string, Maker> registry{
+        {"HeroBodyClip", OnBody<standin::HeroBodyClip>()},
+        {"SpringBodyClip", OnBody<standin::SpringBodyClip>()},
+        {"MovableSpringBodyClip", OnBody<standin::MovableSpringBodyClip>()},
+        {"JoinableSpringBodyClip", OnBody<standin::JoinableSpringBodyClip>()},
+        {"RotatableSpringBodyClip", OnBody<standin::RotatableSpringBodyClip>()},
+        {"SnotBodyClip", Rope<standin::SnotBodyClip>()},
+        {"StrongSnotBodyClip", Rope<standin::StrongSnotBodyClip>()},
+        {"BackSnotBodyClip", Rope<standin::BackSnotBodyClip>()},
+        {"TrampolineBodyClip", Rope<standin::TrampolineBodyClip>()},
+        {"SnotPoint", SnotPoint()},
+        {"SuckerBodyClip", OnBody<standin::SuckerBodyClip>()},
+        {"SpringSuckerBodyClip", SpringSucker()},
+        {"PlasticineBodyClip", Outline<standin::PlasticineBodyClip>()},
+        {"AlphaForeground", GameWithoutBody<standin::AlphaForeground>()},
+        {"KaktusForeground", GameSpriteWithoutBody<standin::KaktusForeground>()},
+        {"BaloonBodyClip", OnBody<standin::BaloonBodyClip>()},
+        {"FlyBodyClip", OnBody<standin::FlyBodyClip>()},
+        {"KaktusBodyClip", GameSpriteOnBody<standin::KaktusBodyClip>()},
+        {"LeafBodyClip", GameSpriteWithoutBody<standin::LeafBodyClip>()},
+        {"EndLevelBodyClip", OnBody<standin::EndLevelBodyClip>()},
+        {"EndLastLevelBodyClip", OnBody<standin::EndLastLevelBodyClip>()},
+        {"EnergyBodyClip", OnBody<standin::EnergyBodyClip>()},
+        {"TeleportBodyClip", OnBody<standin::TeleportBodyClip>()},
+        {"SimpleSpikesBodyClip", OnBody<standin::SimpleSpikesBodyClip>()},
+        {"SpikesFlowerBodyClip", GameOnBody<standin::SpikesFlowerBodyClip>()},
+        {"DestroyOnHitClip", OnBody<standin::DestroyOnHitClip>()},
+        {"StoneBodyClip", OnBody<standin::StoneBodyClip>()},
+        {"DragableBodyClip", GameOnBody<standin::DragableBodyClip>()},
+        {"RoundDragBodyClip", GameOnBody<standin::RoundDragBodyClip>()},
+        {"RotatorBodyClip", GameOnBody<standin::RotatorBodyClip>()},
+        {"StickyBodyClip", Sticky()},
+        {"RoseBodyClip", OnBody<standin::RoseBodyClip>()},
+        {"EndHeroBodyClip", SpriteOnBody<standin::EndHeroBodyClip>()},
+        {"EndRoseBodyClip", SpriteOnBody<standin::EndRoseBodyClip>()},
+        {"LianaBodyClip", Liana<standin::LianaBodyClip>()},
+        {"FadeHint", GameSpriteWithoutBody<standin::FadeHint>()},
+        {"RotatableSpringHint", GameSpriteWithoutBody<standin::RotatableSpringHint>()},
+        {"SpringBridgeHint", GameSpriteWithoutBody<standin::SpringBridgeHint>()},
+        {"SnotReleaseHint", GameSpriteWithoutBody<standin::SnotReleaseHint>()},
+        {"MultitouchHint", GameSpriteWithoutBody<standin::MultitouchHint>()},
+        {"BridgeHideHint", GameSpriteWithoutBody<standin::BridgeHideHint>()},
+        {"SlingshotHint", SlingshotHint()},
+        {"MoveCharHint", GameSpriteWithoutBody<standin::MoveCharHint>()},
+        {"SnotLinkHint", GameSpriteWithoutBody<standin::SnotLinkHint>()},
+        {"Portal2Hint", GameSpriteWithoutBody<standin::Portal2Hint>()},
+        {"BridgeHint", GameSpriteWithoutBody<standin::BridgeHint>()},
+        {"LightsHint", GameSpriteWithoutBody<standin::LightsHint>()},
+        {"PortalHint", GameSpriteWithoutBody<standin::PortalHint>()},
+        {"MoveHint", GameSpriteWithoutBody<standin::MoveHint>()},
+        {"RelsHint", GameSpriteWithoutBody<standin::RelsHint>()},
+        {"PellowHint", GameSpriteWithoutBody<standin::PellowHint>()},
+    };
+    return registry;
+}
+
+} // namespace
+
+std::shared_ptr<BodyClip> BodyClipFactory::Create(const std::optional<std::string>& clipType,
+                                                  LevelBuilderBase& builder, const PhysicsItem& item,
+                                                  std::shared_ptr<tarvel2d::Node> view,
+                                                  std::shared_ptr<Hashtable> config) {
+    if (!clipType)
+        return BodyClip::Make<BodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+    auto found = Registry().find(*clipType);
+    if (found == Registry().end())
+        return nullptr;
+    // A copy: a constructor may register makers.
+    const Maker maker = found->second;
+    return maker(builder, item, std::move(view), std::move(config));
+}
+
+BodyClipFactory::Maker BodyClipFactory::Register(const std::string& name, Maker maker) {
+    Maker previous;
+    if (auto found = Registry().find(name); found != Registry().end()) {
+        previous = std::move(found->second);
+        Registry().erase(found);
+    }
+    if (maker)
+        Registry().emplace(name, std::move(maker));
+    return previous;
+}
+
+bool BodyClipFactory::Knows(const std::string& name) {
+    return Registry().contains(name);
+}
+
+std::vector<std::string> BodyClipFactory::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : Registry())
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+LumbrixLevelBuilder* BodyClipFactory::GameBuilder(LevelBuilderBase& builder) {
+    auto* game = dynamic_cast<LumbrixLevelBuilder*>(&builder);
+    if (game == nullptr)
+        throw tarvel2d::InvalidCastException("Unable to cast the level builder to the game's level builder.");
+    return game;
+}
+
+std::shared_ptr<tarvel2d::Sprite> BodyClipFactory::AsSprite(const std::shared_ptr<tarvel2d::Node>& view) {
+    if (!view)
+        return nullptr;
+    auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(view);
+    if (!sprite)
+        throw tarvel2d::InvalidCastException("Unable to cast the view to a Sprite.");
+    return sprite;
+}
+
+} // namespace lumbrix

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "content/builder/standins/SnotProcessor.h"
+
+namespace lumbrix::standin {
+
+// Stand-in for the background rope processor: as the rope stand-in, under its own name.
+class BackSnotProcessor : public SnotProcessor {
+public:
+    using SnotProcessor::SnotProcessor;
+};
+
+} // namespace lumbrix::standin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "content/LumbrixBodyClip.h"
+#include "engine/scene/Sprite.h"
+
+namespace lumbrix::standin {
+
+// Stand-in for the hero of the final level. Registered under its class name until the real class takes its
+// place.
+class EndHeroBodyClip : public LumbrixBodyClip {
+public:
+    EndHeroBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarvel2d::Sprite> sprite,
+                    std::shared_ptr<Hashtable> config)
+        : LumbrixBodyClip(builder, body, std::move(sprite), std::move(config)) {}
+};
+
+} // namespace lumbrix::standin

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "content/LumbrixBodyClip.h"
+
+namespace lumbrix::standin {
+
+// Stand-in for the puff spring. Registered under its class name until the real class takes its place.
+class SpringBodyClip : public LumbrixBodyClip {
+public:
+    using LumbrixBodyClip::LumbrixBodyClip;
+};
+
+} // namespace lumbrix::standin
