@@ -6,8 +6,10 @@
 #
 # With no target (or "all") every target runs, each for the given seconds (default 60). A target
 # starts from its corpus in build-fuzz/corpus/<target>/ (kept between runs), its seeds in
-# tools/fuzz/seeds/<target>/ and the generated content named in tools/fuzz/generated-seeds.txt.
-# FUZZ_MAX_LEN bounds the input size (default 16384 bytes). A crash leaves its input in build-fuzz/artifacts/<target>/; replay one with
+# tools/fuzz/seeds/<target>/ and the generated content named in tools/fuzz/generated-seeds.txt
+# (taken from build-asan/ or build/ when one holds it, else generated in build-fuzz/).
+# FUZZ_JOBS runs that many targets at once (default 1); FUZZ_MAX_LEN bounds the input size
+# (default 16384 bytes). A crash leaves its input in build-fuzz/artifacts/<target>/; replay one with
 #   build-fuzz/fuzz/fuzz_<target> <input file>
 # Exits non-zero when any target failed.
 set -euo pipefail
@@ -16,14 +18,17 @@ cd "$(dirname "$0")/.."
 target=${1:-all}
 seconds=${2:-60}
 build=build-fuzz
-jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
+build_jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
+parallel=${FUZZ_JOBS:-1}
 # Inputs stay small so each target runs thousands of times a second; larger seeds are left out.
 max_len=${FUZZ_MAX_LEN:-16384}
 
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-    echo "fuzz.sh: seconds must be a whole number of 1 or more, not '$seconds'" >&2
-    exit 2
-fi
+for number in "$seconds" "$parallel" "$max_len"; do
+    if ! [[ "$number" =~ ^[0-9]+$ ]] || [ "$number" -lt 1 ]; then
+        echo "fuzz.sh: '$number' is not a whole number of 1 or more" >&2
+        exit 2
+    fi
+done
 
 scripts/install-deps.sh
 
@@ -40,55 +45,88 @@ if [ "$target" != all ]; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # Optimised lightly with line tables only: quick to build, fast enough to fuzz, readable traces.
+    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
         -DLUMBRIX_FUZZ=ON -DLUMBRIX_TESTS=OFF -DLUMBRIX_BENCHMARKS=OFF >/dev/null
 fi
 targets=()
 for name in "${names[@]}"; do
     targets+=("fuzz_$name")
 done
-cmake --build "$build" -j "$jobs" --target content "${targets[@]}"
 
-# Seeds from the generated content: lines "<target> <glob below the build folder>".
+# Generated content for seeds: another build's when it has it (generating it under the fuzz
+# build's instrumentation is slow), else this build's.
+content_build=""
+for candidate in build-asan build; do
+    if [ -f "$candidate/Assets/Content/Graphics/.contentgen.stamp" ]; then
+        content_build=$candidate
+        break
+    fi
+done
+if [ -z "$content_build" ]; then
+    content_build=$build
+    targets+=(content)
+fi
+cmake --build "$build" -j "$build_jobs" --target "${targets[@]}"
+
+# Copies the generated files named for a target ("<target> <glob below the build folder>").
 gather_generated() {
     local name=$1 into=$2 line pattern file
     rm -rf "$into"
     mkdir -p "$into"
     while read -r line pattern; do
         [ "$line" = "$name" ] || continue
-        for file in $build/$pattern; do
+        for file in $content_build/$pattern; do
             [ -f "$file" ] && [ "$(stat -c %s "$file")" -le "$max_len" ] &&
-                cp "$file" "$into/$(echo "${file#$build/}" | tr '/' '_')"
+                cp "$file" "$into/$(echo "${file#"$content_build"/}" | tr '/' '_')"
         done
     done < <(grep -v '^[[:space:]]*\(#\|$\)' tools/fuzz/generated-seeds.txt)
 }
 
+# Runs one target; its log is build-fuzz/fuzz-<target>.log and its exit code goes beside it.
+run_target() {
+    local name=$1
+    local corpus=$build/corpus/$name generated=$build/seeds/$name artifacts=$build/artifacts/$name
+    mkdir -p "$corpus" "$artifacts"
+    local dirs=("$corpus" "$generated")
+    [ -d "tools/fuzz/seeds/$name" ] && dirs+=("tools/fuzz/seeds/$name")
+    local options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
+                   -print_final_stats=1 -artifact_prefix="$artifacts/")
+    [ -f "tools/fuzz/$name.dict" ] && options+=(-dict="tools/fuzz/$name.dict")
+    local status=0
+    "$build/fuzz/fuzz_$name" "${options[@]}" "${dirs[@]}" >"$build/fuzz-$name.log" 2>&1 || status=$?
+    echo "$status" >"$build/fuzz-$name.status"
+}
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+for name in "${names[@]}"; do
+    gather_generated "$name" "$build/seeds/$name"
+    rm -f "$build/fuzz-$name.status"
+done
+for name in "${names[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n || true
+    done
+    echo "== fuzz $name for ${seconds}s"
+    run_target "$name" &
+done
+wait
+
 passed=0
 failed=0
 failures=()
 for name in "${names[@]}"; do
-    corpus=$build/corpus/$name
-    generated=$build/seeds/$name
-    artifacts=$build/artifacts/$name
-    mkdir -p "$corpus" "$artifacts"
-    gather_generated "$name" "$generated"
-    dirs=("$corpus" "$generated")
-    [ -d "tools/fuzz/seeds/$name" ] && dirs+=("tools/fuzz/seeds/$name")
-    options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-             -artifact_prefix="$artifacts/")
-    [ -f "tools/fuzz/$name.dict" ] && options+=(-dict="tools/fuzz/$name.dict")
-    echo "== fuzz $name for ${seconds}s"
     log=$build/fuzz-$name.log
-    if "$build/fuzz/fuzz_$name" "${options[@]}" "${dirs[@]}" >"$log" 2>&1; then
+    if [ "$(cat "$build/fuzz-$name.status" 2>/dev/null)" = 0 ]; then
         passed=$((passed + 1))
-        grep -E '^stat::number_of_executed_units|^Done' "$log" || true
+        echo "== fuzz $name passed: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs"
     else
         failed=$((failed + 1))
         failures+=("$name")
         tail -n 60 "$log"
-        echo "== fuzz $name FAILED (log: $log, inputs: $artifacts/)"
+        echo "== fuzz $name FAILED (log: $log, inputs: $build/artifacts/$name/)"
     fi
 done
 
