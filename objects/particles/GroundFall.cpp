@@ -1,0 +1,38 @@
+#include "objects/particles/GroundFall.h"
+
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+GroundFall::GroundFall(const LumbrixGame& game) : GravityParticleSystem(SpriteName(game)) {
+    Settings.Angle = {270.0f, 0.0f};
+    Settings.Speed = {40.0f, 20.0f};
+    Settings.Spin = {0.0f, 0.0f};
+    Settings.Scale = {1.0f, 0.3f};
+    Settings.Alpha = {200.0f, 50.0f};
+}
+
+std::string GroundFall::SpriteName(const LumbrixGame& game) {
+    // The level's style rule: chapter 6, then chapter 4, then white, then black.
+    if (game.ChapterIndex() == 5)
+        return "newFriend/McGroundPart_7";
+    if (game.ChapterIndex() == 6)
+        return "chapter6/McGroundPart_6";
+    if (game.ChapterIndex() == 4)
+        return "common/McGroundPart";
+    if (game.IsWhite())
+        return "chapter4/McGroundPartWhite";
+    if (game.IsBlack())
+        return "common/McGroundPartBlack";
+    return "common/McGroundPart";
+}
+
+void GroundFall::UpdateParticleTime(Particle& particle, float dt) {
+    GravityParticleSystem::UpdateParticleTime(particle, dt);
+    float scale = particle.ScaleX() - 0.5f * dt;
+    particle.SetScaleVec({scale, scale});
+    if (scale <= 0.0f && particle.Visible())
+        particle.SetVisible(false);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,73 @@
+#include "objects/particles/Satellite.h"
+
+#include "objects/particles/GravityParticleSystem.h"
+
+#include "content/BodyClip.h"
+#include "level/LumbrixGame.h"
+#include "level/physics/Box2DConfig.h"
+
+#include "engine/util/Exceptions.h"
+#include "engine/util/Maths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbrix {
+
+namespace {
+
+constexpr float Pi = GravityParticleSystem::Pi;
+constexpr float MaxStep = 0.03333334f;
+
+float Uniform() {
+    return static_cast<float>(tarvel2d::Maths::NextDouble());
+}
+
+} // namespace
+
+Satellite::Satellite(LumbrixGame* game, std::shared_ptr<Particle> particle,
+                     const std::shared_ptr<BodyClip>& owner, float angle, tarvel2d::Vector2 centre)
+    : particle_(std::move(particle)), owner_(owner), centre_(centre) {
+    if (!particle_)
+        throw tarvel2d::ArgumentNullException("particle");
+    speed_ = (15.0f + 10.0f * Uniform()) * 2.0f;
+    bool chapter5 = game != nullptr && game->ChapterIndex() == 5;
+    turnSpeed_ = chapter5 ? 0.12f + 0.08f * Uniform() : 0.18f + 0.1f * Uniform();
+    angle_ = angle;
+    particle_->SetPosition(centre);
+    game_ = game;
+}
+
+void Satellite::JoinLevel() {
+    if (game_ != nullptr)
+        game_->Updatables().push_back(shared_from_this());
+}
+
+tarvel2d::Vector2 Satellite::TargetPosition() const {
+    std::shared_ptr<BodyClip> owner = owner_.lock();
+    // An owner whose body was destroyed has nothing left to circle.
+    if (!owner || owner->Body() == nullptr)
+        return centre_;
+    return owner->PositionVec() / Box2DConfig::DefaultConfig().Scale;
+}
+
+void Satellite::Update(float dt) {
+    float step = std::min(dt, MaxStep);
+    tarvel2d::Vector2 target = TargetPosition();
+    tarvel2d::Vector2 position = particle_->Position();
+    float toward = static_cast<float>(
+        std::atan2(static_cast<double>(target.Y - position.Y), static_cast<double>(target.X - position.X)));
+    // The target's direction within half a turn of the heading, so the turn takes the short way.
+    toward = tarvel2d::Maths::SimplifyAngle(toward, angle_ - Pi, 2.0f * Pi);
+    angle_ = tarvel2d::Maths::StepTo(angle_, toward, turnSpeed_ * step * 30.0f);
+    tarvel2d::Vector2 heading{static_cast<float>(std::cos(static_cast<double>(angle_))),
+                              static_cast<float>(std::sin(static_cast<double>(angle_)))};
+    particle_->SetPosition(position + heading * speed_ * step);
+}
+
+void Satellite::Remove() {
+    particle_->SetVisible(false);
+    shouldRemove_ = true;
+}
+
+} // namespace lumbrix

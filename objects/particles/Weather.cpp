@@ -1,0 +1,50 @@
+#include "objects/particles/Weather.h"
+
+#include "objects/particles/BlackFall.h"
+#include "objects/particles/BlueLights.h"
+#include "objects/particles/LastParticles.h"
+#include "objects/particles/SnowFall.h"
+#include "objects/particles/ValentineFall.h"
+#include "objects/particles/WhiteSnow.h"
+
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+namespace {
+
+Weather Fill(std::shared_ptr<GravityParticleSystem> system, std::string kind, bool inBackground, int layer,
+             int count) {
+    system->CreateBetweenBounds(count);
+    Weather weather;
+    weather.System = std::move(system);
+    weather.Kind = std::move(kind);
+    weather.InBackground = inBackground;
+    weather.Layer = layer;
+    weather.Count = count;
+    return weather;
+}
+
+} // namespace
+
+Weather Weather::Create(const LumbrixGame& level, tarvel2d::Vector2 levelSize) {
+    return Create(level.ChapterIndex(), level.IsBlack(), level.IsWhite(), levelSize);
+}
+
+Weather Weather::Create(int chapter, bool isBlack, bool isWhite, tarvel2d::Vector2 levelSize) {
+    if (chapter == 6)
+        return {};
+    if (isWhite)
+        return Fill(ParticleSystem::Make<WhiteSnow>(), "WhiteSnow", false, -1, 40);
+    if (chapter == 2)
+        return Fill(ParticleSystem::Make<SnowFall>(), "SnowFall", false, 11, 40);
+    if (isBlack)
+        return Fill(ParticleSystem::Make<BlueLights>(), "BlueLights", true, -9, 20);
+    if (chapter == 4)
+        return Fill(ParticleSystem::Make<LastParticles>(), "LastParticles", false, 11, 40);
+    if (chapter == 5)
+        return Fill(ParticleSystem::Make<ValentineFall>(levelSize), "ValentineFall", false, -2, 25);
+    return Fill(ParticleSystem::Make<BlackFall>(), "BlackFall", false, -2, 40);
+}
+
+} // namespace lumbrix
