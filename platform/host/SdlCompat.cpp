@@ -1,5 +1,10 @@
 #include "platform/host/SdlCompat.h"
 
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -32,15 +37,51 @@ bool SdlCompat::IsMainThread() {
     return mainThread == std::this_thread::get_id();
 }
 
+bool SdlCompat::HasWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        ::Display* display = info.info.x11.display;
+        // A window manager that follows the desktop conventions names itself on the root window.
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) {
+            return false;
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &items, &after, &data);
+        const bool found = status == Success && type == XA_WINDOW && items == 1;
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return found;
+    }
+#endif
+    (void)window;
+    return true;
+}
+
 SdlCompat::WindowProbe SdlCompat::ProbeOf(SDL_Window* window) {
     WindowProbe probe;
+    // Without a window manager (a bare X server) nothing makes a full-screen window cover the
+    // display, so there is no size to wait for.
+    const bool managed = HasWindowManager(window);
     probe.Flags = [window] { return SDL_GetWindowFlags(window); };
     probe.Size = [window] {
         std::pair<int, int> size{0, 0};
         SDL_GetWindowSize(window, &size.first, &size.second);
         return size;
     };
-    probe.DisplaySize = [window]() -> std::optional<std::pair<int, int>> {
+    probe.DisplaySize = [window, managed]() -> std::optional<std::pair<int, int>> {
+        if (!managed) {
+            return std::nullopt;
+        }
         SDL_Rect bounds{};
         int display = SDL_GetWindowDisplayIndex(window);
         if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {

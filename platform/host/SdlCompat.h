@@ -27,6 +27,8 @@ public:
         std::function<void()> PumpAndWait;
     };
     static WindowProbe ProbeOf(SDL_Window* window);
+    // False on an X server without a window manager (as under Xvfb); true elsewhere.
+    static bool HasWindowManager(SDL_Window* window);
 
     // Pumps events until the window's flags and size stop changing, at most about a second;
     // true when they settled. SDL2 sets the full-screen flag when it is asked, before the window

@@ -94,13 +94,16 @@ TEST(FramePacerTest, StandsAsideWhilePresentingWaitsForTheDisplay) {
 struct ScriptedWindow {
     int Rounds = 0;
     int SizeArrivesAt = 1 << 30; // the round the window manager makes it cover the display
+    bool Managed = true;         // false: no window manager, so no display size to wait for
     SdlCompat::WindowProbe Probe() {
         SdlCompat::WindowProbe probe;
         probe.Flags = [] { return static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN); };
         probe.Size = [this] {
             return Rounds >= SizeArrivesAt ? std::pair<int, int>{1920, 1080} : std::pair<int, int>{1536, 864};
         };
-        probe.DisplaySize = [] { return std::optional<std::pair<int, int>>({1920, 1080}); };
+        probe.DisplaySize = [this] {
+            return Managed ? std::optional<std::pair<int, int>>({1920, 1080}) : std::nullopt;
+        };
         probe.PumpAndWait = [this] { ++Rounds; };
         return probe;
     }
@@ -112,6 +115,7 @@ TEST(SyncWindowTest, AFullScreenWindowWaitsForItsRealSizeOnlyBriefly) {
         int sizeArrivesAt;
         int roundsAtMost;
         int roundsAtLeast;
+        bool managed = true;
     };
     const Case cases[] = {
         // SDL2 sets the flag at once; the size follows when the window manager gets to it.
@@ -119,10 +123,13 @@ TEST(SyncWindowTest, AFullScreenWindowWaitsForItsRealSizeOnlyBriefly) {
         // No window manager: the window never covers the display; the wait ends after ~200 ms,
         // not a whole second.
         {"never covers", 1 << 30, SdlCompat::FullScreenRounds, SdlCompat::FullScreenRounds},
+        // A bare X server (Xvfb): nothing will resize the window, so three quiet rounds settle it.
+        {"no window manager", 1 << 30, 3, 3, false},
     };
     for (const Case& c : cases) {
         ScriptedWindow window;
         window.SizeArrivesAt = c.sizeArrivesAt;
+        window.Managed = c.managed;
         EXPECT_TRUE(SdlCompat::SyncWindow(window.Probe())) << c.name;
         EXPECT_LE(window.Rounds, c.roundsAtMost) << c.name;
         EXPECT_GE(window.Rounds, c.roundsAtLeast) << c.name;

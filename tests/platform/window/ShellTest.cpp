@@ -224,6 +224,8 @@ TEST_F(ShellTest, F11AndAltReturnToggleFullScreenButAKeyRepeatDoesNot) {
     SDL_Window* window = SDL_CreateWindow("Lumbrix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800,
                                           600, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     ASSERT_NE(window, nullptr) << SDL_GetError();
+    // The private X server runs no window manager, so full screen never waits for one.
+    EXPECT_FALSE(SdlCompat::HasWindowManager(window));
     {
         SdlGameHost host(window, settings_);
         ASSERT_FALSE(host.IsFullScreen());
