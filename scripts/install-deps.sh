@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+    libvulkan-dev mesa-vulkan-drivers
     xvfb xauth fonts-dejavu-core flac
     clang libclang-rt-14-dev
 )
