@@ -1,8 +1,12 @@
 #include "flow/Preferences.h"
 
+#include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/RandomId.h"
+#include "flow/FilePreferenceStore.h"
+#include "flow/PreferenceLog.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -32,12 +36,181 @@ std::optional<fs::path> FromXdgEnvironment(const char* name) {
     return fs::path(value);
 }
 
+struct State {
+    std::optional<std::string> SaveDirectory;
+    std::unique_ptr<IPreferenceStore> Store;
+    PreferenceFile Settings{Preferences::SettingsFileName};
+    PreferenceFile GameSave{Preferences::GameSaveFileName};
+    bool SaveRequested = false;
+    int FailedAttempts = 0;
+    int64_t NextAttemptTime = 0;
+    std::function<int64_t()> Clock;
+};
+
+State& Current() {
+    static State state;
+    return state;
+}
+
+int64_t MonotonicMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 const std::string& Preferences::SaveDirectory() {
-    static const std::string directory =
-        DetermineSaveDirectory(ProgramFolder(), DocumentsFolder(), LocalApplicationDataFolder());
-    return directory;
+    State& state = Current();
+    if (!state.SaveDirectory) {
+        state.SaveDirectory =
+            DetermineSaveDirectory(ProgramFolder(), DocumentsFolder(), LocalApplicationDataFolder());
+    }
+    return *state.SaveDirectory;
+}
+
+void Preferences::SetSaveDirectory(std::string directory) {
+    State& state = Current();
+    state.SaveDirectory = std::move(directory);
+    state.Store.reset();
+}
+
+IPreferenceStore& Preferences::Store() {
+    State& state = Current();
+    if (!state.Store) {
+        state.Store = std::make_unique<FilePreferenceStore>(SaveDirectory());
+    }
+    return *state.Store;
+}
+
+PreferenceFile& Preferences::SettingsFile() {
+    return Current().Settings;
+}
+
+PreferenceFile& Preferences::GameSaveFile() {
+    return Current().GameSave;
+}
+
+void Preferences::Load() {
+    LoadFile(SettingsFile());
+    LoadFile(GameSaveFile());
+    PreferenceLog::Loaded(Store().TypeName());
+}
+
+void Preferences::LoadFile(PreferenceFile& file) {
+    file.Clear();
+    file.SetDamagedOnDisk(false);
+    auto failed = [&file](const std::exception& error) {
+        file.Clear();
+        // The damaged file is moved aside by the first write, which the next save request makes:
+        // the empty file in memory is what the game goes on with.
+        file.SetDamagedOnDisk(true);
+        file.SetDirty(true);
+        PreferenceLog::LoadFailed(file.FileName(), error);
+    };
+    try {
+        std::optional<std::string> text = Store().Read(file.FileName());
+        if (text) {
+            file.LoadJson(*text);
+        }
+    } catch (const tarvel2d::IOException& error) {
+        failed(error);
+    } catch (const tarvel2d::UnauthorizedAccessException& error) {
+        failed(error);
+    } catch (const tarvel2d::InvalidDataException& error) {
+        failed(error);
+    }
+}
+
+void Preferences::RequestSave() {
+    Current().SaveRequested = true;
+}
+
+void Preferences::Update() {
+    State& state = Current();
+    if (!state.SaveRequested) {
+        return;
+    }
+    if (state.FailedAttempts > 0 && Now() < state.NextAttemptTime) {
+        return;
+    }
+    try {
+        WriteFiles();
+    } catch (const std::exception& error) {
+        RetryLater(error);
+        return;
+    }
+    state.SaveRequested = false;
+    state.FailedAttempts = 0;
+}
+
+void Preferences::WriteFiles() {
+    for (PreferenceFile* file : {&SettingsFile(), &GameSaveFile()}) {
+        if (!file->Dirty()) {
+            continue;
+        }
+        std::string json = file->ToJson();
+        IPreferenceStore& store = Store();
+        if (file->DamagedOnDisk()) {
+            store.KeepDamaged(file->FileName());
+            file->SetDamagedOnDisk(false);
+        }
+        store.Write(file->FileName(), json);
+        file->SetDirty(false);
+        PreferenceLog::Saved(file->FileName());
+    }
+}
+
+void Preferences::RetryLater(const std::exception& error) {
+    State& state = Current();
+    state.FailedAttempts += 1;
+    if (state.FailedAttempts < MaxAttempts) {
+        PreferenceLog::SaveFailed(state.FailedAttempts, error);
+        state.NextAttemptTime = Now() + (FirstRetryDelayMs << (state.FailedAttempts - 1));
+        return;
+    }
+    PreferenceLog::SaveAbandoned(state.FailedAttempts, error);
+    state.SaveRequested = false;
+    state.FailedAttempts = 0;
+}
+
+bool Preferences::SaveRequested() {
+    return Current().SaveRequested;
+}
+
+int Preferences::FailedAttempts() {
+    return Current().FailedAttempts;
+}
+
+int64_t Preferences::NextAttemptTime() {
+    return Current().NextAttemptTime;
+}
+
+void Preferences::SetStore(std::unique_ptr<IPreferenceStore> store) {
+    Current().Store = std::move(store);
+}
+
+void Preferences::SetClock(std::function<int64_t()> clock) {
+    Current().Clock = std::move(clock);
+}
+
+void Preferences::Reset() {
+    State& state = Current();
+    state.SaveDirectory.reset();
+    state.Store.reset();
+    state.Settings.Clear();
+    state.Settings.SetDamagedOnDisk(false);
+    state.GameSave.Clear();
+    state.GameSave.SetDamagedOnDisk(false);
+    state.SaveRequested = false;
+    state.FailedAttempts = 0;
+    state.NextAttemptTime = 0;
+    state.Clock = nullptr;
+}
+
+int64_t Preferences::Now() {
+    const State& state = Current();
+    return state.Clock ? state.Clock() : MonotonicMilliseconds();
 }
 
 std::string Preferences::DetermineSaveDirectory(const fs::path& programFolder,
