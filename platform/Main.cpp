@@ -1,6 +1,7 @@
 // The program's entry; the start-up steps live in the platform library so tests can drive them.
 #include "platform/entry/Program.h"
-#include "platform/host/MemoryWindowSettings.h"
+#include "flow/Preferences.h"
+#include "platform/host/PreferenceWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/probe/ProbeGame.h"
 #include "platform/render/CanvasRenderer.h"
@@ -20,10 +21,10 @@ lumbrix::ShellRenderer MakeRenderer() {
     return made;
 }
 
-// The probe game runs until the game application exists; the window placement lives for the run
-// until the settings file does.
+// The probe game runs until the game application exists; the window placement lives in the
+// settings file.
 bool RunShell(lumbrix::StartupContext& context) {
-    lumbrix::MemoryWindowSettings settings;
+    lumbrix::PreferenceWindowSettings settings(lumbrix::Preferences::SettingsFile());
     lumbrix::SdlApplication shell(
         context.Audio, context.Options, context.SaveFolder,
         [] { return std::make_unique<lumbrix::ProbeGame>(); }, &MakeRenderer, settings);

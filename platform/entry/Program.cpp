@@ -4,6 +4,7 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 #include "flow/Preferences.h"
+#include "flow/UserData.h"
 #include "platform/BuildInfo.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/diagnostics/CrashDialog.h"
@@ -93,10 +94,11 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
 }
 
 bool Program::Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell) {
-    // The saved progress is loaded here once the game's user data exists.
     if (!shell) {
         throw tarvel2d::ArgumentNullException("shell");
     }
+    // Both preference files are loaded before the game (and the window, whose placement they hold).
+    progress::UserData::Instance();
     std::unique_ptr<tarvel2d::IAudioBackend> audio = OpenAudio();
     StartupContext context{options, saveFolder, *audio};
     bool abandoned = false;

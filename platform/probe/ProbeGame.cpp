@@ -13,6 +13,7 @@
 #include "engine/text/Label.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "flow/Preferences.h"
 #include "platform/host/IconBitmap.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -103,6 +104,13 @@ void ProbeGame::Initialize(tarvel2d::ApplicationController* controller) {
 void ProbeGame::Update(float seconds) {
     updates_.push_back(seconds);
     Tarvel2DGame::Update(seconds);
+    // The save policy, as the game application will run it: each frame and at the end.
+    Preferences::Update();
+}
+
+void ProbeGame::OnExiting() {
+    Preferences::Update();
+    Tarvel2DGame::OnExiting();
 }
 
 std::shared_ptr<tarvel2d::RootNode> ProbeGame::CreateRootNode() {

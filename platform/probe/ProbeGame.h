@@ -15,6 +15,7 @@ public:
 
     void Initialize(tarvel2d::ApplicationController* controller) override;
     void Update(float seconds) override;
+    void OnExiting() override;
     void OnDeactivated() override { ++deactivations_; }
     void OnApplicationViewChanged() override { ++viewChanges_; }
 
