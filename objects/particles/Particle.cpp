@@ -38,6 +38,8 @@ tarvel2d::Rectangle Particle::GetTileRectangle() const {
 }
 
 void Particle::RemoveFromParent() {
+    // The system's list may hold the last reference to this particle.
+    std::shared_ptr<tarvel2d::Node> self = weak_from_this().lock();
     if (std::shared_ptr<ParticleSystem> system = System())
         system->RemoveParticle(*this);
     // A particle its system no longer holds may still sit under another parent.

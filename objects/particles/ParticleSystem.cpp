@@ -96,16 +96,17 @@ std::shared_ptr<Particle> ParticleSystem::AddOrGetInvisible() {
     return particle;
 }
 
-void ParticleSystem::SetParticleVisible(const std::shared_ptr<Particle>& particle) {
+void ParticleSystem::SetParticleVisible(const std::shared_ptr<Particle>& shown) {
+    // A copy: the argument may be the very slot of the pool that is erased below.
+    std::shared_ptr<Particle> particle = shown;
     if (!particle || particle->Visible())
         return;
     // Callers take the particle from the back of the pool; searching from there finds it at once
     // and never takes another particle out in its place.
     auto pooled = std::find(hidden_.rbegin(), hidden_.rend(), particle);
     if (pooled != hidden_.rend()) {
-        std::shared_ptr<Particle> held = particle;
         hidden_.erase(std::next(pooled).base());
-        MakeLive(held);
+        MakeLive(particle);
     } else if (std::find(live_.begin(), live_.end(), particle) == live_.end()) {
         return; // not one of ours
     }

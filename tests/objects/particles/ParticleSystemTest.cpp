@@ -368,3 +368,30 @@ TEST(ParticleSystemCreation, EveryParticleHangsAtTheSystemAnchorPointWhateverIts
     EXPECT_EQ(p->GetTileRectangle(), sprite->Rect());
     EXPECT_EQ(p->GetCurrentAnchor(), single->GetCurrentAnchor());
 }
+
+TEST(ParticleSystemRemoval, AParticleTakenOutOfItsParentLeavesTheSystemForGood) {
+    auto system = ParticleSystem::Make<ParticleSystem>(MakeClip(2), 3);
+    // Shown again through the pool's own slot, which the call erases.
+    system->LiveParticles()[2]->SetVisible(false);
+    system->Update(1.0f / 30.0f);
+    system->SetParticleVisible(system->HiddenParticles().back());
+    EXPECT_EQ(system->LiveParticles().size(), 3u);
+    ExpectConsistent(*system);
+
+    std::weak_ptr<Particle> live = system->LiveParticles()[0];
+    std::weak_ptr<Particle> pooled = system->LiveParticles()[1];
+    pooled.lock()->SetVisible(false);
+    system->Update(1.0f / 30.0f);
+    ASSERT_EQ(system->HiddenParticles().size(), 1u);
+
+    // Called through the system's own lists: nothing else holds either particle.
+    system->LiveParticles()[0]->RemoveFromParent();
+    system->HiddenParticles()[0]->RemoveFromParent();
+    EXPECT_TRUE(live.expired());
+    EXPECT_TRUE(pooled.expired());
+    EXPECT_EQ(system->LiveParticles().size(), 1u);
+    EXPECT_TRUE(system->HiddenParticles().empty());
+    ExpectConsistent(*system);
+    EXPECT_NE(system->AddOrGetInvisible(), nullptr);
+    EXPECT_EQ(system->LiveParticles().size(), 2u);
+}
