@@ -12,11 +12,14 @@
 #include "objects/particles/Weather.h"
 #include "objects/particles/WhiteSnow.h"
 
+#include "content/BodyClip.h"
 #include "level/LumbrixGame.h"
 #include "level/ScreenConstants.h"
+#include "level/physics/PhysicsWorld.h"
 
 #include "engine/util/Exceptions.h"
 
+#include <box2d/b2_body.h>
 #include <cxxabi.h>
 
 #include <cmath>
@@ -359,6 +362,26 @@ TEST_F(ParticleTest, ASatelliteLoopsCloseAboutItsCentreWhateverTheFrameTime) {
         EXPECT_TRUE(satellite->ShouldRemove());
         EXPECT_FALSE(satellite->GetParticle()->Visible());
     }
+}
+
+TEST(SatelliteOwner, ASatelliteCirclesItsOwnersBodyInPixelsAndItsCentreOnceTheOwnerIsGone) {
+    PhysicsWorld world({0.0f, 0.0f});
+    b2BodyDef def;
+    def.position = {10.0f, 5.0f};
+    auto owner = BodyClip::Make<BodyClip>(nullptr, world.CreateBody(def), nullptr, nullptr);
+    auto system = ParticleSystem::Make<ParticleSystem>(MakeSprite(), 1);
+    const Vector2 centre{250.0f, 100.0f};
+    auto satellite = Satellite::Make(nullptr, system->LiveParticles()[0], owner, 0.0f, centre);
+    EXPECT_EQ(satellite->Owner(), owner);
+    EXPECT_NEAR(satellite->TargetPosition().X, 300.0f, 1e-3f);
+    EXPECT_NEAR(satellite->TargetPosition().Y, 150.0f, 1e-3f);
+    for (int i = 0; i < 900; ++i)
+        satellite->Update(1.0f / 60.0f);
+    EXPECT_LT(Vector2::Distance(satellite->GetParticle()->Position(), {300.0f, 150.0f}), 25.0f);
+
+    owner.reset();
+    EXPECT_EQ(satellite->Owner(), nullptr);
+    EXPECT_EQ(satellite->TargetPosition(), centre);
 }
 
 TEST_F(ParticleTest, TheWeatherFollowsTheChapterAndStyleInTheTableOrder) {
