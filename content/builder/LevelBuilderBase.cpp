@@ -25,6 +25,13 @@ using namespace tarvel2d;
 
 namespace {
 
+// The step settings are process-wide: each new level starts from the config's iterations with
+// continuous collision off, before its world is made.
+tarvel2d::Vector2 GravityAfterResettingSteps(const Box2DConfig& config) {
+    StepSettings::Reset(config);
+    return config.Gravity;
+}
+
 b2Body* MakeGroundBody(PhysicsWorld& world) {
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -87,9 +94,8 @@ std::string ItemPrefix(const Hashtable& item, int index) {
 } // namespace
 
 LevelBuilderBase::LevelBuilderBase(GameBase& game)
-    : game_(game), config_(Box2DConfig::DefaultConfig()),
-      world_((StepSettings::Reset(config_), config_.Gravity)), groundBody_(MakeGroundBody(world_)),
-      bodyUpdater_(world_) {}
+    : game_(game), config_(Box2DConfig::DefaultConfig()), world_(GravityAfterResettingSteps(config_)),
+      groundBody_(MakeGroundBody(world_)), bodyUpdater_(world_) {}
 
 LevelBuilderBase::~LevelBuilderBase() {
     // Objects first, while the world they name as their bodies' owner is still there.
