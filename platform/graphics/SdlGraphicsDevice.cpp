@@ -88,6 +88,7 @@ void SdlGraphicsDevice::Flush() {
     if (surface_ != nullptr) {
         surface_->Flush();
         surface_->Finish();
+        FrameFinished();
     }
     if (ContextLost()) {
         throw GraphicsDeviceLostException("The canvas abandoned the graphics context.");
@@ -104,7 +105,7 @@ std::vector<uint8_t> SdlGraphicsDevice::ReadPixels() {
         throw tarvel2d::OverflowException("Arithmetic operation resulted in an overflow.");
     }
     try {
-        std::vector<uint8_t> pixels = surface_->ReadPixels();
+        std::vector<uint8_t> pixels = ReadFrame();
         if (pixels.size() != static_cast<size_t>(rowBytes) * static_cast<size_t>(height_)) {
             throw tarvel2d::InvalidOperationException("The frame could not be read back.");
         }
@@ -112,6 +113,10 @@ std::vector<uint8_t> SdlGraphicsDevice::ReadPixels() {
     } catch (const tarvel2d::InvalidOperationException&) {
         throw tarvel2d::InvalidOperationException("The frame could not be read back.");
     }
+}
+
+std::vector<uint8_t> SdlGraphicsDevice::ReadFrame() {
+    return surface_->ReadPixels();
 }
 
 void SdlGraphicsDevice::Dispose() {

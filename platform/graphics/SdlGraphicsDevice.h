@@ -64,6 +64,11 @@ protected:
     void Fault(const std::string& point) { fault_(point); }
     // True when the graphics context was reset under the device.
     virtual bool ContextLost() { return false; }
+    // Called by Flush once the canvas's work is complete: a back end that shows the frame through
+    // memory of its own takes the finished frame from here.
+    virtual void FrameFinished() {}
+    // The frame for ReadPixels (RGBA 8888 premultiplied, top row first): the canvas's by default.
+    virtual std::vector<uint8_t> ReadFrame();
 
 private:
     CandidateLifetime lifetime_;

@@ -1,32 +1,692 @@
 #include "platform/graphics/VulkanDevice.h"
 
 #include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "platform/graphics/GraphicsDeviceLog.h"
+#include "platform/graphics/VulkanApi.h"
+#include "platform/graphics/VulkanSwapchainChoice.h"
+#include "platform/host/SdlCompat.h"
+
+#include <SDL_vulkan.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <optional>
 
 namespace lumbrix {
+
+namespace {
+
+constexpr uint32_t UsageOffscreen = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+constexpr uint32_t HostMemory = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+// The offscreen image is last written by the upload copy (or by drawing, on a back end that
+// draws into it): a read of it waits for either.
+constexpr uint32_t OffscreenWrites = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
+
+bool ValidationAsked() {
+    const char* value = std::getenv(VulkanDevice::ValidationVariable);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+std::string VersionText(uint32_t version) {
+    return std::to_string(VK_API_VERSION_MAJOR(version)) + "." +
+           std::to_string(VK_API_VERSION_MINOR(version)) + "." +
+           std::to_string(VK_API_VERSION_PATCH(version));
+}
+
+// Discrete before integrated before virtual; a CPU driver (lavapipe) last.
+int Preference(VkPhysicalDeviceType type) {
+    switch (type) {
+    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+        return 0;
+    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU:
+        return 1;
+    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU:
+        return 2;
+    case VK_PHYSICAL_DEVICE_TYPE_CPU:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+// A zeroed Vulkan structure of the given type, with no extension chain.
+template <typename T> T Described(VkStructureType type) {
+    T value{};
+    value.sType = type;
+    return value;
+}
+
+VkImageSubresourceLayers ColorLayer() {
+    return VkImageSubresourceLayers{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+}
+
+} // namespace
 
 VulkanDevice::VulkanDevice(FaultCallback fault, bool forced)
     : SdlGraphicsDevice(std::move(fault)), forced_(forced) {}
 
-std::string VulkanDevice::Refusal(bool forced) {
-    const std::string reason = "The 2D canvas of this build draws only through OpenGL and has no Vulkan "
-                               "surface, so the Vulkan back end cannot start";
+VulkanDevice::~VulkanDevice() {
+    // The releases use this device's members, so they run before the members go.
+    try {
+        if (!IsDisposed()) {
+            Dispose();
+        }
+    } catch (...) {
+    }
+}
+
+std::string VulkanDevice::Refusal(const std::string& reason, bool forced) {
     return forced ? reason + "; start without --renderer vulkan to use OpenGL or Software."
                   : reason + "; OpenGL or Software is used instead.";
 }
 
+void VulkanDevice::EntryPointsLoaded(VulkanEntryPoints&) {}
+
 void VulkanDevice::Initialize() {
     CheckThread();
-    throw tarvel2d::PlatformNotSupportedException(Refusal(forced_));
+    if (SDL_Vulkan_LoadLibrary(nullptr) != 0) {
+        throw tarvel2d::PlatformNotSupportedException(Refusal(
+            std::string("No usable Vulkan driver: SDL could not load Vulkan (") + SDL_GetError() + ")",
+            forced_));
+    }
+    Lifetime().OwnRelease([] { SDL_Vulkan_UnloadLibrary(); });
+    SDL_Window* window = CreateWindow(SDL_WINDOW_VULKAN);
+    vk_.LoadGlobal(reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr()));
+    CreateInstance(window);
+    vk_.LoadInstance(instance_);
+    EntryPointsLoaded(vk_);
+
+    if (SDL_Vulkan_CreateSurface(window, instance_, &windowSurface_) != SDL_TRUE) {
+        throw tarvel2d::PlatformNotSupportedException(Refusal(
+            std::string("SDL could not make a Vulkan surface for the window (") + SDL_GetError() + ")",
+            forced_));
+    }
+    Lifetime().OwnRelease([this] {
+        vk_.DestroySurfaceKHR(instance_, windowSurface_, nullptr);
+        windowSurface_ = VK_NULL_HANDLE;
+    });
+    ChoosePhysicalDevice();
+    CreateLogicalDevice();
+    vk_.LoadDevice(device_);
+    EntryPointsLoaded(vk_);
+    vk_.GetDeviceQueue(device_, queueFamily_, 0, &queue_);
+
+    auto poolInfo = Described<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+    poolInfo.queueFamilyIndex = queueFamily_;
+    VulkanApi::Check(vk_.CreateCommandPool(device_, &poolInfo, nullptr, &commandPool_),
+                     "vkCreateCommandPool");
+    Lifetime().OwnRelease([this] {
+        vk_.DestroyCommandPool(device_, commandPool_, nullptr);
+        commandPool_ = VK_NULL_HANDLE;
+        commandBuffer_ = VK_NULL_HANDLE;
+    });
+    auto bufferInfo = Described<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    bufferInfo.commandPool = commandPool_;
+    bufferInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    bufferInfo.commandBufferCount = 1;
+    VulkanApi::Check(vk_.AllocateCommandBuffers(device_, &bufferInfo, &commandBuffer_),
+                     "vkAllocateCommandBuffers");
+
+    auto fenceInfo = Described<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
+    VulkanApi::Check(vk_.CreateFence(device_, &fenceInfo, nullptr, &fence_), "vkCreateFence");
+    Lifetime().OwnRelease([this] {
+        vk_.DestroyFence(device_, fence_, nullptr);
+        fence_ = VK_NULL_HANDLE;
+    });
+
+    // The canvas draws in the offscreen image's byte order (B, G, R, A), so the upload copies
+    // the bitmap as it is.
+    context_ = std::make_unique<canvas::OsMesaContext>(canvas::PixelOrder::Bgra);
+    Lifetime().OwnRelease([this] {
+        // The canvas holds GL objects of this context: it goes first, then the bitmap it draws into.
+        ClearSurface();
+        gl_.reset();
+        context_.reset();
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+    });
+    Lifetime().OwnRelease([this] { DestroyImage(); });
+    Lifetime().OwnRelease([this] { DestroySwapchain(); });
+    // Released first: nothing may still run on the GPU when the objects go.
+    Lifetime().OwnRelease([this] {
+        if (device_ != VK_NULL_HANDLE) {
+            vk_.DeviceWaitIdle(device_);
+        }
+    });
+
+    VkPhysicalDeviceProperties properties{};
+    vk_.GetPhysicalDeviceProperties(physicalDevice_, &properties);
+    GraphicsDeviceLog::Adapter(GraphicsBackendKind::Vulkan, properties.deviceName,
+                               "Vulkan " + VersionText(properties.apiVersion) + " (driver " +
+                                   std::to_string(properties.driverVersion) + ")");
+    Fault("after-device");
+}
+
+void VulkanDevice::CreateInstance(SDL_Window* window) {
+    unsigned count = 0;
+    if (SDL_Vulkan_GetInstanceExtensions(window, &count, nullptr) != SDL_TRUE) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+    std::vector<const char*> extensions(count);
+    if (SDL_Vulkan_GetInstanceExtensions(window, &count, extensions.data()) != SDL_TRUE) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+    extensions.resize(count);
+    instanceExtensions_.assign(extensions.begin(), extensions.end());
+
+    std::vector<const char*> layers;
+    if (ValidationAsked()) {
+        uint32_t layerCount = 0;
+        VulkanApi::Check(vk_.EnumerateInstanceLayerProperties(&layerCount, nullptr),
+                         "vkEnumerateInstanceLayerProperties");
+        std::vector<VkLayerProperties> available(layerCount);
+        VulkanApi::Check(vk_.EnumerateInstanceLayerProperties(&layerCount, available.data()),
+                         "vkEnumerateInstanceLayerProperties");
+        for (const VkLayerProperties& layer : available) {
+            if (std::strcmp(layer.layerName, ValidationLayer) == 0) {
+                layers.push_back(ValidationLayer);
+            }
+        }
+        if (layers.empty()) {
+            tarvel2d::Log::For("Lumbrix.Graphics")
+                .Warn("VulkanValidationMissing", "Vulkan validation asked for, but {Layer} is not installed",
+                      std::string(ValidationLayer));
+        }
+    }
+
+    auto application = Described<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
+    application.pApplicationName = "Lumbrix";
+    application.pEngineName = "Tarvel2D";
+    application.apiVersion = VK_API_VERSION_1_0;
+    auto info = Described<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
+    info.pApplicationInfo = &application;
+    info.enabledLayerCount = static_cast<uint32_t>(layers.size());
+    info.ppEnabledLayerNames = layers.data();
+    info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
+    info.ppEnabledExtensionNames = extensions.data();
+    const VkResult result = vk_.CreateInstance(&info, nullptr, &instance_);
+    if (result == VK_ERROR_INCOMPATIBLE_DRIVER) {
+        throw tarvel2d::PlatformNotSupportedException(Refusal(
+            "No usable Vulkan driver: vkCreateInstance failed with VkResult " + std::to_string(result),
+            forced_));
+    }
+    VulkanApi::Check(result, "vkCreateInstance");
+    Lifetime().OwnRelease([this] {
+        vk_.DestroyInstance(instance_, nullptr);
+        instance_ = VK_NULL_HANDLE;
+    });
+}
+
+void VulkanDevice::ChoosePhysicalDevice() {
+    uint32_t count = 0;
+    VulkanApi::Check(vk_.EnumeratePhysicalDevices(instance_, &count, nullptr), "vkEnumeratePhysicalDevices");
+    if (count == 0) {
+        throw tarvel2d::PlatformNotSupportedException(
+            Refusal("No usable Vulkan driver: the Vulkan loader found no device", forced_));
+    }
+    std::vector<VkPhysicalDevice> devices(count);
+    VulkanApi::Check(vk_.EnumeratePhysicalDevices(instance_, &count, devices.data()),
+                     "vkEnumeratePhysicalDevices");
+
+    int best = std::numeric_limits<int>::max();
+    for (VkPhysicalDevice candidate : devices) {
+        VkPhysicalDeviceProperties properties{};
+        vk_.GetPhysicalDeviceProperties(candidate, &properties);
+        const int preference = Preference(properties.deviceType);
+        if (preference >= best) {
+            continue;
+        }
+        uint32_t extensionCount = 0;
+        VulkanApi::Check(vk_.EnumerateDeviceExtensionProperties(candidate, nullptr, &extensionCount, nullptr),
+                         "vkEnumerateDeviceExtensionProperties");
+        std::vector<VkExtensionProperties> extensions(extensionCount);
+        VulkanApi::Check(
+            vk_.EnumerateDeviceExtensionProperties(candidate, nullptr, &extensionCount, extensions.data()),
+            "vkEnumerateDeviceExtensionProperties");
+        bool swapchain = false;
+        for (const VkExtensionProperties& extension : extensions) {
+            swapchain =
+                swapchain || std::strcmp(extension.extensionName, VK_KHR_SWAPCHAIN_EXTENSION_NAME) == 0;
+        }
+        if (!swapchain) {
+            continue;
+        }
+        uint32_t familyCount = 0;
+        vk_.GetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, nullptr);
+        std::vector<VkQueueFamilyProperties> families(familyCount);
+        vk_.GetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, families.data());
+        for (uint32_t i = 0; i < familyCount; ++i) {
+            // A graphics queue also copies; the blit needs graphics.
+            if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) == 0 || families[i].queueCount == 0) {
+                continue;
+            }
+            VkBool32 presents = VK_FALSE;
+            VulkanApi::Check(vk_.GetPhysicalDeviceSurfaceSupportKHR(candidate, i, windowSurface_, &presents),
+                             "vkGetPhysicalDeviceSurfaceSupportKHR");
+            if (presents == VK_TRUE) {
+                physicalDevice_ = candidate;
+                queueFamily_ = i;
+                best = preference;
+                break;
+            }
+        }
+    }
+    if (physicalDevice_ == VK_NULL_HANDLE) {
+        throw tarvel2d::PlatformNotSupportedException(
+            Refusal("No Vulkan device can draw and present to the window", forced_));
+    }
+}
+
+void VulkanDevice::CreateLogicalDevice() {
+    const float priority = 1.0f;
+    auto queueInfo = Described<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
+    queueInfo.queueFamilyIndex = queueFamily_;
+    queueInfo.queueCount = 1;
+    queueInfo.pQueuePriorities = &priority;
+    const char* extensions[] = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
+    deviceExtensions_.assign(std::begin(extensions), std::end(extensions));
+    auto info = Described<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
+    info.queueCreateInfoCount = 1;
+    info.pQueueCreateInfos = &queueInfo;
+    info.enabledExtensionCount = 1;
+    info.ppEnabledExtensionNames = extensions;
+    VulkanApi::Check(vk_.CreateDevice(physicalDevice_, &info, nullptr, &device_), "vkCreateDevice");
+    Lifetime().OwnRelease([this] {
+        vk_.DestroyDevice(device_, nullptr);
+        device_ = VK_NULL_HANDLE;
+        queue_ = VK_NULL_HANDLE;
+    });
 }
 
 bool VulkanDevice::AcquireFrame() {
-    CheckThread();
-    return false;
+    int width = 0;
+    int height = 0;
+    if (!GetDrawableSize(width, height)) {
+        return false;
+    }
+    if (swapchain_ == VK_NULL_HANDLE || width != Width() || height != Height()) {
+        Resize();
+        if (swapchain_ == VK_NULL_HANDLE || !GetDrawableSize(width, height)) {
+            return false;
+        }
+    }
+    uint32_t index = 0;
+    const VkResult result = vk_.AcquireNextImageKHR(device_, swapchain_, std::numeric_limits<uint64_t>::max(),
+                                                    VK_NULL_HANDLE, fence_, &index);
+    if (result == VK_ERROR_OUT_OF_DATE_KHR) {
+        Resize();
+        return false;
+    }
+    if (result != VK_SUCCESS && result != VK_SUBOPTIMAL_KHR) {
+        VulkanApi::Check(result, "vkAcquireNextImageKHR");
+    }
+    VulkanApi::Check(vk_.WaitForFences(device_, 1, &fence_, VK_TRUE, std::numeric_limits<uint64_t>::max()),
+                     "vkWaitForFences");
+    VulkanApi::Check(vk_.ResetFences(device_, 1, &fence_), "vkResetFences");
+    imageIndex_ = index;
+    acquired_ = true;
+
+    Fault("before-surface");
+    PrepareCanvas();
+    Fault("after-surface");
+    return true;
+}
+
+void VulkanDevice::PrepareCanvas() {
+    // The canvas stays from frame to frame and across sizes (its programs, uploaded images and
+    // glyphs live on the one context); only its bitmap follows the swapchain's extent.
+    if (HasSurface() && Canvas().Width() == Width() && Canvas().Height() == Height()) {
+        context_->MakeCurrent();
+        return;
+    }
+    const int64_t rowBytes = static_cast<int64_t>(Width()) * 4;
+    if (rowBytes > INT32_MAX) {
+        throw tarvel2d::OverflowException("Arithmetic operation resulted in an overflow.");
+    }
+    pixels_.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(Height()), 0);
+    context_->Bind(pixels_.data(), Width(), Height(), static_cast<int>(rowBytes));
+    if (gl_ == nullptr) {
+        gl_ =
+            std::make_unique<canvas::GlFunctions>(canvas::GlFunctions::Load(&canvas::OsMesaContext::Lookup));
+    }
+    if (HasSurface()) {
+        Canvas().Resize(Width(), Height());
+    } else {
+        SetSurface(std::make_unique<canvas::Canvas>(*gl_, Width(), Height(), 0));
+    }
+}
+
+void VulkanDevice::FrameFinished() {
+    if (offscreen_ == VK_NULL_HANDLE || upload_.Mapped == nullptr || pixels_.size() != upload_.Size) {
+        return; // no image of the canvas's size to take the frame (a rebuild came between)
+    }
+    std::memcpy(upload_.Mapped, pixels_.data(), pixels_.size());
+    BeginRecording();
+    RecordBarrier(offscreen_, offscreenLayout_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    offscreenLayout_ = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    VkBufferImageCopy region{};
+    region.imageSubresource = ColorLayer();
+    region.imageExtent = {static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()), 1};
+    vk_.CmdCopyBufferToImage(commandBuffer_, upload_.Buffer, offscreen_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                             1, &region);
+}
+
+std::vector<uint8_t> VulkanDevice::ReadFrame() {
+    if (offscreen_ == VK_NULL_HANDLE) {
+        throw tarvel2d::InvalidOperationException("No offscreen image to read back.");
+    }
+    if (readback_.Buffer == VK_NULL_HANDLE) {
+        CreateHostBuffer(readback_, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+    }
+    // Continues the frame's recording when Flush left one, so the copy sees the upload.
+    if (!recording_) {
+        BeginRecording();
+    }
+    RecordBarrier(offscreen_, offscreenLayout_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, OffscreenWrites,
+                  VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    offscreenLayout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    VkBufferImageCopy region{};
+    region.imageSubresource = ColorLayer();
+    region.imageExtent = {static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()), 1};
+    vk_.CmdCopyImageToBuffer(commandBuffer_, offscreen_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                             readback_.Buffer, 1, &region);
+    auto toHost = Described<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
+    toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vk_.CmdPipelineBarrier(commandBuffer_, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
+                           &toHost, 0, nullptr, 0, nullptr);
+    SubmitAndWait();
+
+    // B, G, R, A in the image; R, G, B, A for the caller.
+    std::vector<uint8_t> pixels(static_cast<size_t>(readback_.Size));
+    const auto* source = static_cast<const uint8_t*>(readback_.Mapped);
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        pixels[i] = source[i + 2];
+        pixels[i + 1] = source[i + 1];
+        pixels[i + 2] = source[i];
+        pixels[i + 3] = source[i + 3];
+    }
+    return pixels;
 }
 
 void VulkanDevice::Present() {
     CheckThread();
-    throw tarvel2d::InvalidOperationException("No acquired Vulkan swapchain image to present.");
+    if (!acquired_) {
+        throw tarvel2d::InvalidOperationException("No acquired Vulkan swapchain image to present.");
+    }
+    BlitAndPresent();
+    acquired_ = false;
+}
+
+void VulkanDevice::BeginRecording() {
+    // A recording never submitted (a second Flush of the frame) is dropped with what it assumed
+    // of the image's layout.
+    if (recording_) {
+        offscreenLayout_ = layoutAtBegin_;
+        recording_ = false;
+    }
+    VulkanApi::Check(vk_.ResetCommandPool(device_, commandPool_, 0), "vkResetCommandPool");
+    auto begin = Described<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    VulkanApi::Check(vk_.BeginCommandBuffer(commandBuffer_, &begin), "vkBeginCommandBuffer");
+    layoutAtBegin_ = offscreenLayout_;
+    recording_ = true;
+}
+
+void VulkanDevice::SubmitAndWait() {
+    recording_ = false;
+    VulkanApi::Check(vk_.EndCommandBuffer(commandBuffer_), "vkEndCommandBuffer");
+    auto submit = Described<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &commandBuffer_;
+    VulkanApi::Check(vk_.QueueSubmit(queue_, 1, &submit, VK_NULL_HANDLE), "vkQueueSubmit");
+    VulkanApi::Check(vk_.QueueWaitIdle(queue_), "vkQueueWaitIdle");
+}
+
+void VulkanDevice::BlitAndPresent() {
+    if (!recording_) {
+        BeginRecording();
+    }
+    VkImage target = swapchainImages_.at(imageIndex_);
+    RecordBarrier(offscreen_, offscreenLayout_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, OffscreenWrites,
+                  VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    offscreenLayout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    RecordBarrier(target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkImageBlit blit{};
+    blit.srcSubresource = ColorLayer();
+    blit.srcOffsets[1] = {Width(), Height(), 1};
+    blit.dstSubresource = ColorLayer();
+    blit.dstOffsets[1] = {Width(), Height(), 1};
+    vk_.CmdBlitImage(commandBuffer_, offscreen_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+    RecordBarrier(target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_MEMORY_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+    SubmitAndWait();
+
+    auto present = Described<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
+    present.swapchainCount = 1;
+    present.pSwapchains = &swapchain_;
+    present.pImageIndices = &imageIndex_;
+    const VkResult result = vk_.QueuePresentKHR(queue_, &present);
+    if (result == VK_SUBOPTIMAL_KHR || result == VK_ERROR_OUT_OF_DATE_KHR) {
+        Resize();
+        return;
+    }
+    VulkanApi::Check(result, "vkQueuePresentKHR");
+}
+
+void VulkanDevice::RecordBarrier(VkImage image, uint32_t oldLayout, uint32_t newLayout, uint32_t sourceAccess,
+                                 uint32_t destinationAccess, uint32_t sourceStages,
+                                 uint32_t destinationStages) {
+    auto barrier = Described<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+    barrier.srcAccessMask = sourceAccess;
+    barrier.dstAccessMask = destinationAccess;
+    barrier.oldLayout = static_cast<VkImageLayout>(oldLayout);
+    barrier.newLayout = static_cast<VkImageLayout>(newLayout);
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vk_.CmdPipelineBarrier(commandBuffer_, sourceStages, destinationStages, 0, 0, nullptr, 0, nullptr, 1,
+                           &barrier);
+}
+
+void VulkanDevice::CreateSwapchain() {
+    VkSurfaceCapabilitiesKHR capabilities{};
+    VulkanApi::Check(
+        vk_.GetPhysicalDeviceSurfaceCapabilitiesKHR(physicalDevice_, windowSurface_, &capabilities),
+        "vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
+    uint32_t formatCount = 0;
+    VulkanApi::Check(
+        vk_.GetPhysicalDeviceSurfaceFormatsKHR(physicalDevice_, windowSurface_, &formatCount, nullptr),
+        "vkGetPhysicalDeviceSurfaceFormatsKHR");
+    std::vector<VkSurfaceFormatKHR> formats(formatCount);
+    VulkanApi::Check(
+        vk_.GetPhysicalDeviceSurfaceFormatsKHR(physicalDevice_, windowSurface_, &formatCount, formats.data()),
+        "vkGetPhysicalDeviceSurfaceFormatsKHR");
+    std::vector<VkSurfaceFormat> offered;
+    for (const VkSurfaceFormatKHR& format : formats) {
+        offered.push_back({static_cast<uint32_t>(format.format), static_cast<uint32_t>(format.colorSpace)});
+    }
+    format_ = VulkanSwapchainChoice::FormatB8G8R8A8Unorm;
+    VulkanSwapchainChoice::ChooseFormat(offered);
+
+    using Extent = VulkanSwapchainChoice::Extent;
+    Extent window;
+    if (capabilities.currentExtent.width == VulkanSwapchainChoice::UndefinedExtent) {
+        int width = 0;
+        int height = 0;
+        SdlCompat::WindowSizeInPixels(Window(), &width, &height);
+        window = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    }
+    const Extent extent = VulkanSwapchainChoice::ChooseExtent(
+        {capabilities.currentExtent.width, capabilities.currentExtent.height}, window,
+        {capabilities.minImageExtent.width, capabilities.minImageExtent.height},
+        {capabilities.maxImageExtent.width, capabilities.maxImageExtent.height});
+    if (extent.Width == 0 || extent.Height == 0 || extent.Width > INT32_MAX || extent.Height > INT32_MAX) {
+        return; // the window lost its area since it was measured: the next acquisition rebuilds
+    }
+
+    auto info = Described<VkSwapchainCreateInfoKHR>(VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR);
+    info.surface = windowSurface_;
+    info.minImageCount =
+        VulkanSwapchainChoice::ImageCount(capabilities.minImageCount, capabilities.maxImageCount);
+    info.imageFormat = static_cast<VkFormat>(format_);
+    info.imageColorSpace = VK_COLOR_SPACE_SRGB_NONLINEAR_KHR;
+    info.imageExtent = {extent.Width, extent.Height};
+    info.imageArrayLayers = 1;
+    info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.preTransform = static_cast<VkSurfaceTransformFlagBitsKHR>(
+        VulkanSwapchainChoice::PreTransform(capabilities.supportedTransforms, capabilities.currentTransform));
+    info.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+    info.presentMode = VK_PRESENT_MODE_FIFO_KHR;
+    info.clipped = VK_TRUE;
+    VulkanApi::Check(vk_.CreateSwapchainKHR(device_, &info, nullptr, &swapchain_), "vkCreateSwapchainKHR");
+
+    uint32_t imageCount = 0;
+    VulkanApi::Check(vk_.GetSwapchainImagesKHR(device_, swapchain_, &imageCount, nullptr),
+                     "vkGetSwapchainImagesKHR");
+    std::vector<VkImage> images(imageCount);
+    VulkanApi::Check(vk_.GetSwapchainImagesKHR(device_, swapchain_, &imageCount, images.data()),
+                     "vkGetSwapchainImagesKHR");
+    swapchainImages_ = std::move(images);
+    SetSize(static_cast<int>(extent.Width), static_cast<int>(extent.Height));
+    CreateOffscreenImage();
+}
+
+void VulkanDevice::CreateOffscreenImage() {
+    auto info = Described<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = static_cast<VkFormat>(format_);
+    info.extent = {static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()), 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = UsageOffscreen;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VulkanApi::Check(vk_.CreateImage(device_, &info, nullptr, &offscreen_), "vkCreateImage");
+
+    VkMemoryRequirements requirements{};
+    vk_.GetImageMemoryRequirements(device_, offscreen_, &requirements);
+    auto allocation = Described<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocation.allocationSize = requirements.size;
+    allocation.memoryTypeIndex =
+        FindMemoryType(requirements.memoryTypeBits, VulkanSwapchainChoice::MemoryDeviceLocal);
+    VulkanApi::Check(vk_.AllocateMemory(device_, &allocation, nullptr, &offscreenMemory_),
+                     "vkAllocateMemory");
+    VulkanApi::Check(vk_.BindImageMemory(device_, offscreen_, offscreenMemory_, 0), "vkBindImageMemory");
+    offscreenLayout_ = VK_IMAGE_LAYOUT_UNDEFINED;
+
+    CreateHostBuffer(upload_, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
+}
+
+uint32_t VulkanDevice::FindMemoryType(uint32_t typeBits, uint32_t properties) {
+    return VulkanSwapchainChoice::FindMemoryType(typeBits, properties, MemoryTypeFlags());
+}
+
+std::vector<uint32_t> VulkanDevice::MemoryTypeFlags() {
+    VkPhysicalDeviceMemoryProperties memory{};
+    vk_.GetPhysicalDeviceMemoryProperties(physicalDevice_, &memory);
+    std::vector<uint32_t> flags;
+    for (uint32_t i = 0; i < memory.memoryTypeCount && i < VK_MAX_MEMORY_TYPES; ++i) {
+        flags.push_back(memory.memoryTypes[i].propertyFlags);
+    }
+    return flags;
+}
+
+void VulkanDevice::CreateHostBuffer(HostBuffer& buffer, VkBufferUsageFlags usage) {
+    const VkDeviceSize size = static_cast<VkDeviceSize>(Width()) * static_cast<VkDeviceSize>(Height()) * 4;
+    auto info = Described<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = size;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    VulkanApi::Check(vk_.CreateBuffer(device_, &info, nullptr, &buffer.Buffer), "vkCreateBuffer");
+    VkMemoryRequirements requirements{};
+    vk_.GetBufferMemoryRequirements(device_, buffer.Buffer, &requirements);
+    auto allocation = Described<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocation.allocationSize = requirements.size;
+    std::optional<uint32_t> type =
+        VulkanSwapchainChoice::LowestMemoryType(requirements.memoryTypeBits, HostMemory, MemoryTypeFlags());
+    if (!type) {
+        throw tarvel2d::InvalidOperationException("No Vulkan memory type satisfies the staging buffer.");
+    }
+    allocation.memoryTypeIndex = *type;
+    VulkanApi::Check(vk_.AllocateMemory(device_, &allocation, nullptr, &buffer.Memory), "vkAllocateMemory");
+    VulkanApi::Check(vk_.BindBufferMemory(device_, buffer.Buffer, buffer.Memory, 0), "vkBindBufferMemory");
+    VulkanApi::Check(vk_.MapMemory(device_, buffer.Memory, 0, VK_WHOLE_SIZE, 0, &buffer.Mapped),
+                     "vkMapMemory");
+    buffer.Size = size;
+}
+
+void VulkanDevice::DestroyHostBuffer(HostBuffer& buffer) {
+    // Freeing the memory unmaps it.
+    if (buffer.Buffer != VK_NULL_HANDLE) {
+        vk_.DestroyBuffer(device_, buffer.Buffer, nullptr);
+    }
+    if (buffer.Memory != VK_NULL_HANDLE) {
+        vk_.FreeMemory(device_, buffer.Memory, nullptr);
+    }
+    buffer = HostBuffer{};
+}
+
+void VulkanDevice::Resize() {
+    CheckThread();
+    if (HasSurface()) {
+        // The canvas's bitmap is replaced at the next acquisition: nothing may still draw into it.
+        context_->MakeCurrent();
+        Canvas().Finish();
+    }
+    // An acquired image is given up unpresented; the canvas stays.
+    acquired_ = false;
+    recording_ = false;
+    VulkanApi::Check(vk_.DeviceWaitIdle(device_), "vkDeviceWaitIdle");
+    DestroySwapchain();
+    DestroyImage();
+    int width = 0;
+    int height = 0;
+    if (GetDrawableSize(width, height)) {
+        CreateSwapchain();
+    }
+}
+
+void VulkanDevice::DestroySwapchain() {
+    if (swapchain_ == VK_NULL_HANDLE) {
+        return;
+    }
+    vk_.DestroySwapchainKHR(device_, swapchain_, nullptr);
+    swapchain_ = VK_NULL_HANDLE;
+    swapchainImages_.clear();
+}
+
+void VulkanDevice::DestroyImage() {
+    if (offscreen_ != VK_NULL_HANDLE) {
+        vk_.DestroyImage(device_, offscreen_, nullptr);
+        offscreen_ = VK_NULL_HANDLE;
+    }
+    if (offscreenMemory_ != VK_NULL_HANDLE) {
+        vk_.FreeMemory(device_, offscreenMemory_, nullptr);
+        offscreenMemory_ = VK_NULL_HANDLE;
+    }
+    offscreenLayout_ = VK_IMAGE_LAYOUT_UNDEFINED;
+    // The staging buffers have the image's size.
+    DestroyHostBuffer(upload_);
+    DestroyHostBuffer(readback_);
+    recording_ = false;
 }
 
 } // namespace lumbrix

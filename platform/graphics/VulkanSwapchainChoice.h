@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lumbrix {
@@ -35,9 +36,13 @@ public:
     // One more than the minimum, capped by a maximum that is not 0.
     static uint32_t ImageCount(uint32_t minimum, uint32_t maximum);
     static uint32_t PreTransform(uint32_t supported, uint32_t current);
-    // The lowest memory type allowed by typeBits that has every property bit.
+    // The lowest memory type allowed by typeBits that has every property bit, or an
+    // InvalidOperationException naming the offscreen image.
     static uint32_t FindMemoryType(uint32_t typeBits, uint32_t properties,
                                    const std::vector<uint32_t>& typePropertyFlags);
+    // The same choice, nothing when no type qualifies.
+    static std::optional<uint32_t> LowestMemoryType(uint32_t typeBits, uint32_t properties,
+                                                    const std::vector<uint32_t>& typePropertyFlags);
 };
 
 } // namespace lumbrix

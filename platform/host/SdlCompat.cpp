@@ -1,6 +1,7 @@
 #include "platform/host/SdlCompat.h"
 
 #include <SDL_syswm.h>
+#include <SDL_vulkan.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #endif
@@ -214,6 +215,10 @@ void SdlCompat::WindowSizeInPixels(SDL_Window* window, int* width, int* height) 
     }
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0) {
         SDL_GL_GetDrawableSize(window, width, height);
+        return;
+    }
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_VULKAN) != 0) {
+        SDL_Vulkan_GetDrawableSize(window, width, height);
         return;
     }
     SDL_GetWindowSize(window, width, height);

@@ -55,7 +55,8 @@ public:
     // Opens the gamepad with that instance id, or null.
     static SDL_GameController* OpenGamepad(int32_t instanceId);
 
-    // The window's size in drawable pixels: through its GL context or renderer when it has one.
+    // The window's size in drawable pixels: through its renderer, GL context or Vulkan surface
+    // when it has one.
     static void WindowSizeInPixels(SDL_Window* window, int* width, int* height);
 };
 

@@ -1,0 +1,52 @@
+#include "platform/graphics/VulkanEntryPoints.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <string>
+
+namespace lumbrix {
+
+namespace {
+
+[[noreturn]] void Missing(const char* name) {
+    throw tarvel2d::InvalidOperationException(std::string("The Vulkan driver does not offer vk") + name +
+                                              ".");
+}
+
+} // namespace
+
+void VulkanEntryPoints::LoadGlobal(PFN_vkGetInstanceProcAddr getInstanceProcAddr) {
+    if (getInstanceProcAddr == nullptr) {
+        Missing("GetInstanceProcAddr");
+    }
+    GetInstanceProcAddr = getInstanceProcAddr;
+#define LUMBRIX_VULKAN_LOAD(name)                                                                            \
+    name = reinterpret_cast<PFN_vk##name>(GetInstanceProcAddr(VK_NULL_HANDLE, "vk" #name));                  \
+    if (name == nullptr) {                                                                                   \
+        Missing(#name);                                                                                      \
+    }
+    LUMBRIX_VULKAN_GLOBAL_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
+#undef LUMBRIX_VULKAN_LOAD
+}
+
+void VulkanEntryPoints::LoadInstance(VkInstance instance) {
+#define LUMBRIX_VULKAN_LOAD(name)                                                                            \
+    name = reinterpret_cast<PFN_vk##name>(GetInstanceProcAddr(instance, "vk" #name));                        \
+    if (name == nullptr) {                                                                                   \
+        Missing(#name);                                                                                      \
+    }
+    LUMBRIX_VULKAN_INSTANCE_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
+#undef LUMBRIX_VULKAN_LOAD
+}
+
+void VulkanEntryPoints::LoadDevice(VkDevice device) {
+#define LUMBRIX_VULKAN_LOAD(name)                                                                            \
+    name = reinterpret_cast<PFN_vk##name>(GetDeviceProcAddr(device, "vk" #name));                            \
+    if (name == nullptr) {                                                                                   \
+        Missing(#name);                                                                                      \
+    }
+    LUMBRIX_VULKAN_DEVICE_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
+#undef LUMBRIX_VULKAN_LOAD
+}
+
+} // namespace lumbrix

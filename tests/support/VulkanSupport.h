@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/util/Exceptions.h"
+#include "platform/graphics/VulkanDevice.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+namespace lumbrix::testing {
+
+// Whether the Vulkan device starts on the current X display: nothing when it does, else its
+// refusal (no loader, no driver, no device that presents). CI installs Mesa's CPU driver, so
+// the real path runs there; a machine without one still checks the refusal. Any other failure
+// is a fault and escapes. Asked once per process; leaves SDL's video as it found it.
+inline std::optional<std::string> VulkanRefusal() {
+    static std::optional<std::optional<std::string>> known;
+    if (known) {
+        return *known;
+    }
+    const bool videoWasOn = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!videoWasOn && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw tarvel2d::InvalidOperationException(std::string("SDL video: ") + SDL_GetError());
+    }
+    std::optional<std::string> refusal;
+    try {
+        VulkanDevice device([](const std::string&) {});
+        device.Initialize();
+        device.Dispose();
+    } catch (const tarvel2d::PlatformNotSupportedException& error) {
+        refusal = error.what();
+    }
+    if (!videoWasOn) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    known = refusal;
+    return refusal;
+}
+
+} // namespace lumbrix::testing
