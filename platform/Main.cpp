@@ -1,6 +1,6 @@
 // The program's entry; the start-up steps live in the platform library so tests can drive them.
-#include "platform/entry/Program.h"
 #include "flow/Preferences.h"
+#include "platform/entry/Program.h"
 #include "platform/host/PreferenceWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/probe/ProbeGame.h"
