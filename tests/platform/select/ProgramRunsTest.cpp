@@ -1,6 +1,8 @@
 #include "tests/support/ProgramCopy.h"
+#include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,16 +16,23 @@ namespace fs = std::filesystem;
 using lumbrix::testing::ProgramCopy;
 using lumbrix::testing::ReadAll;
 
-const char* const VulkanRefusal =
-    "Rejected Vulkan: The 2D canvas of this build draws only through OpenGL and has no "
-    "Vulkan surface, so the Vulkan back end cannot start; OpenGL or Software is used "
-    "instead.";
+// Hides every Vulkan driver from the loader, so these runs take the no-driver path on any machine.
+const char* const NoVulkanDriver =
+    "VK_ICD_FILENAMES=/nonexistent/icd.json VK_DRIVER_FILES=/nonexistent/icd.json";
+const char* const VulkanRefusal = "[Warning] Lumbrix.Host Rejected Vulkan: No usable Vulkan driver: ";
+const char* const VulkanGivesWay = "; OpenGL or Software is used instead.";
 
 // Each case runs a fresh copy of the built program with its content, so its save folder (beside
 // the program) starts empty, on a private X server.
 class ProgramRunsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
+    static void SetUpTestSuite() {
+        display_ = new XvfbDisplay();
+        if (display_->Running()) {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            vulkanRefusal_ = lumbrix::testing::VulkanRefusal();
+        }
+    }
     static void TearDownTestSuite() {
         delete display_;
         display_ = nullptr;
@@ -79,6 +88,8 @@ protected:
     }
 
     static inline XvfbDisplay* display_ = nullptr;
+    // Why Vulkan does not start on this machine; nothing where it does (CI installs a driver).
+    static inline std::optional<std::string> vulkanRefusal_;
 };
 
 TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
@@ -86,17 +97,27 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
         GTEST_SKIP() << "Xvfb could not start";
     }
     const Case cases[] = {
-        {"plain start",
+        // Without a Vulkan driver the first choice refuses and says so, and OpenGL takes over.
+        {"plain start without a Vulkan driver",
          "--quit-after-frames 3",
          0,
-         {std::string("[Warning] Lumbrix.Host ") + VulkanRefusal,
-          "[Information] Lumbrix.Host Renderer OpenGL, audio", "Quitting after 3 frames, as asked"},
-         {"Skipping"}},
+         {VulkanRefusal, VulkanGivesWay, "[Information] Lumbrix.Host Renderer OpenGL, audio",
+          "Quitting after 3 frames, as asked"},
+         {"Skipping"},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
         {"OpenGL failing after its device",
          "--fail-renderer opengl:after-device --quit-after-frames 3",
          0,
          {"Renderer Software, audio", VulkanRefusal,
-          "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#1."}},
+          "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#1."},
+         {},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
         {"a forced kind with a surface fault",
          "--renderer gl --fail-renderer GL:before-surface --quit-after-frames 3",
          1,
@@ -109,7 +130,11 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          {"[Warning] Lumbrix.Host Graphics device lost: Loss injected at frame 2.",
           "[Information] Lumbrix.Host Recovered on OpenGL at frame 2 (recovery 1)",
           "Quitting after 4 frames, as asked"},
-         {"Abandoning"}},
+         {"Abandoning"},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
         {"five losses at frame 1",
          "--lose-device 1 --lose-device 1 --lose-device 1 --lose-device 1 --lose-device 1 "
          "--quit-after-frames 3",
@@ -117,7 +142,11 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          {"Recovered on OpenGL at frame 1 (recovery 4)",
           "[Error] Lumbrix.Host Abandoning: The graphics device was replaced 4 times without drawing a "
           "frame."},
-         {"recovery 5", "Quitting after"}},
+         {"recovery 5", "Quitting after"},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
         {"a marker naming OpenGL",
          "--quit-after-frames 2",
          0,
@@ -125,15 +154,20 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
           "Renderer Software, audio"},
          {"Rejected OpenGL"},
          "",
-         "\xEF\xBB\xBFOpenGL\r\n"},
+         "\xEF\xBB\xBFOpenGL\r\n",
+         false,
+         NoVulkanDriver},
         // Forced, Vulkan has nothing to fall back to, and its refusal says so.
-        {"Vulkan forced",
+        {"Vulkan forced without a driver",
          "--renderer vulkan --quit-after-frames 2",
          1,
-         {"Passed over: Vulkan (The 2D canvas of this build draws only through OpenGL and has no Vulkan "
-          "surface, so the Vulkan back end cannot start; start without --renderer vulkan to use OpenGL or "
-          "Software.)"},
-         {"is used instead", "Renderer "}},
+         {"Passed over: Vulkan (No usable Vulkan driver: ",
+          "; start without --renderer vulkan to use OpenGL or Software.)"},
+         {"is used instead", "Renderer "},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
         {"ANGLE without its libraries",
          "--renderer angle --quit-after-frames 2",
          1,
@@ -164,7 +198,79 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          0,
          {"Renderer OpenGL, audio", "Graphics device lost: Loss injected at frame 1.",
           "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#2.",
-          "Recovered on Software at frame 1 (recovery 1)", "Quitting after 3 frames, as asked"}},
+          "Recovered on Software at frame 1 (recovery 1)", "Quitting after 3 frames, as asked"},
+         {},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
+    };
+    for (const Case& c : cases) {
+        Check(c);
+    }
+}
+
+// Where a Vulkan driver exists (CI installs Mesa's CPU driver), Vulkan is the first choice and
+// takes part in faults, loss and recovery like the others; elsewhere each case shows its refusal.
+TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
+    if (!display_->Running()) {
+        GTEST_SKIP() << "Xvfb could not start";
+    }
+    if (vulkanRefusal_) {
+        EXPECT_THAT(*vulkanRefusal_, ::testing::StartsWith("No usable Vulkan driver: "));
+        Check({"plain start where Vulkan refuses",
+               "--quit-after-frames 3",
+               0,
+               {VulkanRefusal, "Renderer OpenGL, audio"}});
+        Check({"Vulkan forced where it refuses",
+               "--renderer vulkan --quit-after-frames 120",
+               1,
+               {"Passed over: Vulkan (No usable Vulkan driver: "}});
+        return;
+    }
+    const Case cases[] = {
+        {"plain start",
+         "--quit-after-frames 3",
+         0,
+         {"[Information] Lumbrix.Graphics Adapter Vulkan: ",
+          "[Information] Lumbrix.Host Renderer Vulkan, audio", "Quitting after 3 frames, as asked"},
+         {"Rejected", "Skipping"}},
+        {"Vulkan forced for 120 frames",
+         "--renderer vulkan --quit-after-frames 120",
+         0,
+         {"Renderer Vulkan, audio", "Quitting after 120 frames, as asked"},
+         {"Rejected"}},
+        {"one loss at frame 2",
+         "--lose-device 2 --quit-after-frames 4",
+         0,
+         {"Graphics device lost: Loss injected at frame 2.",
+          "[Information] Lumbrix.Host Recovered on Vulkan at frame 2 (recovery 1)",
+          "Quitting after 4 frames, as asked"},
+         {"Abandoning", "Rejected"}},
+        {"Vulkan failing after its device",
+         "--fail-renderer vulkan:after-device --quit-after-frames 3",
+         0,
+         {"Renderer OpenGL, audio",
+          "[Warning] Lumbrix.Host Rejected Vulkan: Injected failure at Vulkan:after-device#1."}},
+        // The surface points come with every acquisition, the validation frame's first.
+        {"Vulkan failing before its surface",
+         "--fail-renderer vulkan:before-surface --quit-after-frames 3",
+         0,
+         {"Renderer OpenGL, audio", "Rejected Vulkan: Injected failure at Vulkan:before-surface#1."}},
+        // The replacement Vulkan device fails, so recovery moves on to OpenGL.
+        {"a fault on the replacement Vulkan device",
+         "--fail-renderer vulkan:after-surface#2 --lose-device 1 --quit-after-frames 3",
+         0,
+         {"Renderer Vulkan, audio", "Rejected Vulkan: Injected failure at Vulkan:after-surface#2.",
+          "Recovered on OpenGL at frame 1 (recovery 1)"}},
+        {"a marker naming Vulkan",
+         "--quit-after-frames 2",
+         0,
+         {"[Warning] Lumbrix.Host Skipping Vulkan: the last launch did not survive starting it",
+          "Renderer OpenGL, audio"},
+         {"Rejected Vulkan"},
+         "",
+         "Vulkan"},
     };
     for (const Case& c : cases) {
         Check(c);

@@ -12,6 +12,7 @@
 #include "platform/probe/ProbeGame.h"
 #include "platform/render/CanvasRenderer.h"
 #include "tests/support/RecordingRenderer.h"
+#include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -21,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 using namespace lumbrix;
@@ -79,6 +82,16 @@ protected:
         return shell;
     }
 
+    // True where the Vulkan device starts (CI installs a driver); elsewhere its refusal is checked
+    // and the Vulkan cases are left out.
+    static bool VulkanStarts() {
+        std::optional<std::string> refusal = lumbrix::testing::VulkanRefusal();
+        if (refusal) {
+            EXPECT_EQ(refusal->rfind("No usable Vulkan driver: ", 0), 0u) << *refusal;
+        }
+        return !refusal;
+    }
+
     static void PushWindowEvent(SdlApplication& shell, uint8_t what) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
@@ -102,7 +115,10 @@ TEST_F(ShellTest, EachDeviceRunsTheProbeTitledAndLetterboxed) {
         const char* name;
         const char* title;
     };
-    const Case cases[] = {{"gl", "OpenGL"}, {"software", "Software"}};
+    std::vector<Case> cases = {{"gl", "OpenGL"}, {"software", "Software"}};
+    if (VulkanStarts()) {
+        cases.push_back({"vulkan", "Vulkan"});
+    }
     for (const Case& c : cases) {
         DesktopOptions options = DesktopOptions::Parse({"--renderer", c.name, "--quit-after-frames", "3"});
         auto shell = MakeShell(options);
@@ -180,7 +196,12 @@ TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
 }
 
 TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
-    for (const char* name : {"gl", "software"}) {
+    std::vector<std::string> names = {"gl", "software"};
+    if (VulkanStarts()) {
+        names.push_back("vulkan");
+    }
+    std::map<std::string, std::vector<uint8_t>> frames;
+    for (const std::string& name : names) {
         DesktopOptions options = DesktopOptions::Parse({"--renderer", name, "--quit-after-frames", "5"});
         SdlApplication shell(
             audio_, options, std::filesystem::temp_directory_path().string(),
@@ -214,8 +235,26 @@ TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
             }
         }
         EXPECT_GT(covered, 500) << name;
+        frames[name] = frame;
         shell.Dispose();
         SDL_Quit();
+    }
+    // Vulkan shows the canvas's frame through its own images: the picture OpenGL draws, give or
+    // take a rounding step where the two rasterise an edge apart.
+    if (frames.count("vulkan") != 0) {
+        const std::vector<uint8_t>& gl = frames["gl"];
+        const std::vector<uint8_t>& vulkan = frames["vulkan"];
+        ASSERT_EQ(gl.size(), vulkan.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < gl.size(); i += 4) {
+            int most = 0;
+            for (size_t c = 0; c < 4; ++c) {
+                most =
+                    std::max(most, std::abs(static_cast<int>(gl[i + c]) - static_cast<int>(vulkan[i + c])));
+            }
+            differing += most > 8 ? 1 : 0;
+        }
+        EXPECT_LE(differing, gl.size() / 4 / 200) << "pixels differing by more than 8 of 255";
     }
 }
 
@@ -254,7 +293,11 @@ TEST_F(ShellTest, F11AndAltReturnToggleFullScreenButAKeyRepeatDoesNot) {
 }
 
 TEST_F(ShellTest, TheProgramRunsEachRendererAndExitsCleanly) {
-    for (const char* name : {"gl", "software"}) {
+    std::vector<std::string> names = {"gl", "software"};
+    if (VulkanStarts()) {
+        names.push_back("vulkan");
+    }
+    for (const std::string& name : names) {
         // Only the game's own leaks matter here; the X and GL libraries keep records until exit.
         std::string command = "cd '" + std::string(LUMBRIX_BUILD_DIR) +
                               "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ./lumbrix --renderer " +
@@ -268,7 +311,7 @@ TEST_F(ShellTest, TheProgramRunsEachRendererAndExitsCleanly) {
         }
         int status = pclose(pipe);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << "\n" << output;
-        std::string kind = std::string(name) == "gl" ? "OpenGL" : "Software";
+        std::string kind = name == "gl" ? "OpenGL" : (name == "software" ? "Software" : "Vulkan");
         EXPECT_NE(output.find("Renderer " + kind + ", audio on"), std::string::npos) << output;
         EXPECT_NE(output.find("Quitting after 3 frames, as asked"), std::string::npos) << output;
     }
