@@ -153,6 +153,15 @@ Maker Sticky() {
         return std::static_pointer_cast<BodyClip>(sticky);
     };
 }
+// The hero joins its running level once it is shared.
+Maker Hero() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto hero = BodyClip::Make<standin::HeroBodyClip>(&builder, item.AsBody(), std::move(view),
+                                                          std::move(config));
+        hero->Register();
+        return std::static_pointer_cast<BodyClip>(hero);
+    };
+}
 // On a point, a rope point makes its own body there.
 Maker SnotPoint() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
@@ -169,7 +178,7 @@ Maker SnotPoint() {
 
 std::unordered_map<std::string, Maker>& Registry() {
     static std::unordered_map<std::string, Maker> registry{
-        {"HeroBodyClip", OnBody<standin::HeroBodyClip>()},
+        {"HeroBodyClip", Hero()},
         {"SpringBodyClip", OnBody<standin::SpringBodyClip>()},
         {"MovableSpringBodyClip", OnBody<standin::MovableSpringBodyClip>()},
         {"JoinableSpringBodyClip", OnBody<standin::JoinableSpringBodyClip>()},

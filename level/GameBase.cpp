@@ -27,11 +27,16 @@ LevelsCache& GameBase::LevelCache() {
 void GameBase::DoLoadLevel(const std::string& name) {
     LevelsCache& cache = LevelCache();
     std::shared_ptr<Level> level = cache.Load(name);
+    DoLoadLevel(name, level, cache.PathOf(name));
+}
+
+void GameBase::DoLoadLevel(const std::string& name, const std::shared_ptr<Level>& level,
+                           const std::string& path) {
     try {
         ProcessLevel(level);
         OnLoadLevelLevel(name, level);
     } catch (...) {
-        LevelFileError::RethrowIn(cache.PathOf(name));
+        LevelFileError::RethrowIn(path);
     }
     levelLoaded_.SendEvent();
 }
@@ -44,6 +49,7 @@ void GameBase::ProcessLevel(const std::shared_ptr<Level>& level) {
     builder_ = builder;
     try {
         builder->ProcessLevel(*level);
+        OnLevelBuilt(*level);
     } catch (...) {
         builder->RemovePlacedViews();
         builder_ = previous;

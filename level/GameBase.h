@@ -25,9 +25,12 @@ public:
     // Loads the named level (the cache's folder and extension) and builds it, then sends
     // LevelLoaded. A failure names the level file; the level built before, if any, stays.
     void DoLoadLevel(const std::string& name);
+    // The same for a level already read from the file at path (probes that read a file of their
+    // choice); failures name that path.
+    void DoLoadLevel(const std::string& name, const std::shared_ptr<Level>& level, const std::string& path);
     // Builds the level with a new builder, which becomes the current one; the previous builder is
-    // disposed afterwards. When the build fails, its half-built world and views are dropped and
-    // the previous builder stays current.
+    // disposed afterwards. When the build (or OnLevelBuilt) fails, its half-built world and views
+    // are dropped and the previous builder stays current.
     virtual void ProcessLevel(const std::shared_ptr<Level>& level);
     // The game's own per-frame work; nothing here.
     virtual void UpdateGame(float dt) {}
@@ -47,6 +50,9 @@ public:
     virtual void SetPaused(bool paused) { paused_ = paused; }
 
 protected:
+    void SetLevelTime(float seconds) { levelTime_ = seconds; }
+    // Right after the new builder built the level, while a failure still drops the new build.
+    virtual void OnLevelBuilt(const Level& level) {}
     // After a level of this name was built, before LevelLoaded is sent.
     virtual void OnLoadLevelLevel(const std::string& name, const std::shared_ptr<Level>& level) {}
 

@@ -1,5 +1,7 @@
 #include "level/LumbrixConfig.h"
 
+#include "level/ScreenConstants.h"
+
 namespace lumbrix {
 
 namespace {
@@ -9,8 +11,9 @@ AspectRatio& CurrentAspectRatio() {
     return current;
 }
 
+// The logical screen until an application fits a window, so a level never gets a camera of scale 0.
 tarvel2d::Vector2& CurrentRootSize() {
-    static tarvel2d::Vector2 current;
+    static tarvel2d::Vector2 current = ScreenConstants::ScreenSize;
     return current;
 }
 

@@ -31,7 +31,8 @@ public:
     // ratio ÷ 1.02, else the widest.
     static const AspectRatio& ChooseAspectRatio(float width, float height);
 
-    // The logical size of the root node, set by the application when it fits the window.
+    // The logical size of the root node, set by the application when it fits the window; the
+    // logical screen (1066.67 x 640) before.
     static tarvel2d::Vector2 RootSize();
     static void SetRootSize(tarvel2d::Vector2 value);
     // Where the HUD pause button sits: RootSize − (60, 60).

@@ -1,34 +1,196 @@
 #pragma once
 
+#include "engine/input/ITouchListener.h"
+#include "engine/tween/EaseFunction.h"
+#include "engine/util/Callback.h"
+#include "engine/util/Color.h"
+#include "engine/util/EventSender.h"
+#include "engine/util/RectangleFloat.h"
 #include "engine/util/Scheduler.h"
 #include "engine/util/Vector2.h"
 #include "level/GameBase.h"
+#include "level/capabilities/PositionProviderValue.h"
+#include "level/standins/LightColor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvel2d {
+class ClickableLayer;
+class LayerColor;
+class Tarvel2DGame;
+class Touch;
+} // namespace tarvel2d
 
 namespace lumbrix {
 
+class BackgroundBase;
+class BodyClip;
+class CoveredButtons;
+class GravityParticleSystem;
+class GroundFall;
+class Hashtable;
+class IClickable;
+class IPositionDepedent;
+class IVectorPositionProvider;
 class LumbrixLevelBuilder;
+class ParticleSystem;
+class TouchPositionProvider;
+namespace standin {
+class Button;
+class EndLevelBodyClip;
+class FinishView;
+class HeroBodyClip;
+class PausePanel;
+class WindManager;
+} // namespace standin
 
-// One level being played: its chapter's style, its level-time scheduler, its light point and the
-// layer behind the level's objects. Each frame runs the scheduler and then the builder's physics
-// step and object updates.
-class LumbrixGame : public GameBase {
+// One level being played: its chapter's style, the camera over its content, the HUD with the pause
+// and restart buttons, the pause panel and the level-complete view, the level-time scheduler, the
+// particle systems and wind, the registries objects find each other in, and the restart, fail,
+// finish, back, skip and pause flow. It is the engine's touch listener for the level and hands each
+// touch to the object under it that claims it.
+//
+// The HUD, the particle systems, the input and the veil need a running engine game with its
+// content; a level made without one (tools that only build levels) builds and steps its objects
+// alone. Registries hold objects weakly: what is gone is skipped.
+class LumbrixGame : public GameBase, public tarvel2d::ITouchListener {
 public:
-    // 0-based chapter: 1 is the black style, 3 the white style, 5 has views and a step of its own.
+    using EventLog = std::function<void(const std::string&)>;
+    using tarvel2d::Node::Dispose;
+
+    // 0-based chapter: 1 is the black style, 3 the white style, 5 has views, a camera and a step of
+    // its own.
     explicit LumbrixGame(int32_t chapterIndex);
     ~LumbrixGame() override;
 
+    // Loading.
+    // Seeds the shared random generator with the level index held before (0 for a new level), then
+    // loads "level<index>iPhone".
+    void LoadLevelIndex(int32_t index);
+    // The same with the level already read from the file at path.
+    void LoadLevelIndex(int32_t index, const std::shared_ptr<Level>& level, const std::string& path);
     // Loads and builds the level, then sets the builder's time scale to 1.2.
     void LoadLevel(const std::string& name);
+    // The chapter's particle systems, the build, the camera, the backgrounds and the weather.
+    void ProcessLevel(const std::shared_ptr<Level>& level) override;
     void UpdateGame(float dt) override;
+    // Also freezes the content node (its tweens and animations), the HUD's touches and the weather.
+    void SetPaused(bool paused) override;
 
+    // The flow.
+    // Level 0 or 66: a hard restart; else, while restarting is enabled, the veil and a soft restart.
+    void Restart();
+    void HardRestart();
+    void SoftRestart();
+    // Unless finished or already enabled.
+    void EnableRestart();
+    // Restarts at once when |delay| < 0.0001, else after delay seconds of unpaused play.
+    void Fail(float delay);
+    // The level is won with the hero at position (pixels).
+    void Finish(tarvel2d::Vector2 position);
+    void Back();
+    void Skip();
+    void DisableEvents();
+    // The back key and the pause button.
+    void OnBackPress();
+    void OnRestartKey();
+    void PauseForFocusLoss();
+    void OpenPausePanel();
+    void RefreshRestartButton();
+    void HideRestartButton();
+    void ShowRestartButton();
+    // Disables the button, fades it out and hides it.
+    void HideButton(const std::shared_ptr<standin::Button>& button);
+    void HideBonuses();
+    void ShowBonuses();
+    // Camera moves over the content node's tweener.
+    void ZoomToScaleTime(tarvel2d::Vector2 point, float scale, float time);
+    void ZoomToScaleRightTopLeftBottomTime(tarvel2d::Vector2 point, float scale, tarvel2d::Vector2 rightTop,
+                                           tarvel2d::Vector2 leftBottom, float time,
+                                           tarvel2d::EaseFunction easing);
+    void RenewGround();
+    void CollectStar() { ++stars_; }
+
+    // Touch routing and eye targets.
+    bool TouchBegin(tarvel2d::Touch& touch) override;
+    bool TouchMove(tarvel2d::Touch& touch) override;
+    void TouchEnd(tarvel2d::Touch& touch) override;
+    // The owner asked to let go: the touch joins the free touches without the owner being told.
+    void FreeTouch(tarvel2d::Touch& touch);
+    // The owner (if any) loses the touch and gets its end.
+    void ReleaseTouch(tarvel2d::Touch& touch);
+    void UpdateFreeTouch(tarvel2d::Touch& touch);
+    // Offers the touch to the clickable objects under it; true when one took it.
+    bool ProcessTouchIsFree(tarvel2d::Touch& touch, bool free);
+    std::shared_ptr<TouchPositionProvider> GetTouchProvider(const tarvel2d::Touch& touch) const;
+    void AddPositionProvider(const PositionProviderValue& value);
+    void AddWatcher(const std::shared_ptr<IPositionDepedent>& watcher);
+    // A provider drawn at random by weight; none without providers.
+    std::shared_ptr<IVectorPositionProvider> GetRandomPositionProvider() const;
+    // The walk of the weighted choice for a given u in [0, 1).
+    std::shared_ptr<IVectorPositionProvider> ChooseProvider(double u) const;
+
+    // Registries.
+    // The level's hero and a target for eyes with weight 5.
+    void RegisterHero(const std::shared_ptr<standin::HeroBodyClip>& hero);
+    std::shared_ptr<standin::HeroBodyClip> Hero() const { return hero_.lock(); }
+    void SetExit(const std::shared_ptr<standin::EndLevelBodyClip>& exit) { exit_ = exit; }
+    std::shared_ptr<standin::EndLevelBodyClip> Exit() const { return exit_.lock(); }
+    void SetBalloon(const std::shared_ptr<BodyClip>& balloon) { balloon_ = balloon; }
+    std::shared_ptr<BodyClip> Balloon() const { return balloon_.lock(); }
+    void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) { bonusReceiver_ = receiver; }
+    std::shared_ptr<BodyClip> BonusReceiver() const { return bonusReceiver_.lock(); }
+    void AddGround(const std::shared_ptr<BodyClip>& ground) { grounds_.push_back(ground); }
+    void AddSnotPoint(const std::shared_ptr<BodyClip>& point) { snotPoints_.push_back(point); }
+    void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) {
+        teleports_[id] = teleport;
+    }
+    // None when the id is absent or its teleport is gone.
+    std::shared_ptr<BodyClip> GetTeleport(const std::string& id) const;
+    void AddForeground(const std::shared_ptr<tarvel2d::IUpdatable>& foreground) {
+        foregrounds_.push_back(foreground);
+    }
+    const std::vector<std::shared_ptr<BackgroundBase>>& Backgrounds() const { return backgrounds_; }
+    const std::vector<PositionProviderValue>& Providers() const { return providers_; }
+    float TotalWeight() const { return totalWeight_; }
+    // The touches no object has taken, in the order they became free.
+    const std::vector<tarvel2d::Touch*>& FreeTouches() const { return freeTouches_; }
+    // The object that owns a touch, or none.
+    std::shared_ptr<BodyClip> TouchOwner(const tarvel2d::Touch& touch) const;
+
+    // Events for the application: hard restart (rebuild), back to the menu, on to the next level.
+    tarvel2d::EventSender<>& RestartEvent() { return restartEvent_; }
+    tarvel2d::EventSender<>& BackEvent() { return backEvent_; }
+    tarvel2d::EventSender<>& NextEvent() { return nextEvent_; }
+    // One line per step of the flow ("restart soft", "restart enabled", "fail 1", "finish",
+    // "pause", "resume", "touch 1 begin free"), for probes.
+    void SetEventLog(EventLog log) { eventLog_ = std::move(log); }
+
+    // Style and state.
+    // The value for the level's style: chapter 6, chapter 4, white, black, else normal; a null
+    // choice falls back to normal.
+    template <class T> T Choose(T normal, T black, T white, T five, T six) const {
+        const T* chosen = &normal;
+        if (chapterIndex_ == 6)
+            chosen = &six;
+        else if (chapterIndex_ == 4)
+            chosen = &five;
+        else if (isWhite_)
+            chosen = &white;
+        else if (isBlack_)
+            chosen = &black;
+        return IsNull(*chosen) ? normal : *chosen;
+    }
     // The current builder as the game's builder; none before the first level.
     LumbrixLevelBuilder* GameBuilder() const;
-
     int32_t ChapterIndex() const { return chapterIndex_; }
+    int32_t LevelIndex() const { return levelIndex_; }
     bool IsBlack() const { return isBlack_; }
     bool IsWhite() const { return isWhite_; }
     // Level-time actions: advanced by UpdateGame, so they wait while the level is paused. Shared, so
@@ -40,15 +202,151 @@ public:
     // The content node's child at layer -10 that holds the level's backgrounds.
     const std::shared_ptr<tarvel2d::Node>& BackgroundLayer() const { return backgroundLayer_; }
     int32_t FrameCount() const { return frameCount_; }
+    int32_t Stars() const { return stars_; }
+    bool RestartEnabled() const { return restartEnabled_; }
+    bool RestartButtonHidden() const { return restartButtonHidden_; }
+    bool Finished() const { return finished_; }
+    bool HintsAllowed() const { return hintsAllowed_; }
+    void SetHintsAllowed(bool allowed) { hintsAllowed_ = allowed; }
+    bool IntroPending() const { return introPending_; }
+    void SetIntroPending(bool pending) { introPending_ = pending; }
+    bool EnteringEndPortal() const;
+    tarvel2d::Color ButtonsColor() const { return buttonsColor_; }
+    // The visible part of the level, physics units.
+    tarvel2d::RectangleFloat LevelBounds() const { return levelBounds_; }
+    // Pixels, from the level file.
+    tarvel2d::Vector2 LevelSize() const { return levelSize_; }
+    float FlyOpacity() const { return flyOpacity_; }
+    void SetFlyOpacity(float value);
+    float LightPower() const { return lightPower_; }
+    void SetLightPower(float value);
+    bool LightChanged() const { return lightChanged_; }
+    const standin::LightColor& BaseLight() const { return baseLight_; }
+    const standin::LightColor& Light() const { return light_; }
+
+    // The level's parts.
+    const std::shared_ptr<standin::Button>& PauseButton() const { return pauseButton_; }
+    const std::shared_ptr<standin::Button>& RestartButton() const { return restartButton_; }
+    const std::shared_ptr<standin::PausePanel>& PausePanel() const { return pausePanel_; }
+    const std::shared_ptr<standin::FinishView>& FinishView() const { return finishView_; }
+    const std::shared_ptr<tarvel2d::ClickableLayer>& Hud() const { return hud_; }
+    const std::shared_ptr<tarvel2d::LayerColor>& Veil() const { return veil_; }
+    const std::shared_ptr<CoveredButtons>& Covered() const { return coveredButtons_; }
+    const std::shared_ptr<standin::WindManager>& Wind() const { return wind_; }
+    const std::shared_ptr<ParticleSystem>& FlySystem() const { return flySystem_; }
+    const std::shared_ptr<ParticleSystem>& Dust() const { return dust_; }
+    const std::shared_ptr<ParticleSystem>& Grass() const { return grass_; }
+    const std::shared_ptr<ParticleSystem>& EnergySystem() const { return energySystem_; }
+    const std::shared_ptr<GroundFall>& GroundFallSystem() const { return groundFall_; }
+    const std::shared_ptr<GravityParticleSystem>& Weather() const { return weather_; }
+    // The class name of the weather, or "none".
+    const std::string& WeatherKind() const { return weatherKind_; }
+
+    // The place a background item's node takes in chapter index 5: scaled up to cover the view and
+    // centred in it. Returns (position, scale).
+    static std::pair<tarvel2d::Vector2, tarvel2d::Vector2>
+    FitNewFriendBackground(tarvel2d::Vector2 size, tarvel2d::Vector2 anchor, tarvel2d::Vector2 scale,
+                           tarvel2d::Vector2 viewOrigin, tarvel2d::Vector2 viewSize, float rotation);
+
+protected:
+    void Dispose(bool disposing) override;
+    void OnLevelBuilt(const Level& level) override;
+    void OnLoadLevelLevel(const std::string& name, const std::shared_ptr<Level>& level) override;
 
 private:
-    std::shared_ptr<tarvel2d::Scheduler> scheduler_;
+    template <class T> static bool IsNull(const T& value) {
+        if constexpr (requires { value == nullptr; })
+            return value == nullptr;
+        else
+            return false;
+    }
+    // Keeps the level alive for a call that may end in its owner letting it go; none while it is
+    // being made or destroyed.
+    std::shared_ptr<tarvel2d::Node> Hold();
+    // The engine's hooks out: touch listener, back key, key 116; once.
+    void Detach();
+    void Log(const std::string& line) const;
+    void CreateHud();
+    void ProcessBackgroundItem(const Hashtable& item);
+    void PlaceProcessed(const std::shared_ptr<tarvel2d::Node>& node, tarvel2d::Node& parent, int layer);
+    void UpdateFreeTouches();
+    void RemoveTouchProvider(tarvel2d::Touch& touch);
+    std::string OwnerName(const tarvel2d::Touch& touch) const;
+    void LogTouch(const tarvel2d::Touch& touch, const char* phase) const;
+
+    struct Owner {
+        std::weak_ptr<BodyClip> Object;
+        IClickable* Clickable = nullptr;
+    };
+
+    // Reset first in the destructor: what still holds a callback of the level sees it gone.
+    std::shared_ptr<bool> alive_;
+    tarvel2d::Tarvel2DGame* engine_ = nullptr;
+    bool restartButtonHidden_ = false;
     bool isBlack_;
     bool isWhite_;
+    std::vector<std::weak_ptr<BodyClip>> snotPoints_;
+    tarvel2d::EventSender<> restartEvent_;
+    std::shared_ptr<standin::PausePanel> pausePanel_;
+    std::vector<std::shared_ptr<BackgroundBase>> backgrounds_;
+    std::unordered_map<tarvel2d::Touch*, Owner> touchOwners_;
+    std::shared_ptr<standin::FinishView> finishView_;
+    std::vector<std::shared_ptr<tarvel2d::IUpdatable>> foregrounds_;
+    std::vector<tarvel2d::Touch*> freeTouches_;
+    std::vector<tarvel2d::Touch*> takenTouches_;
+    std::shared_ptr<standin::Button> pauseButton_;
+    std::shared_ptr<GravityParticleSystem> weather_;
+    std::string weatherKind_ = "none";
+    std::vector<std::weak_ptr<IPositionDepedent>> watchers_;
+    std::vector<PositionProviderValue> providers_;
+    // The providers of the touches the level took, which the level owns.
+    std::vector<std::shared_ptr<TouchPositionProvider>> touchProviders_;
+    std::shared_ptr<standin::Button> restartButton_;
+    std::shared_ptr<tarvel2d::LayerColor> veil_;
+    standin::LightColor baseLight_;
+    std::unordered_map<std::string, std::weak_ptr<BodyClip>> teleports_;
+    std::shared_ptr<tarvel2d::Scheduler> scheduler_;
+    std::shared_ptr<standin::WindManager> wind_;
     std::shared_ptr<tarvel2d::Node> backgroundLayer_;
+    tarvel2d::EventSender<> backEvent_;
+    tarvel2d::EventSender<> nextEvent_;
+    std::weak_ptr<standin::HeroBodyClip> hero_;
+    std::vector<std::weak_ptr<BodyClip>> grounds_;
+    standin::LightColor light_;
+    std::shared_ptr<ParticleSystem> flySystem_;
+    std::shared_ptr<ParticleSystem> dust_;
+    std::shared_ptr<ParticleSystem> grass_;
+    std::shared_ptr<ParticleSystem> energySystem_;
+    std::shared_ptr<GroundFall> groundFall_;
+    std::weak_ptr<standin::EndLevelBodyClip> exit_;
+    std::weak_ptr<BodyClip> bonusReceiver_;
+    std::weak_ptr<BodyClip> balloon_;
+    std::shared_ptr<tarvel2d::ClickableLayer> hud_;
+    std::shared_ptr<CoveredButtons> coveredButtons_;
+    float flyOpacity_ = 255.0f;
+    float lightPower_ = 1.0f;
+    float totalWeight_ = 0.0f;
     int32_t frameCount_ = 0;
     int32_t chapterIndex_;
+    int32_t levelIndex_ = 0;
+    int32_t stars_ = 0;
+    bool lightChanged_ = false;
+    bool hintsAllowed_ = true;
+    bool introPending_ = false;
+    bool restartEnabled_ = false;
+    bool finished_ = false;
+    tarvel2d::Color buttonsColor_;
     tarvel2d::Vector2 lightPoint_;
+    tarvel2d::RectangleFloat levelBounds_;
+    tarvel2d::Vector2 levelSize_;
+    // The nodes a level build placed outside the builder, taken away again when the build fails.
+    std::vector<std::weak_ptr<tarvel2d::Node>> processed_;
+    // The engine's hooks, kept to remove them by identity.
+    tarvel2d::Action backKeyAction_;
+    tarvel2d::Action restartKeyAction_;
+    bool touchListening_ = false;
+    bool detached_ = false;
+    EventLog eventLog_;
 };
 
 } // namespace lumbrix

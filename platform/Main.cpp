@@ -1,4 +1,5 @@
 // The program's entry; the start-up steps live in the platform library so tests can drive them.
+#include "flow/LevelApplication.h"
 #include "flow/Preferences.h"
 #include "platform/entry/Program.h"
 #include "platform/host/PreferenceWindowSettings.h"
@@ -21,17 +22,25 @@ lumbrix::ShellRenderer MakeRenderer() {
     return made;
 }
 
-// The probe game runs until the game application exists; the window placement lives in the
-// settings file.
+// The probe game runs until the game application exists, or one level with --level; the window
+// placement lives in the settings file. A level that cannot be loaded ends the run as a failure.
 bool RunShell(lumbrix::StartupContext& context) {
     lumbrix::PreferenceWindowSettings settings(lumbrix::Preferences::SettingsFile());
+    const std::optional<int> level = context.Options.Level();
     lumbrix::SdlApplication shell(
         context.Audio, context.Options, context.SaveFolder,
-        [] { return std::make_unique<lumbrix::ProbeGame>(); }, &MakeRenderer, settings);
+        [level]() -> std::unique_ptr<tarvel2d::Tarvel2DGame> {
+            if (level)
+                return std::make_unique<lumbrix::LevelApplication>(*level);
+            return std::make_unique<lumbrix::ProbeGame>();
+        },
+        &MakeRenderer, settings);
     shell.Run();
-    bool abandoned = shell.Abandoned();
+    bool failed = shell.Abandoned();
+    if (auto* application = dynamic_cast<lumbrix::LevelApplication*>(&shell.Game()))
+        failed = failed || application->Failed();
     shell.Dispose();
-    return abandoned;
+    return failed;
 }
 
 } // namespace

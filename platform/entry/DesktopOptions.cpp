@@ -2,6 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "level/LevelNumbers.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +22,8 @@ DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args) {
             options.quitAfterFrames_ = ParseFrame(arg, ValueAfter(args, i));
         } else if (arg == "--lose-device") {
             options.loseDeviceAt_.push_back(ParseFrame(arg, ValueAfter(args, i)));
+        } else if (arg == "--level") {
+            options.level_ = ParseLevel(ValueAfter(args, i));
         } else if (arg == "--fail-renderer") {
             faultSpecs.push_back(ValueAfter(args, i));
         }
@@ -44,6 +47,15 @@ int DesktopOptions::ParseFrame(const std::string& option, const std::string& val
         throw ArgumentException(option + " expects a frame number of 1 or more, not '" + value + "'.");
     }
     return *number;
+}
+
+int DesktopOptions::ParseLevel(const std::string& value) {
+    int number = 0;
+    if (!tarvel2d::Invariant::TryParseInt(value, number) || !LevelNumbers::ChapterOf(number)) {
+        throw ArgumentException(
+            "--level expects a level of the game, 169 or a sample level from 1000, not '" + value + "'.");
+    }
+    return number;
 }
 
 std::optional<GraphicsBackendKind> DesktopOptions::ParseRenderer(const std::string& value) {

@@ -16,6 +16,8 @@ public:
     // Absent: the automatic choice.
     const std::optional<GraphicsBackendKind>& Renderer() const { return renderer_; }
     const std::optional<int>& QuitAfterFrames() const { return quitAfterFrames_; }
+    // --level N: play that level alone (a level of the game or a sample level).
+    const std::optional<int>& Level() const { return level_; }
     // Ascending, duplicates kept.
     const std::vector<int>& LoseDeviceAt() const { return loseDeviceAt_; }
     // Shared with every copy: the plan counts devices and fires each fault once.
@@ -27,10 +29,13 @@ public:
     static std::string ValueAfter(const std::vector<std::string>& args, std::size_t& index);
     static int ParseFrame(const std::string& option, const std::string& value);
     static std::optional<GraphicsBackendKind> ParseRenderer(const std::string& value);
+    // A level file number with a chapter: a level of the level table, the final level or a sample.
+    static int ParseLevel(const std::string& value);
 
 private:
     std::optional<GraphicsBackendKind> renderer_;
     std::optional<int> quitAfterFrames_;
+    std::optional<int> level_;
     std::vector<int> loseDeviceAt_;
     FaultPlan faults_;
 };

@@ -2,22 +2,27 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/LevelBuilderBase.h"
+#include "content/builder/standins/HeroBodyClip.h"
 #include "content/catalog/ClipTable.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelXmlReader.h"
 #include "engine/animation/MultiframeSprite.h"
+#include "engine/input/Key.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Invariant.h"
 #include "level/LumbrixGame.h"
+#include "level/headless/LevelHarness.h"
+#include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
-#include "platform/headless/HeadlessGame.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "level/standins/PausePanel.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cxxabi.h>
 #include <fstream>
@@ -145,40 +150,230 @@ void WriteTree(const tarvel2d::Node& node, int depth, std::ostream& out) {
     }
 }
 
-std::shared_ptr<Level> ReadLevel(const std::string& path) {
+// "1.23"; no "-0.00".
+std::string Fixed2(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return std::string(text) == "-0.00" ? "0.00" : text;
+}
+
+// A whole number of at least min, or none.
+std::optional<int32_t> WholeNumber(const std::string& text, int32_t min) {
     try {
-        std::ifstream stream(path, std::ios::binary);
-        if (!stream)
-            throw tarvel2d::FileNotFoundException("Could not find file '" + path + "'.", path);
-        return LevelXmlReader::Read(stream);
-    } catch (...) {
-        LevelFileError::RethrowIn(path);
+        const int32_t value = tarvel2d::Invariant::ParseInt(text);
+        if (value >= min)
+            return value;
+    } catch (const std::exception&) {
     }
+    return std::nullopt;
+}
+
+std::optional<float> FiniteNumber(const std::string& text) {
+    try {
+        const float value = tarvel2d::Invariant::ParseFloat(text);
+        if (std::isfinite(value))
+            return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// "X,Y" in level pixels.
+std::optional<tarvel2d::Vector2> PointOf(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    const std::optional<float> x = FiniteNumber(text.substr(0, comma));
+    const std::optional<float> y = FiniteNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return tarvel2d::Vector2(*x, *y);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+// "@id" to "id"; none for anything else.
+std::optional<std::string> ObjectId(const std::string& text) {
+    if (text.size() < 2 || text[0] != '@')
+        return std::nullopt;
+    return text.substr(1);
+}
+
+b2Body* RequireBody(LevelHarness& harness, const std::string& id) {
+    b2Body* body = harness.BodyOf(id);
+    if (body == nullptr)
+        throw tarvel2d::ArgumentException("No body in the level has the id `" + id + "`.");
+    return body;
+}
+
+tarvel2d::Vector2 Pixels(const b2Vec2& position) {
+    return tarvel2d::Vector2(position.x, position.y) / Box2DConfig::DefaultConfig().Scale;
+}
+
+void Apply(LevelHarness& harness, const LevelRun::DoStep& step) {
+    LumbrixGame& level = harness.Level();
+    if (step.Action == "restart") {
+        level.Restart();
+    } else if (step.Action == "back") {
+        harness.PressBack();
+    } else if (step.Action == "skip") {
+        level.Skip();
+    } else if (step.Action == "key116") {
+        harness.PressKey(tarvel2d::Key::F5);
+    } else if (step.Action == "pause") {
+        level.OpenPausePanel();
+    } else if (step.Action == "resume") {
+        if (level.PausePanel())
+            level.PausePanel()->Hide();
+        else
+            level.SetPaused(false);
+    } else if (step.Action == "fail") {
+        level.Fail(step.Delay);
+    } else if (step.Action == "finish") {
+        std::shared_ptr<standin::HeroBodyClip> hero = level.Hero();
+        const tarvel2d::Vector2 at =
+            hero && hero->Body() ? Pixels(hero->Body()->GetPosition()) : level.LevelSize() / 2.0f;
+        level.Finish(at);
+    }
+}
+
+void Apply(LevelHarness& harness, const LevelRun::TouchStep& step) {
+    const tarvel2d::Vector2 at =
+        step.Object.empty() ? step.Point : Pixels(RequireBody(harness, step.Object)->GetPosition());
+    const LevelHarness::TouchPhase phase = step.Phase == "begin"  ? LevelHarness::TouchPhase::Begin
+                                           : step.Phase == "move" ? LevelHarness::TouchPhase::Move
+                                                                  : LevelHarness::TouchPhase::End;
+    harness.SetTouch(step.Finger, at, phase);
+}
+
+void Apply(LevelHarness& harness, const LevelRun::PlaceStep& step) {
+    b2Body* body = RequireBody(harness, step.Object);
+    // As a teleport moves a body: the new place's contacts are found at once.
+    PhysicsWorld::Of(body).SetTransform(body, step.Point * Box2DConfig::DefaultConfig().Scale,
+                                        body->GetAngle(), true);
+    body->SetAwake(true);
 }
 
 } // namespace
 
-void LevelRun::Run(const Options& options, std::ostream& out) {
-    std::shared_ptr<Level> level = ReadLevel(options.File);
-
-    HeadlessPlatform platform(64, 64);
-    HeadlessGame game;
-    platform.Start(game);
-    auto running = std::make_shared<LumbrixGame>(options.Chapter);
-    game.Scene().AddChild(running);
-    // As the running level loads a level: build it, then the game's time scale.
-    try {
-        running->ProcessLevel(level);
-    } catch (...) {
-        LevelFileError::RethrowIn(options.File);
+std::optional<LevelRun::TouchStep> LevelRun::ParseTouch(const std::string& text) {
+    const std::vector<std::string> parts = Split(text, ':');
+    if (parts.size() < 3 || parts.size() > 4)
+        return std::nullopt;
+    TouchStep step;
+    const std::optional<int32_t> frame = WholeNumber(parts[0], 1);
+    if (!frame)
+        return std::nullopt;
+    step.Frame = *frame;
+    if (auto id = ObjectId(parts[1])) {
+        step.Object = *id;
+    } else if (auto point = PointOf(parts[1])) {
+        step.Point = *point;
+    } else {
+        return std::nullopt;
     }
+    if (parts[2] != "begin" && parts[2] != "move" && parts[2] != "end")
+        return std::nullopt;
+    step.Phase = parts[2];
+    if (parts.size() == 4) {
+        const std::optional<int32_t> finger = WholeNumber(parts[3], 1);
+        if (!finger)
+            return std::nullopt;
+        step.Finger = *finger;
+    }
+    return step;
+}
+
+std::optional<LevelRun::DoStep> LevelRun::ParseDo(const std::string& text) {
+    const std::vector<std::string> parts = Split(text, ':');
+    if (parts.size() < 2)
+        return std::nullopt;
+    const std::optional<int32_t> frame = WholeNumber(parts[0], 1);
+    if (!frame)
+        return std::nullopt;
+    DoStep step;
+    step.Frame = *frame;
+    step.Action = parts[1];
+    if (step.Action == "fail") {
+        if (parts.size() != 3)
+            return std::nullopt;
+        const std::optional<float> delay = FiniteNumber(parts[2]);
+        if (!delay)
+            return std::nullopt;
+        step.Delay = *delay;
+        return step;
+    }
+    static const char* const Actions[] = {"restart", "back", "skip", "key116", "pause", "resume", "finish"};
+    if (parts.size() != 2 ||
+        std::find(std::begin(Actions), std::end(Actions), step.Action) == std::end(Actions))
+        return std::nullopt;
+    return step;
+}
+
+std::optional<LevelRun::PlaceStep> LevelRun::ParsePlace(const std::string& text) {
+    const std::vector<std::string> parts = Split(text, ':');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const std::optional<int32_t> frame = WholeNumber(parts[0], 1);
+    const std::optional<std::string> id = ObjectId(parts[1]);
+    const std::optional<tarvel2d::Vector2> point = PointOf(parts[2]);
+    if (!frame || !id || !point)
+        return std::nullopt;
+    return PlaceStep{*frame, *id, *point};
+}
+
+void LevelRun::Run(const Options& options, std::ostream& out) {
+    LevelHarness::Options harnessOptions;
+    harnessOptions.File = options.File;
+    harnessOptions.Chapter = options.Chapter;
+    harnessOptions.FrameTime = options.FrameTime;
+    LevelHarness harness(harnessOptions);
+    harness.Load();
+    auto print = [&out, &harness] {
+        for (const std::string& line : harness.TakeEvents())
+            out << line << '\n';
+    };
+    print();
+
+    for (int32_t frame = 1; frame <= options.Frames; ++frame) {
+        harness.Step([&] {
+            for (const PlaceStep& step : options.Places)
+                if (step.Frame == frame)
+                    Apply(harness, step);
+            for (const TouchStep& step : options.Touches)
+                if (step.Frame == frame)
+                    Apply(harness, step);
+            for (const DoStep& step : options.Actions)
+                if (step.Frame == frame)
+                    Apply(harness, step);
+        });
+        print();
+        if (frame % 10 == 0) {
+            for (const std::string& id : options.Watches) {
+                b2Body* body = RequireBody(harness, id);
+                const b2Vec2 p = body->GetPosition();
+                const b2Vec2 v = body->GetLinearVelocity();
+                out << "frame " << frame << ": watch " << id << " x=" << Fixed2(p.x) << " y=" << Fixed2(p.y)
+                    << " vx=" << Fixed2(v.x) << " vy=" << Fixed2(v.y) << '\n';
+            }
+        }
+    }
+
+    LumbrixGame* running = &harness.Level();
     LevelBuilderBase& builder = *running->Builder();
-    builder.SetTimeScale(1.2f);
+    const int32_t chapter = harness.Chapter();
 
-    for (int32_t frame = 0; frame < options.Frames; ++frame)
-        game.Update(FrameTime);
-
-    out << "level " << options.File << " chapter=" << options.Chapter << " frames=" << options.Frames
+    out << "level " << options.File << " chapter=" << chapter << " frames=" << options.Frames
         << " size=" << Fixed(builder.LevelSize().X) << 'x' << Fixed(builder.LevelSize().Y) << '\n';
 
     // Box2D lists the newest body first.
@@ -247,9 +442,6 @@ void LevelRun::Run(const Options& options, std::ostream& out) {
         WriteTree(*running->ContentNode(), 1, out);
     }
     out.flush();
-    // The level goes before the game and its content.
-    running->RemoveFromParent();
-    running.reset();
 }
 
 } // namespace lumbrix

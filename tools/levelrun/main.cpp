@@ -1,11 +1,12 @@
-// levelrun: a level file as the game builds it. Builds the level headless with the game's level
-// builder, steps it, and prints the bodies, fixtures and joints it made.
+// levelrun: a level file as the game plays it. Builds the level headless in a running level, steps
+// it with scripted touches and actions, prints what happens, then the bodies, fixtures and joints.
 #include "LevelRun.h"
 
 #include "content/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Invariant.h"
 
+#include <cmath>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -15,13 +16,35 @@ namespace {
 
 constexpr const char* Help =
     "Usage: levelrun [--frames N] [--chapter C] [--tree] <file.xml>\n"
+    "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--watch @id]\n"
     "\n"
-    "Builds a level file with the game's level builder in a running level of chapter C (0-based,\n"
-    "default 0; 1 is the black style, 5 the chapter with its own views and physics step) on a\n"
-    "headless game reading the content in Assets/Content beside the program, sets the time scale\n"
-    "to 1.2 as the game does after loading, and steps N frames (default 0) of 1/60 s.\n"
+    "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
+    "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
+    "content in Assets/Content beside the program, and steps N frames (default 0) of S seconds\n"
+    "(default 1/60). The chapter C (0-based; 1 is the black style, 5 the chapter with its own views,\n"
+    "camera and physics step) is the file's when not given: a sample level<N>iPhone.xml with N from\n"
+    "1000 is chapter (N - 1000) div 100, a level of the level table the chapter of its place, the\n"
+    "final level 169 and any other file chapter 0. Nothing is drawn or played, and progress lives in\n"
+    "memory only. A hard restart builds the level anew, as the game does.\n"
     "\n"
-    "Then prints, numbers with 4 decimals:\n"
+    "Scripted input, each option repeatable; F is the frame (from 1) it happens in, before the\n"
+    "frame's update:\n"
+    "  --touch \"F:X,Y:begin|move|end[:finger]\"   a finger (default 1) at level pixels X,Y (y up)\n"
+    "  --touch \"F:@id:begin|move|end[:finger]\"   the same at the body of the item with that id\n"
+    "  --do \"F:action\"   restart, back (the back key), skip, key116 (the restart key), pause,\n"
+    "                    resume, fail:<delay seconds>, finish (the hero's place, else the level's\n"
+    "                    centre)\n"
+    "  --place \"F:@id:X,Y\"   moves the item's body to level pixels X,Y, as a teleport would\n"
+    "  --watch @id   at frames 10, 20, ...: \"frame <n>: watch <id> x= y= vx= vy=\" (physics units,\n"
+    "                2 decimals)\n"
+    "\n"
+    "Events print as they happen, one a line, \"frame <n>: <event>\" (frame 0 is the load):\n"
+    "  restart soft | restart hard | restart enabled | fail <delay> | finish | pause | resume |\n"
+    "  back | next | weather <kind> <count> | touch <finger> begin|move|end free|owner <name>\n"
+    "  (name: the owner's item id, else its class) | sound <name> <volume> |\n"
+    "  stat <KEY> <value> | progress <KEY> <value> (saved values that changed)\n"
+    "\n"
+    "Then, numbers with 4 decimals:\n"
     "  level <file> chapter=C frames=N size=<width>x<height>   (pixels)\n"
     "  body <name> <type> x= y= angle= object=<class|-> view=<resource|->\n"
     "      one line per body in the order the bodies joined the world; <name> is \"ground\" for the\n"
@@ -40,8 +63,8 @@ constexpr const char* Help =
     "\n"
     "Diagnostic traces go to standard error as \"trace: <line>\" (\"Item Not Processed `<type>` \",\n"
     "\"type not found <class>\", \"Cannot find <clip>\"). A level that cannot be read or built prints\n"
-    "\"<file>: <message>\" on standard error (the message names the item and key) and exits 1; bad\n"
-    "arguments exit 2. Output is the same on every run.\n";
+    "\"<file>: <message>\" on standard error (the message names the item and key) and exits 1, as\n"
+    "does an @id that names no body; bad arguments exit 2. Output is the same on every run.\n";
 
 // The offscreen GL library keeps a few records per context until the process ends; its bookkeeping,
 // not a leak of ours (sanitized builds only read this).
@@ -80,12 +103,49 @@ int main(int argc, char** argv) {
         }
         if (arg == "--tree") {
             options.Tree = true;
-        } else if (arg == "--frames" || arg == "--chapter") {
+            continue;
+        }
+        if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
+            arg == "--do" || arg == "--place" || arg == "--watch") {
             if (i + 1 >= args.size())
-                return Usage(arg + " needs a number");
-            int32_t& value = arg == "--frames" ? options.Frames : options.Chapter;
-            if (!ReadCount(args[++i], value))
-                return Usage(arg + " takes a whole number, 0 or more");
+                return Usage(arg + " needs a value");
+            const std::string& value = args[++i];
+            if (arg == "--frames") {
+                if (!ReadCount(value, options.Frames))
+                    return Usage(arg + " takes a whole number, 0 or more");
+            } else if (arg == "--chapter") {
+                int32_t chapter = 0;
+                if (!ReadCount(value, chapter) || chapter > 6)
+                    return Usage(arg + " takes a chapter from 0 to 6");
+                options.Chapter = chapter;
+            } else if (arg == "--frame-time") {
+                float seconds = 0.0f;
+                if (!tarvel2d::Invariant::TryParseFloat(value, seconds) || !std::isfinite(seconds) ||
+                    seconds <= 0.0f)
+                    return Usage(arg + " takes seconds above 0");
+                options.FrameTime = seconds;
+            } else if (arg == "--touch") {
+                auto step = lumbrix::LevelRun::ParseTouch(value);
+                if (!step)
+                    return Usage(
+                        "--touch takes \"F:X,Y:begin|move|end[:finger]\" or \"F:@id:phase[:finger]\"");
+                options.Touches.push_back(*step);
+            } else if (arg == "--do") {
+                auto step = lumbrix::LevelRun::ParseDo(value);
+                if (!step)
+                    return Usage("--do takes \"F:action\" (restart, back, skip, key116, pause, resume, "
+                                 "fail:<delay>, finish)");
+                options.Actions.push_back(*step);
+            } else if (arg == "--place") {
+                auto step = lumbrix::LevelRun::ParsePlace(value);
+                if (!step)
+                    return Usage("--place takes \"F:@id:X,Y\"");
+                options.Places.push_back(*step);
+            } else {
+                if (value.size() < 2 || value[0] != '@')
+                    return Usage("--watch takes @id");
+                options.Watches.push_back(value.substr(1));
+            }
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option " + arg);
         } else if (options.File.empty()) {

@@ -12,6 +12,7 @@
 #include "engine/scene/RootNode.h"
 #include "level/LumbrixGame.h"
 #include "level/physics/PhysicsWorld.h"
+#include "objects/particles/ParticleSystem.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -82,7 +83,8 @@ inline std::shared_ptr<Level> MakeLevel(std::vector<TablePtr> items) {
         children->push_back(item);
     auto level = std::make_shared<Level>();
     level->Items = std::make_shared<LevelList>(LevelList{Table({{"children", children}})});
-    level->LevelProperties = Table({{"Width", Text("1280")}, {"Height", Text("720")}});
+    level->LevelProperties =
+        Table({{"Width", Text("1280")}, {"Height", Text("720")}, {"backgrounds", List({})}});
     return level;
 }
 
@@ -144,11 +146,12 @@ protected:
     }
     static int BodyCount(LumbrixGame& level) { return level.Builder()->World().World().GetBodyCount(); }
     static int JointCount(LumbrixGame& level) { return level.Builder()->World().World().GetJointCount(); }
-    // The level's views: the content node's children but its background layer.
+    // The level's views: the content node's children but its background layer and the level's
+    // own particle systems.
     static std::vector<std::shared_ptr<tarvel2d::Node>> Views(LumbrixGame& level) {
         std::vector<std::shared_ptr<tarvel2d::Node>> views;
         for (const auto& child : level.ContentNode()->Children()) {
-            if (child != level.BackgroundLayer())
+            if (child != level.BackgroundLayer() && dynamic_cast<ParticleSystem*>(child.get()) == nullptr)
                 views.push_back(child);
         }
         return views;

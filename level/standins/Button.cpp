@@ -1,0 +1,146 @@
+#include "level/standins/Button.h"
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/NodeValues.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/tween/TweenObject.h"
+#include "engine/tween/TweeningExtensions.h"
+#include "engine/util/Exceptions.h"
+#include "level/Sounds.h"
+
+#include <algorithm>
+
+namespace lumbrix::standin {
+
+using namespace tarvel2d;
+
+namespace {
+
+std::shared_ptr<const ISpriteData> Load(const std::string& name) {
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    if (game == nullptr)
+        throw InvalidOperationException("A button needs a running game to load '" + name + "'.");
+    return game->LoadSpriteData(name);
+}
+
+} // namespace
+
+Button::Button(const std::string& background, const std::optional<std::string>& pressed,
+               const std::optional<std::string>& icon)
+    : TouchSprite(Load(background)) {
+    if (pressed) {
+        pressed_ = std::make_shared<Sprite>(Load(*pressed));
+        AddChild(pressed_, 0);
+        pressed_->SetVisible(false);
+        pressed_->SetOpacityFloat(0.0f);
+    }
+    if (icon) {
+        icon_ = std::make_shared<Sprite>(Load(*icon));
+        AddChild(icon_, 0);
+    }
+}
+
+float Button::HoldRemaining() const {
+    return holdTouch_ == nullptr ? 0.0f : std::max(0.0f, currentHoldTime_ - heldTime_);
+}
+
+void Button::OnAddedToStage() {
+    TouchSprite::OnAddedToStage();
+    SetScaleVec({normalScale_, normalScale_});
+}
+
+void Button::ShowHoldReveal(float progress, float alpha) {
+    revealProgress_ = std::max(0.0f, progress);
+    revealAlpha_ = alpha;
+}
+
+bool Button::TouchBegin(Touch& touch) {
+    if (!enabled_)
+        return false;
+    TouchSprite::TouchBegin(touch);
+    isPressed_ = true;
+    holdActive_ = holdTime_ > 0.0f;
+    if (holdActive_) {
+        holdTouch_ = &touch;
+        heldTime_ = 0.0f;
+        currentHoldTime_ = holdTime_;
+    }
+    if (pressed_) {
+        pressed_->SetVisible(true);
+        pressed_->GetTweener().Clean();
+        TweeningExtensions::FadeTo(*pressed_, 0.1f, 1.0f);
+    }
+    TweeningExtensions::ScaleTo(*this, 0.1f, normalScale_ * 1.1f);
+    return true;
+}
+
+bool Button::TouchOut(Touch& touch) {
+    holdTouch_ = nullptr;
+    heldTime_ = 0.0f;
+    HidePressed();
+    if (!enabled_)
+        return false;
+    return TouchSprite::TouchOut(touch);
+}
+
+void Button::TouchEnd(Touch& touch) {
+    HidePressed();
+    const bool click = enabled_ && !holdActive_;
+    holdActive_ = false;
+    holdTouch_ = nullptr;
+    heldTime_ = 0.0f;
+    if (click)
+        Click(touch);
+}
+
+void Button::Update(float dt) {
+    TouchSprite::Update(dt);
+    if (holdTouch_ == nullptr)
+        return;
+    const Vector2 now = GlobalToLocal(holdTouch_->Position(), true);
+    const Vector2 start = GlobalToLocal(holdTouch_->StartPosition(), false);
+    if ((now - start).Length() > 15.0f) {
+        holdTouch_ = nullptr;
+        heldTime_ = 0.0f;
+        return;
+    }
+    heldTime_ += dt;
+    if (heldTime_ < currentHoldTime_)
+        return;
+    Touch* touch = holdTouch_;
+    holdTouch_ = nullptr;
+    heldTime_ = 0.0f;
+    HidePressed();
+    if (!enabled_)
+        return;
+    // The button may go with the click's receiver.
+    std::shared_ptr<Node> self = weak_from_this().lock();
+    holdCompleted_.SendObject(touch);
+    Click(*touch);
+}
+
+void Button::Click(Touch& touch) {
+    TouchSprite::TouchEnd(touch);
+    SoundManager::PlayRandomSound(Sounds::Click(), 0.7f);
+}
+
+void Button::HidePressed() {
+    if (!isPressed_)
+        return;
+    isPressed_ = false;
+    std::weak_ptr<Node> weak = weak_from_this();
+    GetTweener().Start(0.2f).OnComplete([weak] {
+        auto node = std::static_pointer_cast<Button>(weak.lock());
+        if (!node || node->isPressed_)
+            return;
+        TweeningExtensions::ScaleTo(*node, 0.1f, node->normalScale_);
+        if (node->pressed_) {
+            node->pressed_->GetTweener().Clean();
+            TweeningExtensions::FadeTo(*node->pressed_, 0.3f, 0.0f).OnComplete(NodeValues::HideAction);
+        }
+    });
+}
+
+} // namespace lumbrix::standin
