@@ -79,7 +79,12 @@ void RunProbe(benchmark::State& state, const char* renderer, const std::string& 
         lumbrix::MemoryWindowSettings settings;
         auto shell = MakeShell(audio, options, settings, width, height);
         // Start-up (window, device, validation) is not part of the frame rate.
-        shell->Start();
+        try {
+            shell->Start();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what()); // Vulkan on a machine without a driver
+            return;
+        }
         auto begin = std::chrono::steady_clock::now();
         int drawn = 0;
         while (drawn < FramesPerRun) {
@@ -107,10 +112,22 @@ void BM_ProbeSceneSoftware(benchmark::State& state) {
 void BM_ProbeSceneSoftware1536x864(benchmark::State& state) {
     RunProbe(state, "software", "1920x1080x24", 1536, 864);
 }
+void BM_ProbeSceneVulkan(benchmark::State& state) {
+    RunProbe(state, "vulkan", "1280x1024x24", 800, 600);
+}
+void BM_ProbeSceneOpenGL1536x864(benchmark::State& state) {
+    RunProbe(state, "gl", "1920x1080x24", 1536, 864);
+}
+void BM_ProbeSceneVulkan1536x864(benchmark::State& state) {
+    RunProbe(state, "vulkan", "1920x1080x24", 1536, 864);
+}
 
 BENCHMARK(BM_ProbeSceneOpenGL)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProbeSceneSoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProbeSceneSoftware1536x864)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeSceneVulkan)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeSceneOpenGL1536x864)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeSceneVulkan1536x864)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The frame after each of 20 resizes, through the real shell: events, update, the acquire that
 // meets the new size, the letterboxed draw, flush and present.
@@ -131,7 +148,12 @@ void RunResizes(benchmark::State& state, const char* renderer) {
     for (auto _ : state) {
         lumbrix::MemoryWindowSettings settings;
         auto shell = MakeShell(audio, options, settings, 800, 600);
-        shell->Start();
+        try {
+            shell->Start();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
         auto frame = [&] {
             auto begin = std::chrono::steady_clock::now();
             shell->PumpEvents();
@@ -168,7 +190,11 @@ void BM_ProbeSceneResizeOpenGL(benchmark::State& state) {
 void BM_ProbeSceneResizeSoftware(benchmark::State& state) {
     RunResizes(state, "software");
 }
+void BM_ProbeSceneResizeVulkan(benchmark::State& state) {
+    RunResizes(state, "vulkan");
+}
 BENCHMARK(BM_ProbeSceneResizeOpenGL)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProbeSceneResizeSoftware)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeSceneResizeVulkan)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
