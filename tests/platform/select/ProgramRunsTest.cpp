@@ -217,15 +217,16 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
         GTEST_SKIP() << "Xvfb could not start";
     }
     if (vulkanRefusal_) {
-        EXPECT_THAT(*vulkanRefusal_, ::testing::StartsWith("No usable Vulkan driver: "));
+        // No driver, or none that presents to this X server: the same refusal as in this process.
+        EXPECT_THAT(*vulkanRefusal_, ::testing::EndsWith(VulkanGivesWay));
         Check({"plain start where Vulkan refuses",
                "--quit-after-frames 3",
                0,
-               {VulkanRefusal, "Renderer OpenGL, audio"}});
+               {"Rejected Vulkan: " + *vulkanRefusal_, "Renderer OpenGL, audio"}});
         Check({"Vulkan forced where it refuses",
                "--renderer vulkan --quit-after-frames 120",
                1,
-               {"Passed over: Vulkan (No usable Vulkan driver: "}});
+               {"Passed over: Vulkan (", "; start without --renderer vulkan to use OpenGL or Software.)"}});
         return;
     }
     const Case cases[] = {

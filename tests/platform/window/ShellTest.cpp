@@ -87,7 +87,8 @@ protected:
     static bool VulkanStarts() {
         std::optional<std::string> refusal = lumbrix::testing::VulkanRefusal();
         if (refusal) {
-            EXPECT_EQ(refusal->rfind("No usable Vulkan driver: ", 0), 0u) << *refusal;
+            const std::string tail = "; OpenGL or Software is used instead.";
+            EXPECT_TRUE(refusal->size() > tail.size() && refusal->ends_with(tail)) << *refusal;
         }
         return !refusal;
     }
