@@ -7,6 +7,7 @@
 #include "content/builder/LevelBuilderBase.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelXmlReader.h"
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "level/LumbrixConfig.h"
@@ -53,6 +54,25 @@ TEST(StepTest, ANormalChapterStepsTwiceAtMostAThirtiethAndChapterFiveOnceAtMostA
         EXPECT_EQ(StepSettings::Global().ContinuousPhysics, c.Chapter == 5);
         EXPECT_EQ(StepSettings::Global().VelocityIterations, c.Chapter == 5 ? 16 : 20);
     }
+}
+
+TEST(BareLevelTest, WithoutARunningGameALevelBuildsAndStepsItsObjectsAlone) {
+    // As the level-building fuzz target makes them: no engine, so no HUD, input or particles.
+    ASSERT_EQ(tarvel2d::Tarvel2DGame::Instance(), nullptr);
+    lumbrix::testing::TempFolder folder;
+    std::ifstream stream(LevelXml()
+                             .Box(20, 20, 0.5f, 0.5f, {{"id", "drop"}, {"dynamic", ""}})
+                             .Write(folder.Path(), "bare.xml"));
+    auto level = std::make_shared<LumbrixGame>(0);
+    level->ProcessLevel(LevelXmlReader::Read(stream));
+    level->Builder()->SetTimeScale(1.2f);
+    EXPECT_EQ(level->PauseButton(), nullptr);
+    EXPECT_EQ(level->Weather(), nullptr);
+    b2Body* drop = level->Builder()->PhysicsItems().at("drop").AsBody();
+    for (int i = 0; i < 3; ++i)
+        level->Update(1.0f / 60.0f);
+    EXPECT_LT(drop->GetPosition().y, 20.0f);
+    EXPECT_EQ(level->FrameCount(), 3);
 }
 
 class PlacementTest : public ::testing::Test {
