@@ -216,8 +216,11 @@ void VulkanDevice::CreateInstance(SDL_Window* window) {
             forced_));
     }
     VulkanApi::Check(result, "vkCreateInstance");
+    // Its entry points are resolved after this; a driver lacking them leaves the destroy call unset.
     Lifetime().OwnRelease([this] {
-        vk_.DestroyInstance(instance_, nullptr);
+        if (vk_.DestroyInstance != nullptr) {
+            vk_.DestroyInstance(instance_, nullptr);
+        }
         instance_ = VK_NULL_HANDLE;
     });
 }
@@ -297,7 +300,9 @@ void VulkanDevice::CreateLogicalDevice() {
     info.ppEnabledExtensionNames = extensions;
     VulkanApi::Check(vk_.CreateDevice(physicalDevice_, &info, nullptr, &device_), "vkCreateDevice");
     Lifetime().OwnRelease([this] {
-        vk_.DestroyDevice(device_, nullptr);
+        if (vk_.DestroyDevice != nullptr) {
+            vk_.DestroyDevice(device_, nullptr);
+        }
         device_ = VK_NULL_HANDLE;
         queue_ = VK_NULL_HANDLE;
     });
@@ -309,7 +314,8 @@ bool VulkanDevice::AcquireFrame() {
     if (!GetDrawableSize(width, height)) {
         return false;
     }
-    if (swapchain_ == VK_NULL_HANDLE || width != Width() || height != Height()) {
+    // A rebuild that failed half way (its staging buffer is made last) is rebuilt whole.
+    if (swapchain_ == VK_NULL_HANDLE || upload_.Mapped == nullptr || width != Width() || height != Height()) {
         Resize();
         if (swapchain_ == VK_NULL_HANDLE || !GetDrawableSize(width, height)) {
             return false;

@@ -584,6 +584,16 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
             EXPECT_FALSE(c.lost);
             EXPECT_EQ(error.what(), c.message);
         }
+        // After an ordinary failure the next acquisition rebuilds whatever was left half made.
+        if (!c.lost && c.stage == Stage::Acquire) {
+            ASSERT_TRUE(device->AcquireFrame());
+            device->Canvas().Clear(0xFF3366CCu);
+            device->Flush();
+            EXPECT_EQ(Rgba(device->ReadPixels(), device->Width(), 5, 5),
+                      (std::array<int, 4>{0x33, 0x66, 0xCC, 255}));
+            device->Present();
+            EXPECT_EQ(recorder_.Presents, 1);
+        }
         // Partly made swapchains, images and memory are released with the rest.
         device->Dispose();
         ExpectEverythingReleased();
