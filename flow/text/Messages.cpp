@@ -16,18 +16,18 @@ struct Tables {
     TextFormat LevelFormat, StarsAndScoreFormat;
 };
 
-struct State {
+struct MessageState {
     tarvel2d::IFileLoader* Files = nullptr;
     std::unique_ptr<Tables> Loaded;
 };
 
-State& Current() {
-    static State state;
+MessageState& CurrentMessages() {
+    static MessageState state;
     return state;
 }
 
 std::unique_ptr<tarvel2d::LocalizationBundle> OpenTable(std::optional<std::string> locale) {
-    State& state = Current();
+    MessageState& state = CurrentMessages();
     if (state.Files != nullptr) {
         return std::make_unique<tarvel2d::LocalizationBundle>(Messages::TableName, std::move(locale),
                                                               *state.Files);
@@ -37,7 +37,7 @@ std::unique_ptr<tarvel2d::LocalizationBundle> OpenTable(std::optional<std::strin
 
 // Both tables, then the cached texts in their fixed order.
 Tables& Get() {
-    State& state = Current();
+    MessageState& state = CurrentMessages();
     if (!state.Loaded) {
         auto tables = std::make_unique<Tables>();
         tables->Current = OpenTable(std::nullopt);
@@ -89,7 +89,7 @@ std::string Messages::Localize(const std::string& key) {
         return {};
     }
     // The cached texts are looked up while the tables are being set up.
-    State& state = Current();
+    MessageState& state = CurrentMessages();
     const Tables& tables = state.Loaded ? *state.Loaded : Get();
     std::optional<std::string> text = tables.Current->GetString(key);
     if (!text) {
@@ -146,7 +146,7 @@ const TextFormat& Messages::StarsAndScoreFormat() {
 }
 
 void Messages::Reset(tarvel2d::IFileLoader* files) {
-    State& state = Current();
+    MessageState& state = CurrentMessages();
     state.Files = files;
     state.Loaded.reset();
 }

@@ -6,20 +6,16 @@
 
 namespace lumbrix {
 
-namespace {
-
-std::shared_ptr<tarvel2d::ITexture> TextureOf(const std::shared_ptr<const tarvel2d::IMovieClipData>& clip) {
+std::shared_ptr<tarvel2d::ITexture> Particle::ClipTexture(const std::shared_ptr<const tarvel2d::IMovieClipData>& clip) {
     if (!clip)
         throw tarvel2d::ArgumentNullException("clip");
     return clip->Texture();
 }
 
-} // namespace
-
 Particle::Particle(std::shared_ptr<const tarvel2d::ISpriteData> sprite)
     : MultiframeSprite(std::move(sprite)) {}
 
-Particle::Particle(std::shared_ptr<const tarvel2d::IMovieClipData> clip) : MultiframeSprite(TextureOf(clip)) {
+Particle::Particle(std::shared_ptr<const tarvel2d::IMovieClipData> clip) : MultiframeSprite(ClipTexture(clip)) {
     ResetData(std::move(clip));
 }
 

@@ -17,6 +17,9 @@ public:
     explicit Particle(std::shared_ptr<const tarvel2d::ISpriteData> sprite);
     explicit Particle(std::shared_ptr<const tarvel2d::IMovieClipData> clip);
 
+    // The clip's texture; ArgumentNullException without a clip.
+    static std::shared_ptr<tarvel2d::ITexture> ClipTexture(const std::shared_ptr<const tarvel2d::IMovieClipData>& clip);
+
     // None once the system is gone.
     std::shared_ptr<ParticleSystem> System() const { return system_.lock(); }
     void SetSystem(const std::shared_ptr<ParticleSystem>& system) { system_ = system; }

@@ -1,5 +1,7 @@
 #include "objects/particles/ParticleSystem.h"
 
+#include "objects/particles/Particle.h"
+
 #include "engine/Tarvel2DGame.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
@@ -9,12 +11,6 @@
 namespace lumbrix {
 
 namespace {
-
-std::shared_ptr<tarvel2d::ITexture> TextureOf(const std::shared_ptr<const tarvel2d::IMovieClipData>& clip) {
-    if (!clip)
-        throw tarvel2d::ArgumentNullException("clip");
-    return clip->Texture();
-}
 
 const std::shared_ptr<const tarvel2d::ISpriteData>&
 Checked(const std::shared_ptr<const tarvel2d::ISpriteData>& sprite) {
@@ -31,7 +27,7 @@ float Over(float value, float size) {
 } // namespace
 
 ParticleSystem::ParticleSystem(std::shared_ptr<const tarvel2d::IMovieClipData> clip, int count)
-    : MultiframeSprite(TextureOf(clip)), clip_(clip), initialCount_(count) {
+    : MultiframeSprite(Particle::ClipTexture(clip)), clip_(clip), initialCount_(count) {
     ResetData(std::move(clip));
 }
 
