@@ -63,10 +63,10 @@ using namespace tarvel2d;
 
 namespace {
 
-constexpr float DisabledOpacity = 150.0f / 255.0f;
-constexpr float Pi = 3.14159274f;
+constexpr float DisabledButtonOpacity = 150.0f / 255.0f;
+constexpr float LevelPi = 3.14159274f;
 
-std::string ClassName(const BodyClip& object) {
+std::string ObjectClassName(const BodyClip& object) {
     int status = 0;
     char* text = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
     std::string name = status == 0 && text != nullptr ? text : typeid(object).name();
@@ -76,30 +76,30 @@ std::string ClassName(const BodyClip& object) {
 }
 
 // "1", "0.5", "5e-05".
-std::string Number(float value) {
+std::string DelayText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     return text;
 }
 
-template <class E> [[noreturn]] void Prefixed(const E& error, const std::string& prefix) {
+template <class E> [[noreturn]] void WithPrefix(const E& error, const std::string& prefix) {
     throw E(prefix + error.what());
 }
 
 // Inside a catch block: the error again, of the same kind, led by the name of what failed.
-[[noreturn]] void RethrowFor(const std::string& prefix) {
+[[noreturn]] void RethrowForBackground(const std::string& prefix) {
     try {
         throw;
     } catch (const KeyNotFoundException& error) {
-        Prefixed(error, prefix);
+        WithPrefix(error, prefix);
     } catch (const InvalidCastException& error) {
-        Prefixed(error, prefix);
+        WithPrefix(error, prefix);
     } catch (const InvalidDataException& error) {
-        Prefixed(error, prefix);
+        WithPrefix(error, prefix);
     } catch (const FormatException& error) {
-        Prefixed(error, prefix);
+        WithPrefix(error, prefix);
     } catch (const OverflowException& error) {
-        Prefixed(error, prefix);
+        WithPrefix(error, prefix);
     } catch (const ArgumentException& error) {
         throw InvalidDataException(prefix + error.what());
     }
@@ -120,10 +120,10 @@ Color HudColor(int32_t chapter, bool isBlack, bool isWhite) {
 }
 
 // cos and sin, exact at the quarter turns.
-void CosSin(float angle, float& c, float& s) {
+void ExactCosSin(float angle, float& c, float& s) {
     constexpr float Tolerance = 1.745e-5f;
-    const float turned = Maths::ModPositive(angle, 2.0f * Pi);
-    const float quarters[] = {0.0f, Pi / 2.0f, Pi, 3.0f * Pi / 2.0f, 2.0f * Pi};
+    const float turned = Maths::ModPositive(angle, 2.0f * LevelPi);
+    const float quarters[] = {0.0f, LevelPi / 2.0f, LevelPi, 3.0f * LevelPi / 2.0f, 2.0f * LevelPi};
     const float exactCos[] = {1.0f, 0.0f, -1.0f, 0.0f, 1.0f};
     const float exactSin[] = {0.0f, 1.0f, 0.0f, -1.0f, 0.0f};
     for (int i = 0; i < 5; ++i) {
@@ -230,7 +230,7 @@ void LumbrixGame::CreateHud() {
     restartButton_->SetPosition(LumbrixConfig::BackButtonPosition() - Vector2(1.3f * 64.0f, 0.0f));
     restartButton_->SetColor(buttonsColor_);
     restartButton_->SetEnabled(false);
-    restartButton_->SetOpacityFloat(DisabledOpacity);
+    restartButton_->SetOpacityFloat(DisabledButtonOpacity);
     hud_->AddChild(coveredButtons_->Hold(restartButton_), 0);
 
     pausePanel_ = std::make_shared<standin::PausePanel>(*this);
@@ -404,7 +404,7 @@ void LumbrixGame::OnLevelBuilt(const Level& level) {
         try {
             ProcessBackgroundItem(*item);
         } catch (...) {
-            RethrowFor(name + ": ");
+            RethrowForBackground(name + ": ");
         }
     }
 
@@ -450,7 +450,7 @@ void LumbrixGame::ProcessBackgroundItem(const Hashtable& item) {
     if (initialScale == 0.0f || !std::isfinite(initialScale))
         throw InvalidDataException(ItemValues::Where("initialScale") + ": a scale other than 0.");
     node->SetScaleVec({scale.X / initialScale, scale.Y / initialScale});
-    float rotation = -item.GetFloat("rotation") * Pi / 180.0f;
+    float rotation = -item.GetFloat("rotation") * LevelPi / 180.0f;
 
     auto* sprite = dynamic_cast<Sprite*>(node.get());
     if (chapterIndex_ == 5 && sprite != nullptr) {
@@ -495,7 +495,7 @@ std::pair<Vector2, Vector2> LumbrixGame::FitNewFriendBackground(Vector2 size, Ve
                                                                 float rotation) {
     float c = 0.0f;
     float s = 0.0f;
-    CosSin(rotation, c, s);
+    ExactCosSin(rotation, c, s);
     const float ac = std::abs(c);
     const float as = std::abs(s);
     const Vector2 view(viewSize.X * ac + viewSize.Y * as, viewSize.X * as + viewSize.Y * ac);
@@ -641,7 +641,7 @@ void LumbrixGame::HardRestart() {
 }
 
 void LumbrixGame::Fail(float delay) {
-    Log("fail " + Number(delay));
+    Log("fail " + DelayText(delay));
     if (std::abs(delay) < 0.0001f) {
         Restart();
         return;
@@ -775,7 +775,7 @@ void LumbrixGame::RefreshRestartButton() {
     if (!restartButton_)
         return;
     restartButton_->SetEnabled(restartEnabled_);
-    TweeningExtensions::FadeTo(*restartButton_, 0.15f, restartEnabled_ ? 1.0f : DisabledOpacity);
+    TweeningExtensions::FadeTo(*restartButton_, 0.15f, restartEnabled_ ? 1.0f : DisabledButtonOpacity);
 }
 
 void LumbrixGame::HideRestartButton() {
@@ -793,7 +793,7 @@ void LumbrixGame::ShowRestartButton() {
     restartButton_->SetVisible(true);
     restartButton_->SetInteractionsEnabled(true);
     restartButton_->SetOpacityFloat(0.0f);
-    TweeningExtensions::FadeTo(*restartButton_, 0.3f, restartEnabled_ ? 1.0f : DisabledOpacity);
+    TweeningExtensions::FadeTo(*restartButton_, 0.3f, restartEnabled_ ? 1.0f : DisabledButtonOpacity);
 }
 
 void LumbrixGame::HideButton(const std::shared_ptr<standin::Button>& button) {
@@ -1023,7 +1023,7 @@ std::string LumbrixGame::OwnerName(const Touch& touch) const {
         return "";
     if (auto id = ItemValues::String(*owner->Config(), "id"))
         return *id;
-    return ClassName(*owner);
+    return ObjectClassName(*owner);
 }
 
 void LumbrixGame::LogTouch(const Touch& touch, const char* phase) const {

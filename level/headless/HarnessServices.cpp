@@ -12,9 +12,9 @@ namespace lumbrix {
 
 namespace {
 
-class SizedTexture : public tarvel2d::ITexture {
+class HarnessTexture : public tarvel2d::ITexture {
 public:
-    SizedTexture(int width, int height) : width_(width), height_(height) {}
+    HarnessTexture(int width, int height) : width_(width), height_(height) {}
     const std::string& Name() const override { return name_; }
     void SetName(const std::string& name) override { name_ = name; }
     int Width() const override { return width_; }
@@ -30,7 +30,7 @@ private:
 };
 
 // Ascent 0.8 and descent 0.2 of the size; every byte half the size wide.
-class PlainFace : public tarvel2d::IFontFace {
+class HarnessFace : public tarvel2d::IFontFace {
 public:
     tarvel2d::FontMetrics GetMetrics(float size) const override { return {-0.8f * size, 0.2f * size}; }
     float MeasureText(const std::string& text, float size) const override {
@@ -43,13 +43,13 @@ private:
     bool disposed_ = false;
 };
 
-class Clip : public tarvel2d::ISoundEffect, public tarvel2d::ISong {
+class HarnessClip : public tarvel2d::ISoundEffect, public tarvel2d::ISong {
 public:
-    explicit Clip(std::string name) : Name(std::move(name)) {}
+    explicit HarnessClip(std::string name) : Name(std::move(name)) {}
     const std::string Name;
 };
 
-std::string SoundName(const std::string& path) {
+std::string HarnessSoundName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
@@ -82,23 +82,23 @@ std::shared_ptr<tarvel2d::ITexture> HarnessRenderer::CreateTexture(std::istream&
                                 (static_cast<uint32_t>(header[at + 1]) << 16) |
                                 (static_cast<uint32_t>(header[at + 2]) << 8) | header[at + 3]);
     };
-    return std::make_shared<SizedTexture>(number(16), number(20));
+    return std::make_shared<HarnessTexture>(number(16), number(20));
 }
 
 std::shared_ptr<tarvel2d::IFontFace> HarnessRenderer::CreateFontFace(std::istream& stream) {
-    return std::make_shared<PlainFace>();
+    return std::make_shared<HarnessFace>();
 }
 
 std::shared_ptr<tarvel2d::ISoundEffect> HarnessAudio::LoadEffect(const std::string& path) {
-    return std::make_shared<Clip>(SoundName(path));
+    return std::make_shared<HarnessClip>(HarnessSoundName(path));
 }
 
 std::shared_ptr<tarvel2d::ISong> HarnessAudio::Load(const std::string& path, bool predecode) {
-    return std::make_shared<Clip>(SoundName(path));
+    return std::make_shared<HarnessClip>(HarnessSoundName(path));
 }
 
 void HarnessAudio::PlaySound(tarvel2d::ISoundEffect& effect, float volume) {
-    if (auto* clip = dynamic_cast<Clip*>(&effect))
+    if (auto* clip = dynamic_cast<HarnessClip*>(&effect))
         played_.push_back({clip->Name, volume});
 }
 

@@ -61,13 +61,13 @@ private:
 
 namespace {
 
-std::string Number(float value) {
+std::string VolumeText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     return text;
 }
 
-std::string ValueText(const PreferenceValue& value) {
+std::string SavedValueText(const PreferenceValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
@@ -171,7 +171,7 @@ void LevelHarness::Step(const std::function<void()>& before) {
         before();
     game_->Update(options_.FrameTime);
     for (const HarnessAudio::Played& sound : audio_.Take())
-        Event("sound " + sound.Name + " " + Number(sound.Volume));
+        Event("sound " + sound.Name + " " + VolumeText(sound.Volume));
     CollectSaves();
     input_.Keys.clear();
     input_.Back = false;
@@ -187,7 +187,7 @@ void LevelHarness::CollectSaves() {
         auto before = saved_.find(key);
         if (before != saved_.end() && before->second == value)
             continue;
-        Event((key.rfind("STAT_", 0) == 0 ? "stat " : "progress ") + key + " " + ValueText(value));
+        Event((key.rfind("STAT_", 0) == 0 ? "stat " : "progress ") + key + " " + SavedValueText(value));
     }
     saved_ = now;
 }

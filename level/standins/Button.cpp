@@ -18,7 +18,7 @@ using namespace tarvel2d;
 
 namespace {
 
-std::shared_ptr<const ISpriteData> Load(const std::string& name) {
+std::shared_ptr<const ISpriteData> ButtonSprite(const std::string& name) {
     Tarvel2DGame* game = Tarvel2DGame::Instance();
     if (game == nullptr)
         throw InvalidOperationException("A button needs a running game to load '" + name + "'.");
@@ -29,15 +29,15 @@ std::shared_ptr<const ISpriteData> Load(const std::string& name) {
 
 Button::Button(const std::string& background, const std::optional<std::string>& pressed,
                const std::optional<std::string>& icon)
-    : TouchSprite(Load(background)) {
+    : TouchSprite(ButtonSprite(background)) {
     if (pressed) {
-        pressed_ = std::make_shared<Sprite>(Load(*pressed));
+        pressed_ = std::make_shared<Sprite>(ButtonSprite(*pressed));
         AddChild(pressed_, 0);
         pressed_->SetVisible(false);
         pressed_->SetOpacityFloat(0.0f);
     }
     if (icon) {
-        icon_ = std::make_shared<Sprite>(Load(*icon));
+        icon_ = std::make_shared<Sprite>(ButtonSprite(*icon));
         AddChild(icon_, 0);
     }
 }

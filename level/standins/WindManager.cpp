@@ -8,21 +8,21 @@ namespace lumbrix::standin {
 
 namespace {
 
-float Draw() {
+float WindDraw() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
 }
 
 } // namespace
 
 WindManager::WindManager(float speed)
-    : strength_(2.0f * Draw() - 1.0f), angle_(2.0f * Draw() - 1.0f), speed_(speed) {}
+    : strength_(2.0f * WindDraw() - 1.0f), angle_(2.0f * WindDraw() - 1.0f), speed_(speed) {}
 
 float WindManager::GetWind(float phaseOffset) const {
     return (std::sin(phase_ + phaseOffset) + 1.0f) * 0.5f * strength_;
 }
 
 void WindManager::Update(float dt) {
-    angle_ += 0.01f * Draw();
+    angle_ += 0.01f * WindDraw();
     strength_ = std::cos(angle_);
     phase_ += speed_;
 }
