@@ -36,7 +36,8 @@ function(lumbrix_link_game_libraries)
 endfunction()
 
 # Unity builds (CMAKE_UNITY_BUILD) compile several sources as one. A source that carries a single-header
-# library's implementation (stb's *_IMPLEMENTATION) must stay on its own, so it is kept out of the batches.
+# library's implementation (stb's *_IMPLEMENTATION) or includes X11 (whose macros clash with plain names)
+# must stay on its own, so it is kept out of the batches.
 function(lumbrix_unity_exclusions dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
@@ -51,7 +52,7 @@ function(lumbrix_unity_exclusions dir)
                 set(source ${source_dir}/${source})
             endif()
             if(source MATCHES "\\.(cpp|cc|cxx)$" AND EXISTS ${source})
-                file(STRINGS ${source} implementation REGEX "#define STB[A-Z_]*_IMPLEMENTATION" LIMIT_COUNT 1)
+                file(STRINGS ${source} implementation REGEX "#define STB[A-Z_]*_IMPLEMENTATION|#include <X11/" LIMIT_COUNT 1)
                 if(implementation)
                     set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
                 endif()

@@ -23,7 +23,7 @@ template <class T> BackgroundFactory::Maker Of() {
     };
 }
 
-std::unordered_map<std::string, BackgroundFactory::Maker>& Registry() {
+std::unordered_map<std::string, BackgroundFactory::Maker>& BackgroundMakers() {
     static std::unordered_map<std::string, BackgroundFactory::Maker> registry{
         {"RotatableBackground", Of<standin::RotatableBackground>()},
         {"LightPowerBackground", Of<standin::LightPowerBackground>()},
@@ -42,8 +42,8 @@ std::shared_ptr<BackgroundBase> BackgroundFactory::Create(const std::optional<st
                                                           std::shared_ptr<tarvel2d::Node> clip,
                                                           std::shared_ptr<Hashtable> config,
                                                           LumbrixGame& game) {
-    auto found = type ? Registry().find(*type) : Registry().end();
-    if (found == Registry().end())
+    auto found = type ? BackgroundMakers().find(*type) : BackgroundMakers().end();
+    if (found == BackgroundMakers().end())
         throw tarvel2d::InvalidDataException("No background type '" + type.value_or("") + "'.");
     const Maker maker = found->second;
     return maker(std::move(clip), std::move(config), game);
@@ -51,18 +51,18 @@ std::shared_ptr<BackgroundBase> BackgroundFactory::Create(const std::optional<st
 
 BackgroundFactory::Maker BackgroundFactory::Register(const std::string& name, Maker maker) {
     Maker previous;
-    if (auto found = Registry().find(name); found != Registry().end()) {
+    if (auto found = BackgroundMakers().find(name); found != BackgroundMakers().end()) {
         previous = std::move(found->second);
-        Registry().erase(found);
+        BackgroundMakers().erase(found);
     }
     if (maker)
-        Registry().emplace(name, std::move(maker));
+        BackgroundMakers().emplace(name, std::move(maker));
     return previous;
 }
 
 std::vector<std::string> BackgroundFactory::Names() {
     std::vector<std::string> names;
-    for (const auto& [name, maker] : Registry())
+    for (const auto& [name, maker] : BackgroundMakers())
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;

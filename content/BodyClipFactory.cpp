@@ -176,7 +176,7 @@ Maker SnotPoint() {
     };
 }
 
-std::unordered_map<std::string, Maker>& Registry() {
+std::unordered_map<std::string, Maker>& ObjectMakers() {
     static std::unordered_map<std::string, Maker> registry{
         {"HeroBodyClip", Hero()},
         {"SpringBodyClip", OnBody<standin::SpringBodyClip>()},
@@ -241,8 +241,8 @@ std::shared_ptr<BodyClip> BodyClipFactory::Create(const std::optional<std::strin
                                                   std::shared_ptr<Hashtable> config) {
     if (!clipType)
         return BodyClip::Make<BodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
-    auto found = Registry().find(*clipType);
-    if (found == Registry().end())
+    auto found = ObjectMakers().find(*clipType);
+    if (found == ObjectMakers().end())
         return nullptr;
     // A copy: a constructor may register makers.
     const Maker maker = found->second;
@@ -251,22 +251,22 @@ std::shared_ptr<BodyClip> BodyClipFactory::Create(const std::optional<std::strin
 
 BodyClipFactory::Maker BodyClipFactory::Register(const std::string& name, Maker maker) {
     Maker previous;
-    if (auto found = Registry().find(name); found != Registry().end()) {
+    if (auto found = ObjectMakers().find(name); found != ObjectMakers().end()) {
         previous = std::move(found->second);
-        Registry().erase(found);
+        ObjectMakers().erase(found);
     }
     if (maker)
-        Registry().emplace(name, std::move(maker));
+        ObjectMakers().emplace(name, std::move(maker));
     return previous;
 }
 
 bool BodyClipFactory::Knows(const std::string& name) {
-    return Registry().contains(name);
+    return ObjectMakers().contains(name);
 }
 
 std::vector<std::string> BodyClipFactory::Names() {
     std::vector<std::string> names;
-    for (const auto& [name, maker] : Registry())
+    for (const auto& [name, maker] : ObjectMakers())
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;

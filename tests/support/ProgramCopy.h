@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 
-namespace lumbrix::testing {
+namespace lumbrix::test {
 
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -65,4 +65,4 @@ private:
     TempFolder folder_;
 };
 
-} // namespace lumbrix::testing
+} // namespace lumbrix::test

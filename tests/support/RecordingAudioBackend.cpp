@@ -3,7 +3,7 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 
-namespace lumbrix::testing {
+namespace lumbrix::test {
 
 std::vector<std::string> RecordingAudioBackend::Take() {
     std::vector<std::string> calls;
@@ -57,4 +57,4 @@ void RecordingAudioBackend::ResumeSong() {
     Calls.push_back("ResumeSong");
 }
 
-} // namespace lumbrix::testing
+} // namespace lumbrix::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lumbrix::testing {
+namespace lumbrix::test {
 
 // An audio back end that plays nothing and writes down every call, naming clips by the path they
 // were loaded from: "LoadEffect Music/a.wav", "Load Music/b.flac False", "PlaySound Music/a.wav 0.5",
@@ -41,4 +41,4 @@ private:
     std::shared_ptr<Clip> Make(const std::string& path);
 };
 
-} // namespace lumbrix::testing
+} // namespace lumbrix::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace lumbrix::testing {
+namespace lumbrix::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -29,4 +29,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace lumbrix::testing
+} // namespace lumbrix::test

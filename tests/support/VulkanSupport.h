@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace lumbrix::testing {
+namespace lumbrix::test {
 
 // Whether the Vulkan device starts on the current X display: nothing when it does, else its
 // refusal (no loader, no driver, no device that presents). CI installs Mesa's CPU driver, so
@@ -38,4 +38,4 @@ inline std::optional<std::string> VulkanRefusal() {
     return refusal;
 }
 
-} // namespace lumbrix::testing
+} // namespace lumbrix::test

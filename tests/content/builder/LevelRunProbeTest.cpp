@@ -27,14 +27,14 @@ struct ProbeRun {
 };
 
 ProbeRun Probe(const std::string& arguments) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
     const std::string command = "timeout 120 '" + (Build / "levelrun").string() + "' " + arguments + " > '" +
                                 out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::testing::ReadAll(out),
-            lumbrix::testing::ReadAll(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::test::ReadAll(out),
+            lumbrix::test::ReadAll(err)};
 }
 
 // The numbers after "key=" on a line, by key.
@@ -116,7 +116,7 @@ TEST(LevelRunProbe, TheTreeShowsEachChaptersViews) {
 }
 
 TEST(LevelRunProbe, DegeneratePolygonsFailNamingTheItem) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const std::pair<const char*, const char*> cases[] = {
         {"wedge",
          "<__0 __type__=\"FlashPoint\" x=\"0\" y=\"0\"/><__1 __type__=\"FlashPoint\" x=\"1\" y=\"0\"/>"},

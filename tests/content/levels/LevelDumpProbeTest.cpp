@@ -27,14 +27,14 @@ struct ProbeRun {
 
 // Runs the probe with the arguments (already quoted) and keeps what it printed.
 ProbeRun Probe(const std::string& arguments) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
     const std::string command = "timeout 60 '" + (Build / "leveldump").string() + "' " + arguments + " > '" +
                                 out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::testing::ReadAll(out),
-            lumbrix::testing::ReadAll(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::test::ReadAll(out),
+            lumbrix::test::ReadAll(err)};
 }
 
 std::string Quoted(const fs::path& path) {
@@ -54,8 +54,8 @@ TEST(LevelDumpProbe, DumpsTheSampleAlikeFromEveryAspectFolder) {
 }
 
 TEST(LevelDumpProbe, RefusedFilesPrintOnlyTheFileAndMessage) {
-    lumbrix::testing::TempFolder folder;
-    std::string sample = lumbrix::testing::ReadAll(Sample);
+    lumbrix::test::TempFolder folder;
+    std::string sample = lumbrix::test::ReadAll(Sample);
     const auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
         std::string text = sample;
         const std::size_t at = text.find(from);

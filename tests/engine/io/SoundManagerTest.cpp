@@ -13,7 +13,7 @@
 
 namespace {
 
-using lumbrix::testing::RecordingAudioBackend;
+using lumbrix::test::RecordingAudioBackend;
 using tarvel2d::SoundManager;
 using Calls = std::vector<std::string>;
 

@@ -12,8 +12,8 @@ namespace lumbrix::test::saves {
 namespace {
 
 namespace fs = std::filesystem;
-using lumbrix::testing::ReadAll;
-using lumbrix::testing::TempFolder;
+using lumbrix::test::ReadAll;
+using lumbrix::test::TempFolder;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -22,8 +22,8 @@ namespace lumbrix::test::saves {
 namespace {
 
 namespace fs = std::filesystem;
-using lumbrix::testing::ReadAll;
-using lumbrix::testing::TempFolder;
+using lumbrix::test::ReadAll;
+using lumbrix::test::TempFolder;
 
 struct ProbeResult {
     int ExitCode = -1;
@@ -218,7 +218,7 @@ TEST(ProgramWindow, SavedSizesAreFittedToTheDisplayAndTheSettingsFileRewritten) 
     if (!display.Running()) {
         GTEST_SKIP() << "Xvfb could not start";
     }
-    lumbrix::testing::ProgramCopy program;
+    lumbrix::test::ProgramCopy program;
     fs::create_directories(program.Saves());
     std::ofstream(program.Saves() / "lumbrix_preferences.json")
         << R"({"PREFS_WINDOW_WIDTH": 99999, "PREFS_WINDOW_HEIGHT": "x", "PREFS_WINDOW_FULLSCREEN": false})";

@@ -189,7 +189,7 @@ TEST(StringTables, EveryKeyTheScreensNameIsThereInBothLanguages) {
     MemoryFiles files;
     for (const char* name : {"values.xml", "values.de.xml"}) {
         files.Files[std::string("Resources/") + name] =
-            lumbrix::testing::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
+            lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
     }
     std::vector<std::string> keys = {
         "LEVEL",          "BEST_SCORE",      "STARS_AND_SCORE", "ENERGY_BONUS",

@@ -15,7 +15,6 @@ namespace lumbrix::test {
 namespace {
 
 using tarvel2d::Vector2;
-constexpr float Dt = 1.0f / 60.0f;
 
 TEST(Borders, EachSideIsTwoParallelEdgesReachingHalfASideBeyondTheLevel) {
     struct Edge {

@@ -13,7 +13,6 @@
 namespace lumbrix::test {
 namespace {
 
-constexpr float Dt = 1.0f / 60.0f;
 
 class ContactRouting : public ::testing::Test {
 protected:

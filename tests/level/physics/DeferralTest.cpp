@@ -14,7 +14,6 @@
 namespace lumbrix::test {
 namespace {
 
-constexpr float Dt = 1.0f / 60.0f;
 
 // A ball falling onto a floor, both game objects.
 class Deferral : public ::testing::Test {

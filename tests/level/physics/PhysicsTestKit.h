@@ -14,6 +14,9 @@
 
 namespace lumbrix::test {
 
+// One frame at 60 Hz.
+constexpr float Dt = 1.0f / 60.0f;
+
 struct HookEvent {
     std::string Object;
     std::string Kind; // "begin", "end", "pre", "post"

@@ -26,7 +26,7 @@ namespace {
 using tarvel2d::Vector2;
 
 TEST(StepTest, ANormalChapterStepsTwiceAtMostAThirtiethAndChapterFiveOnceAtMostAFortieth) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const std::string file = LevelXml()
                                  .Box(20, 20, 0.5f, 0.5f, {{"id", "drop"}, {"dynamic", ""}})
                                  .Write(folder.Path(), "level1001iPhone.xml");
@@ -59,7 +59,7 @@ TEST(StepTest, ANormalChapterStepsTwiceAtMostAThirtiethAndChapterFiveOnceAtMostA
 TEST(BareLevelTest, WithoutARunningGameALevelBuildsAndStepsItsObjectsAlone) {
     // As the level-building fuzz target makes them: no engine, so no HUD, input or particles.
     ASSERT_EQ(tarvel2d::Tarvel2DGame::Instance(), nullptr);
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     std::ifstream stream(LevelXml()
                              .Box(20, 20, 0.5f, 0.5f, {{"id", "drop"}, {"dynamic", ""}})
                              .Write(folder.Path(), "bare.xml"));
@@ -105,7 +105,7 @@ protected:
         return {node.Children().begin(), node.Children().end()};
     }
 
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     Vector2 rootBefore = LumbrixConfig::RootSize();
     HeadlessPlatform platform{64, 64, LUMBRIX_BUILD_DIR};
     HeadlessGame game;

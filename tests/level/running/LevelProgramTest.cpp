@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using lumbrix::testing::ProgramCopy;
+using lumbrix::test::ProgramCopy;
 
 class LevelProgramTest : public ::testing::Test {
 protected:

@@ -25,15 +25,15 @@ struct ProbeRun {
 };
 
 ProbeRun Probe(const std::string& arguments) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
     const std::string command = "timeout 120 '" + (Build / "levelrun").string() + "' --frames 220 '" +
                                 (Build / "Assets/Content/Levels/level1005iPhone.xml").string() + "' " +
                                 arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::testing::ReadAll(out),
-            lumbrix::testing::ReadAll(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::test::ReadAll(out),
+            lumbrix::test::ReadAll(err)};
 }
 
 // The event lines that contain the text.

@@ -29,7 +29,7 @@ protected:
     }
     LumbrixGame& Level() { return harness->Level(); }
 
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     TestClasses classes;
     std::unique_ptr<LevelHarness> harness;
 };

@@ -35,7 +35,7 @@ protected:
     }
     std::vector<std::string> Frame() { return Play(*harness, harness->Frame() + 1); }
 
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     TestClasses classes;
     std::unique_ptr<LevelHarness> harness;
 };

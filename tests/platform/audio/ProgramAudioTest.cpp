@@ -17,7 +17,7 @@ protected:
     }
     std::string Log() const { return program_.Log(); }
 
-    lumbrix::testing::ProgramCopy program_{true};
+    lumbrix::test::ProgramCopy program_{true};
 };
 
 TEST_F(ProgramAudioTest, WithoutASoundDeviceTheProgramRunsSilentlyAndSaysWhy) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace lumbrix::testing {
+namespace lumbrix::test {
 
 // The real layer, with a log of the calls that matter to the tests.
 class RecordingMixLayer : public MixLayer {
@@ -98,4 +98,4 @@ private:
     }
 };
 
-} // namespace lumbrix::testing
+} // namespace lumbrix::test

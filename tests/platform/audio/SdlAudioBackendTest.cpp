@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using lumbrix::SdlAudioBackend;
 using lumbrix::WavFile;
-using lumbrix::testing::RecordingMixLayer;
+using lumbrix::test::RecordingMixLayer;
 
 const std::string MusicDir = std::string(LUMBRIX_BUILD_DIR) + "/Assets/Content/Music/";
 

@@ -21,7 +21,7 @@ using lumbrix::CrashHandlers;
 using lumbrix::CrashPayload;
 using lumbrix::LoggerFactory;
 using lumbrix::NativeMessageBox;
-using lumbrix::testing::TempFolder;
+using lumbrix::test::TempFolder;
 using tarvel2d::LogLevel;
 
 const std::string NoLog = "A log file could not be saved for this session.";

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using lumbrix::LoggingSetup;
 using lumbrix::RedactingConsoleFormatter;
 using lumbrix::RollingFileSink;
-using lumbrix::testing::TempFolder;
+using lumbrix::test::TempFolder;
 using tarvel2d::LogEntry;
 using tarvel2d::LogLevel;
 

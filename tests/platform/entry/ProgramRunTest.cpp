@@ -21,7 +21,7 @@ protected:
     fs::path Saves() const { return program_.Saves(); }
     std::string Err() const { return program_.Err(); }
 
-    lumbrix::testing::ProgramCopy program_;
+    lumbrix::test::ProgramCopy program_;
 };
 
 TEST(ProgramEntryTest, TheEntryThreadIsSdlsMainThread) {

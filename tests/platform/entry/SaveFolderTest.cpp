@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lumbrix::Preferences;
-using lumbrix::testing::TempFolder;
+using lumbrix::test::TempFolder;
 
 size_t CountEntries(const fs::path& folder) {
     size_t count = 0;

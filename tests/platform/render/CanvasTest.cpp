@@ -10,8 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-using namespace lumbrix::canvas;
-
+namespace lumbrix::canvas {
 namespace {
 
 struct Rgba {
@@ -370,3 +369,4 @@ TEST(GlFunctionsTest, RefusesContextsBelowTheNeededVersion) {
 }
 
 } // namespace
+} // namespace lumbrix::canvas

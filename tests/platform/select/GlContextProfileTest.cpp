@@ -97,7 +97,7 @@ TEST(GlContextProfileTest, StartRetriesOnceOnTheExactRefusalType) {
 }
 
 TEST(GlContextProfileTest, AngleLibrariesAreFoundOnlyInPairsBesideTheProgram) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     std::optional<std::string> egl;
     std::optional<std::string> gles;
     EXPECT_FALSE(AngleRuntime::TryLocate(folder.Path(), egl, gles));
@@ -130,7 +130,7 @@ TEST(GlContextProfileTest, AngleLibraryPathsAreExportedOnceAndNeverChangedByTheH
         saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
         unsetenv(name);
     }
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const GlContextProfile profile =
         GlContextProfile::Angle((folder.Path() / "angle" / "libEGL.so").string(),
                                 (folder.Path() / "angle" / "libGLESv2.so").string());

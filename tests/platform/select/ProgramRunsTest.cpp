@@ -13,8 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using lumbrix::testing::ProgramCopy;
-using lumbrix::testing::ReadAll;
+using lumbrix::test::ProgramCopy;
+using lumbrix::test::ReadAll;
 
 // Hides every Vulkan driver from the loader, so these runs take the no-driver path on any machine.
 const char* const NoVulkanDriver =
@@ -30,7 +30,7 @@ protected:
         display_ = new XvfbDisplay();
         if (display_->Running()) {
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            vulkanRefusal_ = lumbrix::testing::VulkanRefusal();
+            vulkanRefusal_ = lumbrix::test::VulkanRefusal();
         }
     }
     static void TearDownTestSuite() {

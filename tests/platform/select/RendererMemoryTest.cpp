@@ -31,7 +31,7 @@ public:
 };
 
 TEST(RendererMemoryTest, ReadsMemberNamesAndNumbersOnly) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     fs::path marker = folder.Path() / "renderer.txt";
     struct Case {
         std::string bytes;
@@ -64,7 +64,7 @@ TEST(RendererMemoryTest, ReadsMemberNamesAndNumbersOnly) {
 }
 
 TEST(RendererMemoryTest, FilterDropsTheBlamedKindUnlessNothingWouldRemain) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     fs::path marker = folder.Path() / "renderer.txt";
     using Order = std::vector<K>;
     struct Case {
@@ -89,7 +89,7 @@ TEST(RendererMemoryTest, FilterDropsTheBlamedKindUnlessNothingWouldRemain) {
 }
 
 TEST(RendererMemoryTest, WritesTheNameWhileStartingAndEmptiesItAfterwards) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     fs::path marker = folder.Path() / "saves" / "deeper" / "renderer.txt";
     RendererMemory memory(marker);
     EXPECT_EQ(memory.Blamed(), std::nullopt);
@@ -111,7 +111,7 @@ TEST(RendererMemoryTest, WritesTheNameWhileStartingAndEmptiesItAfterwards) {
 }
 
 TEST(RendererMemoryTest, TheMarkerIsReplacedNeverWrittenThrough) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     const fs::path victim = folder.Path() / "victim.txt";
     WriteFile(victim, "keep");
     const fs::path marker = folder.Path() / "renderer.txt";
@@ -132,7 +132,7 @@ TEST(RendererMemoryTest, TheMarkerIsReplacedNeverWrittenThrough) {
 }
 
 TEST(RendererMemoryTest, AMarkerThatCannotBeReadOrWrittenIsLoggedAndTheStartGoesOn) {
-    lumbrix::testing::TempFolder folder;
+    lumbrix::test::TempFolder folder;
     // The marker's path is taken by a folder, so the file cannot be opened.
     fs::path marker = folder.Path() / "renderer.txt";
     fs::create_directories(marker);

@@ -85,7 +85,7 @@ protected:
     // True where the Vulkan device starts (CI installs a driver); elsewhere its refusal is checked
     // and the Vulkan cases are left out.
     static bool VulkanStarts() {
-        std::optional<std::string> refusal = lumbrix::testing::VulkanRefusal();
+        std::optional<std::string> refusal = lumbrix::test::VulkanRefusal();
         if (refusal) {
             const std::string tail = "; OpenGL or Software is used instead.";
             EXPECT_TRUE(refusal->size() > tail.size() && refusal->ends_with(tail)) << *refusal;

@@ -286,7 +286,7 @@ protected:
 
     // The started device, shown; null (with the refusal checked) where Vulkan does not start.
     RecordedVulkanDevice* Start() {
-        if (std::optional<std::string> refusal = lumbrix::testing::VulkanRefusal()) {
+        if (std::optional<std::string> refusal = lumbrix::test::VulkanRefusal()) {
             EXPECT_THAT(*refusal, HasSubstr("; OpenGL or Software is used instead."));
             return nullptr;
         }
