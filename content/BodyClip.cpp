@@ -33,9 +33,9 @@ BodyClip::~BodyClip() {
         return;
     // The body outlives its object: it must not keep pointing at it.
     if (PhysicsWorld* world = PhysicsWorld::Find(body_->GetWorld())) {
-        if (PhysicsWorld::BodyData(body_).GetKind() == UserData::Kind::GameObject &&
+        if (PhysicsWorld::BodyData(body_).GetKind() == PhysicsUserData::Kind::GameObject &&
             PhysicsWorld::BodyData(body_).IsNull())
-            world->SetBodyData(body_, UserData());
+            world->SetBodyData(body_, PhysicsUserData());
     }
 }
 
@@ -73,10 +73,10 @@ void BodyClip::SetBody(b2Body* body) {
         throw tarvel2d::InvalidOperationException(
             "A game object takes a body once it is shared (BodyClip::Make).");
     if (body_ != nullptr)
-        PhysicsWorld::Of(body_).SetBodyData(body_, UserData());
+        PhysicsWorld::Of(body_).SetBodyData(body_, PhysicsUserData());
     body_ = body;
     if (body_ != nullptr)
-        PhysicsWorld::Of(body_).SetBodyData(body_, UserData::Object(std::move(self)));
+        PhysicsWorld::Of(body_).SetBodyData(body_, PhysicsUserData::Object(std::move(self)));
 }
 
 void BodyClip::UpdatePosition() {
@@ -153,7 +153,7 @@ void BodyClip::RemoveBody() {
     if (body == nullptr)
         return;
     PhysicsWorld& world = PhysicsWorld::Of(body);
-    world.SetBodyData(body, UserData());
+    world.SetBodyData(body, PhysicsUserData());
     world.DestroyBody(body);
 }
 

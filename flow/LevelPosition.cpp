@@ -9,7 +9,7 @@ constexpr int BonusChapter = 6;
 }
 
 bool LevelPosition::LockedByChapterProgress() const {
-    return Chapter == BonusChapter && Level >= progress::UserData::Instance().AvailableBonusLevels();
+    return Chapter == BonusChapter && Level >= UserData::Instance().AvailableBonusLevels();
 }
 
 bool LevelPosition::SkipAvailable() const {
@@ -19,7 +19,7 @@ bool LevelPosition::SkipAvailable() const {
     if (Chapter != BonusChapter) {
         return true;
     }
-    return Level < progress::UserData::Instance().AvailableBonusLevels() - 1;
+    return Level < UserData::Instance().AvailableBonusLevels() - 1;
 }
 
 } // namespace lumbrix

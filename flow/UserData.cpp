@@ -9,7 +9,7 @@
 #include <limits>
 #include <memory>
 
-namespace lumbrix::progress {
+namespace lumbrix {
 
 namespace {
 
@@ -248,4 +248,4 @@ void UserData::PostLevelAchievements() const {
     }
 }
 
-} // namespace lumbrix::progress
+} // namespace lumbrix

@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-// lumbrix::UserData is the physics binding's body record; the progress facade has a namespace of
-// its own so the two never meet in one translation unit.
-namespace lumbrix::progress {
+namespace lumbrix {
 
 // What the player has achieved and chosen, read and written straight through the two preference
 // files: sound and music in the settings file, progress, records and statistics in the game save.
@@ -94,4 +92,4 @@ private:
     std::optional<LevelPosition> lastCompleted_;
 };
 
-} // namespace lumbrix::progress
+} // namespace lumbrix

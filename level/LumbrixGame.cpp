@@ -669,10 +669,10 @@ void LumbrixGame::Finish(Vector2 position) {
         // Samples are no places of the game: nothing is looked up or recorded.
         place = LevelNumbers::SamplePosition(levelIndex_);
         score = static_cast<int32_t>(static_cast<uint32_t>(stars_) * 1000u +
-                                     static_cast<uint32_t>(progress::UserData::GetTimeBonus(LevelTime())));
+                                     static_cast<uint32_t>(UserData::GetTimeBonus(LevelTime())));
     } else {
         place = LevelsMenu::GetLevelPosition(levelIndex_);
-        progress::UserData& progress = progress::UserData::Instance();
+        UserData& progress = UserData::Instance();
         const std::optional<LevelData> previous = progress.GetLevelData(place.GlobalPosition());
         score = progress.CompleteLevel(place, stars_, LevelTime());
         improved = previous && (previous->Score < score || previous->Stars < stars_);
@@ -725,7 +725,7 @@ void LumbrixGame::Skip() {
     if (auto hero = hero_.lock())
         hero->SetLeaving(true);
     if (!LevelNumbers::IsSample(levelIndex_))
-        progress::UserData::Instance().SkipLevel(LevelsMenu::GetLevelPosition(levelIndex_));
+        UserData::Instance().SkipLevel(LevelsMenu::GetLevelPosition(levelIndex_));
     nextEvent_.SendEvent();
     DisableEvents();
 }

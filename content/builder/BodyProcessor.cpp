@@ -36,7 +36,7 @@ void BodyProcessor::AddShapesItem(b2Body* body, Hashtable& item) {
         b2Fixture* fixture = AddShapeItemShape(body, *shapeItem, shape.get());
         if (shapeItem->ContainsKey("fixtureConfig"))
             Builder()->World().SetFixtureData(
-                fixture, UserData::Settings(ItemValues::Table(*shapeItem, "fixtureConfig")));
+                fixture, PhysicsUserData::Settings(ItemValues::Table(*shapeItem, "fixtureConfig")));
     }
 }
 

@@ -95,8 +95,8 @@ LevelHarness::LevelHarness(Options options)
     // Progress in memory, from empty files.
     Preferences::Reset();
     Preferences::SetStore(std::make_unique<MemoryPreferenceStore>());
-    progress::UserData::ResetInstance();
-    saved_ = progress::UserData::Instance().GameSaveFile().Values();
+    UserData::ResetInstance();
+    saved_ = UserData::Instance().GameSaveFile().Values();
 
     controller_ = std::make_unique<ApplicationController>(host_, input_, files_, audio_, renderer_,
                                                           ContentFormats::Default());
@@ -122,7 +122,7 @@ LevelHarness::~LevelHarness() {
     controller_.reset();
     SoundManager::Reset();
     Preferences::Reset();
-    progress::UserData::ResetInstance();
+    UserData::ResetInstance();
     LumbrixConfig::SetRootSize(previousRootSize_);
     for (const AspectRatio& bucket : AspectRatio::All()) {
         if (bucket.Name == previousBucket_)
@@ -182,7 +182,7 @@ void LevelHarness::Step(const std::function<void()>& before) {
 }
 
 void LevelHarness::CollectSaves() {
-    const PreferenceFile::ValueMap& now = progress::UserData::Instance().GameSaveFile().Values();
+    const PreferenceFile::ValueMap& now = UserData::Instance().GameSaveFile().Values();
     for (const auto& [key, value] : now) {
         auto before = saved_.find(key);
         if (before != saved_.end() && before->second == value)

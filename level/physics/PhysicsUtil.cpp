@@ -277,7 +277,7 @@ b2Fixture* PhysicsUtil::AddShape(const b2Shape& shape, b2Body* body, float densi
     def.friction = Box2DConfig::DefaultConfig().Friction;
     PhysicsWorld& world = PhysicsWorld::Of(body);
     return world.CreateFixture(body, def, [&world, density](b2Fixture* fixture) {
-        world.SetFixtureData(fixture, UserData::Number(density));
+        world.SetFixtureData(fixture, PhysicsUserData::Number(density));
     });
 }
 

@@ -510,16 +510,16 @@ void PhysicsWorld::ApplySpring(b2Joint* joint, const JointRecord& record) {
 
 // --- User data --------------------------------------------------------------------------------------
 
-const UserData& PhysicsWorld::BodyData(const b2Body* body) {
-    static const UserData none;
+const PhysicsUserData& PhysicsWorld::BodyData(const b2Body* body) {
+    static const PhysicsUserData none;
     if (body == nullptr)
         throw ArgumentNullException("body");
     auto* record = reinterpret_cast<const BodyRecord*>(const_cast<b2Body*>(body)->GetUserData().pointer);
     return record != nullptr ? record->Data : none;
 }
 
-const UserData& PhysicsWorld::FixtureData(const b2Fixture* fixture) {
-    static const UserData none;
+const PhysicsUserData& PhysicsWorld::FixtureData(const b2Fixture* fixture) {
+    static const PhysicsUserData none;
     if (fixture == nullptr)
         throw ArgumentNullException("fixture");
     auto* record =
@@ -527,17 +527,17 @@ const UserData& PhysicsWorld::FixtureData(const b2Fixture* fixture) {
     return record != nullptr ? record->Data : none;
 }
 
-void PhysicsWorld::SetBodyData(b2Body* body, UserData data) {
+void PhysicsWorld::SetBodyData(b2Body* body, PhysicsUserData data) {
     CheckBody(body, "body");
     RecordOf(body).Data = std::move(data);
 }
 
-void PhysicsWorld::SetFixtureData(b2Fixture* fixture, UserData data) {
+void PhysicsWorld::SetFixtureData(b2Fixture* fixture, PhysicsUserData data) {
     if (fixture == nullptr)
         throw ArgumentNullException("fixture");
     CheckBody(fixture->GetBody(), "fixture");
     auto& pointer = fixture->GetUserData().pointer;
-    if (data.GetKind() == UserData::Kind::None) {
+    if (data.GetKind() == PhysicsUserData::Kind::None) {
         fixtures_.erase(fixture);
         pointer = 0;
         return;

@@ -2,7 +2,7 @@
 
 #include "engine/util/Vector2.h"
 #include "level/physics/JointHandle.h"
-#include "level/physics/UserData.h"
+#include "level/physics/PhysicsUserData.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -126,10 +126,10 @@ public:
     void SetSpring(const JointHandle& joint, float frequencyHz, float dampingRatio);
 
     // User data.
-    static const UserData& BodyData(const b2Body* body);
-    static const UserData& FixtureData(const b2Fixture* fixture);
-    void SetBodyData(b2Body* body, UserData data);
-    void SetFixtureData(b2Fixture* fixture, UserData data);
+    static const PhysicsUserData& BodyData(const b2Body* body);
+    static const PhysicsUserData& FixtureData(const b2Fixture* fixture);
+    void SetBodyData(b2Body* body, PhysicsUserData data);
+    void SetFixtureData(b2Fixture* fixture, PhysicsUserData data);
     // The body's game object; none without one; InvalidCastException for user data of another kind.
     static std::shared_ptr<BodyClip> ObjectOf(const b2Body* body) { return BodyData(body).AsObject(); }
     // The body's game object, or none for user data of any other kind.
@@ -145,12 +145,12 @@ public:
 
 private:
     struct BodyRecord {
-        UserData Data;
+        PhysicsUserData Data;
         uint64_t Serial = 0;
         std::optional<b2MassData> MassOverride;
     };
     struct FixtureRecord {
-        UserData Data;
+        PhysicsUserData Data;
     };
 
     class Dispatcher : public b2ContactListener, public b2DestructionListener {

@@ -98,7 +98,7 @@ bool Program::Run(const DesktopOptions& options, const std::string& saveFolder, 
         throw tarvel2d::ArgumentNullException("shell");
     }
     // Both preference files are loaded before the game (and the window, whose placement they hold).
-    progress::UserData::Instance();
+    UserData::Instance();
     std::unique_ptr<tarvel2d::IAudioBackend> audio = OpenAudio();
     StartupContext context{options, saveFolder, *audio};
     bool abandoned = false;

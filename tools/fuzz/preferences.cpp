@@ -14,7 +14,7 @@ using lumbrix::LevelPosition;
 using lumbrix::PreferenceFile;
 using lumbrix::Preferences;
 using lumbrix::fuzz::Check;
-using lumbrix::progress::UserData;
+using lumbrix::UserData;
 
 namespace {
 

@@ -122,18 +122,18 @@ std::string FixtureText(const b2Fixture& fixture) {
     const b2Filter& filter = fixture.GetFilterData();
     text += " category=" + std::to_string(filter.categoryBits) + " mask=" + std::to_string(filter.maskBits) +
             " group=" + std::to_string(filter.groupIndex) + " sensor=" + (fixture.IsSensor() ? "yes" : "no");
-    const UserData& data = PhysicsWorld::FixtureData(&fixture);
+    const PhysicsUserData& data = PhysicsWorld::FixtureData(&fixture);
     switch (data.GetKind()) {
-    case UserData::Kind::None:
+    case PhysicsUserData::Kind::None:
         text += " data=none";
         break;
-    case UserData::Kind::Settings:
+    case PhysicsUserData::Kind::Settings:
         text += " data=settings";
         break;
-    case UserData::Kind::Number:
+    case PhysicsUserData::Kind::Number:
         text += " data=number";
         break;
-    case UserData::Kind::GameObject:
+    case PhysicsUserData::Kind::GameObject:
         text += " data=object";
         break;
     }

@@ -17,7 +17,6 @@
 #include "flow/text/Messages.h"
 
 using namespace lumbrix;
-using progress::UserData;
 namespace Invariant = tarvel2d::Invariant;
 
 namespace {

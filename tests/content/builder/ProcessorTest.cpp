@@ -5,7 +5,7 @@
 
 #include "content/builder/ItemValues.h"
 #include "content/builder/JointProcessorBase.h"
-#include "level/physics/UserData.h"
+#include "level/physics/PhysicsUserData.h"
 
 #include <cmath>
 #include <cstring>
@@ -78,7 +78,7 @@ TEST_F(BuilderTest, FixturesTakeTheLevelDefaultsAndTheirOwnSettings) {
     EXPECT_FALSE(plain->IsSensor());
     EXPECT_EQ(plain->GetFilterData().categoryBits, 1);
     EXPECT_EQ(plain->GetFilterData().maskBits, 0xFFFF);
-    EXPECT_EQ(PhysicsWorld::FixtureData(plain).GetKind(), UserData::Kind::None);
+    EXPECT_EQ(PhysicsWorld::FixtureData(plain).GetKind(), PhysicsUserData::Kind::None);
     // Every level shape has the density 0.3, whatever "density" says: a 2 x 1 box weighs 0.6.
     EXPECT_NEAR(defaults->GetMass(), 0.6f, 1e-5f);
 
@@ -132,7 +132,7 @@ TEST_F(BuilderTest, ABodyItemMakesAFixturePerShapeWithItsOwnSettingsTable) {
     EXPECT_EQ(fixtures[0]->GetFriction(), 0.5f);
     EXPECT_EQ(PhysicsWorld::FixtureData(fixtures[0]).TrySettings(), skin);
     EXPECT_TRUE(fixtures[1]->IsSensor());
-    EXPECT_EQ(PhysicsWorld::FixtureData(fixtures[1]).GetKind(), UserData::Kind::None);
+    EXPECT_EQ(PhysicsWorld::FixtureData(fixtures[1]).GetKind(), PhysicsUserData::Kind::None);
 }
 
 TEST_F(BuilderTest, ACircleItemOfItsOwnIsCentredOnItsBody) {

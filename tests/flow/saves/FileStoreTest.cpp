@@ -132,7 +132,7 @@ TEST_F(FileSaves, ADamagedGameSaveIsKeptAsCorruptAndAFreshOneWritten) {
     WriteBytes(Temp.Path() / "lumbrix_gamesave.json", "{");
     WriteBytes(Temp.Path() / "lumbrix_preferences.json",
                "\xEF\xBB\xBF{\"SOUND_ON\": false, \"MUSIC_ON\": true}");
-    progress::UserData& data = progress::UserData::Instance();
+    UserData& data = UserData::Instance();
     EXPECT_TRUE(data.SoundDisabled()) << "a byte-order mark is read past";
     EXPECT_EQ(Log->Lines().front(),
               "LoadFailed: Could not load lumbrix_gamesave.json; starting with empty preferences");
@@ -148,8 +148,8 @@ TEST_F(FileSaves, ADamagedGameSaveIsKeptAsCorruptAndAFreshOneWritten) {
         << "a file that loaded is not rewritten without a change";
     // The next run loads cleanly.
     Log->Entries.clear();
-    progress::UserData::ResetInstance();
-    progress::UserData::Instance();
+    UserData::ResetInstance();
+    UserData::Instance();
     EXPECT_THAT(Log->Lines(), ::testing::ElementsAre("Loaded: Preferences loaded from FilePreferenceStore"));
 }
 

@@ -75,7 +75,7 @@ TEST_F(BonusChapter, RowsOpenWithChaptersAndTheLastOpenLevelCannotBeSkipped) {
         {3, "..........xxxxxxxxxx", "xxxxxxxxx..........."},
         {7, "....................", "xxxxxxxxxxxxxxxxxxx."},
     };
-    progress::UserData::Instance();
+    UserData::Instance();
     for (const Case& c : cases) {
         Preferences::GameSaveFile().Set("UNLOCKED_CHAPTERS", c.unlockedChapters);
         EXPECT_EQ(Grid(6, &LevelPosition::LockedByChapterProgress), c.locked) << c.unlockedChapters;

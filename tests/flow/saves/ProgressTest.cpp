@@ -6,7 +6,6 @@
 namespace lumbrix::test::saves {
 namespace {
 
-using progress::UserData;
 
 class Progress : public SavesTest {
 protected:

@@ -80,7 +80,7 @@ class SavesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::Reset();
-        progress::UserData::ResetInstance();
+        UserData::ResetInstance();
         auto store = std::make_unique<FakeStore>();
         Store = store.get();
         Store->Clock = &Now;
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override {
         tarvel2d::Log::SetFactory(nullptr);
-        progress::UserData::ResetInstance();
+        UserData::ResetInstance();
         Preferences::Reset();
     }
 

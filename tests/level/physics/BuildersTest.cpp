@@ -68,7 +68,7 @@ TEST(Borders, EachSideIsTwoParallelEdgesReachingHalfASideBeyondTheLevel) {
             EXPECT_FALSE(f->IsSensor());
             EXPECT_EQ(f->GetFilterData().categoryBits, 1);
             EXPECT_EQ(f->GetFilterData().maskBits, 0xFFFF);
-            EXPECT_EQ(PhysicsWorld::FixtureData(f).GetKind(), UserData::Kind::None);
+            EXPECT_EQ(PhysicsWorld::FixtureData(f).GetKind(), PhysicsUserData::Kind::None);
         }
     }
 }

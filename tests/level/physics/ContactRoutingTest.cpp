@@ -123,7 +123,7 @@ TEST_F(ContactRouting, PreAndPostSolveOfAContactThatIsNotTouchingCallNoHook) {
 TEST_F(ContactRouting, UserDataOfAnotherKindIsAnInvalidCastAfterTheStep) {
     b2Body* floor = MakeBody(world, {0.0f, 0.0f}, b2_staticBody);
     AddBox(world, floor, 2.0f, 0.5f);
-    world.SetBodyData(floor, UserData::Number(1.0f));
+    world.SetBodyData(floor, PhysicsUserData::Number(1.0f));
     b2Body* ball = MakeBody(world, {0.0f, 1.1f});
     AddCircle(world, ball, 0.5f);
     auto ballObject = Object("ball", ball);
@@ -139,7 +139,7 @@ TEST_F(ContactRouting, UserDataOfAnotherKindIsAnInvalidCastAfterTheStep) {
     EXPECT_TRUE(thrown);
     EXPECT_FALSE(world.IsLocked());
     // The world goes on once the user data is mended.
-    world.SetBodyData(floor, UserData());
+    world.SetBodyData(floor, PhysicsUserData());
     EXPECT_NO_THROW(world.Step(Dt));
 }
 

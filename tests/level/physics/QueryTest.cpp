@@ -114,7 +114,7 @@ TEST_F(Queries, KindQueryGivesTheFirstObjectOfTheKindInReportOrder) {
     EXPECT_EQ(PhysicsUtil::Query<IRestartable>(world, {0.0f, 0.0f}, 1.0f), b);
     EXPECT_EQ(PhysicsUtil::Query<KindA>(world, {20.0f, 0.0f}, 1.0f), nullptr);
 
-    world.SetBodyData(plain, UserData::Number(3.0f));
+    world.SetBodyData(plain, PhysicsUserData::Number(3.0f));
     EXPECT_THROW(PhysicsUtil::Query<KindA>(world, {0.0f, 0.0f}, 1.0f), tarvel2d::InvalidCastException);
 }
 

@@ -37,10 +37,10 @@ TEST_F(Updater, WalksBodiesInJoinOrderOncePerBodyOfAnObject) {
     auto two = Object("two", MakeBody(world, {2.0f, 0.0f}));
     auto three = Object("three", MakeBody(world, {3.0f, 0.0f}));
     // A second body carrying "two", as a rope's parts carry their rope.
-    world.SetBodyData(MakeBody(world, {4.0f, 0.0f}), UserData::Object(two));
+    world.SetBodyData(MakeBody(world, {4.0f, 0.0f}), PhysicsUserData::Object(two));
     b2Body* number = MakeBody(world, {5.0f, 0.0f});
-    world.SetFixtureData(AddCircle(world, number, 0.1f), UserData::Number(1.0f));
-    world.SetBodyData(number, UserData::Number(2.0f)); // not a game object: skipped
+    world.SetFixtureData(AddCircle(world, number, 0.1f), PhysicsUserData::Number(1.0f));
+    world.SetBodyData(number, PhysicsUserData::Number(2.0f)); // not a game object: skipped
 
     EXPECT_EQ(Frame(), (std::vector<std::string>{"one", "two", "three", "two"}));
 }

@@ -11,14 +11,14 @@ class Hashtable;
 // What a body or fixture carries as user data: a body its game object, a fixture a settings table
 // or a number. Box2D holds a pointer to the record that keeps this value; the world owner owns the
 // records. A game object is held weakly: an object that is gone reads as no user data.
-class UserData {
+class PhysicsUserData {
 public:
     enum class Kind { None, GameObject, Settings, Number };
 
-    UserData() = default;
-    static UserData Object(std::weak_ptr<BodyClip> object);
-    static UserData Settings(std::shared_ptr<Hashtable> settings);
-    static UserData Number(float value);
+    PhysicsUserData() = default;
+    static PhysicsUserData Object(std::weak_ptr<BodyClip> object);
+    static PhysicsUserData Settings(std::shared_ptr<Hashtable> settings);
+    static PhysicsUserData Number(float value);
 
     Kind GetKind() const { return kind_; }
     // No user data, or a game object that no longer exists.

@@ -1,18 +1,18 @@
-#include "level/physics/UserData.h"
+#include "level/physics/PhysicsUserData.h"
 
 #include "engine/util/Exceptions.h"
 
 namespace lumbrix {
 
-UserData UserData::Object(std::weak_ptr<BodyClip> object) {
-    UserData data;
+PhysicsUserData PhysicsUserData::Object(std::weak_ptr<BodyClip> object) {
+    PhysicsUserData data;
     data.kind_ = Kind::GameObject;
     data.object_ = std::move(object);
     return data;
 }
 
-UserData UserData::Settings(std::shared_ptr<Hashtable> settings) {
-    UserData data;
+PhysicsUserData PhysicsUserData::Settings(std::shared_ptr<Hashtable> settings) {
+    PhysicsUserData data;
     if (settings) {
         data.kind_ = Kind::Settings;
         data.settings_ = std::move(settings);
@@ -20,18 +20,18 @@ UserData UserData::Settings(std::shared_ptr<Hashtable> settings) {
     return data;
 }
 
-UserData UserData::Number(float value) {
-    UserData data;
+PhysicsUserData PhysicsUserData::Number(float value) {
+    PhysicsUserData data;
     data.kind_ = Kind::Number;
     data.number_ = value;
     return data;
 }
 
-bool UserData::IsNull() const {
+bool PhysicsUserData::IsNull() const {
     return kind_ == Kind::None || (kind_ == Kind::GameObject && object_.expired());
 }
 
-std::shared_ptr<BodyClip> UserData::AsObject() const {
+std::shared_ptr<BodyClip> PhysicsUserData::AsObject() const {
     switch (kind_) {
     case Kind::None:
         return nullptr;
