@@ -4,6 +4,7 @@
 #include "content/builder/LumbrixLevelBuilder.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
+#include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
 
 // The object classes, stand-ins until their own work registers the real ones.
@@ -21,7 +22,6 @@
 #include "content/builder/standins/EnergyBodyClip.h"
 #include "content/builder/standins/FadeHint.h"
 #include "content/builder/standins/FlyBodyClip.h"
-#include "content/builder/standins/HeroBodyClip.h"
 #include "content/builder/standins/JoinableSpringBodyClip.h"
 #include "content/builder/standins/KaktusBodyClip.h"
 #include "content/builder/standins/KaktusForeground.h"
@@ -153,12 +153,13 @@ Maker Sticky() {
         return std::static_pointer_cast<BodyClip>(sticky);
     };
 }
-// The hero joins its running level once it is shared.
+// The hero is made, shared, then set up (it registers with its running level and schedules its
+// first respawn).
 Maker Hero() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        auto hero = BodyClip::Make<standin::HeroBodyClip>(&builder, item.AsBody(), std::move(view),
-                                                          std::move(config));
-        hero->Register();
+        auto hero =
+            BodyClip::Make<HeroBodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+        hero->Init();
         return std::static_pointer_cast<BodyClip>(hero);
     };
 }

@@ -4,12 +4,12 @@
 #include "content/builder/LevelBuilderBase.h"
 #include "content/builder/standins/EndHeroBodyClip.h"
 #include "content/builder/standins/EnergyBodyClip.h"
-#include "content/builder/standins/HeroBodyClip.h"
 #include "engine/input/Touch.h"
 #include "engine/util/Maths.h"
 #include "engine/util/Matrix4x4.h"
 #include "level/LumbrixGame.h"
 #include "level/capabilities/IClickable.h"
+#include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/standins/Button.h"
@@ -68,7 +68,7 @@ float CoveredButtons::Throb(const standin::Button& button) {
 
 bool CoveredButtons::IsInteractive(const BodyClip& object) {
     return dynamic_cast<const IClickable*>(&object) != nullptr ||
-           dynamic_cast<const standin::HeroBodyClip*>(&object) != nullptr ||
+           dynamic_cast<const HeroBodyClip*>(&object) != nullptr ||
            dynamic_cast<const standin::EndHeroBodyClip*>(&object) != nullptr ||
            typeid(object) == typeid(standin::EnergyBodyClip);
 }

@@ -6,7 +6,6 @@
 #include "content/builder/ItemValues.h"
 #include "content/builder/LumbrixLevelBuilder.h"
 #include "content/builder/standins/EndLevelBodyClip.h"
-#include "content/builder/standins/HeroBodyClip.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "content/levels/LevelValue.h"
@@ -35,6 +34,7 @@
 #include "level/ScreenConstants.h"
 #include "level/TouchPositionProvider.h"
 #include "level/capabilities/IClickable.h"
+#include "level/hero/HeroBodyClip.h"
 #include "level/capabilities/IPositionDepedent.h"
 #include "level/capabilities/IRestartable.h"
 #include "level/physics/Box2DConfig.h"
@@ -852,7 +852,7 @@ void LumbrixGame::RenewGround() {
 }
 
 bool LumbrixGame::EnteringEndPortal() const {
-    std::shared_ptr<standin::HeroBodyClip> hero = hero_.lock();
+    std::shared_ptr<HeroBodyClip> hero = hero_.lock();
     return hero && hero->MovingToTarget() && !hero->LevelCompleted();
 }
 
@@ -1076,7 +1076,7 @@ std::shared_ptr<IVectorPositionProvider> LumbrixGame::ChooseProvider(double u) c
     return providers_.back().Provider.lock();
 }
 
-void LumbrixGame::RegisterHero(const std::shared_ptr<standin::HeroBodyClip>& hero) {
+void LumbrixGame::RegisterHero(const std::shared_ptr<HeroBodyClip>& hero) {
     hero_ = hero;
     AddPositionProvider({std::static_pointer_cast<IVectorPositionProvider>(hero), 5.0f});
 }

@@ -33,6 +33,7 @@ class BackgroundBase;
 class BodyClip;
 class CoveredButtons;
 class GravityParticleSystem;
+class HeroBodyClip;
 class GroundFall;
 class Hashtable;
 class IClickable;
@@ -45,7 +46,6 @@ namespace standin {
 class Button;
 class EndLevelBodyClip;
 class FinishView;
-class HeroBodyClip;
 class PausePanel;
 class WindManager;
 } // namespace standin
@@ -138,8 +138,8 @@ public:
 
     // Registries.
     // The level's hero and a target for eyes with weight 5.
-    void RegisterHero(const std::shared_ptr<standin::HeroBodyClip>& hero);
-    std::shared_ptr<standin::HeroBodyClip> Hero() const { return hero_.lock(); }
+    void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero);
+    std::shared_ptr<HeroBodyClip> Hero() const { return hero_.lock(); }
     void SetExit(const std::shared_ptr<standin::EndLevelBodyClip>& exit) { exit_ = exit; }
     std::shared_ptr<standin::EndLevelBodyClip> Exit() const { return exit_.lock(); }
     void SetBalloon(const std::shared_ptr<BodyClip>& balloon) { balloon_ = balloon; }
@@ -148,6 +148,8 @@ public:
     std::shared_ptr<BodyClip> BonusReceiver() const { return bonusReceiver_.lock(); }
     void AddGround(const std::shared_ptr<BodyClip>& ground) { grounds_.push_back(ground); }
     void AddSnotPoint(const std::shared_ptr<BodyClip>& point) { snotPoints_.push_back(point); }
+    // The rope points in the order added; those gone read null.
+    const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const { return snotPoints_; }
     void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) {
         teleports_[id] = teleport;
     }
@@ -171,6 +173,8 @@ public:
     // One line per step of the flow ("restart soft", "restart enabled", "fail 1", "finish",
     // "pause", "resume", "touch 1 begin free"), for probes.
     void SetEventLog(EventLog log) { eventLog_ = std::move(log); }
+    // A line for that log, from the level's objects ("rope grabbed").
+    void LogEvent(const std::string& line) const { Log(line); }
 
     // Style and state.
     // The value for the level's style: chapter 6, chapter 4, white, black, else normal; a null
@@ -310,7 +314,7 @@ private:
     std::shared_ptr<tarvel2d::Node> backgroundLayer_;
     tarvel2d::EventSender<> backEvent_;
     tarvel2d::EventSender<> nextEvent_;
-    std::weak_ptr<standin::HeroBodyClip> hero_;
+    std::weak_ptr<HeroBodyClip> hero_;
     std::vector<std::weak_ptr<BodyClip>> grounds_;
     standin::LightColor light_;
     std::shared_ptr<ParticleSystem> flySystem_;

@@ -2,7 +2,6 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/LevelBuilderBase.h"
-#include "content/builder/standins/HeroBodyClip.h"
 #include "content/catalog/ClipTable.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelXmlReader.h"
@@ -15,6 +14,7 @@
 #include "engine/util/Invariant.h"
 #include "level/LumbrixGame.h"
 #include "level/headless/LevelHarness.h"
+#include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/standins/PausePanel.h"
@@ -240,7 +240,7 @@ void Apply(LevelHarness& harness, const LevelRun::DoStep& step) {
     } else if (step.Action == "fail") {
         level.Fail(step.Delay);
     } else if (step.Action == "finish") {
-        std::shared_ptr<standin::HeroBodyClip> hero = level.Hero();
+        std::shared_ptr<HeroBodyClip> hero = level.Hero();
         const tarvel2d::Vector2 at =
             hero && hero->Body() ? Pixels(hero->Body()->GetPosition()) : level.LevelSize() / 2.0f;
         level.Finish(at);

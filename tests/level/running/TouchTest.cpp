@@ -4,7 +4,7 @@
 #include "tests/level/running/RunningFixture.h"
 
 #include "content/builder/LevelBuilderBase.h"
-#include "content/builder/standins/HeroBodyClip.h"
+#include "level/hero/HeroBodyClip.h"
 #include "engine/scene/Node.h"
 #include "level/ClickableComparer.h"
 #include "level/CoveredButtons.h"
