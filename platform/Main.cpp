@@ -1,10 +1,11 @@
 // The program's entry; the start-up steps live in the platform library so tests can drive them.
 #include "flow/LevelApplication.h"
 #include "flow/Preferences.h"
+#include "flow/app/DesktopLumbrixApplication.h"
+#include "level/LevelNumbers.h"
 #include "platform/entry/Program.h"
 #include "platform/host/PreferenceWindowSettings.h"
 #include "platform/host/SdlApplication.h"
-#include "platform/probe/ProbeGame.h"
 #include "platform/render/CanvasRenderer.h"
 
 #include <memory>
@@ -22,17 +23,20 @@ lumbrix::ShellRenderer MakeRenderer() {
     return made;
 }
 
-// The probe game runs until the game application exists, or one level with --level; the window
-// placement lives in the settings file. A level that cannot be loaded ends the run as a failure.
+// The game; --level N enters a level of the game (or the final level) in place of the splash, and a
+// sample level plays alone. The window placement lives in the settings file. A sample level that
+// cannot be loaded ends the run as a failure; in the game a level that fails returns to the menu.
 bool RunShell(lumbrix::StartupContext& context) {
     lumbrix::PreferenceWindowSettings settings(lumbrix::Preferences::SettingsFile());
     const std::optional<int> level = context.Options.Level();
     lumbrix::SdlApplication shell(
         context.Audio, context.Options, context.SaveFolder,
         [level]() -> std::unique_ptr<tarvel2d::Tarvel2DGame> {
-            if (level)
+            if (level && lumbrix::LevelNumbers::IsSample(*level))
                 return std::make_unique<lumbrix::LevelApplication>(*level);
-            return std::make_unique<lumbrix::ProbeGame>();
+            auto game = std::make_unique<lumbrix::DesktopLumbrixApplication>();
+            game->SetStartLevel(level);
+            return game;
         },
         &MakeRenderer, settings);
     shell.Run();

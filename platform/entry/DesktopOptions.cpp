@@ -24,9 +24,16 @@ DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args) {
             options.loseDeviceAt_.push_back(ParseFrame(arg, ValueAfter(args, i)));
         } else if (arg == "--level") {
             options.level_ = ParseLevel(ValueAfter(args, i));
+        } else if (arg == "--frame-time") {
+            options.frameTime_ = ParseFrameTime(ValueAfter(args, i));
+        } else if (arg == "--input-script") {
+            options.script_ = std::make_shared<const InputScript>(InputScript::Load(ValueAfter(args, i)));
         } else if (arg == "--fail-renderer") {
             faultSpecs.push_back(ValueAfter(args, i));
         }
+    }
+    if (options.script_ && !options.frameTime_) {
+        options.frameTime_ = 1.0f / 60.0f;
     }
     std::stable_sort(options.loseDeviceAt_.begin(), options.loseDeviceAt_.end());
     options.faults_ = FaultPlan::Parse(faultSpecs);
@@ -56,6 +63,14 @@ int DesktopOptions::ParseLevel(const std::string& value) {
             "--level expects a level of the game, 169 or a sample level from 1000, not '" + value + "'.");
     }
     return number;
+}
+
+float DesktopOptions::ParseFrameTime(const std::string& value) {
+    double seconds = 0.0;
+    if (!tarvel2d::Invariant::TryParseDouble(value, seconds) || !(seconds > 0.0) || seconds > 1.0) {
+        throw ArgumentException("--frame-time expects seconds above 0 and at most 1, not '" + value + "'.");
+    }
+    return static_cast<float>(seconds);
 }
 
 std::optional<GraphicsBackendKind> DesktopOptions::ParseRenderer(const std::string& value) {

@@ -2,8 +2,10 @@
 
 #include "platform/graphics/FaultPlan.h"
 #include "platform/graphics/GraphicsBackendKind.h"
+#include "platform/host/InputScript.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@ public:
     const std::optional<int>& QuitAfterFrames() const { return quitAfterFrames_; }
     // --level N: play that level alone (a level of the game or a sample level).
     const std::optional<int>& Level() const { return level_; }
+    // --frame-time S: every update gets S seconds instead of the real time (--input-script implies 1/60).
+    const std::optional<float>& FrameTime() const { return frameTime_; }
+    // --input-script FILE, read and checked while parsing.
+    const std::shared_ptr<const InputScript>& Script() const { return script_; }
     // Ascending, duplicates kept.
     const std::vector<int>& LoseDeviceAt() const { return loseDeviceAt_; }
     // Shared with every copy: the plan counts devices and fires each fault once.
@@ -31,11 +37,15 @@ public:
     static std::optional<GraphicsBackendKind> ParseRenderer(const std::string& value);
     // A level file number with a chapter: a level of the level table, the final level or a sample.
     static int ParseLevel(const std::string& value);
+    // Seconds above 0 and at most 1.
+    static float ParseFrameTime(const std::string& value);
 
 private:
     std::optional<GraphicsBackendKind> renderer_;
     std::optional<int> quitAfterFrames_;
     std::optional<int> level_;
+    std::optional<float> frameTime_;
+    std::shared_ptr<const InputScript> script_;
     std::vector<int> loseDeviceAt_;
     FaultPlan faults_;
 };

@@ -35,6 +35,9 @@ struct HostLog {
                     "Skipping {Renderer}: the last launch did not survive starting it",
                     GraphicsBackendKindName(renderer));
     }
+    static void ShotNotWritten(const std::string& name) {
+        Host().Warn("ShotNotWritten", "The scripted shot {Name} could not be written", name);
+    }
     static void FocusChanged(bool active) { Host().Debug("FocusChanged", "Window focus {Active}", active); }
     static void DeviceLost(const std::string& reason) {
         Host().Warn("DeviceLost", "Graphics device lost: {Reason}", reason);

@@ -54,6 +54,9 @@ SdlApplication::SdlApplication(tarvel2d::IAudioBackend& audio, const DesktopOpti
         throw tarvel2d::ArgumentNullException("renderer");
     }
     game_ = game();
+    if (options_.Script()) {
+        script_ = *options_.Script();
+    }
 }
 
 SdlApplication::~SdlApplication() {
@@ -222,16 +225,29 @@ void SdlApplication::Run() {
     game_->Update(0.0f);
     lastUpdateTicks_ = ElapsedTicks();
     while (!host_->QuitRequested()) {
+        PushScriptedInput();
         PumpEvents();
         if (!host_->IsActive()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             lastUpdateTicks_ = ElapsedTicks();
         } else {
             int64_t now = ElapsedTicks();
-            game_->Update(static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond));
+            const auto& fixed = options_.FrameTime();
+            game_->Update(fixed ? *fixed
+                                : static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond));
             lastUpdateTicks_ = now;
         }
+        const bool shot = script_ && !script_->ShotsAt(frameIndex_).empty();
+        const bool capturing = captureFrames_;
+        if (shot) {
+            captureFrames_ = true;
+        }
         DrawFrame();
+        if (shot) {
+            WriteScriptedShots();
+            captureFrames_ = capturing;
+        }
+        ++frameIndex_;
         // The game's own quit (the menu's exit) ends the loop like a closed window.
         if (game_->IsExiting()) {
             host_->RequestQuit();
@@ -249,6 +265,34 @@ void SdlApplication::Run() {
         }
     }
     game_->OnExiting();
+}
+
+void SdlApplication::PushScriptedInput() {
+    if (!script_ || selection_ == nullptr) {
+        return;
+    }
+    SDL_Window* window = selection_->Device().Window();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    script_->Push(frameIndex_, SDL_GetWindowID(window), width, height);
+}
+
+void SdlApplication::WriteScriptedShots() {
+    if (selection_ == nullptr || lastFrame_.empty()) {
+        return;
+    }
+    canvas::Canvas& canvas = selection_->Device().Canvas();
+    const int width = canvas.Width();
+    const int height = canvas.Height();
+    if (lastFrame_.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+        return;
+    }
+    for (const std::string& name : script_->ShotsAt(frameIndex_)) {
+        if (!InputScript::WriteShot(name, width, height, lastFrame_.data())) {
+            HostLog::ShotNotWritten(name);
+        }
+    }
 }
 
 void SdlApplication::PumpEvents() {

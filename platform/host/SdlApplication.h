@@ -15,6 +15,7 @@
 #include "platform/graphics/SdlGraphicsDevice.h"
 #include "platform/host/FramePacer.h"
 #include "platform/host/IWindowSettings.h"
+#include "platform/host/InputScript.h"
 
 #include <SDL.h>
 
@@ -99,6 +100,10 @@ private:
     // Ends the run: no more frames, the dialog, and exit code 1.
     void Abandon(const std::string& reason);
     int64_t ElapsedTicks() const;
+    // The script's events for the frame about to be pumped.
+    void PushScriptedInput();
+    // The script's shots of the frame just drawn, beside the program.
+    void WriteScriptedShots();
 
     tarvel2d::IAudioBackend& audio_;
     const DesktopOptions& options_;
@@ -118,6 +123,9 @@ private:
     std::deque<int> lossQueue_;
     std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
     int framesDrawn_ = 0;
+    // Loop passes so far: the frame numbers of the input script.
+    int frameIndex_ = 0;
+    std::optional<InputScript> script_;
     bool sdlStarted_ = false;
     bool disposed_ = false;
     bool abandoned_ = false;

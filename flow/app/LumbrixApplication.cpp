@@ -1,0 +1,376 @@
+#include "flow/app/LumbrixApplication.h"
+
+#include "content/levels/LevelFileError.h"
+#include "engine/ApplicationController.h"
+#include "engine/IGameHost.h"
+#include "engine/content/IGraphicsLoader.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/NodeValues.h"
+#include "engine/scene/RootNode.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/ViewSwitcher.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/tween/TweenObject.h"
+#include "engine/tween/TweeningExtensions.h"
+#include "engine/util/Log.h"
+#include "flow/LevelsMenu.h"
+#include "flow/Preferences.h"
+#include "flow/UserData.h"
+#include "flow/app/NodeContainer.h"
+#include "flow/app/standins/MainMenu.h"
+#include "flow/app/standins/Splash.h"
+#include "flow/text/LumbrixLabelUtil.h"
+#include "level/LumbrixConfig.h"
+#include "level/LumbrixGame.h"
+#include "level/ScreenFit.h"
+#include "level/Sounds.h"
+
+#include <filesystem>
+#include <typeinfo>
+
+namespace lumbrix {
+
+using namespace tarvel2d;
+
+namespace {
+
+Logger FlowLog() {
+    return Log::For(LumbrixApplication::LogCategory);
+}
+
+} // namespace
+
+LumbrixApplication::LumbrixApplication() = default;
+
+LumbrixApplication::~LumbrixApplication() {
+    alive_.reset();
+    if (sizeChanged_ && Controller() != nullptr)
+        Controller()->Host().RemoveClientSizeChanged(sizeChanged_);
+    // Screens go before the engine game they use.
+    if (currentView_) {
+        currentView_->Dispose();
+        currentView_.reset();
+    }
+    if (switcher_)
+        switcher_->Dispose();
+}
+
+bool LumbrixApplication::ForcesFullScreen() const {
+    return typeid(*this) == typeid(LumbrixApplication);
+}
+
+const std::vector<std::string>& LumbrixApplication::Songs() {
+    static const std::vector<std::string> songs{"chapter1",   "chapter2", "chapter3", "chapter4",
+                                                "chapter5",   "chapter6", "chapter7", "menu",
+                                                "finalLevel", "ending1",  "ending2"};
+    return songs;
+}
+
+std::string LumbrixApplication::MusicOf(int32_t levelIndex, int32_t chapter) {
+    if (levelIndex == LevelsMenu::FinalLevelFile)
+        return "finalLevel";
+    return "chapter" + std::to_string(chapter + 1);
+}
+
+void LumbrixApplication::Initialize(ApplicationController* controller) {
+    Tarvel2DGame::Initialize(controller);
+    IGameHost& host = controller->Host();
+    if (ForcesFullScreen())
+        host.SetIsFullScreen(true);
+    host.ApplyGraphicsChanges();
+    StartApplication();
+    LoadFonts(LumbrixLabelUtil::Language());
+    const Point size = host.ClientSize();
+    LumbrixConfig::SetAspectRatio(
+        LumbrixConfig::ChooseAspectRatio(static_cast<float>(size.X), static_cast<float>(size.Y)));
+
+    switcher_ = std::make_shared<ViewSwitcher>();
+    std::weak_ptr<bool> token = alive_;
+    switcher_->SetShowHandler([token, this](Node& view) {
+        if (!token.expired())
+            ShowView(view);
+    });
+    switcher_->SetHideHandler([token, this](Node& view, std::function<void()> done) {
+        if (!token.expired())
+            HideView(view, std::move(done));
+    });
+    switcher_->BeforeShowEvent().AddListener(Callback<Node*>([token, this](Node*) {
+        if (!token.expired())
+            OnChangeView();
+    }));
+    SetRootScaleAndPosition(size);
+    host.SetIsMouseVisible(true);
+    RootNode& root = EnsureRoot();
+    root.AddChild(switcher_, 0);
+    overlay_ = std::make_shared<LayerColor>(Color(0, 0, 0), LoadSpriteData("menu/whitePixel"));
+    root.AddChild(overlay_, 0);
+    BlockGameIfNeeded();
+
+    if (startLevel_) {
+        // Started on one level: the content set up as the splash would have, then straight in.
+        LoadMusic();
+        LoadLevel(*startLevel_);
+    } else {
+        ShowSplash();
+    }
+    sizeChanged_ = Action([token, this] {
+        if (!token.expired())
+            BlockGameIfNeeded();
+    });
+    host.AddClientSizeChanged(sizeChanged_);
+}
+
+void LumbrixApplication::StartApplication() {
+    Config()->Loader->SetFallbackToDefaultScaleFactor(true);
+    if (Controller()->Host().ClientSize().X >= 1200)
+        Config()->Loader->SetPrefferedScaleFactor(0.5f);
+    ContentManager().SetRootDirectory("Assets/Content");
+    Config()->Loader->SetGraphicsRootDirectory("Graphics");
+    SoundManager::SetFolder((std::filesystem::path("Assets") / "Content" / "Music").string());
+}
+
+std::shared_ptr<RootNode> LumbrixApplication::CreateRootNode() {
+    const Point size = Controller()->Host().ClientSize();
+    auto root = std::make_shared<RootNode>(size.X, size.Y, Vector2(1, -1));
+    root->SetPosition({margin_, static_cast<float>(size.Y)});
+    root->SetScaleVec({1.0f, -1.0f});
+    return root;
+}
+
+void LumbrixApplication::SetRootScaleAndPosition(Point size) {
+    const ScreenFit fit = ScreenFit::For(size.X, size.Y);
+    margin_ = fit.Margin;
+    RootNode& root = EnsureRoot();
+    root.SetPosition({fit.Margin, static_cast<float>(size.Y)});
+    root.SetScaleVec({1.0f, -1.0f});
+    switcher_->SetScaleVec({fit.Scale, fit.Scale});
+    // Beyond 16:9 the picture is pillar-boxed between two black bars, kept for the whole run.
+    if (fit.Margin > 0.0f) {
+        const float height = static_cast<float>(size.Y);
+        for (const float x : {-fit.Margin, fit.ContentWidth}) {
+            auto bar = std::make_shared<Sprite>(LoadSpriteData("menu/whitePixel"));
+            bar->SetAnchor({0.0f, 0.0f});
+            bar->SetColor(Color(0, 0, 0));
+            const Vector2 pixel = bar->Size();
+            bar->SetScaleVec({fit.Margin / pixel.X, height / pixel.Y});
+            bar->SetPosition({x, height});
+            root.AddChild(bar, 1);
+            bars_.push_back(bar);
+        }
+    }
+    LumbrixConfig::SetRootSize(fit.RootSize);
+}
+
+void LumbrixApplication::BlockGameIfNeeded() {
+    if (!switcher_)
+        return;
+    switcher_->SetVisible(true);
+    switcher_->SetIsUpdating(true);
+    SoundManager::SetHasControl(true);
+    switcher_->SetInteractionsEnabled(true);
+}
+
+void LumbrixApplication::OnApplicationViewChanged() {
+    BlockGameIfNeeded();
+}
+
+void LumbrixApplication::Update(float seconds) {
+    Tarvel2DGame::Update(seconds);
+    if (leaveFailedLevel_) {
+        leaveFailedLevel_ = false;
+        OnLevelBack();
+    }
+    Preferences::Update();
+}
+
+void LumbrixApplication::OnExiting() {
+    Tarvel2DGame::OnExiting();
+    Preferences::RequestSave();
+    Preferences::Update();
+}
+
+void LumbrixApplication::OnDeactivated() {
+    if (LumbrixGame* level = Level())
+        level->PauseForFocusLoss();
+}
+
+LumbrixGame* LumbrixApplication::Level() const {
+    auto* container = dynamic_cast<NodeContainer*>(currentView_.get());
+    return container != nullptr ? dynamic_cast<LumbrixGame*>(container->Content().get()) : nullptr;
+}
+
+standin::MainMenu* LumbrixApplication::Menu() const {
+    auto* container = dynamic_cast<NodeContainer*>(currentView_.get());
+    return container != nullptr ? dynamic_cast<standin::MainMenu*>(container->Content().get()) : nullptr;
+}
+
+// Screen changes
+
+void LumbrixApplication::SetView(std::shared_ptr<Node> view) {
+    currentView_ = view;
+    switcher_->SetCurrentView(std::move(view));
+}
+
+void LumbrixApplication::HideView(Node& view, std::function<void()> done) {
+    overlay_->GetTweener().Clean();
+    if (!overlay_->Visible() || !overlay_->IsUpdating()) {
+        overlay_->SetVisible(true);
+        overlay_->SetIsUpdating(true);
+    }
+    std::weak_ptr<bool> token = alive_;
+    std::weak_ptr<Node> hidden = view.weak_from_this();
+    TweeningExtensions::FadeTo(*overlay_, 0.5f, 1.0f)
+        .OnComplete([token, this, hidden, done = std::move(done)] {
+            if (!token.expired())
+                OnViewHide(hidden, done);
+        });
+}
+
+void LumbrixApplication::OnViewHide(const std::weak_ptr<Node>& view, const std::function<void()>& done) {
+    if (std::shared_ptr<Node> old = view.lock())
+        old->Dispose();
+    Preferences::RequestSave();
+    // The disposal itself gives the memory back: nothing of the old screen is kept.
+    done();
+}
+
+void LumbrixApplication::ShowView(Node&) {
+    TweeningExtensions::FadeTo(*overlay_, 1.0f, 0.0f).OnComplete(NodeValues::HideAction);
+}
+
+void LumbrixApplication::OnChangeView() {
+    Preferences::RequestSave();
+}
+
+void LumbrixApplication::ShowSplash() {
+    std::weak_ptr<bool> token = alive_;
+    auto splash = std::make_shared<standin::Splash>(std::vector<std::function<void()>>{[token, this] {
+        if (!token.expired())
+            LoadMusic();
+    }});
+    FlowLog().Info("ScreenShown", "Screen: splash");
+    splash->ExitEvent().AddListener(Action([token, this] {
+        if (!token.expired())
+            OnSplashExit();
+    }));
+    SetView(splash);
+}
+
+void LumbrixApplication::LoadMusic() {
+    // A song or sound that cannot be read leaves the game silent there, nothing more.
+    try {
+        SoundManager::PreloadSongs(Songs());
+        SoundManager::PreloadSounds(Sounds::Preloaded());
+    } catch (const std::exception& error) {
+        FlowLog().Warn("AudioPreloadFailed", "Audio could not be preloaded: {Error}", error);
+    }
+}
+
+void LumbrixApplication::OnSplashExit() {
+    PreferenceFile& settings = UserData::Instance().SettingsFile();
+    if (settings.GetBool(IntroWatchedKey, false)) {
+        ShowMainMenu();
+        return;
+    }
+    settings.Set(IntroWatchedKey, true);
+    LoadLevel(0);
+}
+
+void LumbrixApplication::LoadLevel(int32_t index) {
+    levelIndex_ = index;
+    std::weak_ptr<bool> token = alive_;
+    SetView(std::make_shared<NodeContainer>([token, this]() -> std::shared_ptr<Node> {
+        if (token.expired())
+            return nullptr;
+        return ProcessLoadLevel();
+    }));
+}
+
+void LumbrixApplication::ShowMainMenu(std::optional<int32_t> chapter) {
+    std::weak_ptr<bool> token = alive_;
+    SetView(std::make_shared<NodeContainer>([token, this, chapter]() -> std::shared_ptr<Node> {
+        if (token.expired())
+            return nullptr;
+        return CreateMainMenu(chapter);
+    }));
+}
+
+std::shared_ptr<Node> LumbrixApplication::CreateMainMenu(std::optional<int32_t> chapter) {
+    auto menu = std::make_shared<standin::MainMenu>();
+    std::weak_ptr<bool> token = alive_;
+    menu->LevelSelectEvent().AddListener(Callback<int32_t>([token, this](int32_t level) {
+        if (!token.expired())
+            LoadLevel(level);
+    }));
+    if (chapter) {
+        menu->ShowChapter(*chapter);
+        FlowLog().Info("ScreenShown", "Screen: main menu, chapter {Chapter}", *chapter);
+    } else {
+        FlowLog().Info("ScreenShown", "Screen: main menu");
+    }
+    return menu;
+}
+
+std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
+    std::shared_ptr<LumbrixGame> game;
+    try {
+        const LevelPosition position = LevelsMenu::GetLevelPosition(levelIndex_);
+        game = std::make_shared<LumbrixGame>(position.Chapter);
+        game->SetIntroPending(introPending_);
+        std::weak_ptr<bool> token = alive_;
+        game->BackEvent().AddListener(Action([token, this] {
+            if (!token.expired())
+                OnLevelBack();
+        }));
+        game->RestartEvent().AddListener(Action([token, this] {
+            if (!token.expired())
+                RestartLevel();
+        }));
+        game->NextEvent().AddListener(Action([token, this] {
+            if (!token.expired())
+                NextLevel();
+        }));
+        game->LoadLevelIndex(levelIndex_);
+        SoundManager::PlayMusic(MusicOf(levelIndex_, position.Chapter));
+        FlowLog().Info("ScreenShown", "Screen: level {Level}{Intro}", levelIndex_,
+                       introPending_ ? std::string(", intro") : std::string());
+        return game;
+    } catch (const std::exception& error) {
+        if (game)
+            game->Dispose();
+        FlowLog().Error("LevelLoadFailed", "Level {Level} could not be loaded: {Error}", levelIndex_,
+                        LevelFileError::Describe(error));
+        leaveFailedLevel_ = true;
+        return std::make_shared<Node>();
+    }
+}
+
+void LumbrixApplication::OnLevelBack() {
+    introPending_ = true;
+    ShowMainMenu();
+}
+
+void LumbrixApplication::RestartLevel() {
+    introPending_ = false;
+    LoadLevel(levelIndex_);
+}
+
+void LumbrixApplication::NextLevel() {
+    introPending_ = true;
+    const LevelPosition position = LevelsMenu::GetLevelPosition(levelIndex_);
+    const int chapter = position.Chapter;
+    const int count = chapter == 5 ? 10 : 20;
+    if (chapter == 6 && !position.SkipAvailable()) {
+        ShowMainMenu(6);
+    } else if (position.Level < count - 1) {
+        LoadLevel(LevelsMenu::GetLevelIndex(LevelPosition(position.Level + 1, chapter)));
+    } else if (chapter == 5 || chapter == 6) {
+        ShowMainMenu(chapter);
+    } else if (chapter == 4) {
+        LoadLevel(LevelsMenu::FinalLevelFile);
+    } else {
+        ShowMainMenu(chapter + 1);
+    }
+}
+
+} // namespace lumbrix

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/util/Callback.h"
+#include "engine/util/Point.h"
+#include "engine/util/Vector2.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel2d {
+class LayerColor;
+class Node;
+class Sprite;
+class ViewSwitcher;
+} // namespace tarvel2d
+
+namespace lumbrix {
+
+class LumbrixGame;
+namespace standin {
+class MainMenu;
+}
+
+// The game's application: content roots, fonts and screen fit, the root with the screen switcher
+// and the black fade over it, and the flow between screens (splash, first level or main menu,
+// levels, back, next, restart). Every screen change fades to black in 0.5 s, disposes the old
+// screen, asks for a save, builds the new one and fades back in 1.0 s; the save policy runs once
+// per update and at exit.
+class LumbrixApplication : public tarvel2d::Tarvel2DGame {
+public:
+    static constexpr const char* LogCategory = "Lumbrix.Flow";
+    static constexpr const char* IntroWatchedKey = "PREFS_INTRO_WATCHED";
+
+    LumbrixApplication();
+    ~LumbrixApplication() override;
+
+    void Initialize(tarvel2d::ApplicationController* controller) override;
+    void Update(float seconds) override;
+    void OnExiting() override;
+    void OnDeactivated() override;
+    void OnApplicationViewChanged() override;
+
+    // Before Initialize: the level entered in place of the splash (the --level option).
+    void SetStartLevel(std::optional<int32_t> level) { startLevel_ = level; }
+
+    // The screen flow.
+    void LoadLevel(int32_t index);
+    void OnLevelBack();
+    void RestartLevel();
+    void NextLevel();
+    void ShowSplash();
+    void ShowMainMenu(std::optional<int32_t> chapter = std::nullopt);
+    void LoadMusic();
+    void OnSplashExit();
+
+    // The song a level plays: "finalLevel" for 169, else "chapter<c + 1>".
+    static std::string MusicOf(int32_t levelIndex, int32_t chapter);
+    // The 11 songs preloaded at the start.
+    static const std::vector<std::string>& Songs();
+
+    const std::shared_ptr<tarvel2d::ViewSwitcher>& Switcher() const { return switcher_; }
+    const std::shared_ptr<tarvel2d::LayerColor>& Overlay() const { return overlay_; }
+    const std::shared_ptr<tarvel2d::Node>& CurrentView() const { return currentView_; }
+    const std::vector<std::shared_ptr<tarvel2d::Sprite>>& Bars() const { return bars_; }
+    int32_t LevelIndex() const { return levelIndex_; }
+    bool IntroPending() const { return introPending_; }
+    void SetIntroPending(bool pending) { introPending_ = pending; }
+    // The running level shown, or none.
+    LumbrixGame* Level() const;
+    // The main menu shown, or none.
+    standin::MainMenu* Menu() const;
+
+protected:
+    std::shared_ptr<tarvel2d::RootNode> CreateRootNode() override;
+    // Only the plain application asks the host for full screen; the desktop keeps the host's own.
+    virtual bool ForcesFullScreen() const;
+
+private:
+    void StartApplication();
+    void SetRootScaleAndPosition(tarvel2d::Point size);
+    void BlockGameIfNeeded();
+    void HideView(tarvel2d::Node& view, std::function<void()> done);
+    void ShowView(tarvel2d::Node& view);
+    void OnViewHide(const std::weak_ptr<tarvel2d::Node>& view, const std::function<void()>& done);
+    void OnChangeView();
+    void SetView(std::shared_ptr<tarvel2d::Node> view);
+    std::shared_ptr<tarvel2d::Node> ProcessLoadLevel();
+    std::shared_ptr<tarvel2d::Node> CreateMainMenu(std::optional<int32_t> chapter);
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<tarvel2d::ViewSwitcher> switcher_;
+    std::shared_ptr<tarvel2d::LayerColor> overlay_;
+    std::shared_ptr<tarvel2d::Node> currentView_;
+    std::vector<std::shared_ptr<tarvel2d::Sprite>> bars_;
+    std::optional<int32_t> startLevel_;
+    tarvel2d::Action sizeChanged_;
+    float margin_ = 0.0f;
+    int32_t levelIndex_ = 0;
+    bool introPending_ = true;
+    // A level that failed to build leaves for the menu at the next update, outside the switcher.
+    bool leaveFailedLevel_ = false;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,203 @@
+#include "platform/host/InputScript.h"
+
+#include "engine/util/Exceptions.h"
+#include "engine/util/Invariant.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace lumbrix {
+
+namespace {
+
+// Script fingers come from a touch device of their own, never SDL's mouse ids.
+constexpr SDL_TouchID ScriptTouchDevice = 0x5C417;
+
+std::vector<std::string> SplitScriptLine(const std::string& line, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream stream(line);
+    while (std::getline(stream, part, separator))
+        parts.push_back(part);
+    if (!line.empty() && line.back() == separator)
+        parts.emplace_back();
+    return parts;
+}
+
+std::string TrimScriptText(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool PlainShotName(const std::string& name) {
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+        return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
+        return false;
+    return name.front() != '.';
+}
+
+} // namespace
+
+InputScript InputScript::Parse(const std::string& text, const std::string& source) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        const std::string line = TrimScriptText(raw);
+        if (line.empty() || line.front() == '#')
+            continue;
+        auto fail = [&](const std::string& why) {
+            return tarvel2d::ArgumentException("--input-script " + source + ", line " +
+                                               std::to_string(number) + ": " + why + " ('" + line + "').");
+        };
+        const std::vector<std::string> parts = SplitScriptLine(line, ':');
+        if (parts.size() < 3)
+            throw fail("expected FRAME:WHAT:VALUE");
+        Event event;
+        if (!tarvel2d::Invariant::TryParseInt(parts[0], event.Frame) || event.Frame < 0)
+            throw fail("the frame must be a whole number of 0 or more");
+        const std::string& what = parts[1];
+        const std::string& value = parts[2];
+        if (what == "key") {
+            static const std::map<std::string, SDL_Keycode> keys{{"back", SDLK_ESCAPE},
+                                                                 {"left", SDLK_LEFT},
+                                                                 {"right", SDLK_RIGHT},
+                                                                 {"enter", SDLK_RETURN},
+                                                                 {"f5", SDLK_F5}};
+            const auto found = keys.find(value);
+            if (found == keys.end() || parts.size() != 3)
+                throw fail("keys are back, left, right, enter or f5");
+            event.Type = Event::Kind::Key;
+            event.KeyCode = found->second;
+        } else if (what == "focus") {
+            if ((value != "lost" && value != "gained") || parts.size() != 3)
+                throw fail("focus is lost or gained");
+            event.Type = Event::Kind::Focus;
+            event.Gained = value == "gained";
+        } else if (what == "shot") {
+            if (!PlainShotName(value) || parts.size() != 3)
+                throw fail("a shot is a plain file name ending in .png");
+            event.Type = Event::Kind::Shot;
+            event.File = value;
+        } else {
+            const std::vector<std::string> xy = SplitScriptLine(what, ',');
+            double x = 0.0;
+            double y = 0.0;
+            if (xy.size() != 2 || !tarvel2d::Invariant::TryParseDouble(xy[0], x) ||
+                !tarvel2d::Invariant::TryParseDouble(xy[1], y))
+                throw fail("a touch is FRAME:X,Y:PHASE[:FINGER] in window pixels");
+            if (value != "begin" && value != "move" && value != "end" && value != "tap")
+                throw fail("a touch phase is begin, move, end or tap");
+            event.Type = Event::Kind::Finger;
+            event.X = static_cast<float>(x);
+            event.Y = static_cast<float>(y);
+            event.Phase = value;
+            if (parts.size() > 4)
+                throw fail("too many fields");
+            if (parts.size() == 4 &&
+                (!tarvel2d::Invariant::TryParseInt(parts[3], event.Finger) || event.Finger < 0))
+                throw fail("the finger must be a whole number of 0 or more");
+        }
+        script.events_.push_back(event);
+    }
+    return script;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw tarvel2d::ArgumentException("--input-script " + path + " cannot be read.");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), path);
+}
+
+void InputScript::PushFinger(uint32_t type, const Event& event, int width, int height) {
+    SDL_Event sdl{};
+    sdl.type = type;
+    sdl.tfinger.timestamp = SDL_GetTicks();
+    sdl.tfinger.touchId = ScriptTouchDevice;
+    sdl.tfinger.fingerId = event.Finger;
+    sdl.tfinger.x = width > 0 ? event.X / static_cast<float>(width) : 0.0f;
+    sdl.tfinger.y = height > 0 ? event.Y / static_cast<float>(height) : 0.0f;
+    sdl.tfinger.pressure = 1.0f;
+    SDL_PushEvent(&sdl);
+}
+
+void InputScript::PushKey(uint32_t type, SDL_Keycode key, uint32_t windowId) {
+    SDL_Event sdl{};
+    sdl.type = type;
+    sdl.key.timestamp = SDL_GetTicks();
+    sdl.key.windowID = windowId;
+    sdl.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    sdl.key.keysym.sym = key;
+    sdl.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&sdl);
+}
+
+void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int windowHeight) {
+    const auto due = releases_.equal_range(frame);
+    for (auto it = due.first; it != due.second; ++it) {
+        if (it->second.Type == Event::Kind::Key)
+            PushKey(SDL_KEYUP, it->second.KeyCode, windowId);
+        else
+            PushFinger(SDL_FINGERUP, it->second, windowWidth, windowHeight);
+    }
+    releases_.erase(due.first, due.second);
+    for (const Event& event : events_) {
+        if (event.Frame != frame)
+            continue;
+        switch (event.Type) {
+        case Event::Kind::Finger:
+            if (event.Phase == "begin" || event.Phase == "tap")
+                PushFinger(SDL_FINGERDOWN, event, windowWidth, windowHeight);
+            else if (event.Phase == "move")
+                PushFinger(SDL_FINGERMOTION, event, windowWidth, windowHeight);
+            else
+                PushFinger(SDL_FINGERUP, event, windowWidth, windowHeight);
+            if (event.Phase == "tap")
+                releases_.emplace(frame + 1, event);
+            break;
+        case Event::Kind::Key:
+            PushKey(SDL_KEYDOWN, event.KeyCode, windowId);
+            releases_.emplace(frame + 1, event);
+            break;
+        case Event::Kind::Focus: {
+            SDL_Event sdl{};
+            sdl.type = SDL_WINDOWEVENT;
+            sdl.window.timestamp = SDL_GetTicks();
+            sdl.window.windowID = windowId;
+            sdl.window.event = event.Gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&sdl);
+            break;
+        }
+        case Event::Kind::Shot:
+            break;
+        }
+    }
+}
+
+bool InputScript::WriteShot(const std::string& name, int width, int height, const uint8_t* rgba) {
+    return stbi_write_png(name.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
+std::vector<std::string> InputScript::ShotsAt(int frame) const {
+    std::vector<std::string> shots;
+    for (const Event& event : events_) {
+        if (event.Type == Event::Kind::Shot && event.Frame == frame)
+            shots.push_back(event.File);
+    }
+    return shots;
+}
+
+} // namespace lumbrix
