@@ -655,6 +655,13 @@ void LumbrixGame::Fail(float delay) {
     });
 }
 
+void LumbrixGame::DisableRestart() {
+    if (!restartEnabled_)
+        return;
+    restartEnabled_ = false;
+    RefreshRestartButton();
+}
+
 void LumbrixGame::Finish(Vector2 position) {
     std::shared_ptr<Node> self = Hold();
     Log("finish");

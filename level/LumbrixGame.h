@@ -90,6 +90,8 @@ public:
     void SoftRestart();
     // Unless finished or already enabled.
     void EnableRestart();
+    // When enabled: disabled, and the button shows it.
+    void DisableRestart();
     // Restarts at once when |delay| < 0.0001, else after delay seconds of unpaused play.
     void Fail(float delay);
     // The level is won with the hero at position (pixels).
@@ -210,6 +212,8 @@ public:
     bool RestartEnabled() const { return restartEnabled_; }
     bool RestartButtonHidden() const { return restartButtonHidden_; }
     bool Finished() const { return finished_; }
+    // The level is won and no longer opens its pause panel (the hero walking into the exit).
+    void MarkFinished() { finished_ = true; }
     bool HintsAllowed() const { return hintsAllowed_; }
     void SetHintsAllowed(bool allowed) { hintsAllowed_ = allowed; }
     bool IntroPending() const { return introPending_; }

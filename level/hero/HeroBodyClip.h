@@ -27,6 +27,7 @@ class Sprite;
 namespace lumbrix {
 
 class BlackTail;
+struct EyeAnimation;
 class HeroEye;
 class HeroExplosion;
 class HeroTail;
@@ -133,7 +134,8 @@ public:
     const std::shared_ptr<HeroTail>& Tail() const { return tail_; }
     // The trails, newest first (dark styles), or none.
     const std::optional<std::vector<std::shared_ptr<BlackTail>>>& BlackTails() const { return blackTails_; }
-    const std::shared_ptr<HeroExplosion>& Explosion() const { return explosion_; }
+    // The running spike death, or none.
+    const std::shared_ptr<HeroExplosion>& CurrentExplosion() const { return explosion_; }
 
     // State.
     float EyeScale() const { return eyeScale_; }
@@ -215,8 +217,10 @@ private:
     void MoveBody(tarvel2d::Vector2 position);
     // A line for probes ("hero fell").
     void Report(const std::string& line) const;
-    // Schedules a member on the level's scheduler; nothing runs once the hero is gone.
-    tarvel2d::Action ScheduleSelf(void (HeroBodyClip::*member)(), float delay);
+    // Runs a member after delay seconds of level time; nothing runs once the hero is gone.
+    void ScheduleSelf(void (HeroBodyClip::*member)(), float delay);
+    void PlayEye(const EyeAnimation& animation, bool force);
+    std::shared_ptr<tarvel2d::Node> Content() const;
     float LevelTime() const;
     void PlayRandom(const std::vector<std::string>& names, float volume) const;
     void Play(const std::string& name, float volume) const;
@@ -237,6 +241,8 @@ private:
     tarvel2d::Action eyeCloseHandler_;
     tarvel2d::Action eyeCloseFinishHandler_;
     float eyeScale_ = 1.0f;
+    // The shadow's opacity before the light, 0..255.
+    float shadowAlpha_ = 0.0f;
     float breathPhase_ = 0.0f;
     float failDelay_ = 0.0f;
     float finishStep_ = 0.0f;
@@ -264,7 +270,6 @@ private:
     bool leaving_ = false;
     bool free_ = true;
     bool snotEnabled_ = true;
-    bool playing_ = false;
     tarvel2d::Vector2 target_;
     tarvel2d::Vector2 spawnPosition_;
     tarvel2d::Vector2 lastVelocity_;

@@ -264,6 +264,11 @@ void Apply(LevelHarness& harness, const LevelRun::PlaceStep& step) {
     body->SetAwake(true);
 }
 
+void Apply(LevelHarness& harness, const LevelRun::ImpulseStep& step) {
+    b2Body* body = RequireBody(harness, step.Object);
+    body->ApplyLinearImpulseToCenter({step.Impulse.X, step.Impulse.Y}, true);
+}
+
 } // namespace
 
 std::optional<LevelRun::TouchStep> LevelRun::ParseTouch(const std::string& text) {
@@ -332,6 +337,13 @@ std::optional<LevelRun::PlaceStep> LevelRun::ParsePlace(const std::string& text)
     return PlaceStep{*frame, *id, *point};
 }
 
+std::optional<LevelRun::ImpulseStep> LevelRun::ParseImpulse(const std::string& text) {
+    const std::optional<PlaceStep> place = ParsePlace(text);
+    if (!place)
+        return std::nullopt;
+    return ImpulseStep{place->Frame, place->Object, place->Point};
+}
+
 void LevelRun::Run(const Options& options, std::ostream& out) {
     LevelHarness::Options harnessOptions;
     harnessOptions.File = options.File;
@@ -348,6 +360,9 @@ void LevelRun::Run(const Options& options, std::ostream& out) {
     for (int32_t frame = 1; frame <= options.Frames; ++frame) {
         harness.Step([&] {
             for (const PlaceStep& step : options.Places)
+                if (step.Frame == frame)
+                    Apply(harness, step);
+            for (const ImpulseStep& step : options.Impulses)
                 if (step.Frame == frame)
                     Apply(harness, step);
             for (const TouchStep& step : options.Touches)

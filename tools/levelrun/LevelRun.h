@@ -35,6 +35,12 @@ public:
         std::string Object;
         tarvel2d::Vector2 Point;
     };
+    // A linear impulse (physics units) on an object's body, at its centre.
+    struct ImpulseStep {
+        int32_t Frame = 0;
+        std::string Object;
+        tarvel2d::Vector2 Impulse;
+    };
 
     struct Options {
         std::string File;
@@ -45,6 +51,7 @@ public:
         std::vector<TouchStep> Touches;
         std::vector<DoStep> Actions;
         std::vector<PlaceStep> Places;
+        std::vector<ImpulseStep> Impulses;
         std::vector<std::string> Watches;
     };
 
@@ -54,6 +61,8 @@ public:
     static std::optional<DoStep> ParseDo(const std::string& text);
     // "F:@id:X,Y".
     static std::optional<PlaceStep> ParsePlace(const std::string& text);
+    // "F:@id:X,Y".
+    static std::optional<ImpulseStep> ParseImpulse(const std::string& text);
 
     // Builds and steps the level, writing its events as they come, then the report. Level errors
     // pass out with the file named (LevelFileError); an object id that names no body is an

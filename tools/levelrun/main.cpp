@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* Help =
     "Usage: levelrun [--frames N] [--chapter C] [--tree] <file.xml>\n"
-    "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--watch @id]\n"
+    "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--impulse I]\n"
+    "       [--watch @id]\n"
     "\n"
     "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
     "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
@@ -35,6 +36,7 @@ constexpr const char* Help =
     "                    resume, fail:<delay seconds>, finish (the hero's place, else the level's\n"
     "                    centre)\n"
     "  --place \"F:@id:X,Y\"   moves the item's body to level pixels X,Y, as a teleport would\n"
+    "  --impulse \"F:@id:X,Y\"   a linear impulse X,Y (physics units) on the item's body at its centre\n"
     "  --watch @id   at frames 10, 20, ...: \"frame <n>: watch <id> x= y= vx= vy=\" (physics units,\n"
     "                2 decimals)\n"
     "\n"
@@ -42,7 +44,9 @@ constexpr const char* Help =
     "  restart soft | restart hard | restart enabled | fail <delay> | finish | pause | resume |\n"
     "  back | next | weather <kind> <count> | touch <finger> begin|move|end free|owner <name>\n"
     "  (name: the owner's item id, else its class) | sound <name> <volume> |\n"
-    "  stat <KEY> <value> | progress <KEY> <value> (saved values that changed)\n"
+    "  stat <KEY> <value> | progress <KEY> <value> (saved values that changed) |\n"
+    "  hero respawn | hero playing | hero asleep | hero awake | hero fell | hero exploded |\n"
+    "  hero completed\n"
     "\n"
     "Then, numbers with 4 decimals:\n"
     "  level <file> chapter=C frames=N size=<width>x<height>   (pixels)\n"
@@ -106,7 +110,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
-            arg == "--do" || arg == "--place" || arg == "--watch") {
+            arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
             const std::string& value = args[++i];
@@ -141,6 +145,11 @@ int main(int argc, char** argv) {
                 if (!step)
                     return Usage("--place takes \"F:@id:X,Y\"");
                 options.Places.push_back(*step);
+            } else if (arg == "--impulse") {
+                auto step = lumbrix::LevelRun::ParseImpulse(value);
+                if (!step)
+                    return Usage("--impulse takes \"F:@id:X,Y\"");
+                options.Impulses.push_back(*step);
             } else {
                 if (value.size() < 2 || value[0] != '@')
                     return Usage("--watch takes @id");
