@@ -6,10 +6,12 @@
 #include "engine/util/Exceptions.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
+#include "level/ropes/BackSnotBodyClip.h"
+#include "level/ropes/SnotPoint.h"
+#include "level/ropes/StrongSnotBodyClip.h"
 
 // The object classes, stand-ins until their own work registers the real ones.
 #include "content/builder/standins/AlphaForeground.h"
-#include "content/builder/standins/BackSnotBodyClip.h"
 #include "content/builder/standins/BaloonBodyClip.h"
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
@@ -44,9 +46,7 @@
 #include "content/builder/standins/RoundDragBodyClip.h"
 #include "content/builder/standins/SimpleSpikesBodyClip.h"
 #include "content/builder/standins/SlingshotHint.h"
-#include "content/builder/standins/SnotBodyClip.h"
 #include "content/builder/standins/SnotLinkHint.h"
-#include "content/builder/standins/SnotPoint.h"
 #include "content/builder/standins/SnotReleaseHint.h"
 #include "content/builder/standins/SpikesFlowerBodyClip.h"
 #include "content/builder/standins/SpringBodyClip.h"
@@ -54,7 +54,6 @@
 #include "content/builder/standins/SpringSuckerBodyClip.h"
 #include "content/builder/standins/StickyBodyClip.h"
 #include "content/builder/standins/StoneBodyClip.h"
-#include "content/builder/standins/StrongSnotBodyClip.h"
 #include "content/builder/standins/SuckerBodyClip.h"
 #include "content/builder/standins/TeleportBodyClip.h"
 #include "content/builder/standins/TrampolineBodyClip.h"
@@ -114,6 +113,14 @@ template <class T> Maker Rope() {
             BodyClip::Make<T>(&builder, item.As<SnotData>(), std::move(view), std::move(config)));
     };
 }
+// Ropes set up their parts once shared.
+template <class T> Maker RopeObject() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto rope = BodyClip::Make<T>(&builder, item.As<SnotData>(), std::move(view), std::move(config));
+        rope->Initialize();
+        return std::static_pointer_cast<BodyClip>(rope);
+    };
+}
 template <class T> Maker Liana() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         return std::static_pointer_cast<BodyClip>(
@@ -166,14 +173,12 @@ Maker Hero() {
 // On a point, a rope point makes its own body there.
 Maker SnotPoint() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        if (item.GetKind() == PhysicsItem::Kind::Point) {
-            auto point =
-                BodyClip::Make<standin::SnotPoint>(&builder, nullptr, std::move(view), std::move(config));
+        auto point = BodyClip::Make<lumbrix::SnotPoint>(&builder, nullptr, std::move(view), std::move(config));
+        if (item.GetKind() == PhysicsItem::Kind::Point)
             point->Create(item.AsPoint());
-            return std::static_pointer_cast<BodyClip>(point);
-        }
-        return std::static_pointer_cast<BodyClip>(
-            BodyClip::Make<standin::SnotPoint>(&builder, item.AsBody(), std::move(view), std::move(config)));
+        else if (b2Body* body = item.AsBody())
+            point->CreateOnBody(body);
+        return std::static_pointer_cast<BodyClip>(point);
     };
 }
 
@@ -184,9 +189,9 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"MovableSpringBodyClip", OnBody<standin::MovableSpringBodyClip>()},
         {"JoinableSpringBodyClip", OnBody<standin::JoinableSpringBodyClip>()},
         {"RotatableSpringBodyClip", OnBody<standin::RotatableSpringBodyClip>()},
-        {"SnotBodyClip", Rope<standin::SnotBodyClip>()},
-        {"StrongSnotBodyClip", Rope<standin::StrongSnotBodyClip>()},
-        {"BackSnotBodyClip", Rope<standin::BackSnotBodyClip>()},
+        {"SnotBodyClip", RopeObject<SnotBodyClip>()},
+        {"StrongSnotBodyClip", RopeObject<StrongSnotBodyClip>()},
+        {"BackSnotBodyClip", RopeObject<BackSnotBodyClip>()},
         {"TrampolineBodyClip", Rope<standin::TrampolineBodyClip>()},
         {"SnotPoint", SnotPoint()},
         {"SuckerBodyClip", OnBody<standin::SuckerBodyClip>()},

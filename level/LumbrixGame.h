@@ -152,6 +152,8 @@ public:
     void AddSnotPoint(const std::shared_ptr<BodyClip>& point) { snotPoints_.push_back(point); }
     // The rope points in the order added; those gone read null.
     const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const { return snotPoints_; }
+    // The rope points in the order added; those gone read null.
+    const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const { return snotPoints_; }
     void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) {
         teleports_[id] = teleport;
     }
@@ -175,6 +177,8 @@ public:
     // One line per step of the flow ("restart soft", "restart enabled", "fail 1", "finish",
     // "pause", "resume", "touch 1 begin free"), for probes.
     void SetEventLog(EventLog log) { eventLog_ = std::move(log); }
+    // A line for that log, from the level's objects ("rope grabbed").
+    void LogEvent(const std::string& line) const { Log(line); }
     // A line for that log, from the level's objects ("rope grabbed").
     void LogEvent(const std::string& line) const { Log(line); }
 

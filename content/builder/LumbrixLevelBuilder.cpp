@@ -5,19 +5,19 @@
 #include "content/builder/ItemValues.h"
 #include "content/builder/LianaProcessor.h"
 #include "content/builder/LightPointProcessor.h"
-#include "content/builder/standins/BackSnotProcessor.h"
-#include "content/builder/standins/BridgeSnotProcessor.h"
 #include "content/builder/standins/PlasticineProcessor.h"
-#include "content/builder/standins/SnotProcessor.h"
-#include "content/builder/standins/StrongSnotProcessor.h"
-#include "content/builder/standins/TrampolineSnotProcessor.h"
-#include "content/builder/standins/VariableSnotProcessor.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/StepSettings.h"
+#include "level/ropes/BackSnotProcessor.h"
+#include "level/ropes/BridgeSnotProcessor.h"
+#include "level/ropes/SnotProcessor.h"
+#include "level/ropes/StrongSnotProcessor.h"
+#include "level/ropes/TrampolineSnotProcessor.h"
+#include "level/ropes/VariableSnotProcessor.h"
 
 #include <algorithm>
 
@@ -35,12 +35,12 @@ LumbrixGame& LumbrixLevelBuilder::GetGame() const {
 void LumbrixLevelBuilder::AddProcessors() {
     LevelBuilderBase::AddProcessors();
     AddProcessor(std::make_shared<standin::PlasticineProcessor>("plasticine", this));
-    AddProcessor(std::make_shared<standin::SnotProcessor>("snot", this, 1.6f));
-    AddProcessor(std::make_shared<standin::BackSnotProcessor>("backSnot", this, Config().Scale * 100.0f));
-    AddProcessor(std::make_shared<standin::StrongSnotProcessor>("strongSnot", this, 0.6666667f));
-    AddProcessor(std::make_shared<standin::BridgeSnotProcessor>("bridgeSnot", this, 0.8333333f));
-    AddProcessor(std::make_shared<standin::VariableSnotProcessor>("variableSnot", this, 1.6f));
-    AddProcessor(std::make_shared<standin::TrampolineSnotProcessor>(this));
+    AddProcessor(std::make_shared<SnotProcessor>("snot", this, 1.6f));
+    AddProcessor(std::make_shared<BackSnotProcessor>("backSnot", this, Config().Scale * 100.0f));
+    AddProcessor(std::make_shared<StrongSnotProcessor>("strongSnot", this, 0.6666667f));
+    AddProcessor(std::make_shared<BridgeSnotProcessor>("bridgeSnot", this, 0.8333333f));
+    AddProcessor(std::make_shared<VariableSnotProcessor>("variableSnot", this, 1.6f));
+    AddProcessor(std::make_shared<TrampolineSnotProcessor>(this));
     AddProcessor(std::make_shared<LightPointProcessor>("lightPoint", this));
     AddProcessor(std::make_shared<ForegroundProcessor>("foreground", this));
     AddProcessor(std::make_shared<LianaProcessor>("liana", this));

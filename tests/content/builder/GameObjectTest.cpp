@@ -8,7 +8,7 @@
 #include "content/BodyClipFactory.h"
 #include "content/ClipFactory.h"
 #include "content/LumbrixBodyClip.h"
-#include "content/builder/standins/SnotPoint.h"
+#include "level/ropes/SnotPoint.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Scheduler.h"
@@ -174,8 +174,12 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
     LevelBuilderBase& builder = *level.Builder();
     EXPECT_EQ(BodyClipFactory::Create("heroBodyClip", builder, {}, nullptr, nullptr), nullptr);
     EXPECT_EQ(BodyClipFactory::Create("HeroBodyClip ", builder, {}, nullptr, nullptr), nullptr);
-    // Every name makes its class, on no item and no view.
+    // Every name makes its class, on no item and no view; the ropes need the rope they are built on.
     for (const std::string& name : names) {
+        if (name == "SnotBodyClip" || name == "StrongSnotBodyClip" || name == "BackSnotBodyClip") {
+            EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
+            continue;
+        }
         std::shared_ptr<BodyClip> object = BodyClipFactory::Create(name, builder, {}, nullptr, nullptr);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(ClassName(*object), name);

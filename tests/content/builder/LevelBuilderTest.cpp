@@ -7,7 +7,7 @@
 #include "content/builder/ItemValues.h"
 #include "content/builder/PolygonProcessor.h"
 #include "content/builder/TypeProcessorBase.h"
-#include "content/builder/standins/SnotProcessor.h"
+#include "level/ropes/SnotProcessor.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelsCache.h"
 #include "engine/scene/Sprite.h"
@@ -321,7 +321,7 @@ TEST_F(BuilderTest, TheGamesProcessorsComeInTheirOrderWithTheirRopePartLengths) 
     std::vector<float> lengths;
     for (const auto& processor : level.Builder()->Processors()) {
         keys.push_back(processor->Key());
-        if (auto* rope = dynamic_cast<standin::SnotProcessor*>(processor.get()))
+        if (auto* rope = dynamic_cast<SnotProcessor*>(processor.get()))
             lengths.push_back(rope->MaxPartLength());
     }
     EXPECT_EQ(keys,
@@ -347,8 +347,7 @@ TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
                            {"viewType", Text("McGroundHintView")},
                            {"clipType", Text("FadeHint")},
                            {"scale", Vec(1, 1)}})),
-               Item(1, 1, Table({{"type", Text("liana")}})), Item(1, 1, Table({{"type", Text("snot")}})),
-               Item(1, 1, Table({{"type", Text("plasticine")}}))});
+               Item(1, 1, Table({{"type", Text("liana")}})), Item(1, 1, Table({{"type", Text("plasticine")}}))});
     EXPECT_EQ(level.LightPoint(), Vector2(30, 20));
     std::shared_ptr<BodyClip> hint = ObjectOf(level, "hint");
     ASSERT_NE(hint, nullptr);
