@@ -6,6 +6,7 @@
 #include "engine/util/Exceptions.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
+#include "objects/plasticine/PlasticineBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
 #include "level/ropes/StrongSnotBodyClip.h"
@@ -35,7 +36,6 @@
 #include "content/builder/standins/MoveHint.h"
 #include "content/builder/standins/MultitouchHint.h"
 #include "content/builder/standins/PellowHint.h"
-#include "content/builder/standins/PlasticineBodyClip.h"
 #include "content/builder/standins/Portal2Hint.h"
 #include "content/builder/standins/PortalHint.h"
 #include "content/builder/standins/RelsHint.h"
@@ -135,6 +135,12 @@ template <class T> Maker Outline() {
 }
 
 // The classes with a step after construction.
+Maker Plasticine() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        return std::static_pointer_cast<BodyClip>(PlasticineBodyClip::Make(
+            &builder, item.As<std::vector<tarvel2d::Vector2>>(), std::move(view), std::move(config)));
+    };
+}
 Maker SpringSucker() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         auto sucker = BodyClip::Make<standin::SpringSuckerBodyClip>(&builder, item.AsBody(), std::move(view),
@@ -196,7 +202,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"SnotPoint", SnotPoint()},
         {"SuckerBodyClip", OnBody<standin::SuckerBodyClip>()},
         {"SpringSuckerBodyClip", SpringSucker()},
-        {"PlasticineBodyClip", Outline<standin::PlasticineBodyClip>()},
+        {"PlasticineBodyClip", Plasticine()},
         {"AlphaForeground", GameWithoutBody<standin::AlphaForeground>()},
         {"KaktusForeground", GameSpriteWithoutBody<standin::KaktusForeground>()},
         {"BaloonBodyClip", OnBody<standin::BaloonBodyClip>()},

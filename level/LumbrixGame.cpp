@@ -45,6 +45,8 @@
 #include "level/standins/PausePanel.h"
 #include "level/standins/WindManager.h"
 #include "objects/particles/GroundFall.h"
+#include "objects/plasticine/PlasticineBodyClip.h"
+#include "objects/plasticine/PlasticineConstants.h"
 #include "objects/particles/ParticleSystem.h"
 #include "objects/particles/Weather.h"
 
@@ -150,7 +152,7 @@ LumbrixGame::LumbrixGame(int32_t chapterIndex)
     const Vector2 light = isBlack_ ? Vector2(screen.X * 0.5f, screen.Y * 2.0f) : screen;
     lightPoint_ = light * Box2DConfig::DefaultConfig().Scale;
 
-    baseLight_ = standin::LightColor::ForStyle(chapterIndex_, isBlack_, isWhite_);
+    baseLight_ = PlasticineConstants::LightColorFor(chapterIndex_, isBlack_, isWhite_);
     light_ = baseLight_;
 
     if (engine_ != nullptr) {
@@ -522,7 +524,7 @@ void LumbrixGame::OnLoadLevelLevel(const std::string& name, const std::shared_pt
     borders.Right = true;
     borders.Top = true;
     PhysicsUtil::CreateLevelBorders(builder.GroundBody(), builder.WorldSize(), borders);
-    standin::PlasticineConstants::ApplyStaticBodiesFilter(builder.GroundBody());
+    PlasticineConstants::ApplyStaticBodiesFilter(builder.GroundBody());
 }
 
 // The frame
@@ -532,8 +534,12 @@ void LumbrixGame::UpdateGame(float dt) {
     ++frameCount_;
     if (Builder())
         Builder()->Update(dt);
-    // The grounds' graphics come with the ground itself; the stand-in draws nothing.
     std::erase_if(grounds_, [](const std::weak_ptr<BodyClip>& ground) { return ground.expired(); });
+    const std::vector<std::weak_ptr<BodyClip>> grounds = grounds_;
+    for (const auto& weak : grounds) {
+        if (auto ground = std::dynamic_pointer_cast<PlasticineBodyClip>(weak.lock()))
+            ground->UpdateGraphics(dt);
+    }
     if (grass_)
         grass_->UpdateNode(dt);
     lightChanged_ = false;

@@ -10,7 +10,7 @@
 #include "engine/util/Vector2.h"
 #include "level/GameBase.h"
 #include "level/capabilities/PositionProviderValue.h"
-#include "level/standins/LightColor.h"
+#include "objects/plasticine/LightColor.h"
 
 #include <cstdint>
 #include <functional>
@@ -233,8 +233,8 @@ public:
     float LightPower() const { return lightPower_; }
     void SetLightPower(float value);
     bool LightChanged() const { return lightChanged_; }
-    const standin::LightColor& BaseLight() const { return baseLight_; }
-    const standin::LightColor& Light() const { return light_; }
+    const LightColor& BaseLight() const { return baseLight_; }
+    const LightColor& Light() const { return light_; }
 
     // The level's parts.
     const std::shared_ptr<standin::Button>& PauseButton() const { return pauseButton_; }
@@ -315,7 +315,7 @@ private:
     std::vector<std::shared_ptr<TouchPositionProvider>> touchProviders_;
     std::shared_ptr<standin::Button> restartButton_;
     std::shared_ptr<tarvel2d::LayerColor> veil_;
-    standin::LightColor baseLight_;
+    LightColor baseLight_;
     std::unordered_map<std::string, std::weak_ptr<BodyClip>> teleports_;
     std::shared_ptr<tarvel2d::Scheduler> scheduler_;
     std::shared_ptr<standin::WindManager> wind_;
@@ -324,7 +324,7 @@ private:
     tarvel2d::EventSender<> nextEvent_;
     std::weak_ptr<HeroBodyClip> hero_;
     std::vector<std::weak_ptr<BodyClip>> grounds_;
-    standin::LightColor light_;
+    LightColor light_;
     std::shared_ptr<ParticleSystem> flySystem_;
     std::shared_ptr<ParticleSystem> dust_;
     std::shared_ptr<ParticleSystem> grass_;

@@ -5,13 +5,13 @@
 #include "content/builder/ItemValues.h"
 #include "content/builder/LianaProcessor.h"
 #include "content/builder/LightPointProcessor.h"
-#include "content/builder/standins/PlasticineProcessor.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/StepSettings.h"
+#include "objects/plasticine/PlasticineProcessor.h"
 #include "level/ropes/BackSnotProcessor.h"
 #include "level/ropes/BridgeSnotProcessor.h"
 #include "level/ropes/SnotProcessor.h"
@@ -34,7 +34,7 @@ LumbrixGame& LumbrixLevelBuilder::GetGame() const {
 
 void LumbrixLevelBuilder::AddProcessors() {
     LevelBuilderBase::AddProcessors();
-    AddProcessor(std::make_shared<standin::PlasticineProcessor>("plasticine", this));
+    AddProcessor(std::make_shared<PlasticineProcessor>("plasticine", this));
     AddProcessor(std::make_shared<SnotProcessor>("snot", this, 1.6f));
     AddProcessor(std::make_shared<BackSnotProcessor>("backSnot", this, Config().Scale * 100.0f));
     AddProcessor(std::make_shared<StrongSnotProcessor>("strongSnot", this, 0.6666667f));

@@ -214,7 +214,9 @@ TEST_F(BuilderTest, TheFactoryConvertsItsArgumentsOrFailsWithAnInvalidCast) {
         {"StoneBodyClip", &builder, PhysicsItem::Placeholder(), nullptr, true},
         {"SnotBodyClip", &builder, body, nullptr, true},
         {"SnotBodyClip", &builder, PhysicsItem::OfData(std::make_shared<int>(1)), nullptr, true},
-        {"PlasticineBodyClip", &builder, PhysicsItem::OfData(std::make_shared<std::vector<Vector2>>()),
+        {"PlasticineBodyClip", &builder,
+         PhysicsItem::OfData(
+             std::make_shared<std::vector<Vector2>>(std::vector<Vector2>{{1, 1}, {5, 1}, {5, 3}, {1, 3}})),
          nullptr, false},
     };
     for (const Case& c : cases) {

@@ -347,7 +347,7 @@ TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
                            {"viewType", Text("McGroundHintView")},
                            {"clipType", Text("FadeHint")},
                            {"scale", Vec(1, 1)}})),
-               Item(1, 1, Table({{"type", Text("liana")}})), Item(1, 1, Table({{"type", Text("plasticine")}}))});
+               Item(1, 1, Table({{"type", Text("liana")}}))});
     EXPECT_EQ(level.LightPoint(), Vector2(30, 20));
     std::shared_ptr<BodyClip> hint = ObjectOf(level, "hint");
     ASSERT_NE(hint, nullptr);

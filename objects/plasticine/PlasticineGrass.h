@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace lumbrix {
+
+class BodyClip;
+
+// What a ground segment asks of the grass growing on it.
+class PlasticineGrass {
+public:
+    virtual ~PlasticineGrass() = default;
+
+    virtual void Update(float dt) = 0;
+    // An object touches the surface at distance (physics units, signed along the surface) from the
+    // segment's centre.
+    virtual void OnTouchWith(float distance, const std::shared_ptr<BodyClip>& object) = 0;
+    virtual void ScareFlyes(int32_t count) = 0;
+};
+
+} // namespace lumbrix

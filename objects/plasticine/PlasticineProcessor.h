@@ -1,0 +1,16 @@
+#pragma once
+
+#include "content/builder/TypeProcessorBase.h"
+
+namespace lumbrix {
+
+// Takes "plasticine" items: their "points" (a list of at least 2 points, physics units) become the
+// outline the ground is built from.
+class PlasticineProcessor : public TypeProcessorBase {
+public:
+    using TypeProcessorBase::TypeProcessorBase;
+
+    PhysicsItem ProcessItem(Hashtable& item) override;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/scene/PrimitivesNode.h"
+#include "engine/scene/Vertex.h"
+#include "engine/util/Color.h"
+#include "engine/util/Vector2.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lumbrix {
+
+// A ground's fill: one triangle strip zig-zagging across it, in one colour.
+class PlasticineSprite : public tarvel2d::PrimitivesNode {
+public:
+    tarvel2d::Color GetColor() const override { return fillColor_; }
+    // Recolours the vertices when the colour changes.
+    void SetColor(tarvel2d::Color color) override;
+    // count vertices in the colour.
+    void InitVertices(int32_t count);
+    void RefreshColor();
+    void SetVertexPosition(int32_t index, tarvel2d::Vector2 position);
+    const std::vector<tarvel2d::Vertex>& Vertices() const { return vertices_; }
+
+protected:
+    void DrawPrimitives() override;
+
+private:
+    tarvel2d::Color fillColor_{0, 0, 0, 255};
+    std::vector<tarvel2d::Vertex> vertices_;
+};
+
+// The fill of the black style.
+class BlackPlasticineSprite : public PlasticineSprite {};
+
+// The fill of the white style: always the white ground colour.
+class WhitePlasticineSprite : public PlasticineSprite {
+public:
+    WhitePlasticineSprite();
+    tarvel2d::Color GetColor() const override;
+    void SetColor(tarvel2d::Color color) override;
+};
+
+} // namespace lumbrix
