@@ -9,6 +9,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "flow/text/LumbrixLabelUtil.h"
 #include "level/LevelNumbers.h"
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixGame.h"
@@ -45,6 +46,7 @@ void LevelApplication::Initialize(ApplicationController* controller) {
     if (size.X >= 1200)
         Config()->Loader->SetPrefferedScaleFactor(0.5f);
     ContentManager().SetRootDirectory(contentRoot_);
+    LoadFonts(LumbrixLabelUtil::Language());
     Config()->Loader->SetGraphicsRootDirectory("Graphics");
     SoundManager::SetFolder(contentRoot_ + "/Music");
 

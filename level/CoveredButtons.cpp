@@ -12,7 +12,7 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
-#include "level/standins/Button.h"
+#include "flow/widgets/Button.h"
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
@@ -25,7 +25,7 @@ namespace lumbrix {
 
 using namespace tarvel2d;
 
-std::shared_ptr<Node> CoveredButtons::Hold(const std::shared_ptr<standin::Button>& button) {
+std::shared_ptr<Node> CoveredButtons::Hold(const std::shared_ptr<Button>& button) {
     auto holder = std::make_shared<Node>();
     holder->AddChild(button, 0);
     LumbrixGame* game = &game_;
@@ -42,7 +42,7 @@ std::shared_ptr<Node> CoveredButtons::Hold(const std::shared_ptr<standin::Button
 
 void CoveredButtons::Update(float dt) {
     for (const Entry& entry : entries_) {
-        standin::Button& button = *entry.Button;
+        Button& button = *entry.Button;
         const bool covered = button.Visible() && IsCovered(button);
         button.SetHoldTime(covered ? CoveredHoldTime : 0.0f);
         if (button.HoldTouch() != nullptr) {
@@ -58,7 +58,7 @@ void CoveredButtons::Update(float dt) {
     }
 }
 
-float CoveredButtons::Throb(const standin::Button& button) {
+float CoveredButtons::Throb(const Button& button) {
     const float remaining = button.HoldRemaining();
     if (remaining >= 0.5f)
         return 1.0f;
@@ -73,7 +73,7 @@ bool CoveredButtons::IsInteractive(const BodyClip& object) {
            typeid(object) == typeid(standin::EnergyBodyClip);
 }
 
-bool CoveredButtons::IsCovered(standin::Button& button) {
+bool CoveredButtons::IsCovered(Button& button) {
     LevelBuilderBase* builder = game_.Builder().get();
     if (builder == nullptr || button.Root() == nullptr || game_.ContentNode()->Root() == nullptr)
         return false;

@@ -13,10 +13,8 @@ class b2Fixture;
 namespace lumbrix {
 
 class BodyClip;
-class LumbrixGame;
-namespace standin {
 class Button;
-}
+class LumbrixGame;
 
 // Keeps the HUD buttons from being pressed by a touch meant for an object under them: a button that
 // an interactive object covers needs a 3-second hold and is shown dimmed.
@@ -30,23 +28,23 @@ public:
 
     // A holder node with the button as its only child, to be added to the HUD. A completed hold
     // releases the touch from whatever object had it.
-    std::shared_ptr<tarvel2d::Node> Hold(const std::shared_ptr<standin::Button>& button);
+    std::shared_ptr<tarvel2d::Node> Hold(const std::shared_ptr<Button>& button);
     // Sets each button's hold time from whether it is covered, shows the hold's progress and fades
     // the holder toward its opacity.
     void Update(float dt) override;
 
     // An interactive object's fixture overlaps the button's box in the level.
-    bool IsCovered(standin::Button& button);
+    bool IsCovered(Button& button);
     // What a player may mean to touch: a clickable object, a hero, an energy (that class exactly).
     static bool IsInteractive(const BodyClip& object);
     // Samples a 4 x 4 grid over the part of the box inside the fixture's broad-phase box.
     static bool Overlaps(const b2Fixture& fixture, const b2AABB& box);
     // 1 until the last half second of a hold, then pulsing between 1 and 0.5 four times a second.
-    static float Throb(const standin::Button& button);
+    static float Throb(const Button& button);
 
 private:
     struct Entry {
-        std::shared_ptr<standin::Button> Button;
+        std::shared_ptr<lumbrix::Button> Button;
         std::shared_ptr<tarvel2d::Node> Holder;
     };
 

@@ -25,6 +25,9 @@
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
 #include "flow/LevelsMenu.h"
+#include "flow/widgets/Button.h"
+#include "flow/widgets/FinishView.h"
+#include "flow/widgets/PausePanel.h"
 #include "flow/UserData.h"
 #include "level/ClickableComparer.h"
 #include "level/CoveredButtons.h"
@@ -40,9 +43,6 @@
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsUtil.h"
 #include "level/physics/PhysicsWorld.h"
-#include "level/standins/Button.h"
-#include "level/standins/FinishView.h"
-#include "level/standins/PausePanel.h"
 #include "level/standins/WindManager.h"
 #include "objects/particles/GroundFall.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
@@ -204,7 +204,7 @@ void LumbrixGame::CreateHud() {
     AddChild(coveredButtons_, 0);
 
     std::weak_ptr<bool> token = alive_;
-    pauseButton_ = std::make_shared<standin::Button>("menu/McButtonBackground", "menu/McButtonPressed",
+    pauseButton_ = std::make_shared<Button>("menu/McButtonBackground", "menu/McButtonPressed",
                                                      "menu/McPauseIcon");
     pauseButton_->SetNormalScale(1.3f);
     pauseButton_->SetScaleVec({1.3f, 1.3f});
@@ -218,7 +218,7 @@ void LumbrixGame::CreateHud() {
     pauseButton_->SetColor(buttonsColor_);
     hud_->AddChild(coveredButtons_->Hold(pauseButton_), 0);
 
-    restartButton_ = std::make_shared<standin::Button>("menu/McButtonBackground", "menu/McButtonPressed",
+    restartButton_ = std::make_shared<Button>("menu/McButtonBackground", "menu/McButtonPressed",
                                                        "menu/McRestartIcon");
     restartButton_->SetNormalScale(1.3f);
     restartButton_->SetScaleVec({1.3f, 1.3f});
@@ -235,9 +235,27 @@ void LumbrixGame::CreateHud() {
     restartButton_->SetOpacityFloat(DisabledButtonOpacity);
     hud_->AddChild(coveredButtons_->Hold(restartButton_), 0);
 
-    pausePanel_ = std::make_shared<standin::PausePanel>(*this);
+    pausePanel_ = std::make_shared<lumbrix::PausePanel>(*this);
     AddChild(pausePanel_, 15);
-    finishView_ = std::make_shared<standin::FinishView>(*this);
+    finishView_ = std::make_shared<lumbrix::FinishView>(*this);
+    finishView_->SkipEvent().AddListener(Action([token, this] {
+        if (token.expired())
+            return;
+        std::shared_ptr<Node> held = Hold();
+        nextEvent_.SendEvent();
+    }));
+    finishView_->RestartEvent().AddListener(Action([token, this] {
+        if (token.expired())
+            return;
+        std::shared_ptr<Node> held = Hold();
+        HardRestart();
+    }));
+    finishView_->MenuEvent().AddListener(Action([token, this] {
+        if (token.expired())
+            return;
+        std::shared_ptr<Node> held = Hold();
+        backEvent_.SendEvent();
+    }));
 }
 
 LumbrixGame::~LumbrixGame() {
@@ -691,35 +709,14 @@ void LumbrixGame::Finish(Vector2 position) {
         improved = previous && (previous->Score < score || previous->Stars < stars_);
     }
 
-    std::weak_ptr<bool> token = alive_;
-    if (finishView_) {
+    if (finishView_)
         finishView_->Show(place, stars_, score, LevelTime(), improved);
-        finishView_->NextAction = [token, this] {
-            if (token.expired())
-                return;
-            std::shared_ptr<Node> held = Hold();
-            nextEvent_.SendEvent();
-        };
-    }
 
     HideButton(pauseButton_);
     HideButton(restartButton_);
     finished_ = true;
-    if (finishView_) {
+    if (finishView_)
         AddChild(finishView_, 16);
-        finishView_->RestartAction = [token, this] {
-            if (token.expired())
-                return;
-            std::shared_ptr<Node> held = Hold();
-            HardRestart();
-        };
-        finishView_->MenuAction = [token, this] {
-            if (token.expired())
-                return;
-            std::shared_ptr<Node> held = Hold();
-            backEvent_.SendEvent();
-        };
-    }
     const Vector2 root = LumbrixConfig::RootSize();
     ZoomToScaleRightTopLeftBottomTime(position * ContentNode()->ScaleX(), 1.2f, {0.0f, 125.0f},
                                       {-0.2f * root.X, -0.2f * root.Y - 125.0f}, 0.8f, {});
@@ -809,7 +806,7 @@ void LumbrixGame::ShowRestartButton() {
     TweeningExtensions::FadeTo(*restartButton_, 0.3f, restartEnabled_ ? 1.0f : DisabledButtonOpacity);
 }
 
-void LumbrixGame::HideButton(const std::shared_ptr<standin::Button>& button) {
+void LumbrixGame::HideButton(const std::shared_ptr<Button>& button) {
     if (!button)
         return;
     button->SetEnabled(false);

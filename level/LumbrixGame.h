@@ -31,6 +31,9 @@ namespace lumbrix {
 
 class BackgroundBase;
 class BodyClip;
+class Button;
+class FinishView;
+class PausePanel;
 class CoveredButtons;
 class GravityParticleSystem;
 class HeroBodyClip;
@@ -43,10 +46,7 @@ class LumbrixLevelBuilder;
 class ParticleSystem;
 class TouchPositionProvider;
 namespace standin {
-class Button;
 class EndLevelBodyClip;
-class FinishView;
-class PausePanel;
 class WindManager;
 } // namespace standin
 
@@ -108,7 +108,7 @@ public:
     void HideRestartButton();
     void ShowRestartButton();
     // Disables the button, fades it out and hides it.
-    void HideButton(const std::shared_ptr<standin::Button>& button);
+    void HideButton(const std::shared_ptr<lumbrix::Button>& button);
     void HideBonuses();
     void ShowBonuses();
     // Camera moves over the content node's tweener.
@@ -237,10 +237,10 @@ public:
     const LightColor& Light() const { return light_; }
 
     // The level's parts.
-    const std::shared_ptr<standin::Button>& PauseButton() const { return pauseButton_; }
-    const std::shared_ptr<standin::Button>& RestartButton() const { return restartButton_; }
-    const std::shared_ptr<standin::PausePanel>& PausePanel() const { return pausePanel_; }
-    const std::shared_ptr<standin::FinishView>& FinishView() const { return finishView_; }
+    const std::shared_ptr<lumbrix::Button>& PauseButton() const { return pauseButton_; }
+    const std::shared_ptr<lumbrix::Button>& RestartButton() const { return restartButton_; }
+    const std::shared_ptr<lumbrix::PausePanel>& PausePanel() const { return pausePanel_; }
+    const std::shared_ptr<lumbrix::FinishView>& FinishView() const { return finishView_; }
     const std::shared_ptr<tarvel2d::ClickableLayer>& Hud() const { return hud_; }
     const std::shared_ptr<tarvel2d::LayerColor>& Veil() const { return veil_; }
     const std::shared_ptr<CoveredButtons>& Covered() const { return coveredButtons_; }
@@ -299,21 +299,21 @@ private:
     bool isWhite_;
     std::vector<std::weak_ptr<BodyClip>> snotPoints_;
     tarvel2d::EventSender<> restartEvent_;
-    std::shared_ptr<standin::PausePanel> pausePanel_;
+    std::shared_ptr<lumbrix::PausePanel> pausePanel_;
     std::vector<std::shared_ptr<BackgroundBase>> backgrounds_;
     std::unordered_map<tarvel2d::Touch*, Owner> touchOwners_;
-    std::shared_ptr<standin::FinishView> finishView_;
+    std::shared_ptr<lumbrix::FinishView> finishView_;
     std::vector<std::shared_ptr<tarvel2d::IUpdatable>> foregrounds_;
     std::vector<tarvel2d::Touch*> freeTouches_;
     std::vector<tarvel2d::Touch*> takenTouches_;
-    std::shared_ptr<standin::Button> pauseButton_;
+    std::shared_ptr<lumbrix::Button> pauseButton_;
     std::shared_ptr<GravityParticleSystem> weather_;
     std::string weatherKind_ = "none";
     std::vector<std::weak_ptr<IPositionDepedent>> watchers_;
     std::vector<PositionProviderValue> providers_;
     // The providers of the touches the level took, which the level owns.
     std::vector<std::shared_ptr<TouchPositionProvider>> touchProviders_;
-    std::shared_ptr<standin::Button> restartButton_;
+    std::shared_ptr<lumbrix::Button> restartButton_;
     std::shared_ptr<tarvel2d::LayerColor> veil_;
     LightColor baseLight_;
     std::unordered_map<std::string, std::weak_ptr<BodyClip>> teleports_;

@@ -20,6 +20,7 @@
 #include "flow/text/TextFormat.h"
 #include "flow/widgets/Button.h"
 #include "flow/widgets/ToggleButton.h"
+#include "level/LevelNumbers.h"
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixConstants.h"
 #include "level/LumbrixGame.h"
@@ -170,9 +171,12 @@ void PausePanel::SetLevelIndex(int32_t file) {
         dropSkip();
         return;
     }
-    const LevelPosition position = LevelsMenu::GetLevelPosition(file);
-    const UserData& progress = UserData::Instance();
-    const std::optional<LevelData> record = progress.GetLevelData(position.GlobalPosition());
+    // Sample levels name their place themselves and have no saved record.
+    const bool sample = LevelNumbers::IsSample(file);
+    const LevelPosition position =
+        sample ? LevelNumbers::SamplePosition(file) : LevelsMenu::GetLevelPosition(file);
+    const std::optional<LevelData> record =
+        sample ? std::nullopt : UserData::Instance().GetLevelData(position.GlobalPosition());
     if (position.Chapter == 4 && position.Level == 19 && !record)
         dropSkip();
     else if (!position.SkipAvailable())

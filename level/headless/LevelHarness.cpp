@@ -39,6 +39,8 @@ public:
     void Initialize(ApplicationController* controller) override {
         Tarvel2DGame::Initialize(controller);
         ContentManager().SetRootDirectory("Assets/Content");
+        // The pause panel and the finish view carry labels.
+        LoadFonts("default");
         Config()->Loader->SetFallbackToDefaultScaleFactor(true);
         if (controller->Host().ClientSize().X >= 1200)
             Config()->Loader->SetPrefferedScaleFactor(0.5f);

@@ -17,7 +17,7 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
-#include "level/standins/PausePanel.h"
+#include "flow/widgets/PausePanel.h"
 
 #include <box2d/box2d.h>
 

@@ -7,9 +7,9 @@
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/TouchController.h"
 #include "engine/tween/TweenObject.h"
-#include "level/standins/Button.h"
-#include "level/standins/FinishView.h"
-#include "level/standins/PausePanel.h"
+#include "flow/widgets/Button.h"
+#include "flow/widgets/FinishView.h"
+#include "flow/widgets/PausePanel.h"
 #include "objects/particles/GravityParticleSystem.h"
 
 #include <box2d/b2_body.h>
@@ -111,7 +111,7 @@ TEST_F(RestartTest, BackAfterFinishLeavesOnceAndTheFinishedLevelTakesNoRestart) 
     EXPECT_FALSE(Level().RestartEnabled());
     ASSERT_TRUE(Level().FinishView()->Shown());
     // A sample names its place itself and records nothing.
-    EXPECT_EQ(Level().FinishView()->Place(), LevelPosition(5, 0));
+    EXPECT_EQ(Level().FinishView()->ResultPosition(), LevelPosition(5, 0));
     EXPECT_TRUE(Matching(events, "progress").empty());
 }
 
@@ -145,10 +145,10 @@ TEST_F(RestartTest, FinishingALevelOfTheTableRecordsItsScore) {
                                                 Level().CollectStar();
                                                 Level().Finish({100, 100});
                                             }}});
-    EXPECT_EQ(Level().FinishView()->Place(), LevelPosition(1, 0));
-    EXPECT_EQ(Level().FinishView()->Stars(), 1);
+    EXPECT_EQ(Level().FinishView()->ResultPosition(), LevelPosition(1, 0));
+    EXPECT_EQ(Level().FinishView()->ResultStars(), 1);
     // One star and the time bonus of a few frames.
-    EXPECT_EQ(Level().FinishView()->Score(), 1000 + 1999);
+    EXPECT_EQ(Level().FinishView()->ResultScore(), 1000 + 1999);
     EXPECT_EQ(Matching(events, "progress SCORE_0_1"),
               std::vector<std::string>{"frame 2: progress SCORE_0_1 2999"});
     EXPECT_EQ(Matching(events, "progress STARS_0_1"),

@@ -10,8 +10,9 @@
 #include "level/CoveredButtons.h"
 #include "level/TouchPositionProvider.h"
 #include "level/physics/PhysicsWorld.h"
-#include "level/standins/Button.h"
-#include "level/standins/PausePanel.h"
+#include "flow/widgets/Button.h"
+#include "flow/widgets/RadialSprite.h"
+#include "flow/widgets/PausePanel.h"
 
 #include <box2d/b2_body.h>
 
@@ -195,7 +196,7 @@ class CoveredButtonTest : public TouchTest {
 protected:
     // The pause button's centre in level pixels.
     tarvel2d::Vector2 PauseButtonAt() {
-        standin::Button& button = *Level().PauseButton();
+        Button& button = *Level().PauseButton();
         button.RefreshParentTransformations();
         const tarvel2d::Vector2 global =
             tarvel2d::Matrix4x4::Transform({0.0f, 0.0f}, button.GetVisualState()->GlobalMatrix);
@@ -232,7 +233,7 @@ TEST_F(CoveredButtonTest, ACoveredPauseButtonNeedsAThreeSecondHoldThatReleasesTh
     harness->SetTouch(3, button, LevelHarness::TouchPhase::Begin);
     Play(*harness, harness->Frame() + 170);
     EXPECT_FALSE(Level().Paused());
-    EXPECT_NEAR(Level().PauseButton()->RevealProgress(), 170.0f / 180.0f, 0.02f);
+    EXPECT_NEAR(Level().PauseButton()->RevealBackground()->Progress(), 170.0f / 180.0f, 0.02f);
     Play(*harness, harness->Frame() + 15);
     EXPECT_TRUE(Level().Paused());
     EXPECT_EQ(Seen(), (std::vector<std::string>{"cover began", "cover end"}));
