@@ -637,7 +637,8 @@ void HeroBodyClip::CheckOutOfBorder() {
 
 void HeroBodyClip::CheckOutOffLevel() {
     b2Body* body = Body();
-    if (body->GetPosition().y >= -3.0f)
+    // A level being left runs no death: the fall would otherwise count again every frame.
+    if (body->GetPosition().y >= -3.0f || leaving_)
         return;
     PlayRandom(Sounds::DeathByFall(), 1.0f);
     failDelay_ = 0.0f;

@@ -1,8 +1,9 @@
 #include "level/hero/HeroExplosion.h"
 
 #include "engine/scene/NodeValues.h"
-#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenObject.h"
 #include "engine/tween/Tweener.h"
+#include "engine/tween/TweeningExtensions.h"
 #include "engine/util/VectorUtil.h"
 #include "level/LumbrixGame.h"
 #include "level/eyes/HeroEye.h"
@@ -37,21 +38,28 @@ void HeroExplosion::Start() {
     }
     container.SetScaleY(container.ScaleX());
     const tarvel2d::Vector2 start = container.Position();
-    tarvel2d::Sequence& shake = container.GetTweener().StartSequence();
-    shake.SetTarget(&container);
+    // Each step starts at its own time, so the shake takes 0.3 s at any frame rate (a sequence
+    // would give every step at least one whole frame).
     for (int i = 0; i < ShakeSteps; ++i) {
         const float grow = static_cast<float>(i) / static_cast<float>(ShakeSteps) / 5.0f;
         const float scale = 1.0f + grow + (i % 2 == 1 ? 0.05f : -0.05f);
         const tarvel2d::Vector2 offset = tarvel2d::VectorUtil::Random({-2.0f, -2.0f}, {2.0f, 2.0f});
-        shake.Add(ShakeStepTime)
-            .Tween(tarvel2d::NodeValues::Scale, scale)
-            .Tween(tarvel2d::NodeValues::Position, start + offset);
+        tarvel2d::TweeningExtensions::Schedule(
+            container, ShakeStepTime * static_cast<float>(i),
+            [scale, to = start + offset](tarvel2d::DisposableBase* target) {
+                auto& node = dynamic_cast<tarvel2d::Node&>(*target);
+                node.GetTweener()
+                    .Start(ShakeStepTime, std::nullopt, &node)
+                    .Tween(tarvel2d::NodeValues::Scale, scale)
+                    .Tween(tarvel2d::NodeValues::Position, to);
+            });
     }
     // The shake lives on the container's tweener; the effect is held by the hero.
-    shake.OnComplete([weak = weak_from_this()] {
-        if (std::shared_ptr<HeroExplosion> self = weak.lock())
-            self->DoExplode();
-    });
+    tarvel2d::TweeningExtensions::Schedule(container, ShakeStepTime * static_cast<float>(ShakeSteps),
+                                           [weak = weak_from_this()](tarvel2d::DisposableBase*) {
+                                               if (std::shared_ptr<HeroExplosion> self = weak.lock())
+                                                   self->DoExplode();
+                                           });
 }
 
 void HeroExplosion::DoExplode() {
