@@ -6,6 +6,7 @@
 #include "engine/util/Exceptions.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
+#include "level/springs/SpringBodyClip.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
@@ -49,7 +50,6 @@
 #include "content/builder/standins/SnotLinkHint.h"
 #include "content/builder/standins/SnotReleaseHint.h"
 #include "content/builder/standins/SpikesFlowerBodyClip.h"
-#include "content/builder/standins/SpringBodyClip.h"
 #include "content/builder/standins/SpringBridgeHint.h"
 #include "content/builder/standins/SpringSuckerBodyClip.h"
 #include "content/builder/standins/StickyBodyClip.h"
@@ -176,6 +176,15 @@ Maker Hero() {
         return std::static_pointer_cast<BodyClip>(hero);
     };
 }
+// The spring replaces its view and makes its smoke once shared.
+Maker Spring() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto spring =
+            BodyClip::Make<SpringBodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+        spring->Init();
+        return std::static_pointer_cast<BodyClip>(spring);
+    };
+}
 // On a point, a rope point makes its own body there.
 Maker SnotPoint() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
@@ -191,7 +200,7 @@ Maker SnotPoint() {
 std::unordered_map<std::string, Maker>& ObjectMakers() {
     static std::unordered_map<std::string, Maker> registry{
         {"HeroBodyClip", Hero()},
-        {"SpringBodyClip", OnBody<standin::SpringBodyClip>()},
+        {"SpringBodyClip", Spring()},
         {"MovableSpringBodyClip", OnBody<standin::MovableSpringBodyClip>()},
         {"JoinableSpringBodyClip", OnBody<standin::JoinableSpringBodyClip>()},
         {"RotatableSpringBodyClip", OnBody<standin::RotatableSpringBodyClip>()},
