@@ -44,8 +44,7 @@ LumbrixApplication::LumbrixApplication() = default;
 
 LumbrixApplication::~LumbrixApplication() {
     alive_.reset();
-    if (sizeChanged_ && Controller() != nullptr)
-        Controller()->Host().RemoveClientSizeChanged(sizeChanged_);
+    // The host may be gone by now: its handler left at exit, and it holds only a token.
     // Screens go before the engine game they use.
     if (currentView_) {
         currentView_->Dispose();
@@ -107,7 +106,9 @@ void LumbrixApplication::Initialize(ApplicationController* controller) {
     BlockGameIfNeeded();
 
     if (startLevel_) {
-        // Started on one level: the content set up as the splash would have, then straight in.
+        // Started on one level: the content set up as the splash would have, then straight in,
+        // without the first level's intro, which belongs to the first start.
+        introPending_ = false;
         LoadMusic();
         LoadLevel(*startLevel_);
     } else {
@@ -185,6 +186,10 @@ void LumbrixApplication::Update(float seconds) {
 
 void LumbrixApplication::OnExiting() {
     Tarvel2DGame::OnExiting();
+    if (sizeChanged_ && Controller() != nullptr) {
+        Controller()->Host().RemoveClientSizeChanged(sizeChanged_);
+        sizeChanged_ = {};
+    }
     Preferences::RequestSave();
     Preferences::Update();
 }

@@ -13,6 +13,7 @@
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Callback.h"
+#include "engine/util/Log.h"
 #include "engine/util/Maths.h"
 #include "flow/UserData.h"
 #include "flow/text/LumbrixLabelUtil.h"
@@ -83,6 +84,9 @@ void FinishView::Show(const LevelPosition& position, int32_t stars, int32_t scor
     seconds_ = seconds;
     improved_ = improved;
     shown_ = true;
+    Log::For("Lumbrix.Flow")
+        .Info("LevelFinished", "Finished level {Level}: stars {Stars}, score {Score}", game_.LevelIndex(),
+              stars, score);
     After(ShowTime(), [this] { OnShow(); });
 }
 
