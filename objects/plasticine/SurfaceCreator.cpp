@@ -56,13 +56,6 @@ std::vector<Vector2> SurfaceCreator::GetVertices(const std::vector<Vector2>& poi
         }
     }
     result.push_back(closing);
-    // Consecutive equal points would give a segment without a direction.
-    for (std::size_t i = 0; i + 1 < result.size(); ++i) {
-        if (Vector2::Distance(result[i], result[i + 1]) < 1e-4f)
-            throw InvalidDataException(ItemValues::Where("points") +
-                                       ": two pieces of the outline meet at point " + std::to_string(i) +
-                                       " with no length between them.");
-    }
     return result;
 }
 
@@ -70,6 +63,13 @@ PlasticineItem* SurfaceCreator::CreateParentPointsMaxWidth(
     LumbrixLevelBuilder& builder, PlasticineBodyClip* parent, const std::vector<Vector2>& points,
     float maxWidth, PlasticineItem*& leftmost, std::vector<std::unique_ptr<PlasticineItem>>& items) {
     const std::vector<Vector2> vertices = GetVertices(points, maxWidth);
+    // Equal consecutive points (a loop folding back on itself) would make a segment without a
+    // direction.
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+        if (Vector2::Distance(vertices[i], vertices[i + 1]) < 1e-4f)
+            throw InvalidDataException(ItemValues::Where("points") + ": piece " + std::to_string(i) +
+                                       " of the sampled outline has no length.");
+    }
     LumbrixGame& game = builder.GetGame();
     const int32_t chapter = game.ChapterIndex();
     PlasticineItem* first = nullptr;
