@@ -7,6 +7,7 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/springs/SpringBodyClip.h"
+#include "level/trampolines/TrampolineBodyClip.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
@@ -56,7 +57,6 @@
 #include "content/builder/standins/StoneBodyClip.h"
 #include "content/builder/standins/SuckerBodyClip.h"
 #include "content/builder/standins/TeleportBodyClip.h"
-#include "content/builder/standins/TrampolineBodyClip.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -185,6 +185,15 @@ Maker Spring() {
         return std::static_pointer_cast<BodyClip>(spring);
     };
 }
+// The trampoline makes its band's parts and preview once shared.
+Maker Trampoline() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto trampoline = BodyClip::Make<TrampolineBodyClip>(&builder, item.As<SnotData>(), std::move(view),
+                                                             std::move(config));
+        trampoline->Initialize();
+        return std::static_pointer_cast<BodyClip>(trampoline);
+    };
+}
 // On a point, a rope point makes its own body there.
 Maker SnotPoint() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
@@ -207,7 +216,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"SnotBodyClip", RopeObject<SnotBodyClip>()},
         {"StrongSnotBodyClip", RopeObject<StrongSnotBodyClip>()},
         {"BackSnotBodyClip", RopeObject<BackSnotBodyClip>()},
-        {"TrampolineBodyClip", Rope<standin::TrampolineBodyClip>()},
+        {"TrampolineBodyClip", Trampoline()},
         {"SnotPoint", SnotPoint()},
         {"SuckerBodyClip", OnBody<standin::SuckerBodyClip>()},
         {"SpringSuckerBodyClip", SpringSucker()},

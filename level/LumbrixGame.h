@@ -152,8 +152,6 @@ public:
     void AddSnotPoint(const std::shared_ptr<BodyClip>& point) { snotPoints_.push_back(point); }
     // The rope points in the order added; those gone read null.
     const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const { return snotPoints_; }
-    // The rope points in the order added; those gone read null.
-    const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const { return snotPoints_; }
     void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) {
         teleports_[id] = teleport;
     }
@@ -177,8 +175,6 @@ public:
     // One line per step of the flow ("restart soft", "restart enabled", "fail 1", "finish",
     // "pause", "resume", "touch 1 begin free"), for probes.
     void SetEventLog(EventLog log) { eventLog_ = std::move(log); }
-    // A line for that log, from the level's objects ("rope grabbed").
-    void LogEvent(const std::string& line) const { Log(line); }
     // A line for that log, from the level's objects ("rope grabbed").
     void LogEvent(const std::string& line) const { Log(line); }
 
@@ -218,6 +214,9 @@ public:
     bool Finished() const { return finished_; }
     // The level is won and no longer opens its pause panel (the hero walking into the exit).
     void MarkFinished() { finished_ = true; }
+    // How many objects the player is dragging now; never below 0.
+    int32_t DraggedCount() const { return draggedCount_; }
+    void ChangeDraggedCount(int32_t delta) { draggedCount_ = draggedCount_ + delta > 0 ? draggedCount_ + delta : 0; }
     bool HintsAllowed() const { return hintsAllowed_; }
     void SetHintsAllowed(bool allowed) { hintsAllowed_ = allowed; }
     bool IntroPending() const { return introPending_; }
@@ -342,6 +341,7 @@ private:
     int32_t chapterIndex_;
     int32_t levelIndex_ = 0;
     int32_t stars_ = 0;
+    int32_t draggedCount_ = 0;
     bool lightChanged_ = false;
     bool hintsAllowed_ = true;
     bool introPending_ = false;
