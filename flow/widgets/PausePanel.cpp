@@ -71,6 +71,8 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
     auto background = std::make_shared<Sprite>(engine.LoadSpriteData("menu/McRightPanelBackground"));
     const Vector2 size = background->Size();
     const float scale = std::max((rootSize_.Y + 10.0f) * 1.4f / size.Y, 358.0f / size.X);
+    // Held by its bottom-right corner: it spans 358 units left of that and rises over the screen.
+    background->SetAnchor({1.0f, 1.0f});
     background->SetScaleVec({scale, scale});
     background->SetPosition({size.X * scale - 358.0f, -0.2f * size.Y});
     background->SetColor(color_);

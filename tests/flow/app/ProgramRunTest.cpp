@@ -1,0 +1,160 @@
+// Runs of the built program under a private X server: first and second start, a level finished and
+// left through the back key, the pause panel on focus loss, and the bars of a wide screen.
+
+#include "tests/support/ProgramCopy.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumbrix::test::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FlowPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<unsigned char> Pixels;
+    bool Black(int x, int y) const {
+        const unsigned char* p = &Pixels[(static_cast<std::size_t>(y) * Width + x) * 4];
+        return p[0] < 8 && p[1] < 8 && p[2] < 8;
+    }
+};
+
+FlowPicture ReadFlowPicture(const fs::path& path) {
+    FlowPicture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.Width, &picture.Height, &channels, 4);
+    if (data != nullptr) {
+        picture.Pixels.assign(data, data + static_cast<std::size_t>(picture.Width) * picture.Height * 4);
+        stbi_image_free(data);
+    }
+    return picture;
+}
+
+} // namespace
+
+class FlowProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!display_->Running())
+            GTEST_SKIP() << "no X server";
+    }
+
+    // A sample level as file 0 in the copy's three level folders.
+    void PutFileZero(int sample) {
+        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" /
+                                ("level" + std::to_string(sample) + "iPhone.xml");
+        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
+        for (const char* aspect : {"", "16X9", "4X3"})
+            fs::copy_file(source, levels / aspect / "level0iPhone.xml", fs::copy_options::overwrite_existing);
+    }
+    fs::path Script(const std::string& text) {
+        const fs::path path = program_.Folder() / "script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    int Run(const XvfbDisplay& display, const std::string& arguments) {
+        return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                                display.Display(),
+                            arguments);
+    }
+    std::string Saved(const char* file) const { return ReadAll(program_.Saves() / file); }
+
+    static inline std::unique_ptr<XvfbDisplay> display_;
+    ProgramCopy program_{true};
+};
+
+TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
+    PutFileZero(1091);
+    ASSERT_EQ(Run(*display_, "--input-script " + Script("").string() + " --quit-after-frames 600"), 0)
+        << program_.Err();
+    EXPECT_NE(program_.Log().find("Lumbrix.Flow Screen: level 0, intro"), std::string::npos)
+        << program_.Log();
+    EXPECT_NE(Saved("lumbrix_preferences.json").find("\"PREFS_INTRO_WATCHED\": true"), std::string::npos);
+
+    // The first run never shows the menu: a menu in the logs is the second run's.
+    EXPECT_EQ(program_.Log().find("Lumbrix.Flow Screen: main menu"), std::string::npos);
+    ASSERT_EQ(Run(*display_, "--quit-after-frames 120"), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Lumbrix.Flow Screen: main menu"), std::string::npos) << program_.Log();
+}
+
+TEST_F(FlowProgramTest, AFinishedLevelIsSavedShownAndLeftForTheMenuWithTheBackKey) {
+    PutFileZero(1090);
+    const fs::path script = Script("600:shot:finish.png\n620:key:back\n");
+    ASSERT_EQ(Run(*display_, "--level 0 --input-script " + script.string() + " --quit-after-frames 720"), 0)
+        << program_.Err();
+    const std::string log = program_.Log();
+    const auto finished = log.find("Lumbrix.Flow Finished level 0: stars 1");
+    ASSERT_NE(finished, std::string::npos) << log;
+    EXPECT_NE(log.find("Lumbrix.Flow Screen: main menu", finished), std::string::npos) << log;
+    const std::string save = Saved("lumbrix_gamesave.json");
+    EXPECT_NE(save.find("\"SCORE_0_0\""), std::string::npos) << save;
+    EXPECT_NE(save.find("\"UNLOCKED_LEVELS_0\": 1"), std::string::npos) << save;
+    ASSERT_TRUE(fs::exists(program_.Folder() / "finish.png"));
+    fs::copy_file(program_.Folder() / "finish.png", fs::path(LUMBRIX_BUILD_DIR) / "flow-finish-view.png",
+                  fs::copy_options::overwrite_existing);
+}
+
+TEST_F(FlowProgramTest, FocusLossOpensThePausePanelWhoseSoundToggleSavesAtOnce) {
+    PutFileZero(1090);
+    // The default window on this screen is 1024 x 576: 0.96 pixels per unit; the sound toggle sits
+    // at (root width + 10 − 216, 60) units from the top left.
+    const fs::path script = Script("60:focus:lost\n61:focus:gained\n120:shot:pause.png\n130:826,58:tap\n");
+    ASSERT_EQ(Run(*display_, "--level 0 --input-script " + script.string() + " --quit-after-frames 134"), 0)
+        << program_.Err();
+    EXPECT_NE(Saved("lumbrix_preferences.json").find("\"SOUND_ON\": false"), std::string::npos)
+        << Saved("lumbrix_preferences.json");
+    ASSERT_TRUE(fs::exists(program_.Folder() / "pause.png"));
+    fs::copy_file(program_.Folder() / "pause.png", fs::path(LUMBRIX_BUILD_DIR) / "flow-pause-panel.png",
+                  fs::copy_options::overwrite_existing);
+}
+
+TEST_F(FlowProgramTest, AWideScreenIsPillarBoxedBetweenBlackBars) {
+    XvfbDisplay wide("2560x1080x24");
+    if (!wide.Running())
+        GTEST_SKIP() << "no wide X server";
+    PutFileZero(1090);
+    fs::create_directories(program_.Saves());
+    std::ofstream(program_.Saves() / "lumbrix_preferences.json")
+        << "{\n  \"PREFS_WINDOW_WIDTH\": 2560,\n  \"PREFS_WINDOW_HEIGHT\": 1080,\n"
+           "  \"PREFS_WINDOW_MAXIMIZED\": false,\n  \"PREFS_WINDOW_FULLSCREEN\": true\n}\n";
+    const fs::path script = Script("0:shot:first.png\n150:shot:later.png\n");
+    ASSERT_EQ(Run(wide, "--level 0 --input-script " + script.string() + " --quit-after-frames 152"), 0)
+        << program_.Err();
+    for (const char* shot : {"first.png", "later.png"}) {
+        SCOPED_TRACE(shot);
+        const FlowPicture picture = ReadFlowPicture(program_.Folder() / shot);
+        ASSERT_EQ(picture.Width, 2560);
+        ASSERT_EQ(picture.Height, 1080);
+        bool barsBlack = true;
+        for (int y = 0; y < picture.Height; y += 7) {
+            for (int x = 0; x < 320; x += 3)
+                barsBlack = barsBlack && picture.Black(x, y) && picture.Black(picture.Width - 1 - x, y);
+        }
+        EXPECT_TRUE(barsBlack);
+    }
+    // Once faded in, the level shows between the bars.
+    const FlowPicture later = ReadFlowPicture(program_.Folder() / "later.png");
+    int lit = 0;
+    for (int y = 0; y < later.Height; y += 5)
+        for (int x = 320; x < 2240; x += 5)
+            lit += later.Black(x, y) ? 0 : 1;
+    EXPECT_GT(lit, 1000);
+}
+
+} // namespace lumbrix::test::app
