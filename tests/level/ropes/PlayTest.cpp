@@ -327,6 +327,38 @@ TEST_F(RopesTest, AMovableStartIsCarriedToAFreeRopePointAndPinnedThere) {
     EXPECT_NEAR((ToVector2(pin->GetAnchorA()) - Vector2(16, 15)).Length(), 0.0f, 1e-2f);
 }
 
+TEST_F(RopesTest, AStrongRopeJoinedToTheHeroOnTheFloorSnapsWhenTheHeroIsCarriedAway) {
+    harness = MakeHarness(SampleLevel(1021));
+    std::vector<std::string> events = Play(*harness, 124,
+                                           {{120,
+                                             [&] {
+                                                 harness->SetTouch(1, {300, 122}, Phase::Begin);
+                                             }},
+                                            {122,
+                                             [&] {
+                                                 harness->SetTouch(1, {370, 124}, Phase::Move);
+                                             }},
+                                            {124, [&] {
+                                                 harness->SetTouch(1, {370, 124}, Phase::End);
+                                             }}});
+    ASSERT_EQ(Matching(events, "rope joined HeroBodyClip RopeCount 1").size(), 1u);
+    auto rope = Object<StrongSnotBodyClip>("rope");
+    auto hero = Object<HeroBodyClip>("hero");
+    events = Play(*harness, 180,
+                  {{180, [&] {
+                        World().SetTransform(hero->Body(), {800 / RopeUnit, 124 / RopeUnit}, 0, true);
+                    }}});
+    const std::vector<std::string> snapped = Matching(events, "rope snapped");
+    ASSERT_EQ(snapped.size(), 1u);
+    float d = 0, l0 = 0;
+    ASSERT_EQ(std::sscanf(snapped[0].c_str(), "frame 180: rope snapped d=%f L0=%f", &d, &l0), 2)
+        << snapped[0];
+    EXPECT_GT(d, 2 * l0);
+    EXPECT_NEAR(l0, rope->InitialDistance(), 0.01f);
+    EXPECT_FALSE(rope->Joined());
+    EXPECT_EQ(hero->RopeCount(), 0);
+}
+
 TEST(BackSnotRotationTest, UprightOnlyWhenTheWrappedOffsetLiesInMinus90To0) {
     const std::pair<float, bool> cases[] = {{0, false},   {-45, false}, {-89, false}, {-90, true},
                                             {10, true},   {180, true},  {-180, true}, {270, true},
