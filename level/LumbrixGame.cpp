@@ -686,6 +686,11 @@ void LumbrixGame::DisableRestart() {
     RefreshRestartButton();
 }
 
+void LumbrixGame::ShowExitPortal() {
+    if (auto exit = exit_.lock())
+        exit->ShowPortal();
+}
+
 void LumbrixGame::Finish(Vector2 position) {
     std::shared_ptr<Node> self = Hold();
     Log("finish");

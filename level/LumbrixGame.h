@@ -92,6 +92,8 @@ public:
     void EnableRestart();
     // When enabled: disabled, and the button shows it.
     void DisableRestart();
+    // The exit's portal appears; nothing without an exit.
+    void ShowExitPortal();
     // Restarts at once when |delay| < 0.0001, else after delay seconds of unpaused play.
     void Fail(float delay);
     // The level is won with the hero at position (pixels).

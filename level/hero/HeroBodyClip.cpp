@@ -23,7 +23,6 @@
 #include "level/hero/HeroTail.h"
 #include "level/physics/PhysicsUtil.h"
 #include "level/physics/PhysicsWorld.h"
-#include "objects/exits/EndLevelBodyClip.h"
 #include "objects/particles/Portal.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 
@@ -126,12 +125,7 @@ void HeroBodyClip::Init() {
         MakeBodyReady();
         ScheduleSelf(&HeroBodyClip::FirstRespawn, IsDerivedHero() ? 3.0f : 0.5f);
         // The exit is looked for when the time comes, so the order of the level's items does not matter.
-        Schedule(
-            [this] {
-                if (auto exit = Game().Exit())
-                    exit->ShowPortal();
-            },
-            1.6f);
+        Schedule([this] { Game().ShowExitPortal(); }, 1.6f);
         spawnPortal_ = ParticleSystem::Make<Portal>(&game, container_->Position(), "common/McFinishPart");
         Builder()->AddChildBefore(spawnPortal_, *container_);
         spawnPortal_->SetTargetScale(0.0f);
