@@ -12,6 +12,7 @@
 #include "level/LumbrixGame.h"
 #include "level/capabilities/ISnotLinked.h"
 #include "level/eyes/MonsterEye.h"
+#include "level/hero/BlackTail.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsUtil.h"
 #include "level/physics/Vectors.h"
@@ -87,6 +88,13 @@ void SnotBodyClip::Initialize() {
 
     startJointDef_ = RevoluteJointDef(Data()->World(), Data()->StartJoint.As<b2RevoluteJoint>());
     Game().AddPositionProvider({std::dynamic_pointer_cast<IVectorPositionProvider>(self), 1.0f});
+
+    if (Plain() && (Game().IsBlack() || Game().ChapterIndex() == 6) && Body() != nullptr) {
+        tail_ = std::make_shared<BlackTail>(Body(), BodyClip::Builder(),
+                                            Game().IsBlack() ? "snotTailTextureBlack" : "McTailTextureGreen");
+        tail_->Width = 20.0f;
+        Game().ContentNode()->AddChild(tail_, 3);
+    }
 
     const float r = static_cast<float>(tarvel2d::Maths::NextDouble());
     const float firstBlink = Game().LevelIndex() == 169 ? 5.0f + 3.0f * r : 1.0f + r;
@@ -322,6 +330,8 @@ void SnotBodyClip::Update(float dt) {
         if (Eye())
             Eye()->SetPosition(BaseClip()->Position());
     }
+    if (tail_)
+        tail_->UpdateNode(dt);
     const float target = active_ ? 1.0f : 0.5f;
     const float opacity = Sprite()->OpacityFloat();
     const float next =

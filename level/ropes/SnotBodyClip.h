@@ -19,6 +19,7 @@ class Touch;
 
 namespace lumbrix {
 
+class BlackTail;
 class ISnotLinked;
 class SnotEye;
 class SnotPoint;
@@ -105,6 +106,8 @@ public:
     bool Active() const { return active_; }
     void SetActive(bool value) { active_ = value; }
     const std::shared_ptr<tarvel2d::Node>& Highlight() const { return highlight_; }
+    // The trail of a plain rope in the black style or chapter index 6, else none.
+    const std::shared_ptr<BlackTail>& Tail() const { return tail_; }
     // Events for probes ("rope joined HeroBodyClip RopeCount 1").
     void Report(const std::string& line) const;
     // The touch position in physics units.
@@ -150,6 +153,7 @@ private:
     bool movable_ = false;
     bool active_ = true;
     std::shared_ptr<tarvel2d::Node> highlight_;
+    std::shared_ptr<BlackTail> tail_;
     std::optional<tarvel2d::CosChanger> highlightPulse_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/scene/VisualState.h"
 #include "engine/scene/primitives/PrimitivesDrawing.h"
+#include "level/hero/BlackTail.h"
 #include "level/ropes/BlackSnotSprite.h"
 #include "level/ropes/LongNeckSprite.h"
 #include "level/ropes/SpringSnotSprite.h"
@@ -90,6 +91,13 @@ TEST_F(RopesTest, TheRopesSpriteFollowsItsBodiesAndTheStylesColourIt) {
         const NeckPair first = sprite.Pairs().front();
         EXPECT_NEAR(((first.First + first.Second) / 2.0f - s).Length(), 0.0f, 1e-2f);
         EXPECT_NEAR((first.First - first.Second).Length(), 28.0f, 1e-2f);
+
+        // A plain rope leaves a trail in the dark styles, 20 pixels wide.
+        ASSERT_EQ(rope->Tail() != nullptr, chapter == 1 || chapter == 6) << "chapter " << chapter;
+        if (rope->Tail()) {
+            EXPECT_EQ(rope->Tail()->Width, 20.0f);
+            EXPECT_EQ(rope->Tail()->Body(), rope->Body());
+        }
 
         sprite.ApplyOpacity(0.5f);
         const Color neck = sprite.NeckVertices()[0].Color;
