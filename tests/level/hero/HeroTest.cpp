@@ -334,6 +334,35 @@ TEST_F(HeroTest, AHeroItemWithoutABodyFailsTheLoadNamingTheFileAndItem) {
     }
 }
 
+TEST_F(HeroTest, ATeleportLeavesTheOldTrailAtTheEnteredPortalWhereItAgesOutAndANewOneFollows) {
+    Open(SampleLevel(1011), 1);
+    UntilPlaying();
+    // Moving, so the trail has points.
+    for (int i = 0; i < 20; ++i)
+        harness->Step([&] { Body().SetLinearVelocity({4.0f, 0.0f}); });
+    // Any object with a body serves as the entered portal; here the hero itself.
+    const std::shared_ptr<BodyClip> portal = Level().Hero();
+    const b2Vec2 entered = portal->Body()->GetPosition();
+    ASSERT_EQ(Hero().BlackTails()->size(), 1u);
+    const std::shared_ptr<BlackTail> old = Hero().BlackTails()->front();
+    int sent = 0;
+    Hero().TeleportEvent().AddListener([&sent] { ++sent; });
+    Hero().Teleport(*portal);
+    Hero().AfterTeleport();
+    EXPECT_EQ(sent, 1);
+    ASSERT_EQ(Hero().BlackTails()->size(), 2u);
+    EXPECT_EQ(Hero().BlackTails()->back(), old);
+    EXPECT_EQ(old->Body(), nullptr);
+    EXPECT_EQ(old->FixedHead(), (tarvel2d::Vector2{entered.x, entered.y}));
+    EXPECT_EQ(old->Layer(), -3);
+    EXPECT_EQ(Hero().BlackTails()->front()->Body(), &Body());
+    // Its points age out; then the hero drops it.
+    for (int i = 0; i < 60; ++i)
+        harness->Step();
+    EXPECT_EQ(Hero().BlackTails()->size(), 1u);
+    EXPECT_EQ(old->Parent(), nullptr);
+}
+
 // Ribbon and trail on their own.
 
 TEST(HeroTailTest, TheRibbonRestsAtHalfLengthStretchesWithSpeedAndStaysAboveTheGround) {
