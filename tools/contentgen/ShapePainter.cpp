@@ -552,23 +552,26 @@ void Stone(Look& k) {
 // frame, 7-11 squeeze a creature in (the mouth purses and the coil presses down).
 void Spring(Look& k) {
     int f = k.Row.IsClip ? k.Frame : 7;
+    // "origin=base": the spring stands in the top half, its base plate on the image's centre (the view's
+    // origin), so that a shadow placed there shows under it.
+    const double H = k.Row.Setting("origin") == "base" ? k.H / 2 : k.H;
     double open = f <= 7 ? 1.0 - 0.55 * f / 7.0 : 0.45 - 0.35 * (f - 7) / 4.0;
     double press = f <= 7 ? 1.0 + 0.12 * (7 - f) / 7.0 : 1.0 - 0.3 * (f - 7) / 4.0;
-    double cx = k.W / 2, baseY = k.H * 0.92;
-    double coilTop = baseY - k.H * 0.5 * press;
+    double cx = k.W / 2, baseY = H * 0.92;
+    double coilTop = baseY - H * 0.5 * press;
     Colour lips = k.Fill, metal = Rgb(0x8A94A0);
     // Base plate and coil.
-    k.C.Fill(RoundBox(cx, baseY, k.W * 0.3, k.H * 0.06, 3), Dark(metal, 0.3));
+    k.C.Fill(RoundBox(cx, baseY, k.W * 0.3, H * 0.06, 3), Dark(metal, 0.3));
     int turns = 5;
     for (int i = 0; i < turns; ++i) {
         double y = baseY - (baseY - coilTop) * (i + 0.5) / turns;
-        k.C.Fill(Ring(Ellipse(cx, y, k.W * 0.22, k.H * 0.06), k.H * 0.035), Dark(metal, 0.15));
-        k.C.Fill(Both(Ring(Ellipse(cx, y, k.W * 0.22, k.H * 0.06), k.H * 0.02),
+        k.C.Fill(Ring(Ellipse(cx, y, k.W * 0.22, H * 0.06), H * 0.035), Dark(metal, 0.15));
+        k.C.Fill(Both(Ring(Ellipse(cx, y, k.W * 0.22, H * 0.06), H * 0.02),
                       [=](double, double yy) { return yy - y; }),
                  Light(metal, 0.4));
     }
     // The mouth: lips round a dark opening, wider when puffing.
-    double my = coilTop - k.H * 0.12, mw = k.W * 0.42, mh = k.H * 0.2;
+    double my = coilTop - H * 0.12, mw = k.W * 0.42, mh = H * 0.2;
     k.C.Fill(Ellipse(cx, my, mw, mh), Dark(lips, 0.5));
     k.C.Shade(Ellipse(cx, my, mw * 0.95, mh * 0.9),
               [&](double, double y) { return Mix(Light(lips, 0.3), lips, Clamp01((y - my) / mh + 0.5)); });
