@@ -454,7 +454,8 @@ void SpringBodyClip::UpdateSuckingClip() {
     if (!view_)
         return;
     b2Body* held = StickedBody();
-    const float k = held != nullptr && held->GetType() == b2_dynamicBody
+    // A spring of no size (a view scaled to 0) has no depth to show.
+    const float k = held != nullptr && held->GetType() == b2_dynamicBody && suckRadius_ > 0.0f
                         ? std::min(relativePosition_.Y / suckRadius_, 1.0f)
                         : 0.0f;
     view_->Player().SetCurrentFrame(RestFrame + std::max(5.0f * (1.0f - k) - 1.0f, 0.0f));

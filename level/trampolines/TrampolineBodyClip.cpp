@@ -286,7 +286,8 @@ void TrampolineBodyClip::Launch() {
         return;
     const tarvel2d::Vector2 v = restCentre_ - TrampolineVec(centre->GetWorldCenter());
     const float s = v.Length();
-    if (s <= RestStretch)
+    // A band of no length has no stretch range to scale the power by.
+    if (s <= RestStretch || !(stretchRange_ > 0.0f))
         return;
     const std::vector<b2Body*> band = Data()->Bodies;
     launched_.clear();
