@@ -122,8 +122,9 @@ TEST_F(PlasticineDrawTest, EachStyleHasItsFillBandTopEdgeRimAndOutlineKind) {
                 << c.Chapter << " item " << item->Part().SegmentIndex();
         }
         EXPECT_EQ(unlit == 0, c.Chapter == 1 || c.Chapter == 3 || c.Chapter == 6) << c.Chapter;
-        if (c.Chapter == 1)
+        if (c.Chapter == 1) {
             EXPECT_EQ(Level().Light().LightTransparent, Color(26, 70, 99, 0));
+        }
         // The fill lies under the band, 15.625 pixels below each filled segment's surface.
         for (PlasticineItem* item : Items()) {
             const int32_t index = item->Part().FillVertexIndex();
@@ -184,10 +185,11 @@ TEST_F(PlasticineDrawTest, ASegmentIsLitStrictlyWithin77DegreesOfTheLightAndMirr
         const float away = rim.Intensity();
         lightAt(0.3f);
         const float toward = rim.Intensity();
-        if (chapter == 3)
+        if (chapter == 3) {
             EXPECT_NEAR(away, toward, 1e-4f);
-        else
+        } else {
             EXPECT_EQ(away, 0.0f);
+        }
     }
 }
 

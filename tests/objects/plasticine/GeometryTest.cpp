@@ -109,8 +109,9 @@ TEST(PlasticineOutline, SquaresStripsAndTwoPointLoopsAreCutIntoShortPieces) {
     const std::vector<Vector2> line = {{0, 0}, {3, 0}, {6, 0}, {6, -1}, {0, -1}};
     const std::vector<Vector2> straight = SurfaceCreator::GetVertices(line, 0.6f);
     for (const Vector2& p : straight)
-        if (p.X > 1.6f && p.X < 4.4f && p.Y > -0.01f)
+        if (p.X > 1.6f && p.X < 4.4f && p.Y > -0.01f) {
             EXPECT_NEAR(p.Y, 0.0f, 1e-5f);
+        }
 }
 
 TEST(PlasticineOutline, OutlinesThatCannotBeCutFailNamingThePoints) {
