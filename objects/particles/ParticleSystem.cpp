@@ -13,14 +13,14 @@ namespace lumbrix {
 namespace {
 
 const std::shared_ptr<const tarvel2d::ISpriteData>&
-Checked(const std::shared_ptr<const tarvel2d::ISpriteData>& sprite) {
+CheckedParticleSprite(const std::shared_ptr<const tarvel2d::ISpriteData>& sprite) {
     if (!sprite)
         throw tarvel2d::ArgumentNullException("sprite");
     return sprite;
 }
 
 // Divides with a zero size left as it is: a frame of no size has nothing to register.
-float Over(float value, float size) {
+float ParticleOver(float value, float size) {
     return size != 0.0f ? value / size : value;
 }
 
@@ -32,7 +32,7 @@ ParticleSystem::ParticleSystem(std::shared_ptr<const tarvel2d::IMovieClipData> c
 }
 
 ParticleSystem::ParticleSystem(std::shared_ptr<const tarvel2d::ISpriteData> sprite, int count)
-    : MultiframeSprite(Checked(sprite)), sprite_(sprite), initialCount_(count) {}
+    : MultiframeSprite(CheckedParticleSprite(sprite)), sprite_(sprite), initialCount_(count) {}
 
 void ParticleSystem::Init() {
     AddParticles(initialCount_);
@@ -40,7 +40,7 @@ void ParticleSystem::Init() {
 
 namespace {
 
-tarvel2d::Tarvel2DGame& RunningGame() {
+tarvel2d::Tarvel2DGame& ParticleRunningGame() {
     tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance();
     if (game == nullptr)
         throw tarvel2d::InvalidOperationException(
@@ -51,11 +51,11 @@ tarvel2d::Tarvel2DGame& RunningGame() {
 } // namespace
 
 std::shared_ptr<const tarvel2d::ISpriteData> ParticleSystem::LoadSprite(const std::string& name) {
-    return RunningGame().LoadSpriteData(name);
+    return ParticleRunningGame().LoadSpriteData(name);
 }
 
 std::shared_ptr<const tarvel2d::IMovieClipData> ParticleSystem::LoadClip(const std::string& name) {
-    return RunningGame().LoadMovieClipData(name);
+    return ParticleRunningGame().LoadMovieClipData(name);
 }
 
 int ParticleSystem::RandomFrame() const {
@@ -164,7 +164,7 @@ void ParticleSystem::AnchorParticle(Particle& particle, int frame) const {
     } else {
         hang = Anchor() * Size();
     }
-    particle.SetAnchor({Over(hang.X, size.X), Over(hang.Y, size.Y)});
+    particle.SetAnchor({ParticleOver(hang.X, size.X), ParticleOver(hang.Y, size.Y)});
 }
 
 void ParticleSystem::Revive(std::shared_ptr<Particle> particle) {

@@ -16,10 +16,10 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float Pi = GravityParticleSystem::Pi;
-constexpr float MaxStep = 0.03333334f;
+constexpr float SatellitePi = GravityParticleSystem::Pi;
+constexpr float SatelliteMaxStep = 0.03333334f;
 
-float Uniform() {
+float SatelliteUniform() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
 }
 
@@ -30,9 +30,9 @@ Satellite::Satellite(LumbrixGame* game, std::shared_ptr<Particle> particle,
     : particle_(std::move(particle)), owner_(owner), centre_(centre) {
     if (!particle_)
         throw tarvel2d::ArgumentNullException("particle");
-    speed_ = (15.0f + 10.0f * Uniform()) * 2.0f;
+    speed_ = (15.0f + 10.0f * SatelliteUniform()) * 2.0f;
     bool chapter5 = game != nullptr && game->ChapterIndex() == 5;
-    turnSpeed_ = chapter5 ? 0.12f + 0.08f * Uniform() : 0.18f + 0.1f * Uniform();
+    turnSpeed_ = chapter5 ? 0.12f + 0.08f * SatelliteUniform() : 0.18f + 0.1f * SatelliteUniform();
     angle_ = angle;
     particle_->SetPosition(centre);
     game_ = game;
@@ -52,13 +52,13 @@ tarvel2d::Vector2 Satellite::TargetPosition() const {
 }
 
 void Satellite::Update(float dt) {
-    float step = std::min(dt, MaxStep);
+    float step = std::min(dt, SatelliteMaxStep);
     tarvel2d::Vector2 target = TargetPosition();
     tarvel2d::Vector2 position = particle_->Position();
     float toward = static_cast<float>(
         std::atan2(static_cast<double>(target.Y - position.Y), static_cast<double>(target.X - position.X)));
     // The target's direction within half a turn of the heading, so the turn takes the short way.
-    toward = tarvel2d::Maths::SimplifyAngle(toward, angle_ - Pi, 2.0f * Pi);
+    toward = tarvel2d::Maths::SimplifyAngle(toward, angle_ - SatellitePi, 2.0f * SatellitePi);
     angle_ = tarvel2d::Maths::StepTo(angle_, toward, turnSpeed_ * step * 30.0f);
     tarvel2d::Vector2 heading{static_cast<float>(std::cos(static_cast<double>(angle_))),
                               static_cast<float>(std::sin(static_cast<double>(angle_)))};

@@ -47,6 +47,7 @@ public:
     LumbrixGame* Game() const { return game_; }
     // None when there is none or it is gone.
     std::shared_ptr<BodyClip> Owner() const { return owner_.lock(); }
+    void SetOwner(const std::shared_ptr<BodyClip>& owner) { owner_ = owner; }
     // Radians.
     float Angle() const { return angle_; }
     void SetAngle(float angle) { angle_ = angle; }

@@ -13,8 +13,8 @@ namespace lumbrix {
 
 namespace {
 
-Weather Fill(std::shared_ptr<GravityParticleSystem> system, std::string kind, bool inBackground, int layer,
-             int count) {
+Weather WeatherFill(std::shared_ptr<GravityParticleSystem> system, std::string kind, bool inBackground,
+                    int layer, int count) {
     system->CreateBetweenBounds(count);
     Weather weather;
     weather.System = std::move(system);
@@ -35,16 +35,16 @@ Weather Weather::Create(int chapter, bool isBlack, bool isWhite, tarvel2d::Vecto
     if (chapter == 6)
         return {};
     if (isWhite)
-        return Fill(ParticleSystem::Make<WhiteSnow>(), "WhiteSnow", false, -1, 40);
+        return WeatherFill(ParticleSystem::Make<WhiteSnow>(), "WhiteSnow", false, -1, 40);
     if (chapter == 2)
-        return Fill(ParticleSystem::Make<SnowFall>(), "SnowFall", false, 11, 40);
+        return WeatherFill(ParticleSystem::Make<SnowFall>(), "SnowFall", false, 11, 40);
     if (isBlack)
-        return Fill(ParticleSystem::Make<BlueLights>(), "BlueLights", true, -9, 20);
+        return WeatherFill(ParticleSystem::Make<BlueLights>(), "BlueLights", true, -9, 20);
     if (chapter == 4)
-        return Fill(ParticleSystem::Make<LastParticles>(), "LastParticles", false, 11, 40);
+        return WeatherFill(ParticleSystem::Make<LastParticles>(), "LastParticles", false, 11, 40);
     if (chapter == 5)
-        return Fill(ParticleSystem::Make<ValentineFall>(levelSize), "ValentineFall", false, -2, 25);
-    return Fill(ParticleSystem::Make<BlackFall>(), "BlackFall", false, -2, 40);
+        return WeatherFill(ParticleSystem::Make<ValentineFall>(levelSize), "ValentineFall", false, -2, 25);
+    return WeatherFill(ParticleSystem::Make<BlackFall>(), "BlackFall", false, -2, 40);
 }
 
 } // namespace lumbrix
