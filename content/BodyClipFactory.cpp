@@ -8,6 +8,11 @@
 #include "level/physics/PhysicsWorld.h"
 #include "level/springs/SpringBodyClip.h"
 #include "level/trampolines/TrampolineBodyClip.h"
+#include "objects/devices/DragableBodyClip.h"
+#include "objects/devices/RoundDragBodyClip.h"
+#include "objects/exits/EndLastLevelBodyClip.h"
+#include "objects/exits/EndLevelBodyClip.h"
+#include "objects/exits/EnergyBodyClip.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
@@ -19,12 +24,8 @@
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
 #include "content/builder/standins/DestroyOnHitClip.h"
-#include "content/builder/standins/DragableBodyClip.h"
 #include "content/builder/standins/EndHeroBodyClip.h"
-#include "content/builder/standins/EndLastLevelBodyClip.h"
-#include "content/builder/standins/EndLevelBodyClip.h"
 #include "content/builder/standins/EndRoseBodyClip.h"
-#include "content/builder/standins/EnergyBodyClip.h"
 #include "content/builder/standins/FadeHint.h"
 #include "content/builder/standins/FlyBodyClip.h"
 #include "content/builder/standins/JoinableSpringBodyClip.h"
@@ -45,7 +46,6 @@
 #include "content/builder/standins/RotatableSpringBodyClip.h"
 #include "content/builder/standins/RotatableSpringHint.h"
 #include "content/builder/standins/RotatorBodyClip.h"
-#include "content/builder/standins/RoundDragBodyClip.h"
 #include "content/builder/standins/SimpleSpikesBodyClip.h"
 #include "content/builder/standins/SlingshotHint.h"
 #include "content/builder/standins/SnotLinkHint.h"
@@ -74,6 +74,14 @@ template <class T> Maker OnBody() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         return std::static_pointer_cast<BodyClip>(
             BodyClip::Make<T>(&builder, item.AsBody(), std::move(view), std::move(config)));
+    };
+}
+// Set up once shared (it registers with its running level or makes what circles it).
+template <class T> Maker InitOnBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto object = BodyClip::Make<T>(&builder, item.AsBody(), std::move(view), std::move(config));
+        object->Init();
+        return std::static_pointer_cast<BodyClip>(object);
     };
 }
 template <class T> Maker GameOnBody() {
@@ -227,16 +235,16 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"FlyBodyClip", OnBody<standin::FlyBodyClip>()},
         {"KaktusBodyClip", GameSpriteOnBody<standin::KaktusBodyClip>()},
         {"LeafBodyClip", GameSpriteWithoutBody<standin::LeafBodyClip>()},
-        {"EndLevelBodyClip", OnBody<standin::EndLevelBodyClip>()},
-        {"EndLastLevelBodyClip", OnBody<standin::EndLastLevelBodyClip>()},
-        {"EnergyBodyClip", OnBody<standin::EnergyBodyClip>()},
+        {"EndLevelBodyClip", InitOnBody<EndLevelBodyClip>()},
+        {"EndLastLevelBodyClip", InitOnBody<EndLastLevelBodyClip>()},
+        {"EnergyBodyClip", InitOnBody<EnergyBodyClip>()},
         {"TeleportBodyClip", OnBody<standin::TeleportBodyClip>()},
         {"SimpleSpikesBodyClip", OnBody<standin::SimpleSpikesBodyClip>()},
         {"SpikesFlowerBodyClip", GameOnBody<standin::SpikesFlowerBodyClip>()},
         {"DestroyOnHitClip", OnBody<standin::DestroyOnHitClip>()},
         {"StoneBodyClip", OnBody<standin::StoneBodyClip>()},
-        {"DragableBodyClip", GameOnBody<standin::DragableBodyClip>()},
-        {"RoundDragBodyClip", GameOnBody<standin::RoundDragBodyClip>()},
+        {"DragableBodyClip", InitOnBody<DragableBodyClip>()},
+        {"RoundDragBodyClip", InitOnBody<RoundDragBodyClip>()},
         {"RotatorBodyClip", GameOnBody<standin::RotatorBodyClip>()},
         {"StickyBodyClip", Sticky()},
         {"RoseBodyClip", OnBody<standin::RoseBodyClip>()},

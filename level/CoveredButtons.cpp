@@ -3,7 +3,6 @@
 #include "content/BodyClip.h"
 #include "content/builder/LevelBuilderBase.h"
 #include "content/builder/standins/EndHeroBodyClip.h"
-#include "content/builder/standins/EnergyBodyClip.h"
 #include "engine/input/Touch.h"
 #include "engine/util/Maths.h"
 #include "engine/util/Matrix4x4.h"
@@ -12,6 +11,7 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
+#include "objects/exits/EnergyBodyClip.h"
 #include "flow/widgets/Button.h"
 
 #include <box2d/b2_circle_shape.h>
@@ -70,7 +70,7 @@ bool CoveredButtons::IsInteractive(const BodyClip& object) {
     return dynamic_cast<const IClickable*>(&object) != nullptr ||
            dynamic_cast<const HeroBodyClip*>(&object) != nullptr ||
            dynamic_cast<const standin::EndHeroBodyClip*>(&object) != nullptr ||
-           typeid(object) == typeid(standin::EnergyBodyClip);
+           typeid(object) == typeid(EnergyBodyClip);
 }
 
 bool CoveredButtons::IsCovered(Button& button) {

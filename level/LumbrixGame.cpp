@@ -5,7 +5,6 @@
 #include "content/BodyClip.h"
 #include "content/builder/ItemValues.h"
 #include "content/builder/LumbrixLevelBuilder.h"
-#include "content/builder/standins/EndLevelBodyClip.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "content/levels/LevelValue.h"
@@ -44,10 +43,12 @@
 #include "level/physics/PhysicsUtil.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/standins/WindManager.h"
+#include "objects/exits/EndLevelBodyClip.h"
 #include "objects/particles/GroundFall.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineConstants.h"
 #include "objects/particles/ParticleSystem.h"
+#include "objects/particles/Portal.h"
 #include "objects/particles/Weather.h"
 
 #include <box2d/b2_body.h>
@@ -437,6 +438,8 @@ void LumbrixGame::OnLevelBuilt(const Level& level) {
     if (weather_) {
         PlaceProcessed(weather_, weather.InBackground ? *backgroundLayer_ : *content, weather.Layer);
         Log("weather " + weather.Kind + " " + std::to_string(weather.Count));
+    } else {
+        Log("weather none");
     }
 
     const char* dust = isWhite_ ? "chapter4/McDustWhite" : "common/McDust";
@@ -820,8 +823,8 @@ void LumbrixGame::HideButton(const std::shared_ptr<Button>& button) {
 }
 
 void LumbrixGame::HideBonuses() {
-    if (auto exit = exit_.lock())
-        exit->SetPortalVisible(false);
+    if (auto exit = exit_.lock(); exit && exit->GetPortal())
+        exit->GetPortal()->SetVisible(false);
     if (energySystem_) {
         energySystem_->SetVisible(false);
         energySystem_->SetOpacityFloat(0.0f);
@@ -830,7 +833,8 @@ void LumbrixGame::HideBonuses() {
 
 void LumbrixGame::ShowBonuses() {
     if (auto exit = exit_.lock()) {
-        exit->SetPortalVisible(true);
+        if (exit->GetPortal())
+            exit->GetPortal()->SetVisible(true);
         exit->ShowPortal();
     }
     if (energySystem_) {

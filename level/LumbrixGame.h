@@ -35,6 +35,7 @@ class Button;
 class FinishView;
 class PausePanel;
 class CoveredButtons;
+class EndLevelBodyClip;
 class GravityParticleSystem;
 class HeroBodyClip;
 class GroundFall;
@@ -46,7 +47,6 @@ class LumbrixLevelBuilder;
 class ParticleSystem;
 class TouchPositionProvider;
 namespace standin {
-class EndLevelBodyClip;
 class WindManager;
 } // namespace standin
 
@@ -144,8 +144,8 @@ public:
     // The level's hero and a target for eyes with weight 5.
     void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero);
     std::shared_ptr<HeroBodyClip> Hero() const { return hero_.lock(); }
-    void SetExit(const std::shared_ptr<standin::EndLevelBodyClip>& exit) { exit_ = exit; }
-    std::shared_ptr<standin::EndLevelBodyClip> Exit() const { return exit_.lock(); }
+    void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) { exit_ = exit; }
+    std::shared_ptr<EndLevelBodyClip> Exit() const { return exit_.lock(); }
     void SetBalloon(const std::shared_ptr<BodyClip>& balloon) { balloon_ = balloon; }
     std::shared_ptr<BodyClip> Balloon() const { return balloon_.lock(); }
     void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) { bonusReceiver_ = receiver; }
@@ -331,7 +331,7 @@ private:
     std::shared_ptr<ParticleSystem> grass_;
     std::shared_ptr<ParticleSystem> energySystem_;
     std::shared_ptr<GroundFall> groundFall_;
-    std::weak_ptr<standin::EndLevelBodyClip> exit_;
+    std::weak_ptr<EndLevelBodyClip> exit_;
     std::weak_ptr<BodyClip> bonusReceiver_;
     std::weak_ptr<BodyClip> balloon_;
     std::shared_ptr<tarvel2d::ClickableLayer> hud_;

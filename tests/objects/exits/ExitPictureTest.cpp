@@ -1,0 +1,262 @@
+// The one-level program's shell on the software device draws sample level 1030: the open exit
+// ring and the energies' sparks where the exit and the energies are (build/exit-energy.png), and
+// in the black style the rising lights (build/weather-black.png).
+#include "content/builder/LevelBuilderBase.h"
+#include "engine/content/FileLoader.h"
+#include "engine/scene/RootNode.h"
+#include "engine/scene/VisualState.h"
+#include "engine/sound/NullAudioBackend.h"
+#include "engine/util/Log.h"
+#include "engine/util/Matrix4x4.h"
+#include "flow/LevelApplication.h"
+#include "level/LumbrixGame.h"
+#include "objects/exits/EndLevelBodyClip.h"
+#include "objects/exits/EnergyBodyClip.h"
+#include "objects/exits/EnergyPart.h"
+#include "objects/particles/GravityParticleSystem.h"
+#include "objects/particles/Portal.h"
+#include "platform/entry/DesktopOptions.h"
+#include "platform/host/MemoryWindowSettings.h"
+#include "platform/host/SdlApplication.h"
+#include "platform/host/WindowPreferences.h"
+#include "platform/render/CanvasRenderer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XvfbDisplay.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace lumbrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ShotWidth = 800;
+constexpr int ShotHeight = 600;
+
+// Keeps the warnings and errors the run logs.
+class PictureLog : public tarvel2d::ILoggerFactory {
+public:
+    bool IsEnabled(const std::string&, tarvel2d::LogLevel level) const override {
+        return level >= tarvel2d::LogLevel::Warning;
+    }
+    void Write(const tarvel2d::LogEntry& entry) override { Lines += entry.Message + "\n"; }
+    std::string Lines;
+};
+
+struct Rgb {
+    int R, G, B;
+};
+
+class ExitPictureTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!display_->Running())
+            GTEST_SKIP() << "Xvfb could not start";
+        setenv("DISPLAY", display_->Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    // Content that is the build's, with the texts beside it as beside the program, and sample 1030
+    // under its own number and under another that plays it in another chapter.
+    fs::path ContentWithLevel(int number) {
+        const fs::path build(LUMBRIX_BUILD_DIR);
+        const fs::path built = build / "Assets/Content";
+        const fs::path content = folder_.Path() / "Assets/Content";
+        fs::create_directories(content);
+        fs::create_directory_symlink(build / "Resources", folder_.Path() / "Resources");
+        // The shell reads the texts beside the running program, which here is the test; another
+        // test may be making the same link.
+        std::error_code ignored;
+        fs::create_directory_symlink(build / "Resources",
+                                     fs::path(tarvel2d::FileLoader::BaseDirectory()) / "Resources", ignored);
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "Levels")
+                fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+        for (const char* bucket : {"", "16X9", "4X3"}) {
+            fs::create_directories(content / "Levels" / bucket);
+            for (const int copy : {1030, number})
+                if (!fs::exists(content / "Levels" / bucket /
+                                ("level" + std::to_string(copy) + "iPhone.xml")))
+                    fs::copy_file(built / "Levels" / bucket / "level1030iPhone.xml",
+                                  content / "Levels" / bucket /
+                                      ("level" + std::to_string(copy) + "iPhone.xml"));
+        }
+        return content;
+    }
+
+    // Plays the level in the shell, frames of 1/60 s, until ready says so (at most 600 frames),
+    // then hands over the level and the last frame.
+    void Play(int number, const std::function<bool(LumbrixGame&)>& ready,
+              const std::function<void(LumbrixGame&, const std::vector<uint8_t>&)>& check) {
+        const fs::path content = ContentWithLevel(number);
+        MemoryWindowSettings settings;
+        settings.SetInt(WindowPreferences::WidthKey, ShotWidth);
+        settings.SetInt(WindowPreferences::HeightKey, ShotHeight);
+        settings.SetBool(WindowPreferences::MaximizedKey, false);
+        settings.SetBool(WindowPreferences::FullScreenKey, false);
+        tarvel2d::NullAudioBackend audio;
+        const DesktopOptions options = DesktopOptions::Parse({"--renderer", "software"});
+        SdlApplication shell(
+            audio, options, folder_.Path().string(),
+            [number, content] { return std::make_unique<LevelApplication>(number, content.string()); },
+            [] {
+                ShellRenderer made;
+                auto renderer = std::make_unique<CanvasRenderer>();
+                CanvasRenderer* target = renderer.get();
+                made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
+                    target->SetTarget(&canvas, width, height);
+                };
+                made.Renderer = std::move(renderer);
+                return made;
+            },
+            settings);
+        auto log = std::make_shared<PictureLog>();
+        const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
+        tarvel2d::Log::SetFactory(log);
+        shell.SetCaptureFrames(true);
+        shell.Start();
+        auto& application = static_cast<LevelApplication&>(shell.Game());
+        application.Update(0.0f);
+        for (int frame = 1; frame <= 600; ++frame) {
+            shell.PumpEvents();
+            application.Update(1.0f / 60.0f);
+            shell.DrawFrame();
+            if (application.Level() == nullptr || ready(*application.Level()))
+                break;
+        }
+        tarvel2d::Log::SetFactory(previous);
+        EXPECT_FALSE(application.Failed()) << log->Lines;
+        if (application.Level() != nullptr && shell.LastFrame().size() == ShotWidth * ShotHeight * 4u)
+            check(*application.Level(), shell.LastFrame());
+        else
+            ADD_FAILURE() << "no level or no frame";
+        shell.Dispose();
+        SDL_Quit();
+    }
+
+    static void Save(const std::vector<uint8_t>& frame, const std::string& name) {
+        const std::string shot = std::string(LUMBRIX_BUILD_DIR) + "/" + name;
+        stbi_write_png(shot.c_str(), ShotWidth, ShotHeight, 4, frame.data(), ShotWidth * 4);
+    }
+
+    // Where a point of the level (pixels, y up) lands in the frame: the level's width spans the
+    // picture between the black bars at its sides, and this level, wider than the window, has its
+    // top at the top.
+    static tarvel2d::Vector2 OnScreen(const LumbrixGame& level, const std::vector<uint8_t>& frame,
+                                      tarvel2d::Vector2 point) {
+        const std::size_t row = static_cast<std::size_t>(ShotHeight / 4) * ShotWidth;
+        const auto lit = [&](int x) {
+            const std::size_t i = (row + static_cast<std::size_t>(x)) * 4;
+            return frame[i] > 8 || frame[i + 1] > 8 || frame[i + 2] > 8;
+        };
+        int left = 0;
+        while (left < ShotWidth - 1 && !lit(left))
+            ++left;
+        int right = ShotWidth - 1;
+        while (right > left && !lit(right))
+            --right;
+        const float k = static_cast<float>(right - left + 1) / level.LevelSize().X;
+        return {static_cast<float>(left) + k * point.X, k * (level.LevelSize().Y - point.Y)};
+    }
+
+    // How many pixels within the radius of the place have the look asked for.
+    static int Near(const std::vector<uint8_t>& frame, tarvel2d::Vector2 at, int radius,
+                    const std::function<bool(Rgb)>& look) {
+        int found = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const int x = static_cast<int>(at.X) + dx;
+                const int y = static_cast<int>(at.Y) + dy;
+                if (x < 0 || y < 0 || x >= ShotWidth || y >= ShotHeight ||
+                    dx * dx + dy * dy > radius * radius)
+                    continue;
+                const std::size_t i =
+                    (static_cast<std::size_t>(y) * ShotWidth + static_cast<std::size_t>(x)) * 4;
+                found += look({frame[i], frame[i + 1], frame[i + 2]}) ? 1 : 0;
+            }
+        return found;
+    }
+
+    TempFolder folder_;
+    static inline XvfbDisplay* display_ = nullptr;
+};
+
+TEST_F(ExitPictureTest, TheOpenRingAndTheEnergySparksAreDrawnWhereTheExitAndTheEnergiesAre) {
+    // The shot is taken as soon as the ring is open.
+    Play(
+        1030,
+        [](LumbrixGame& level) {
+            return level.Exit() && level.Exit()->GetPortal() &&
+                   level.Exit()->GetPortal()->CurrentScale() >= 0.999f;
+        },
+        [](LumbrixGame& level, const std::vector<uint8_t>& frame) {
+            Save(frame, "exit-energy.png");
+            std::shared_ptr<EndLevelBodyClip> exit = level.Exit();
+            ASSERT_NE(exit, nullptr);
+            ASSERT_NE(exit->GetPortal(), nullptr);
+            Portal& portal = *exit->GetPortal();
+            EXPECT_NEAR(portal.CurrentScale(), 1.0f, 1e-3f) << "the ring is open";
+            const tarvel2d::Vector2 centre = OnScreen(level, frame, exit->PositionVec() * 30.0f);
+            EXPECT_GT(centre.X, ShotWidth * 0.8f) << "the exit is at the bottom right";
+            EXPECT_GT(centre.Y, ShotHeight * 0.5f);
+
+            // The purple sparks add up to a near white about the exit, and nowhere near the
+            // energies; the energies' yellow sparks circle each energy still waiting.
+            const auto spark = [](Rgb c) { return c.R >= 230 && c.G >= 230 && c.B >= 230; };
+            const auto yellow = [](Rgb c) { return c.R >= 200 && c.G >= 160 && c.B <= 140; };
+            EXPECT_GE(Near(frame, centre, 20, spark), 20) << "the ring";
+            EXPECT_EQ(Near(frame, centre, 20, yellow), 0);
+            int waiting = 0;
+            for (const auto& [id, object] : level.Builder()->Objects()) {
+                auto energy = std::dynamic_pointer_cast<EnergyBodyClip>(object);
+                if (!energy || energy->Collected())
+                    continue;
+                ++waiting;
+                const tarvel2d::Vector2 at = OnScreen(level, frame, energy->PositionVec() * 30.0f);
+                EXPECT_GE(Near(frame, at, 20, yellow), 20) << id;
+                EXPECT_EQ(Near(frame, at, 20, spark), 0) << id;
+            }
+            EXPECT_GE(waiting, 2) << "the shot is taken before the hero reaches most energies";
+        });
+}
+
+TEST_F(ExitPictureTest, TheBlackStyleDrawsItsRisingLights) {
+    Play(
+        1130, [](LumbrixGame& level) { return level.FrameCount() >= 60; },
+        [](LumbrixGame& level, const std::vector<uint8_t>& frame) {
+            Save(frame, "weather-black.png");
+            EXPECT_EQ(level.ChapterIndex(), 1);
+            EXPECT_EQ(level.WeatherKind(), "BlueLights");
+            ASSERT_NE(level.Weather(), nullptr);
+            GravityParticleSystem& lights = *level.Weather();
+            EXPECT_EQ(lights.LiveParticles().size(), 20u);
+            // Below the level the window is black; only the lights rising from there are drawn on it.
+            int specks = 0;
+            for (int y = ShotHeight * 4 / 5; y < ShotHeight; ++y)
+                for (int x = 0; x < ShotWidth; ++x) {
+                    const std::size_t i =
+                        (static_cast<std::size_t>(y) * ShotWidth + static_cast<std::size_t>(x)) * 4;
+                    specks += frame[i + 2] > 15 && frame[i + 2] >= frame[i] ? 1 : 0;
+                }
+            EXPECT_GT(specks, 0);
+        });
+}
+
+} // namespace
+} // namespace lumbrix::test
