@@ -1,0 +1,46 @@
+#include "objects/devices/RoundDragBodyClip.h"
+
+#include "content/catalog/ClipCatalog.h"
+#include "level/LumbrixGame.h"
+#include "level/physics/Box2DConfig.h"
+
+#include <box2d/box2d.h>
+
+namespace lumbrix {
+
+tarvel2d::Vector2 RoundDragBodyClip::PositionVec() const {
+    const b2Vec2 position = Body()->GetPosition();
+    return tarvel2d::Vector2{position.x, position.y} + TouchCentreOffset * Box2DConfig::DefaultConfig().Scale;
+}
+
+void RoundDragBodyClip::CreateBoundsClip(float scaleX) {
+    LumbrixGame& game = Game();
+    auto frame =
+        ClipCatalog::Create(game.ChapterIndex() == 5 ? "McRoundDragFrameView_7" : "McRoundDragFrameView");
+    radius_ = scaleX * 200.0f * 0.5f * Box2DConfig::DefaultConfig().Scale;
+    frame->SetScale(scaleX);
+    if (view_)
+        frame->SetPosition(view_->Position());
+    game.ContentNode()->AddChild(frame, -1);
+    boundsClip_ = frame;
+}
+
+tarvel2d::Vector2 RoundDragBodyClip::TargetFor(tarvel2d::Vector2 offset) const {
+    const float length = offset.Length();
+    if (length > radius_ && length > 0.0f)
+        offset = offset * (radius_ / length);
+    return StartPosition() + offset;
+}
+
+std::string RoundDragBodyClip::ViewName() const {
+    const LumbrixGame& game = Game();
+    if (game.ChapterIndex() == 5)
+        return "McRoundDragView_7";
+    if (game.ChapterIndex() == 4)
+        return "McRoundDragView_5";
+    if (game.IsWhite())
+        return "McRoundDragViewWhite";
+    return "";
+}
+
+} // namespace lumbrix
