@@ -185,7 +185,7 @@ tarvel2d::Vector2 SnotBodyClip::TouchPoint(const tarvel2d::Touch& touch) const {
 }
 
 tarvel2d::Vector2 SnotBodyClip::PositionVec() const {
-    return EndPosition() /* the end as the eyes see it */;
+    return SnotBodyClipBase::EndPosition();
 }
 
 tarvel2d::Vector2 SnotBodyClip::EndPosition() const {
