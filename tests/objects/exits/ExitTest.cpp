@@ -129,12 +129,12 @@ TEST_F(ExitTest, QuickFinishesAwardRushHourUpToFiveSecondsAndFastPerfectUpToTenW
         bool FastPerfect;
     };
     const Case cases[] = {
-        {160, 0, true, false}, // exactly 5.0 s
-        {161, 3, false, true},
-        {320, 3, false, true}, // exactly 10.0 s
-        {320, 2, false, false},
-        {321, 3, false, false},
-        {32, 3, true, true},
+        {160, 0, true, false},  // exactly 5.0 s
+        {161, 3, false, true},  // just after 5 s
+        {320, 3, false, true},  // exactly 10.0 s
+        {320, 2, false, false}, // two stars only
+        {321, 3, false, false}, // just after 10 s
+        {32, 3, true, true},    // 1 s, both
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Frames << " frames, " << c.Stars << " stars");
