@@ -10,6 +10,7 @@
 #include "level/trampolines/TrampolineBodyClip.h"
 #include "objects/devices/DragableBodyClip.h"
 #include "objects/devices/RoundDragBodyClip.h"
+#include "objects/devices/StickyBodyClip.h"
 #include "objects/exits/EndLastLevelBodyClip.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
@@ -53,7 +54,6 @@
 #include "content/builder/standins/SpikesFlowerBodyClip.h"
 #include "content/builder/standins/SpringBridgeHint.h"
 #include "content/builder/standins/SpringSuckerBodyClip.h"
-#include "content/builder/standins/StickyBodyClip.h"
 #include "content/builder/standins/StoneBodyClip.h"
 #include "content/builder/standins/SuckerBodyClip.h"
 #include "content/builder/standins/TeleportBodyClip.h"
@@ -167,7 +167,7 @@ Maker SlingshotHint() {
 }
 Maker Sticky() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        auto sticky = BodyClip::Make<standin::StickyBodyClip>(&builder, item.AsBody(), std::move(view),
+        auto sticky = BodyClip::Make<StickyBodyClip>(&builder, item.AsBody(), std::move(view),
                                                               std::move(config));
         if (b2Body* body = sticky->Body())
             PhysicsWorld::Of(body).SetType(body, b2_kinematicBody);

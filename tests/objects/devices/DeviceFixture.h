@@ -34,6 +34,18 @@ public:
         items_.push_back({"", item.str()});
         return *this;
     }
+    // A sticky body: a 10-pixel circle at its origin.
+    DeviceLevel& Sticky(const std::string& id, float x, float y) {
+        std::ostringstream item;
+        item << Point("position", x, y) << "<shapes __type__=\"NSMutableArray\">"
+             << "<__0 __type__=\"NSMutableDictionary\" radius=\"" << 10.0f / 30.0f << "\">"
+             << Point("position", 0, 0)
+             << "<config __type__=\"NSMutableDictionary\" type=\"circle\"/></__0></shapes>"
+             << "<config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
+             << "\" clipType=\"StickyBodyClip\"/>";
+        items_.push_back({"", item.str()});
+        return *this;
+    }
     // A dynamic ball, radius pixels round, at (x, y) pixels.
     DeviceLevel& Ball(const std::string& id, float x, float y, float radius) {
         std::ostringstream item;
