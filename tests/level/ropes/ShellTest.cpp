@@ -1,7 +1,6 @@
 // The ropes level drawn by the program's shell on the software device in five styles: the strips'
 // colours show in the picture.
 
-#include "engine/content/FileLoader.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Log.h"
 #include "flow/LevelApplication.h"
@@ -40,10 +39,6 @@ public:
         const fs::path content = build / "Assets/Content";
         fs::create_directories(Root());
         fs::create_directory_symlink(build / "Resources", folder_.Path() / "Resources");
-        // The shell reads the texts beside the running program, which here is the test.
-        const fs::path besideTest = fs::path(tarvel2d::FileLoader::BaseDirectory()) / "Resources";
-        if (!fs::exists(besideTest))
-            fs::create_directory_symlink(build / "Resources", besideTest);
         for (const fs::directory_entry& entry : fs::directory_iterator(content))
             if (entry.path().filename() != "Levels")
                 fs::create_directory_symlink(entry.path(), Root() / entry.path().filename());
