@@ -1,7 +1,6 @@
 #include "level/ropes/SnotBodyClip.h"
 
 #include "content/ClipFactory.h"
-#include "content/builder/standins/DragableBodyClip.h"
 #include "content/levels/Hashtable.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
@@ -22,6 +21,7 @@
 #include "level/ropes/SnotEye.h"
 #include "level/ropes/SnotPoint.h"
 #include "level/ropes/SpringSnotSprite.h"
+#include "objects/devices/DragableBodyClip.h"
 
 #include <box2d/b2_joint.h>
 #include <box2d/b2_revolute_joint.h>
@@ -107,7 +107,7 @@ void SnotBodyClip::Initialize() {
 
     if (b2Body* anchor = Data()->AnchorBody()) {
         std::shared_ptr<BodyClip> holder = PhysicsWorld::TryObjectOf(anchor);
-        if (holder && dynamic_cast<standin::DragableBodyClip*>(holder.get()) != nullptr) {
+        if (holder && dynamic_cast<DragableBodyClip*>(holder.get()) != nullptr) {
             platform_ = holder;
             const std::shared_ptr<tarvel2d::Node>& platformClip = holder->Clip();
             if (platformClip && platformClip->Parent() != nullptr) {

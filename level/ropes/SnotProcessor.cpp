@@ -3,14 +3,14 @@
 #include "content/BodyClip.h"
 #include "content/builder/ItemValues.h"
 #include "content/builder/LevelBuilderBase.h"
-#include "content/builder/standins/DragableBodyClip.h"
-#include "content/builder/standins/RoundDragBodyClip.h"
 #include "engine/util/Exceptions.h"
 #include "level/capabilities/ISnotHolder.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/Vectors.h"
 #include "level/ropes/RopeUtil.h"
 #include "level/ropes/SnotData.h"
+#include "objects/devices/DragableBodyClip.h"
+#include "objects/devices/RoundDragBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
 #include "objects/plasticine/PlasticineConstants.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
@@ -117,8 +117,8 @@ std::shared_ptr<SnotData> SnotProcessor::BuildRope(Hashtable& item) {
     tarvel2d::Vector2 start = itemStart;
     if (std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(anchor)) {
         if (auto* holder = dynamic_cast<ISnotHolder*>(object.get())) {
-            const bool platform = dynamic_cast<standin::DragableBodyClip*>(object.get()) != nullptr &&
-                                  dynamic_cast<standin::RoundDragBodyClip*>(object.get()) == nullptr;
+            const bool platform = dynamic_cast<DragableBodyClip*>(object.get()) != nullptr &&
+                                  dynamic_cast<RoundDragBodyClip*>(object.get()) == nullptr;
             start = platform ? holder->SnotPosition() : ToVector2(anchor->GetPosition());
         }
     }
