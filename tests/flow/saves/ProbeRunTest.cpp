@@ -198,7 +198,9 @@ TEST_F(ProgressProbe, AKilledSaveLoopNeverLosesWhatItReportedSaved) {
         if (fs::exists(Saves() / "lumbrix_gamesave.json.tmp")) {
             ++tmpLeft;
         }
-        ProbeResult check = RunProbe(Temp, "LANG=C", SavesArgument());
+        // Leak checking at exit would double each check's run time over 200 checks; the other
+        // probe runs keep it.
+        ProbeResult check = RunProbe(Temp, "LANG=C ASAN_OPTIONS=detect_leaks=0", SavesArgument());
         ASSERT_EQ(check.ExitCode, 0) << check.Err;
         ASSERT_EQ(check.Err.find("LoadFailed"), std::string::npos) << "kill " << kill << "\n" << check.Err;
         long stored = 0;
