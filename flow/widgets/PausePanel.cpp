@@ -167,7 +167,9 @@ void PausePanel::RefreshSoundButtons() {
 
 void PausePanel::SetLevelIndex(int32_t file) {
     auto dropSkip = [this] { std::erase(buttons_, skip_); };
-    if (file == LevelsMenu::FinalLevelFile) {
+    // The final level, and files that are neither a place of the table nor a sample (test levels a
+    // harness plays), have no number to show and no level to skip to.
+    if (file == LevelsMenu::FinalLevelFile || !LevelNumbers::ChapterOf(file)) {
         levelLabel_->SetVisible(false);
         scoreLabel_->SetVisible(false);
         dropSkip();

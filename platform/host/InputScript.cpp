@@ -117,9 +117,13 @@ InputScript InputScript::Load(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw tarvel2d::ArgumentException("--input-script " + path + " cannot be read.");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path);
+    // A script is a few lines; a path to something endless (a device, a pipe) must not hang the start.
+    std::string text(MaxBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MaxBytes)
+        throw tarvel2d::ArgumentException("--input-script " + path + " is larger than 1 MiB.");
+    return Parse(text, path);
 }
 
 void InputScript::PushFinger(uint32_t type, const Event& event, int width, int height) {

@@ -35,6 +35,8 @@ public:
         std::string File;
     };
 
+    static constexpr std::size_t MaxBytes = 1u << 20;
+
     static InputScript Parse(const std::string& text, const std::string& source);
     static InputScript Load(const std::string& path);
 

@@ -167,9 +167,10 @@ TEST_F(AppTest, NextLevelFollowsTheChapterTableWithItsMusic) {
 TEST_F(AppTest, IntroIsPendingAfterBackAndNextButNotAfterRestart) {
     PutLevel(0, 1005);
     PutLevel(45, 1005);
+    // Entered as with --level: without the intro, which belongs to the first start.
     Start(1280, 720, 0);
     ASSERT_NE(Level(), nullptr);
-    EXPECT_TRUE(Level()->IntroPending());
+    EXPECT_FALSE(Level()->IntroPending());
     EXPECT_EQ(Song(), "chapter1");
 
     Level()->HardRestart();

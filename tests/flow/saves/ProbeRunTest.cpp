@@ -220,7 +220,8 @@ TEST(ProgramWindow, SavedSizesAreFittedToTheDisplayAndTheSettingsFileRewritten) 
     if (!display.Running()) {
         GTEST_SKIP() << "Xvfb could not start";
     }
-    lumbrix::test::ProgramCopy program;
+    // The program runs the game, which needs its content.
+    lumbrix::test::ProgramCopy program(true);
     fs::create_directories(program.Saves());
     std::ofstream(program.Saves() / "lumbrix_preferences.json")
         << R"({"PREFS_WINDOW_WIDTH": 99999, "PREFS_WINDOW_HEIGHT": "x", "PREFS_WINDOW_FULLSCREEN": false})";

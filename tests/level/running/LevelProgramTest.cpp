@@ -129,7 +129,11 @@ TEST_F(LevelProgramTest, TheLevelDrawsOnTheSoftwareDeviceCoveredByItsArt) {
         },
         settings);
     shell.SetCaptureFrames(true);
+    // The program runs in its own folder, where the string tables of the panels' labels are.
+    const fs::path before = fs::current_path();
+    fs::current_path(LUMBRIX_BUILD_DIR);
     shell.Run();
+    fs::current_path(before);
     auto& application = static_cast<lumbrix::LevelApplication&>(shell.Game());
     EXPECT_FALSE(application.Failed());
     ASSERT_NE(application.Level(), nullptr);

@@ -54,7 +54,8 @@ TEST(LevelRunPlay, ScriptedActionsRestartFailFinishAndLeaveAsTheLevelAllows) {
     };
     const Case cases[] = {
         {"--do 30:restart --do 100:restart --do 110:restart", "restart soft", {"frame 100: restart soft"}},
-        {"--do 100:fail:1 --do 110:pause --do 140:resume", "restart soft", {"frame 190: restart soft"}},
+        // The pause panel resumes the level 0.5 s after its hide, once it has slid out.
+        {"--do 100:fail:1 --do 110:pause --do 140:resume", "restart soft", {"frame 220: restart soft"}},
         {"--do 100:fail:1 --do 110:pause --do 140:resume", "pause", {"frame 110: pause"}},
         {"--do 120:finish --do 130:back --do 140:back", "finish", {"frame 120: finish"}},
         {"--do 120:finish --do 130:back --do 140:back", "back", {"frame 130: back"}},

@@ -89,8 +89,9 @@ TEST_F(RestartTest, FailRestartsAtOnceOrAfterItsDelayOfUnpausedPlay) {
     EXPECT_EQ(Matching(events, "fail"), std::vector<std::string>{"frame 100: fail 1"});
     const auto restarts = Matching(events, "restart soft");
     ASSERT_EQ(restarts.size(), 1u);
-    // 10 frames before the pause and 50 after it make the second.
-    EXPECT_TRUE(restarts[0] == "frame 189: restart soft" || restarts[0] == "frame 190: restart soft")
+    // 10 frames before the pause and 50 after it make the second; the panel resumes the level once
+    // it has slid out, 0.5 s after its hide.
+    EXPECT_TRUE(restarts[0] == "frame 219: restart soft" || restarts[0] == "frame 220: restart soft")
         << restarts[0];
 }
 
@@ -118,9 +119,12 @@ TEST_F(RestartTest, BackAfterFinishLeavesOnceAndTheFinishedLevelTakesNoRestart) 
 TEST_F(RestartTest, BackWhilePlayingOpensAndClosesThePausePanel) {
     Open();
     const auto events =
-        Play(*harness, 30, {{10, [this] { harness->PressBack(); }}, {20, [this] { harness->PressBack(); }}});
+        Play(*harness, 60, {{10, [this] { harness->PressBack(); }}, {20, [this] { harness->PressBack(); }}});
     EXPECT_EQ(Matching(events, "pause"), std::vector<std::string>{"frame 10: pause"});
-    EXPECT_EQ(Matching(events, "resume"), std::vector<std::string>{"frame 20: resume"});
+    // The panel slides out for 0.5 s before the level resumes.
+    const auto resumes = Matching(events, "resume");
+    ASSERT_EQ(resumes.size(), 1u);
+    EXPECT_TRUE(resumes[0] == "frame 49: resume" || resumes[0] == "frame 50: resume") << resumes[0];
     EXPECT_TRUE(Matching(events, "back").empty());
 }
 
@@ -193,7 +197,8 @@ TEST_F(RestartTest, PauseFreezesTimePhysicsSchedulerAndContentTweens) {
     EXPECT_TRUE(Level().Weather()->Paused());
     EXPECT_FALSE(Level().Hud()->InteractionsEnabled());
 
-    Play(*harness, 70, {{61, [this] { Level().PausePanel()->Hide(); }}});
+    // The panel resumes the level once it has slid out, 0.5 s after its hide.
+    Play(*harness, 110, {{61, [this] { Level().PausePanel()->Hide(); }}});
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(tweenDone);
     EXPECT_NE(pendulum->GetPosition(), at);
@@ -225,8 +230,10 @@ TEST_F(RestartTest, TheRestartKeyRestartsOnlyWhenEnabledAndPlaying) {
                               {100, [this] { Level().OpenPausePanel(); }},
                               {101, [this] { harness->PressKey(tarvel2d::Key::F5); }},
                               {102, [this] { Level().PausePanel()->Hide(); }},
-                              {103, [this] { harness->PressKey(tarvel2d::Key::F5); }}});
-    EXPECT_EQ(Matching(events, "restart soft"), std::vector<std::string>{"frame 103: restart soft"});
+                              {103, [this] { harness->PressKey(tarvel2d::Key::F5); }},
+                              {140, [this] { harness->PressKey(tarvel2d::Key::F5); }}});
+    // Still paused while the panel slides out; playing again after it.
+    EXPECT_EQ(Matching(events, "restart soft"), std::vector<std::string>{"frame 140: restart soft"});
 }
 
 } // namespace
