@@ -233,8 +233,9 @@ void SdlApplication::Run() {
         } else {
             int64_t now = ElapsedTicks();
             const auto& fixed = options_.FrameTime();
-            game_->Update(fixed ? *fixed
-                                : static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond));
+            game_->Update(
+                fixed ? *fixed
+                      : static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond));
             lastUpdateTicks_ = now;
         }
         const bool shot = script_ && !script_->ShotsAt(frameIndex_).empty();
