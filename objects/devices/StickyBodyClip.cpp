@@ -2,6 +2,7 @@
 
 #include "content/builder/ItemValues.h"
 #include "content/builder/LevelBuilderBase.h"
+#include "content/builder/LumbrixLevelBuilder.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
 #include "level/physics/PhysicsWorld.h"
