@@ -6,7 +6,7 @@ using namespace lumbrix;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Refused<tarvel2d::ArgumentException>([&] {
-        const InputScript script = InputScript::Parse(fuzz::AsText(data, size), "fuzz");
+        const InputScript script = InputScript::Parse(std::string(fuzz::AsText(data, size)), "fuzz");
         for (const InputScript::Event& event : script.Events()) {
             fuzz::Check(event.Frame >= 0, "an event before frame 0 was accepted");
             if (event.Type == InputScript::Event::Kind::Shot) {
