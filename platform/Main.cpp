@@ -4,24 +4,13 @@
 #include "flow/app/DesktopLumbrixApplication.h"
 #include "level/LevelNumbers.h"
 #include "platform/entry/Program.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/PreferenceWindowSettings.h"
 #include "platform/host/SdlApplication.h"
-#include "platform/render/CanvasRenderer.h"
 
 #include <memory>
 
 namespace {
-
-lumbrix::ShellRenderer MakeRenderer() {
-    auto renderer = std::make_unique<lumbrix::CanvasRenderer>();
-    lumbrix::CanvasRenderer* target = renderer.get();
-    lumbrix::ShellRenderer made;
-    made.SetTarget = [target](lumbrix::canvas::Canvas& canvas, int width, int height) {
-        target->SetTarget(&canvas, width, height);
-    };
-    made.Renderer = std::move(renderer);
-    return made;
-}
 
 // The game; --level N enters a level of the game (or the final level) in place of the splash, and a
 // sample level plays alone. The window placement lives in the settings file. A sample level that
@@ -38,7 +27,7 @@ bool RunShell(lumbrix::StartupContext& context) {
             game->SetStartLevel(level);
             return game;
         },
-        &MakeRenderer, settings);
+        &lumbrix::MakeCanvasShellRenderer, settings);
     shell.Run();
     bool failed = shell.Abandoned();
     if (auto* application = dynamic_cast<lumbrix::LevelApplication*>(&shell.Game()))

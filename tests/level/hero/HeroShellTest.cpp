@@ -14,10 +14,10 @@
 #include "level/hero/HeroTail.h"
 #include "objects/particles/Explosion.h"
 #include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "platform/render/CanvasRenderer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -96,17 +96,7 @@ protected:
         lumbrix::SdlApplication shell(
             audio, options, fs::temp_directory_path().string(),
             [level, root] { return std::make_unique<lumbrix::LevelApplication>(level, root); },
-            [] {
-                lumbrix::ShellRenderer made;
-                auto renderer = std::make_unique<lumbrix::CanvasRenderer>();
-                lumbrix::CanvasRenderer* target = renderer.get();
-                made.SetTarget = [target](lumbrix::canvas::Canvas& canvas, int width, int height) {
-                    target->SetTarget(&canvas, width, height);
-                };
-                made.Renderer = std::move(renderer);
-                return made;
-            },
-            settings);
+            &lumbrix::MakeCanvasShellRenderer, settings);
         // The texts come from beside the content, not from beside the test program.
         lumbrix::HarnessFiles texts(folder.Path().string());
         lumbrix::Messages::Reset(&texts);

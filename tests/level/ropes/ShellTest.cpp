@@ -6,10 +6,10 @@
 #include "flow/LevelApplication.h"
 #include "level/LumbrixGame.h"
 #include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "platform/render/CanvasRenderer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -94,17 +94,7 @@ protected:
         SdlApplication shell(
             audio, options, fs::temp_directory_path().string(),
             [number, content] { return std::make_unique<LevelApplication>(number, content.string()); },
-            [] {
-                ShellRenderer made;
-                auto renderer = std::make_unique<CanvasRenderer>();
-                CanvasRenderer* target = renderer.get();
-                made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
-                    target->SetTarget(&canvas, width, height);
-                };
-                made.Renderer = std::move(renderer);
-                return made;
-            },
-            settings);
+            &MakeCanvasShellRenderer, settings);
         auto errors = std::make_shared<RopesErrorLog>();
         const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
         tarvel2d::Log::SetFactory(errors);

@@ -6,10 +6,10 @@
 #include "flow/LevelApplication.h"
 #include "level/LumbrixGame.h"
 #include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "platform/render/CanvasRenderer.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -117,17 +117,7 @@ TEST_F(LevelProgramTest, TheLevelDrawsOnTheSoftwareDeviceCoveredByItsArt) {
             return std::make_unique<lumbrix::LevelApplication>(1005, std::string(LUMBRIX_BUILD_DIR) +
                                                                          "/Assets/Content");
         },
-        [] {
-            lumbrix::ShellRenderer made;
-            auto renderer = std::make_unique<lumbrix::CanvasRenderer>();
-            lumbrix::CanvasRenderer* target = renderer.get();
-            made.SetTarget = [target](lumbrix::canvas::Canvas& canvas, int width, int height) {
-                target->SetTarget(&canvas, width, height);
-            };
-            made.Renderer = std::move(renderer);
-            return made;
-        },
-        settings);
+        &lumbrix::MakeCanvasShellRenderer, settings);
     shell.SetCaptureFrames(true);
     // The program runs in its own folder, where the string tables of the panels' labels are.
     const fs::path before = fs::current_path();

@@ -8,10 +8,10 @@
 #include "engine/util/Log.h"
 #include "flow/LevelApplication.h"
 #include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "platform/render/CanvasRenderer.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <stb/stb_image_write.h>
@@ -73,17 +73,7 @@ protected:
         SdlApplication shell(
             audio, options, std::filesystem::temp_directory_path().string(),
             [number, content] { return std::make_unique<LevelApplication>(number, content); },
-            [] {
-                ShellRenderer made;
-                auto renderer = std::make_unique<CanvasRenderer>();
-                CanvasRenderer* target = renderer.get();
-                made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
-                    target->SetTarget(&canvas, width, height);
-                };
-                made.Renderer = std::move(renderer);
-                return made;
-            },
-            settings);
+            &MakeCanvasShellRenderer, settings);
         auto errors = std::make_shared<ShotErrorLog>();
         const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
         tarvel2d::Log::SetFactory(errors);

@@ -13,10 +13,10 @@
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineBorder.h"
 #include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "platform/render/CanvasRenderer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -108,17 +108,7 @@ protected:
         SdlApplication shell(
             audio, options, fs::temp_directory_path().string(),
             [&] { return std::make_unique<DraggingLevelApplication>(level, root, drag); },
-            [] {
-                ShellRenderer made;
-                auto renderer = std::make_unique<CanvasRenderer>();
-                CanvasRenderer* target = renderer.get();
-                made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
-                    target->SetTarget(&canvas, width, height);
-                };
-                made.Renderer = std::move(renderer);
-                return made;
-            },
-            settings);
+            &MakeCanvasShellRenderer, settings);
         shell.SetCaptureFrames(true);
         shell.Run();
         Shot shot;

@@ -1,3 +1,4 @@
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/SdlApplication.h"
 
 #include "engine/sound/NullAudioBackend.h"
@@ -10,7 +11,6 @@
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"
-#include "platform/render/CanvasRenderer.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
@@ -206,18 +206,7 @@ TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
         DesktopOptions options = DesktopOptions::Parse({"--renderer", name, "--quit-after-frames", "5"});
         SdlApplication shell(
             audio_, options, std::filesystem::temp_directory_path().string(),
-            [] { return std::make_unique<ProbeGame>(); },
-            [] {
-                ShellRenderer made;
-                auto renderer = std::make_unique<CanvasRenderer>();
-                CanvasRenderer* target = renderer.get();
-                made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
-                    target->SetTarget(&canvas, width, height);
-                };
-                made.Renderer = std::move(renderer);
-                return made;
-            },
-            settings_);
+            [] { return std::make_unique<ProbeGame>(); }, &MakeCanvasShellRenderer, settings_);
         shell.SetCaptureFrames(true);
         shell.Run();
         ASSERT_EQ(shell.FramesDrawn(), 5) << name;

@@ -1,0 +1,20 @@
+#include "platform/host/CanvasShellRenderer.h"
+
+#include "platform/render/CanvasRenderer.h"
+
+#include <memory>
+
+namespace lumbrix {
+
+ShellRenderer MakeCanvasShellRenderer() {
+    auto renderer = std::make_unique<CanvasRenderer>();
+    CanvasRenderer* target = renderer.get();
+    ShellRenderer made;
+    made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
+        target->SetTarget(&canvas, width, height);
+    };
+    made.Renderer = std::move(renderer);
+    return made;
+}
+
+} // namespace lumbrix
