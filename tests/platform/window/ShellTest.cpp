@@ -1,4 +1,3 @@
-#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/SdlApplication.h"
 
 #include "engine/sound/NullAudioBackend.h"
@@ -6,6 +5,7 @@
 #include "platform/entry/Program.h"
 #include "platform/graphics/SdlGlDevice.h"
 #include "platform/graphics/SdlSoftwareDevice.h"
+#include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
