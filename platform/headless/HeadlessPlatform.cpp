@@ -3,6 +3,7 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/content/FileLoader.h"
 #include "engine/util/Exceptions.h"
+#include "level/headless/HarnessServices.h"
 
 #include <fstream>
 
@@ -12,22 +13,10 @@
 
 namespace lumbrix {
 
-class HeadlessPlatform::Host : public tarvel2d::IGameHost {
+// An active window of a fixed client size, as the level harness has.
+class HeadlessPlatform::Host : public HarnessHost {
 public:
-    Host(int width, int height) : size_{width, height} {}
-    tarvel2d::Point ClientSize() const override { return size_; }
-    bool IsActive() const override { return true; }
-    void SetIsMouseVisible(bool) override {}
-    void SetTargetElapsedTime(int64_t) override {}
-    bool IsFullScreen() const override { return false; }
-    void SetIsFullScreen(bool) override {}
-    void ApplyGraphicsChanges() override {}
-    void AddClientSizeChanged(const tarvel2d::Action&) override {}
-    void RemoveClientSizeChanged(const tarvel2d::Action&) override {}
-    void AddActiveChanged(const tarvel2d::Callback<bool>&) override {}
-
-private:
-    tarvel2d::Point size_;
+    using HarnessHost::HarnessHost;
 };
 
 class HeadlessPlatform::Input : public tarvel2d::IInputSource {
