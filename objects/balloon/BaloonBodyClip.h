@@ -1,0 +1,254 @@
+#pragma once
+
+#include "content/LumbrixBodyClip.h"
+#include "engine/util/Callback.h"
+#include "engine/util/EventSender.h"
+#include "engine/util/Vector2.h"
+#include "level/capabilities/IClickable.h"
+#include "level/capabilities/IEatable.h"
+#include "level/capabilities/IRestartable.h"
+#include "level/capabilities/ISnotLinked.h"
+#include "level/capabilities/ISpikesDestroyable.h"
+#include "level/capabilities/ITeleportable.h"
+#include "level/capabilities/IVectorPositionProvider.h"
+#include "level/physics/JointHandle.h"
+#include "level/springs/ILaunchableBalloon.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class b2Fixture;
+
+namespace tarvel2d {
+class Node;
+class Touch;
+} // namespace tarvel2d
+
+namespace lumbrix {
+
+class BaloonTail;
+class BaloonTailSprite;
+class HeroBodyClip;
+class HeroEye;
+class Portal;
+
+// The hero's furry friend. The player drags the end of its tail to the hero; the balloon then takes
+// the hero on a joint, inflates and lifts it. A touch on the balloon lets go. Spikes burst it, the
+// flower eats it, falling out of the level restarts the level, and every restart brings it back
+// through its own portal. Ropes may hang on it like on the hero.
+//
+// Two-phase: the factory makes it, shares it, then calls Init(), which builds the tail, the eye,
+// the portal and registers with the level (it needs the shared object).
+class BaloonBodyClip : public LumbrixBodyClip,
+                       public ISnotLinked,
+                       public IEatable,
+                       public ISpikesDestroyable,
+                       public ILaunchableBalloon,
+                       public ITeleportable,
+                       public IClickable,
+                       public IRestartable,
+                       public IVectorPositionProvider {
+public:
+    // Game object around the tail's end body: touches on the tail's end reach the balloon.
+    class TailTouchClip : public LumbrixBodyClip, public IClickable {
+    public:
+        TailTouchClip(LevelBuilderBase* builder, b2Body* body, std::weak_ptr<BaloonBodyClip> balloon);
+
+        int32_t Priority(tarvel2d::Vector2 point) override;
+        float TouchDistance(tarvel2d::Vector2 point) override;
+        bool AcceptFreeTouches() override { return true; }
+        bool TouchBegan(tarvel2d::Touch& touch) override;
+        void TouchEnd(tarvel2d::Touch& touch) override;
+        void TouchMove(tarvel2d::Touch& touch) override;
+        // No view: nothing follows the body.
+        void UpdatePosition() override {}
+        std::shared_ptr<BaloonBodyClip> Balloon() const { return balloon_.lock(); }
+
+    private:
+        std::weak_ptr<BaloonBodyClip> balloon_;
+    };
+
+    // Writes "hasDust" = true into the settings. ArgumentException naming the item when there is no
+    // body.
+    BaloonBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarvel2d::Node> view,
+                   std::shared_ptr<Hashtable> config);
+    ~BaloonBodyClip() override;
+
+    // The tail, the eye, legs and portal, registration with the level and the first respawn. Once,
+    // after the object is shared.
+    virtual void Init();
+
+    // Physics units and seconds.
+    static constexpr float Mass = 0.659745f;
+    static constexpr float LinkDistance = 1.0f;
+    static constexpr float LinkReach = 5.6666665f;
+    static constexpr float DragReach = 5.0f;
+    static constexpr float GrabRadius = 1.3333334f;
+    static constexpr float GrabCooldownTime = 0.5f;
+    static constexpr float SeparationDelay = 1.5f;
+    static constexpr float TopRange = 2.3333333f;
+    static constexpr float RightEdgeRange = 3.3333333f;
+    static constexpr float MinLift = 7.3333335f;
+    static constexpr float FallLimit = -1.6666666f;
+    // Pixels.
+    static constexpr float FurRadius = 13.0f;
+    static constexpr float InflatedFurRadius = 26.0f;
+    static constexpr int32_t SwellTicks = 40;
+
+    // The upward acceleration while carrying the hero, with n ropes on the balloon and the hero
+    // together, at height y under a level top at top (units per second squared).
+    static float LiftAcceleration(int32_t ropes, float y, float top, bool boosted);
+
+    // Game object.
+    void Update(float dt) override;
+    tarvel2d::Vector2 PositionVec() const override;
+    float TouchDistance(tarvel2d::Vector2 point) const override;
+    // The view (the item's, or a plain node made for an item without one).
+    const std::shared_ptr<tarvel2d::Node>& Clip() const override;
+    void UpdatePosition() override;
+    void UpdateRotation() override;
+
+    // Whether spikes, the flower, springs and teleports may act on it.
+    bool CanDie() override;
+    // The hero completed the level: the hero goes free and no later death restarts the level.
+    void MarkLevelCompleted();
+    // Lets go of the hero it carries; nothing when it carries none.
+    void ReleaseHero();
+    // Takes the hero on the tail's end.
+    void LinkToHero();
+
+    // ISnotLinked (the removal event is ReleaseEvent) and ILaunchableBalloon.
+    int32_t RopeCount() const override { return ropeCount_; }
+    void SetRopeCount(int32_t count) override { ropeCount_ = count; }
+    tarvel2d::EventSender<>& RemovalEvent() override { return releaseEvent_; }
+    bool SnotEnabled() const override { return snotEnabled_; }
+    bool Linked() const override { return linked_; }
+    tarvel2d::EventSender<>& ReleaseEvent() override { return releaseEvent_; }
+
+    // IEatable, ISpikesDestroyable, IRestartable.
+    void EatSpeedPauseScaleTime(tarvel2d::Vector2 point, float speed, float pause, float scale,
+                                float time) override;
+    void Explode() override;
+    void Restart() override;
+
+    // ITeleportable.
+    void SetSnotEnabled(bool enabled) override { snotEnabled_ = enabled; }
+    void Teleport(BodyClip& portal) override;
+    void SetScaleTime(float scale, float time) override;
+    void AfterTeleport() override;
+    void ForceClipPosition() override;
+
+    // IClickable (shared with the tail's end).
+    int32_t Priority(tarvel2d::Vector2 point) override;
+    float TouchDistance(tarvel2d::Vector2 point) override;
+    bool AcceptFreeTouches() override { return true; }
+    bool TouchBegan(tarvel2d::Touch& touch) override;
+    void TouchEnd(tarvel2d::Touch& touch) override;
+    void TouchMove(tarvel2d::Touch& touch) override;
+
+    // Back at the start through the portal (also the end of Init).
+    void Respawn();
+
+    // Sent when the balloon takes the hero.
+    tarvel2d::EventSender<>& LinkedEvent() { return linkedEvent_; }
+
+    // Parts.
+    const std::shared_ptr<BaloonTail>& Tail() const { return tail_; }
+    const std::shared_ptr<BaloonTailSprite>& TailSprite() const { return tailSprite_; }
+    const std::shared_ptr<TailTouchClip>& TailTouch() const { return tailTouch_; }
+    const std::shared_ptr<HeroEye>& Eye() const { return eye_; }
+    const std::shared_ptr<Portal>& SpawnPortal() const { return spawnPortal_; }
+    const std::shared_ptr<tarvel2d::Node>& Legs() const { return legs_; }
+    const JointHandle& HeroJoint() const { return heroJoint_; }
+    b2Fixture* SolidFixture() const { return solidFixture_; }
+    tarvel2d::Touch* DragTouch() const { return dragTouch_; }
+
+    // State.
+    float BaseScale() const { return baseScale_; }
+    float EatSpeed() const { return eatSpeed_; }
+    tarvel2d::Vector2 EatTarget() const { return eatTarget_; }
+    float GrabCooldown() const { return grabCooldown_; }
+    float Lift() const { return lift_; }
+    float SeparationTime() const { return separationTime_; }
+    // Pixels.
+    float CurrentFurRadius() const { return furRadius_; }
+    int32_t ExplosionTicks() const { return explosionTicks_; }
+    bool Eaten() const { return eaten_; }
+    bool Exploding() const { return exploding_; }
+    bool RestartRequested() const { return restartRequested_; }
+    bool LevelCompleted() const { return levelCompleted_; }
+    bool Restarting() const { return restarting_; }
+    tarvel2d::Vector2 StartPosition() const { return startPosition_; }
+
+private:
+    void UpdateHeroSeparation(float dt);
+    void UpdateSwelling();
+    void UpdateEye();
+    void UpdateDrag();
+    void UpdateLift();
+    void UpdateInflation();
+    void DoExplode();
+    void DisableExplosionBody();
+    void RequestRestart(float delay);
+    void EndTailDrag();
+    void SpringTail();
+    void CreateBaloon();
+    void RefreshDamping();
+    void OnHeroTeleport();
+    void BeginRespawn();
+    void ShowBody();
+    void FinishRespawn();
+    void HidePortal();
+    void StopRespawnActions();
+    // Runs a member after delay seconds of level time; the token cancels it.
+    tarvel2d::Action ScheduleSelf(void (BaloonBodyClip::*member)(), float delay);
+    void Cancel(tarvel2d::Action& token);
+    tarvel2d::Vector2 TouchPoint(const tarvel2d::Touch& touch) const;
+    float LevelTime() const;
+    void Report(const std::string& line) const;
+
+    std::shared_ptr<tarvel2d::Node> view_;
+    tarvel2d::EventSender<> releaseEvent_;
+    tarvel2d::EventSender<> linkedEvent_;
+    tarvel2d::Action heroTeleportHandler_;
+    // The hero whose teleport event it listens to while linked.
+    std::weak_ptr<HeroBodyClip> listenedHero_;
+    std::shared_ptr<BaloonTail> tail_;
+    std::shared_ptr<BaloonTailSprite> tailSprite_;
+    std::shared_ptr<TailTouchClip> tailTouch_;
+    std::shared_ptr<HeroEye> eye_;
+    std::shared_ptr<Portal> spawnPortal_;
+    std::shared_ptr<tarvel2d::Node> legs_;
+    JointHandle heroJoint_;
+    b2Fixture* solidFixture_ = nullptr;
+    tarvel2d::Touch* dragTouch_ = nullptr;
+    // Pending scheduled steps.
+    tarvel2d::Action disableExplosionBody_;
+    tarvel2d::Action respawnStep_;
+    tarvel2d::Action beginRespawnStep_;
+    tarvel2d::Action showBodyStep_;
+    tarvel2d::Action finishRespawnStep_;
+    tarvel2d::Action hidePortalStep_;
+    float baseScale_ = 1.0f;
+    float eatSpeed_ = 0.0f;
+    tarvel2d::Vector2 eatTarget_;
+    float grabCooldown_ = 0.0f;
+    float lift_ = 0.0f;
+    float separationTime_ = 0.0f;
+    float furRadius_ = FurRadius;
+    int32_t explosionTicks_ = 0;
+    int32_t pulseStep_ = 0;
+    int32_t pulseDirection_ = 1;
+    int32_t ropeCount_ = 0;
+    bool eaten_ = false;
+    bool exploding_ = false;
+    bool restartRequested_ = false;
+    bool levelCompleted_ = false;
+    bool restarting_ = false;
+    bool linked_ = false;
+    bool snotEnabled_ = true;
+    tarvel2d::Vector2 startPosition_;
+};
+
+} // namespace lumbrix
