@@ -6,6 +6,7 @@
 #include "engine/util/IRemovable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumbrix {
 
@@ -32,10 +33,13 @@ void GameBase::DoLoadLevel(const std::string& name) {
 
 void GameBase::DoLoadLevel(const std::string& name, const std::shared_ptr<Level>& level,
                            const std::string& path) {
+    std::string previousPath = levelPath_;
+    levelPath_ = path;
     try {
         ProcessLevel(level);
         OnLoadLevelLevel(name, level);
     } catch (...) {
+        levelPath_ = std::move(previousPath);
         LevelFileError::RethrowIn(path);
     }
     levelLoaded_.SendEvent();

@@ -46,6 +46,9 @@ public:
     LevelsCache& LevelCache();
     tarvel2d::EventSender<>& LevelLoaded() { return levelLoaded_; }
     float LevelTime() const { return levelTime_; }
+    // The file of the level being built or last built (empty before the first), for messages that
+    // name it.
+    const std::string& LevelPath() const { return levelPath_; }
     bool Paused() const { return paused_; }
     virtual void SetPaused(bool paused) { paused_ = paused; }
 
@@ -62,6 +65,7 @@ private:
     std::shared_ptr<tarvel2d::Node> contentNode_;
     std::unique_ptr<LevelsCache> levelCache_;
     tarvel2d::EventSender<> levelLoaded_;
+    std::string levelPath_;
     float levelTime_ = 0.0f;
     bool paused_ = false;
 };

@@ -141,12 +141,14 @@ public:
 
 protected:
     void ProcessCollisionPoint(b2Body* other, b2Contact* contact);
-
-private:
     // The held body, or null when nothing is held or its body is gone.
     b2Body* StickedBody() const;
-    float LevelTime() const;
+    // Physics units in the body's frame.
+    void SetLaunchOffset(tarvel2d::Vector2 offset) { launchOffset_ = offset; }
     void Report(const std::string& line) const;
+
+private:
+    float LevelTime() const;
     static std::string NameOf(const BodyClip& object);
     // Off the held creature's event.
     void Unsubscribe();
