@@ -14,7 +14,12 @@
 #include "objects/exits/EndLastLevelBodyClip.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
+#include "objects/hazards/DestroyOnHitClip.h"
+#include "objects/hazards/SimpleSpikesBodyClip.h"
+#include "objects/hazards/SpikesFlowerBodyClip.h"
+#include "objects/hazards/StoneBodyClip.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
+#include "objects/teleports/TeleportBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
 #include "level/ropes/StrongSnotBodyClip.h"
@@ -24,7 +29,6 @@
 #include "content/builder/standins/BaloonBodyClip.h"
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
-#include "content/builder/standins/DestroyOnHitClip.h"
 #include "content/builder/standins/EndHeroBodyClip.h"
 #include "content/builder/standins/EndRoseBodyClip.h"
 #include "content/builder/standins/FadeHint.h"
@@ -47,16 +51,12 @@
 #include "content/builder/standins/RotatableSpringBodyClip.h"
 #include "content/builder/standins/RotatableSpringHint.h"
 #include "content/builder/standins/RotatorBodyClip.h"
-#include "content/builder/standins/SimpleSpikesBodyClip.h"
 #include "content/builder/standins/SlingshotHint.h"
 #include "content/builder/standins/SnotLinkHint.h"
 #include "content/builder/standins/SnotReleaseHint.h"
-#include "content/builder/standins/SpikesFlowerBodyClip.h"
 #include "content/builder/standins/SpringBridgeHint.h"
 #include "content/builder/standins/SpringSuckerBodyClip.h"
-#include "content/builder/standins/StoneBodyClip.h"
 #include "content/builder/standins/SuckerBodyClip.h"
-#include "content/builder/standins/TeleportBodyClip.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -238,11 +238,11 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"EndLevelBodyClip", InitOnBody<EndLevelBodyClip>()},
         {"EndLastLevelBodyClip", InitOnBody<EndLastLevelBodyClip>()},
         {"EnergyBodyClip", InitOnBody<EnergyBodyClip>()},
-        {"TeleportBodyClip", OnBody<standin::TeleportBodyClip>()},
-        {"SimpleSpikesBodyClip", OnBody<standin::SimpleSpikesBodyClip>()},
-        {"SpikesFlowerBodyClip", GameOnBody<standin::SpikesFlowerBodyClip>()},
-        {"DestroyOnHitClip", OnBody<standin::DestroyOnHitClip>()},
-        {"StoneBodyClip", OnBody<standin::StoneBodyClip>()},
+        {"TeleportBodyClip", InitOnBody<TeleportBodyClip>()},
+        {"SimpleSpikesBodyClip", InitOnBody<SimpleSpikesBodyClip>()},
+        {"SpikesFlowerBodyClip", InitOnBody<SpikesFlowerBodyClip>()},
+        {"DestroyOnHitClip", OnBody<DestroyOnHitClip>()},
+        {"StoneBodyClip", OnBody<StoneBodyClip>()},
         {"DragableBodyClip", InitOnBody<DragableBodyClip>()},
         {"RoundDragBodyClip", InitOnBody<RoundDragBodyClip>()},
         {"RotatorBodyClip", GameOnBody<standin::RotatorBodyClip>()},

@@ -1,0 +1,15 @@
+#include "objects/hazards/StoneBodyClip.h"
+
+#include "engine/scene/Node.h"
+#include "engine/util/Color.h"
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+void StoneBodyClip::Update(float dt) {
+    LumbrixBodyClip::Update(dt);
+    if (const std::shared_ptr<tarvel2d::Node>& view = Clip())
+        view->SetColor(tarvel2d::Color::White() * Game().LightPower());
+}
+
+} // namespace lumbrix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "content/LumbrixBodyClip.h"
+
+namespace lumbrix {
+
+// A plain stone whose tint follows the level's light: white times the light power.
+class StoneBodyClip : public LumbrixBodyClip {
+public:
+    using LumbrixBodyClip::LumbrixBodyClip;
+
+    void Update(float dt) override;
+};
+
+} // namespace lumbrix
