@@ -1,0 +1,111 @@
+#include "objects/fur/FurBodyClip.h"
+
+#include "content/builder/ItemValues.h"
+#include "content/builder/LevelBuilderBase.h"
+#include "content/levels/Hashtable.h"
+#include "engine/Tarvel2DGame.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/util/Exceptions.h"
+#include "level/GameBase.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace lumbrix {
+
+namespace {
+
+constexpr float FurTwoPi = 6.2831855f;
+
+// The given view, or a plain node in its place scaled by the item's "scale".
+std::shared_ptr<tarvel2d::Node> FurViewOrNew(LevelBuilderBase* builder, std::shared_ptr<tarvel2d::Node> view,
+                                             const std::shared_ptr<Hashtable>& config) {
+    if (view || builder == nullptr)
+        return view;
+    const Hashtable empty;
+    const tarvel2d::Vector2 scale = ItemValues::Point(config ? *config : empty, "scale");
+    auto node = std::make_shared<tarvel2d::Node>();
+    node->SetScaleVec(scale);
+    builder->Game().ContentNode()->AddChild(node, 0);
+    return node;
+}
+
+std::shared_ptr<const tarvel2d::ISpriteData> FurLoadSprite(const std::string& name) {
+    tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance();
+    if (game == nullptr)
+        throw tarvel2d::InvalidOperationException(
+            "Fur images are loaded through the game, which is not running.");
+    return game->LoadSpriteData(name);
+}
+
+} // namespace
+
+FurBodyClip::FurBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarvel2d::Node> view,
+                         std::shared_ptr<Hashtable> config, FurSettings settings)
+    : LumbrixBodyClip(builder, body, FurViewOrNew(builder, std::move(view), config), config),
+      settings_(std::move(settings)) {
+    if (settings_.StrandCount <= 0)
+        throw tarvel2d::ArgumentOutOfRangeException("StrandCount", settings_.StrandCount,
+                                                    "A fur ring needs strands.");
+    strandStep_ = FurTwoPi / static_cast<float>(settings_.StrandCount);
+    contactSpread_ = 4.0f * strandStep_;
+}
+
+void FurBodyClip::Init() {
+    baseSprite_ = std::make_shared<tarvel2d::Sprite>(FurLoadSprite(settings_.BaseSpriteName));
+    SetBaseWidth(settings_.BaseWidth);
+    if (Clip())
+        Clip()->AddChild(baseSprite_, 0);
+    fur_ = CreateFur();
+    CreateGrass();
+}
+
+std::shared_ptr<FurCircle> FurBodyClip::CreateFur() {
+    auto fur = ParticleSystem::Make<FurCircle>(FurLoadSprite("chapter5/McRotatorGrassAll"));
+    fur->AddParticles(settings_.StrandCount);
+    fur->SetAngleStep(1.0f / static_cast<float>(settings_.StrandCount) * 2.0f * 3.1415927f);
+    fur->SetRadius(settings_.FurRadius);
+    if (Clip())
+        Clip()->AddChild(fur, 0);
+    return fur;
+}
+
+void FurBodyClip::CreateGrass() {
+    strands_.clear();
+    if (!fur_)
+        return;
+    const auto& particles = fur_->LiveParticles();
+    const std::size_t count = std::min(particles.size(), static_cast<std::size_t>(settings_.StrandCount));
+    strands_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        RotatorGrass strand(particles[i], !settings_.IsRotator);
+        strand.SetInitialAngle(static_cast<float>(i) * fur_->AngleStep());
+        strands_.push_back(std::move(strand));
+    }
+}
+
+void FurBodyClip::SetBaseWidth(float width) {
+    if (!baseSprite_)
+        return;
+    const float texture = baseSprite_->TextureSize().X;
+    const float scale = texture > 0.0f ? width / texture : 1.0f;
+    baseSprite_->SetScaleVec({scale, scale});
+}
+
+float FurBodyClip::Spin() const {
+    if (!settings_.IsRotator || Body() == nullptr)
+        return 0.0f;
+    return -std::clamp(Body()->GetAngularVelocity() * 10.0f, -65.0f, 65.0f);
+}
+
+void FurBodyClip::Update(float dt) {
+    LumbrixBodyClip::Update(dt);
+    const float spin = Spin();
+    for (RotatorGrass& strand : strands_)
+        strand.UpdateAngle(dt, spin);
+}
+
+} // namespace lumbrix
