@@ -1,16 +1,49 @@
 #pragma once
 
+#include "engine/input/ClickableLayer.h"
+#include "engine/util/EventSender.h"
+#include "engine/util/Vector2.h"
 #include "flow/LevelPosition.h"
 
 #include <array>
+#include <memory>
 #include <vector>
+
+namespace tarvel2d {
+class Sprite;
+}
 
 namespace lumbrix {
 
-// The level grid of a chapter. Its statics map level file numbers to places: files are numbered
-// in the order they were made, not the order they are played.
-class LevelsMenu {
+class Button;
+class LevelItem;
+
+// The level grid of a chapter: its open, locked and won levels, and the rose button of the final
+// level once chapter index 4 is complete. Its statics map level file numbers to places: files are
+// numbered in the order they were made, not the order they are played.
+class LevelsMenu : public tarvel2d::ClickableLayer {
 public:
+    // Distance of the outer items' centres from the base screen's edges.
+    static constexpr float GridMarginX = 240.0f;
+    static constexpr float GridMarginY = 160.0f;
+
+    // Reads the progress once. Chapter index 0..6.
+    LevelsMenu(int chapter, tarvel2d::Vector2 position);
+    ~LevelsMenu() override;
+
+    // Raised with the chosen level's file number.
+    tarvel2d::EventSender<int>& SelectLevelEvent() { return selectLevelEvent_; }
+    float RestScale() const { return restScale_; }
+    void SetRestScale(float v) { restScale_ = v; }
+    tarvel2d::Vector2 BasePosition() const { return basePosition_; }
+    const std::shared_ptr<tarvel2d::Sprite>& UnlockNotice() const { return unlockNotice_; }
+    tarvel2d::Vector2 UnlockNoticeBase() const { return unlockNoticeBase_; }
+    const std::vector<std::shared_ptr<LevelItem>>& Items() const { return items_; }
+    const std::shared_ptr<Button>& RoseButton() const { return roseButton_; }
+    // The notice lags behind the grid.
+    void SetPosition(tarvel2d::Vector2 v) override;
+    int Chapter() const { return chapter_; }
+
     static constexpr int RowCount = 4;
     static constexpr int ColumnCount = 20 / RowCount;
     static constexpr int ChapterCount = 7;
@@ -28,6 +61,21 @@ public:
     static LevelPosition GetLevelPosition(int file);
     // The file at a place; IndexOutOfRangeException for a place outside the lists.
     static int GetLevelIndex(const LevelPosition& position);
+
+private:
+    void CreateRoseButton(tarvel2d::Vector2& start);
+    void CreateUnlockButton(float spacingY);
+    void OnLevelClick(LevelItem& item);
+    void OnRoseClick();
+
+    tarvel2d::EventSender<int> selectLevelEvent_;
+    std::vector<std::shared_ptr<LevelItem>> items_;
+    std::shared_ptr<Button> roseButton_;
+    std::shared_ptr<tarvel2d::Sprite> unlockNotice_;
+    tarvel2d::Vector2 basePosition_;
+    tarvel2d::Vector2 unlockNoticeBase_;
+    float restScale_ = 1.0f;
+    int chapter_ = 0;
 };
 
 } // namespace lumbrix

@@ -17,7 +17,7 @@
 #include "flow/Preferences.h"
 #include "flow/UserData.h"
 #include "flow/app/NodeContainer.h"
-#include "flow/app/standins/MainMenu.h"
+#include "flow/menu/MainMenu.h"
 #include "flow/app/standins/Splash.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "level/LumbrixConfig.h"
@@ -204,9 +204,9 @@ LumbrixGame* LumbrixApplication::Level() const {
     return container != nullptr ? dynamic_cast<LumbrixGame*>(container->Content().get()) : nullptr;
 }
 
-standin::MainMenu* LumbrixApplication::Menu() const {
+MainMenu* LumbrixApplication::Menu() const {
     auto* container = dynamic_cast<NodeContainer*>(currentView_.get());
-    return container != nullptr ? dynamic_cast<standin::MainMenu*>(container->Content().get()) : nullptr;
+    return container != nullptr ? dynamic_cast<MainMenu*>(container->Content().get()) : nullptr;
 }
 
 // Screen changes
@@ -301,7 +301,7 @@ void LumbrixApplication::ShowMainMenu(std::optional<int32_t> chapter) {
 }
 
 std::shared_ptr<Node> LumbrixApplication::CreateMainMenu(std::optional<int32_t> chapter) {
-    auto menu = std::make_shared<standin::MainMenu>();
+    auto menu = std::make_shared<MainMenu>();
     std::weak_ptr<bool> token = alive_;
     menu->LevelSelectEvent().AddListener(Callback<int32_t>([token, this](int32_t level) {
         if (!token.expired())

@@ -21,9 +21,7 @@ class ViewSwitcher;
 namespace lumbrix {
 
 class LumbrixGame;
-namespace standin {
 class MainMenu;
-}
 
 // The game's application: content roots, fonts and screen fit, the root with the screen switcher
 // and the black fade over it, and the flow between screens (splash, first level or main menu,
@@ -72,7 +70,7 @@ public:
     // The running level shown, or none.
     LumbrixGame* Level() const;
     // The main menu shown, or none.
-    standin::MainMenu* Menu() const;
+    MainMenu* Menu() const;
 
 protected:
     std::shared_ptr<tarvel2d::RootNode> CreateRootNode() override;

@@ -13,7 +13,7 @@
 #include "flow/UserData.h"
 #include "flow/app/LumbrixApplication.h"
 #include "flow/app/NodeContainer.h"
-#include "flow/app/standins/MainMenu.h"
+#include "flow/menu/MainMenu.h"
 #include "flow/text/Messages.h"
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixGame.h"
@@ -100,6 +100,7 @@ protected:
         UserData::ResetInstance();
         UserData::Instance();
         Messages::Reset();
+        MainMenu::SetLastLevel(-1);
         host_ = std::make_unique<HarnessHost>(width, height);
         files_ = std::make_unique<HarnessFiles>(folder_.Path().string());
         Controller = std::make_unique<tarvel2d::ApplicationController>(
@@ -132,7 +133,7 @@ protected:
     void Seconds(float seconds) { Frames(FramesFor(seconds)); }
 
     LumbrixGame* Level() const { return App->Level(); }
-    standin::MainMenu* Menu() const { return App->Menu(); }
+    MainMenu* Menu() const { return App->Menu(); }
     // The song playing, by file name without folder and extension; "" for none.
     static std::string Song() {
         auto* clip = dynamic_cast<RecordingAudioBackend::Clip*>(tarvel2d::SoundManager::CurrentSong().get());

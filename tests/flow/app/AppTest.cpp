@@ -5,6 +5,7 @@
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "flow/LevelsMenu.h"
+#include "flow/menu/PlanetsSpinner.h"
 #include "flow/widgets/PausePanel.h"
 
 namespace lumbrix::test::app {
@@ -158,7 +159,10 @@ TEST_F(AppTest, NextLevelFollowsTheChapterTableWithItsMusic) {
             EXPECT_EQ(Song(), c.Song);
         } else {
             ASSERT_NE(Menu(), nullptr);
-            EXPECT_EQ(Menu()->Chapter(), c.MenuChapter);
+            // The carousel glides to the chapter.
+            Seconds(2.0f);
+            ASSERT_NE(Menu(), nullptr);
+            EXPECT_EQ(Menu()->Spinner()->CurrentIndex(), static_cast<float>(*c.MenuChapter));
         }
         Stop();
     }
@@ -183,7 +187,7 @@ TEST_F(AppTest, IntroIsPendingAfterBackAndNextButNotAfterRestart) {
     Level()->Back();
     Seconds(0.6f);
     ASSERT_NE(Menu(), nullptr);
-    EXPECT_EQ(Menu()->Chapter(), std::nullopt);
+    EXPECT_EQ(Menu()->Spinner()->CurrentIndex(), 0.0f);
     Seconds(1.0f);
     Menu()->LevelSelectEvent().SendObject(0);
     Seconds(0.6f);

@@ -1,0 +1,118 @@
+#include "flow/menu/ChapterLocked.h"
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/scene/NodeValues.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/tween/TweenObject.h"
+#include "engine/tween/TweeningExtensions.h"
+#include "flow/menu/MainMenu.h"
+#include "flow/menu/PlanetsSpinner.h"
+#include "flow/menu/Tablo.h"
+#include "flow/text/LumbrixLabel.h"
+#include "flow/text/LumbrixLabelUtil.h"
+#include "flow/widgets/Actions.h"
+#include "objects/particles/Explosion.h"
+
+#include <numbers>
+#include <string>
+
+namespace lumbrix {
+
+ChapterLocked::ChapterLocked(int chapter, MainMenu* menu) : ChapterItem(chapter, menu) {
+    smoke_ = ParticleSystem::Make<Explosion>("common/McSmokeBlack");
+    smoke_->SetRotation(std::numbers::pi_v<float> / 2.0f);
+    smoke_->GrowSpeed = -0.5f;
+    smoke_->Settings.PositionX = {0.0f, 20.0f};
+    smoke_->Settings.PositionY = {0.0f, 20.0f};
+    smoke_->Settings.Speed = {220.0f, 60.0f};
+    smoke_->Settings.Scale = {1.0f, 0.5f};
+    smoke_->CreateOnStartPosition(75);
+}
+
+void ChapterLocked::CreateSprites() {
+    tarvel2d::Tarvel2DGame& game = *tarvel2d::Tarvel2DGame::Instance();
+    background_ = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("planets/McPlanetLocked"));
+    content_->AddChild(background_, 0);
+
+    const tarvel2d::Color colour = Chapter() == 1 ? MainMenu::MenuBlue : MainMenu::MenuGrey;
+    tablo_ = std::make_shared<Tablo>(game.LoadSpriteData("planets/McPlanetTablo"));
+    tablo_->SetScale(0.0f);
+    tablo_->SetRotation(-std::numbers::pi_v<float> / 2.0f);
+    tablo_->SetPosition({-74.0f, 28.0f});
+    tablo_->SetColor(colour);
+    content_->AddChild(tablo_, 0);
+    background_->SetColor(colour);
+
+    const int threshold = Chapter() < static_cast<int>(PlanetsSpinner::ChapterThresholds.size())
+                              ? PlanetsSpinner::ChapterThresholds[Chapter()]
+                              : 0;
+    auto label = LumbrixLabelUtil::CreateLabel(20.0f, "", true);
+    label->SetTextString(std::to_string(threshold));
+    label->SetAnchor({0.5f, 0.5f});
+    label->SetAlignment(tarvel2d::TextAlign::Left);
+    label->SetPendingAnchorY(std::nullopt);
+    label->SetScale(label->Scale() * 0.8f);
+    const tarvel2d::Color labelColour =
+        Chapter() == 1 ? tarvel2d::Color::Lerp(MainMenu::MenuGrey, colour, 0.7f) : colour;
+    label->SetColor(labelColour);
+    label->SetPosition({60.0f, 46.0f});
+    tablo_->AddChild(label, 0);
+
+    auto energy = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/McEnergyIcon"));
+    energy->SetPosition({100.0f, 46.0f});
+    tablo_->AddChild(energy, 0);
+    auto lock = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/McLockIcon"));
+    lock->SetPosition({24.0f, 46.0f});
+    lock->SetColor(labelColour);
+    tablo_->AddChild(lock, 0);
+
+    blur_ = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("planets/McChapterLockedBlur"));
+    parts_.push_back(label);
+    parts_.push_back(tablo_);
+    parts_.push_back(energy);
+}
+
+void ChapterLocked::SetDepth(float value) {
+    ChapterItem::SetDepth(value);
+    if (tablo_)
+        tablo_->SetOpen(value > 0.9f);
+    if (exploded_ || replacement_.expired() || value != 1.0f)
+        return;
+    exploded_ = true;
+    tarvel2d::SoundManager::PlaySound("boom0", 0.7f, 0.0f, 0.0f);
+    Actions::ShakeWithDurationPositionOffsetCountScaleDiff(*this, 0.4f, {0.0f, 0.0f}, 5.0f, 20, 0.2f);
+    std::weak_ptr<tarvel2d::Node> weak = weak_from_this();
+    GetTweener().Start(0.4f).OnComplete([weak] {
+        if (std::shared_ptr<tarvel2d::Node> self = weak.lock())
+            static_cast<ChapterLocked&>(*self).DoExplode();
+    });
+}
+
+void ChapterLocked::DoExplode() {
+    tarvel2d::TweeningExtensions::FadeTo(*this, 0.35f, 0.0f);
+    if (std::shared_ptr<ChapterItem> planet = replacement_.lock())
+        tarvel2d::TweeningExtensions::FadeTo(*planet, 0.3f, 1.0f);
+    smoke_->SetIgnoreParentOpacity(true);
+    if (Node* parent = Parent()) {
+        smoke_->SetPosition(Position());
+        parent->AddChild(smoke_, 0);
+    }
+    std::weak_ptr<tarvel2d::Node> weak = weak_from_this();
+    GetTweener().Start(1.0f).OnComplete([weak] {
+        if (std::shared_ptr<tarvel2d::Node> self = weak.lock())
+            static_cast<ChapterLocked&>(*self).explodedEvent_.SendEvent();
+    });
+    GetTweener().Start(1.5f).OnComplete([weak] {
+        if (std::shared_ptr<tarvel2d::Node> self = weak.lock())
+            self->RemoveFromParent();
+    });
+}
+
+void ChapterLocked::Update(float dt) {
+    if (std::shared_ptr<ChapterItem> planet = replacement_.lock())
+        SetDepth(planet->Depth());
+    ChapterItem::Update(dt);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,85 @@
+#include "flow/menu/LevelItem.h"
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/scene/Sprite.h"
+#include "flow/LevelsMenu.h"
+#include "flow/UserData.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr tarvel2d::Color LevelItemBlue{26, 70, 99, 255};
+
+tarvel2d::Color ItemDigitColour(int chapter) {
+    return chapter == 1 ? tarvel2d::Color::Lerp(tarvel2d::Color::White(), LevelItemBlue, 0.5f)
+                        : tarvel2d::Color(150, 150, 150, 255);
+}
+
+} // namespace
+
+LevelItem::LevelItem(int file, bool open, bool locked)
+    : Button(open ? "menu/McLevelItemBackground" : "menu/McLevelItemInactive", "menu/McLevelItemSelected",
+             std::nullopt),
+      fileIndex_(file), open_(open) {
+    const LevelPosition position = LevelsMenu::GetLevelPosition(file);
+    slot_ = position.Level;
+    SetEnabled(open);
+    if (locked)
+        SetOpacityFloat(0.5f);
+    else
+        CreateLabel(position.Chapter);
+    if (!open) {
+        if (position.Chapter == 1)
+            SetColor(tarvel2d::Color::Lerp(tarvel2d::Color::White(), LevelItemBlue, 0.7f));
+        return;
+    }
+    tarvel2d::Tarvel2DGame& game = *tarvel2d::Tarvel2DGame::Instance();
+    const std::optional<LevelData> record = UserData::Instance().GetLevelData(position.GlobalPosition());
+    for (int i = 0; i < 3; ++i) {
+        const bool lit = record && i < record->Stars;
+        auto mark = std::make_shared<tarvel2d::Sprite>(
+            game.LoadSpriteData(lit ? "menu/McLevelEnergy" : "menu/McLevelEnergyInactive"));
+        mark->SetPosition({36.0f, static_cast<float>(i - 1) * 22.0f});
+        mark->SetIgnoreParentColor(lit);
+        AddChild(mark, 0);
+        marks_.push_back(mark);
+    }
+}
+
+void LevelItem::CreateLabel(int chapter) {
+    const int n = slot_ + 1;
+    if (n <= 9) {
+        number_ = CreateDigitChapter(n, chapter, open_);
+    } else {
+        number_ = std::make_shared<tarvel2d::Node>();
+        auto tens = CreateDigitChapter(n / 10 % 10, chapter, open_);
+        tens->SetPosition({-12.0f, 0.0f});
+        auto units = CreateDigitChapter(n % 10, chapter, open_);
+        units->SetPosition({12.0f, 0.0f});
+        number_->AddChild(tens, 0);
+        number_->AddChild(units, 0);
+    }
+    number_->SetPosition({-11.0f, 0.0f});
+    AddChild(number_, 0);
+}
+
+std::shared_ptr<tarvel2d::Sprite> LevelItem::CreateDigitChapter(int digit, int chapter, bool open) {
+    auto sprite = std::make_shared<tarvel2d::Sprite>(
+        tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevels" + std::to_string(digit)));
+    sprite->SetColor(ItemDigitColour(chapter));
+    if (!open)
+        sprite->SetOpacityFloat((chapter == 1 ? 150.0f : 80.0f) / 255.0f);
+    return sprite;
+}
+
+tarvel2d::Rectangle LevelItem::CalculateBounds() {
+    return {-50, -40, 100, 80};
+}
+
+void LevelItem::TouchEnd(tarvel2d::Touch& touch) {
+    if (open_)
+        Button::TouchEnd(touch);
+}
+
+} // namespace lumbrix

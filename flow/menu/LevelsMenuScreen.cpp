@@ -1,0 +1,133 @@
+// The screen half of the levels menu: the grid of one chapter. The level table is in
+// flow/LevelsMenu.cpp.
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/input/TouchArguments.h"
+#include "engine/scene/Sprite.h"
+#include "flow/LevelsMenu.h"
+#include "flow/UserData.h"
+#include "flow/menu/LevelItem.h"
+#include "flow/text/LumbrixLabel.h"
+#include "flow/text/LumbrixLabelUtil.h"
+
+namespace lumbrix {
+
+namespace {
+
+// The base screen the grid is laid out on: 800 x 480 over 0.75.
+constexpr float GridScreenWidth = 800.0f / 0.75f;
+constexpr float GridScreenHeight = 480.0f / 0.75f;
+constexpr tarvel2d::Color GridBonusColour{186, 251, 23, 255};
+
+} // namespace
+
+LevelsMenu::LevelsMenu(int chapter, tarvel2d::Vector2 position) : chapter_(chapter) {
+    restScale_ = 1.0f;
+    basePosition_ = position;
+    ClickableLayer::SetPosition(position);
+    const tarvel2d::Vector2 half{GridScreenWidth / 2.0f, GridScreenHeight / 2.0f};
+    tarvel2d::Vector2 start = tarvel2d::Vector2{GridMarginX, GridScreenHeight - GridMarginY} - half;
+    const tarvel2d::Vector2 spacing{
+        (GridScreenWidth - 2.0f * GridMarginX) / static_cast<float>(ColumnCount - 1),
+        (GridScreenHeight - 2.0f * GridMarginY) / static_cast<float>(RowCount - 1)};
+    const std::vector<int>& files = LevelsList()[static_cast<std::size_t>(chapter)];
+    const int count = static_cast<int>(files.size());
+    if (chapter == 5)
+        start.Y = static_cast<float>((count + ColumnCount - 1) / ColumnCount - 1) * spacing.Y * 0.5f;
+
+    UserData& progress = UserData::Instance();
+    if (progress.LastLevelOpen() && chapter == 4)
+        CreateRoseButton(start);
+
+    for (int i = 0; i < count; ++i) {
+        const int file = files[static_cast<std::size_t>(i)];
+        const LevelPosition place = GetLevelPosition(file);
+        const bool locked = place.LockedByChapterProgress();
+        const bool open = progress.GetUnlockedLevels(place.Chapter) >= place.Level && !locked;
+        auto item = std::make_shared<LevelItem>(file, open, locked);
+        item->SetNormalScale(1.0925f);
+        item->SetScale(1.0925f);
+        AddChild(item, 0);
+        item->SetPosition(start + tarvel2d::Vector2{static_cast<float>(i % ColumnCount) * spacing.X,
+                                                    -static_cast<float>(i / ColumnCount) * spacing.Y});
+        if (chapter == 5)
+            item->SetColor(tarvel2d::Color::Lerp({128, 108, 141, 255}, tarvel2d::Color::White(), 0.5f));
+        else if (chapter == 6)
+            item->SetColor(tarvel2d::Color::Lerp(GridBonusColour, tarvel2d::Color::White(), 0.5f));
+        std::weak_ptr<tarvel2d::Node> weakItem = item;
+        item->TouchEndEvent().AddListener(
+            tarvel2d::Callback<tarvel2d::TouchArguments>([this, weakItem](tarvel2d::TouchArguments) {
+                // The item is a child of this menu: alive while the item is.
+                if (std::shared_ptr<tarvel2d::Node> clicked = weakItem.lock())
+                    OnLevelClick(static_cast<LevelItem&>(*clicked));
+            }));
+        items_.push_back(item);
+    }
+    if (chapter == 6 && progress.AvailableBonusLevels() < count)
+        CreateUnlockButton(spacing.Y);
+}
+
+LevelsMenu::~LevelsMenu() = default;
+
+void LevelsMenu::CreateRoseButton(tarvel2d::Vector2& start) {
+    roseButton_ = std::make_shared<Button>("menu/McRoseButton", std::nullopt, std::nullopt);
+    AddChild(roseButton_, 0);
+    const float h = roseButton_->Size().Y;
+    const tarvel2d::Vector2 half{GridScreenWidth / 2.0f, GridScreenHeight / 2.0f};
+    roseButton_->SetPosition(tarvel2d::Vector2{GridScreenWidth / 2.0f, GridMarginY - h / 2.0f - 15.0f} -
+                             half);
+    roseButton_->TouchEndEvent().AddListener(
+        tarvel2d::Callback<tarvel2d::TouchArguments>([this](tarvel2d::TouchArguments) { OnRoseClick(); }));
+    roseButton_->SetNormalScale(1.15f);
+    roseButton_->SetScale(1.15f);
+    start.Y += h / 2.0f - 15.0f;
+    SetScale(0.85f);
+    restScale_ = 0.85f;
+    tarvel2d::Tarvel2DGame& game = *tarvel2d::Tarvel2DGame::Instance();
+    for (const float side : {1.0f, -1.0f}) {
+        auto ornament = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/McVenzel"));
+        ornament->SetPosition(roseButton_->Position() + tarvel2d::Vector2{56.0f * side, 0.0f});
+        ornament->SetScaleVec({1.15f * side, 1.15f});
+        AddChild(ornament, 0);
+    }
+}
+
+void LevelsMenu::CreateUnlockButton(float spacingY) {
+    unlockNoticeBase_ = {0.0f,
+                         -static_cast<float>(UserData::Instance().AvailableBonusLevels() / ColumnCount) *
+                             spacingY * 0.5f};
+    unlockNotice_ = std::make_shared<tarvel2d::Sprite>(
+        tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McGetMoreLevelsButton"));
+    unlockNotice_->SetPosition(unlockNoticeBase_);
+    unlockNotice_->SetScale(1.45f);
+    unlockNotice_->SetColor(GridBonusColour);
+    AddChild(unlockNotice_, 0);
+    auto label = LumbrixLabelUtil::CreateLabel(20.0f, "COMPLETE_MORE_CHAPTERS", true);
+    label->SetScale(label->Scale() * 0.75f);
+    label->SetPosition({0.0f, 6.0f});
+    unlockNotice_->AddChild(label, 0);
+}
+
+void LevelsMenu::SetPosition(tarvel2d::Vector2 v) {
+    ClickableLayer::SetPosition(v);
+    if (unlockNotice_)
+        unlockNotice_->SetPosition(unlockNoticeBase_ + (v - basePosition_) * 0.7f);
+}
+
+void LevelsMenu::OnLevelClick(LevelItem& item) {
+    SetInteractionsEnabled(false);
+    if (Scale() != restScale_)
+        return;
+    // The receiver may take the grid down with it.
+    std::shared_ptr<tarvel2d::Node> self = weak_from_this().lock();
+    selectLevelEvent_.SendObject(item.FileIndex());
+}
+
+void LevelsMenu::OnRoseClick() {
+    if (Scale() != restScale_)
+        return;
+    std::shared_ptr<tarvel2d::Node> self = weak_from_this().lock();
+    selectLevelEvent_.SendObject(FinalLevelFile);
+}
+
+} // namespace lumbrix

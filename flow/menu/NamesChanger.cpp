@@ -1,0 +1,120 @@
+#include "flow/menu/NamesChanger.h"
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/FontRegistry.h"
+#include "flow/menu/MainMenu.h"
+#include "flow/text/LumbrixLabel.h"
+#include "flow/text/LumbrixLabelUtil.h"
+#include "flow/text/Messages.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace lumbrix {
+
+namespace {
+
+tarvel2d::Color NamesChapterColour(int chapter) {
+    switch (chapter) {
+    case 1:
+        return MainMenu::MenuBlue * 1.8f;
+    case 3:
+        return tarvel2d::Color(70, 70, 70, 255) * 1.8f;
+    case 5:
+        return MainMenu::MenuViolet;
+    case 6:
+        return {186, 251, 23, 255};
+    default:
+        return {0, 0, 0, 255};
+    }
+}
+
+} // namespace
+
+NamesChanger::NamesChanger(float scale) {
+    for (int i = 0; i < 7; ++i) {
+        std::shared_ptr<tarvel2d::Node> name = CreateChapterName(i);
+        name->SetScaleVec({scale, scale});
+        AddChild(name, 0);
+        name->SetScaleVec(name->ScaleVec() * 0.9f * 0.9375f);
+        name->SetVisible(false);
+        names_.push_back(name);
+    }
+    names_[1]->SetColor(tarvel2d::Color::White() * 0.8f);
+    currentIndex_ = -1.0f;
+    SetCurrentIndex(0.0f);
+}
+
+void NamesChanger::SetCurrentIndex(float v) {
+    if (v == currentIndex_)
+        return;
+    currentIndex_ = v;
+    for (const auto& name : names_)
+        name->SetVisible(false);
+    float wrapped = std::fmod(v, 7.0f);
+    if (wrapped < 0.0f)
+        wrapped += 7.0f;
+    const int i0 = static_cast<int>(wrapped) % 7;
+    const int i1 = (i0 + 1) % 7;
+    float f = std::fmod(v, 1.0f);
+    if (f < 0.0f)
+        f += 1.0f;
+    names_[static_cast<std::size_t>(i0)]->SetPosition({-f * 1300.0f, 0.0f});
+    names_[static_cast<std::size_t>(i0)]->SetVisible(true);
+    names_[static_cast<std::size_t>(i1)]->SetPosition({(1.0f - f) * 1300.0f, 0.0f});
+    names_[static_cast<std::size_t>(i1)]->SetVisible(f >= 0.0001f);
+}
+
+std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterName(int chapter) {
+    const std::string number = std::to_string(chapter + 1);
+    if (LumbrixLabelUtil::IsUnsupported() && chapter != 5 && chapter != 6) {
+        return std::make_shared<tarvel2d::Sprite>(
+            tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McChapter" + number + "Name"));
+    }
+    return CreateChapterLabel("CHAPTER" + number, NamesChapterColour(chapter));
+}
+
+std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterLabel(const std::string& key,
+                                                                 tarvel2d::Color colour) {
+    std::vector<std::string> lines;
+    std::stringstream text(Messages::Localize(key));
+    for (std::string line; std::getline(text, line, '\n');)
+        lines.push_back(line);
+    if (lines.size() != 2)
+        return CreateLabelColor(Messages::Localize(key), colour, 32.0f);
+    auto top = CreateLabelColor(lines[0], colour, 24.0f);
+    auto bottom = CreateLabelColor(lines[1], colour, 32.0f);
+    // The bottom label keeps the scale the language gives it.
+    const float bottomScale = LumbrixLabelUtil::ScaleFactor(true);
+    const float sizeFactor = tarvel2d::Tarvel2DGame::Instance()->Fonts().Scale();
+    const float l = sizeFactor * 55.657143f * bottomScale;
+    const float g = l * 1.75f * 0.5f - bottomScale * 6.0f;
+    top->SetY(l * 0.0625f + g * 0.5f);
+    bottom->SetY(l * 0.0625f - g * 0.5f);
+    auto both = std::make_shared<tarvel2d::Node>();
+    both->AddChild(top, 0);
+    both->AddChild(bottom, 0);
+    return both;
+}
+
+std::shared_ptr<tarvel2d::Node> NamesChanger::CreateLabelColor(const std::string& text,
+                                                               tarvel2d::Color colour, float size) {
+    auto node = std::make_shared<tarvel2d::Node>();
+    auto shadow = LumbrixLabelUtil::CreateLabel(size, "", true);
+    auto label = LumbrixLabelUtil::CreateLabel(size, "", true);
+    for (const auto& made : {shadow, label}) {
+        made->SetTextString(text);
+        made->SetLineSpacing(-6.0f);
+        made->SetAnchorY(0.5f);
+    }
+    shadow->SetColor({0, 0, 0, 255});
+    shadow->SetOpacityFloat(80.0f / 255.0f);
+    shadow->SetPosition({3.0f, -3.0f});
+    node->AddChild(shadow, 0);
+    label->SetColor(colour);
+    node->AddChild(label, 0);
+    return node;
+}
+
+} // namespace lumbrix

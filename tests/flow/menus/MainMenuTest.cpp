@@ -1,0 +1,204 @@
+// The main menu: from the planets into a grid and back, reopening on the last level's grid, the
+// gates on choices and keys, the score line and the parallax layout.
+
+#include "tests/flow/menus/MenusFixture.h"
+
+#include "engine/input/Key.h"
+#include "engine/input/TouchArguments.h"
+#include "engine/scene/Sprite.h"
+#include "flow/menu/BackgroundChanger.h"
+#include "flow/menu/LevelItem.h"
+#include "flow/menu/NamesChanger.h"
+#include "flow/text/LumbrixLabel.h"
+#include "flow/widgets/Button.h"
+#include "flow/widgets/ToggleButton.h"
+
+namespace lumbrix::test::menus {
+
+TEST_F(MenusTest, EnterZoomsIntoTheCentredChapterAndBackReturnsToThePlanets) {
+    OpenMenu();
+    Settle();
+    Key(tarvel2d::Key::Right);
+    Settle();
+    ASSERT_EQ(Spinner().CurrentIndex(), 1.0f);
+    // Chapter 1 is locked without stars: enter does nothing.
+    Key(tarvel2d::Key::Enter);
+    EXPECT_FALSE(Menu()->LevelsShown());
+    Key(tarvel2d::Key::Left);
+    Settle();
+    Key(tarvel2d::Key::Enter);
+    EXPECT_TRUE(Menu()->LevelsShown());
+    EXPECT_EQ(Log->Count("Chapter chosen: 0"), 1);
+    // The arrows leave the carousel alone while the grid shows.
+    Key(tarvel2d::Key::Right);
+    EXPECT_EQ(Spinner().Pager().TargetPage(), 0);
+    Seconds(1.0f);
+    ASSERT_NE(Menu()->GetLevelsMenu(), nullptr);
+    EXPECT_EQ(Menu()->GetLevelsMenu()->Chapter(), 0);
+    EXPECT_EQ(Log->Count("Grid: chapter 0"), 1);
+    EXPECT_FALSE(Spinner().Visible());
+    EXPECT_TRUE(Menu()->BackButton()->Enabled());
+    // The grid rests 20 above the centre.
+    EXPECT_NEAR(Menu()->GetLevelsMenu()->Y(), Menu()->RootSize().Y / 2.0f + 20.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Menu()->GetLevelsMenu()->Scale(), Menu()->RootSize().Y / 650.0f);
+
+    Back();
+    EXPECT_FALSE(Menu()->LevelsShown());
+    EXPECT_FALSE(Menu()->BackButton()->Enabled());
+    Seconds(1.0f);
+    EXPECT_EQ(Menu()->GetLevelsMenu(), nullptr);
+    EXPECT_TRUE(Spinner().Visible());
+    EXPECT_TRUE(Spinner().Pager().Enabled());
+    EXPECT_FALSE(App->IsExiting());
+    // Back on the planets ends the program.
+    Back();
+    EXPECT_TRUE(App->IsExiting());
+}
+
+TEST_F(MenusTest, ChoicesAreIgnoredWhileScalingAndAfterTheFirst) {
+    OpenMenu();
+    Settle();
+    Menu()->OnChapterSelect(0);
+    // Zooming in: the grid shows already.
+    Menu()->OnChapterSelect(6);
+    EXPECT_EQ(Menu()->CurrentChapter(), 0);
+    Seconds(1.0f);
+    Menu()->OnBackClick();
+    Seconds(0.4f);
+    // The planets scale back in: a choice now is ignored.
+    ASSERT_NE(Spinner().Scale(), 1.0f);
+    EXPECT_FALSE(Menu()->LevelsShown());
+    Menu()->OnChapterSelect(6);
+    EXPECT_FALSE(Menu()->LevelsShown());
+    EXPECT_EQ(Log->Count("Chapter chosen:"), 1);
+    Seconds(0.5f);
+
+    Menu()->OnChapterSelect(0);
+    Seconds(1.0f);
+    std::vector<int> chosen;
+    Menu()->LevelSelectEvent().Clear();
+    Menu()->LevelSelectEvent().AddListener(
+        tarvel2d::Callback<int>([&chosen](int file) { chosen.push_back(file); }));
+    Menu()->OnLevelSelect(45);
+    Menu()->OnLevelSelect(1);
+    EXPECT_EQ(chosen, std::vector<int>{45});
+    EXPECT_EQ(MainMenu::LastLevel(), 45);
+    EXPECT_EQ(Log->Count("Level chosen:"), 1);
+    // Back after a choice does nothing.
+    Back();
+    EXPECT_TRUE(Menu()->LevelsShown());
+    EXPECT_FALSE(App->IsExiting());
+}
+
+TEST_F(MenusTest, TheMenuReopensOnTheLastLevelsChapterGrid) {
+    const struct {
+        int Last;
+        int Chapter;
+    } cases[] = {{0, 0}, {169, 4}, {300, 5}, {199, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Last);
+        OpenMenu({}, c.Last);
+        EXPECT_TRUE(Menu()->LevelsShown());
+        EXPECT_FALSE(Menu()->PlanetsShown());
+        EXPECT_EQ(Menu()->CurrentChapter(), c.Chapter);
+        ASSERT_NE(Menu()->GetLevelsMenu(), nullptr);
+        EXPECT_EQ(Menu()->GetLevelsMenu()->Chapter(), c.Chapter);
+        EXPECT_EQ(Spinner().CurrentIndex(), static_cast<float>(c.Chapter));
+        EXPECT_FALSE(Spinner().Visible());
+        EXPECT_TRUE(Menu()->BackButton()->Enabled());
+        EXPECT_EQ(Log->Count("Grid: chapter " + std::to_string(c.Chapter)), 1);
+        Stop();
+        Log->Lines.clear();
+    }
+    // An unlock being played opens on the planets instead.
+    OpenMenu(
+        [](UserData& progress) {
+            for (int place = 0; place < 10; ++place)
+                progress.SetLevelData(LevelData{100, 3}, place);
+            progress.SetUnlockedChapters(1);
+        },
+        0);
+    EXPECT_FALSE(Menu()->LevelsShown());
+    EXPECT_TRUE(Menu()->PlanetsShown());
+}
+
+TEST_F(MenusTest, TheScoreLineCountsTheGameOrTheChapter) {
+    OpenMenu([](UserData& progress) {
+        progress.SetLevelData(LevelData{1000, 2}, 0);
+        progress.SetLevelData(LevelData{500, 3}, 5 * 20 + 1);
+    });
+    const std::string planets = Menu()->ScoreLabel()->Text();
+    EXPECT_NE(planets.find("5/390"), std::string::npos) << planets;
+    EXPECT_NE(planets.find("1500"), std::string::npos) << planets;
+    const struct {
+        int Chapter;
+        const char* Shown;
+    } cases[] = {{0, "2/60"}, {5, "3/30"}, {6, "0/60"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Chapter);
+        Spinner().SetCurrentIndex(static_cast<float>(c.Chapter));
+        Frames(1);
+        Menu()->OnChapterSelect(c.Chapter);
+        Seconds(1.0f);
+        const std::string grid = Menu()->ScoreLabel()->Text();
+        EXPECT_NE(grid.find(c.Shown), std::string::npos) << grid;
+        Menu()->OnBackClick();
+        Seconds(1.0f);
+    }
+}
+
+TEST_F(MenusTest, WithoutTiltTheParallaxSettlesAtZeroEighty) {
+    OpenMenu();
+    Settle();
+    MainMenu& menu = *Menu();
+    EXPECT_EQ(menu.Offset(), (tarvel2d::Vector2{0.0f, 80.0f}));
+    EXPECT_EQ(menu.BackgroundLayer()->Position(), (tarvel2d::Vector2{-60.0f, -58.0f}));
+    EXPECT_NEAR(menu.Names()->Y(), menu.NamesBase().Y + 5.6f, 1e-3f);
+    EXPECT_NEAR(menu.ForegroundLayer()->Y(), 5.6f * 0.2f, 1e-3f);
+
+    // At a whole index one background and one title; halfway two of each.
+    const BackgroundChanger& changer = menu.Changer();
+    auto shown = [&] {
+        std::vector<std::pair<int, float>> backgrounds;
+        for (int i = 0; i < 7; ++i) {
+            if (menu.Backgrounds()[static_cast<std::size_t>(i)]->Visible())
+                backgrounds.emplace_back(i, menu.Backgrounds()[static_cast<std::size_t>(i)]->OpacityFloat());
+        }
+        return backgrounds;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::pair<int, float>>{{0, 1.0f}}));
+    int titles = 0;
+    for (const auto& name : menu.Names()->Names())
+        titles += name->Visible() ? 1 : 0;
+    EXPECT_EQ(titles, 1);
+
+    Spinner().SetCurrentIndex(-1.5f);
+    Spinner().StopPager();
+    Frames(1);
+    EXPECT_EQ(changer.LowerIndex(), 5);
+    EXPECT_EQ(shown(), (std::vector<std::pair<int, float>>{{5, 0.5f}, {6, 0.5f}}));
+    EXPECT_TRUE(menu.Names()->Names()[5]->Visible());
+    EXPECT_TRUE(menu.Names()->Names()[6]->Visible());
+    EXPECT_EQ(menu.Names()->Names()[5]->X(), -650.0f);
+    EXPECT_EQ(menu.Names()->Names()[6]->X(), 650.0f);
+}
+
+TEST_F(MenusTest, SoundAndMusicTogglesSwitchAndStoreTheSettings) {
+    OpenMenu();
+    MainMenu& menu = *Menu();
+    EXPECT_FALSE(menu.SoundToggle()->Toggled());
+    menu.SoundToggle()->SetToggled(true);
+    menu.SoundToggle()->TouchEndEvent().SendObject(tarvel2d::TouchArguments{});
+    EXPECT_TRUE(UserData::Instance().SoundDisabled());
+    EXPECT_FALSE(tarvel2d::SoundManager::SoundEnabled());
+    menu.MusicToggle()->SetToggled(true);
+    menu.MusicToggle()->TouchEndEvent().SendObject(tarvel2d::TouchArguments{});
+    EXPECT_TRUE(UserData::Instance().MusicDisabled());
+    EXPECT_FALSE(tarvel2d::SoundManager::MusicEnabled());
+    // A new menu shows the switches as stored.
+    ReopenMenu();
+    EXPECT_TRUE(Menu()->SoundToggle()->Toggled());
+    EXPECT_TRUE(Menu()->MusicToggle()->Toggled());
+}
+
+} // namespace lumbrix::test::menus
