@@ -7,6 +7,8 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/springs/SpringBodyClip.h"
+#include "level/suckers/SpringSuckerBodyClip.h"
+#include "level/suckers/SuckerBodyClip.h"
 #include "level/trampolines/TrampolineBodyClip.h"
 #include "objects/devices/DragableBodyClip.h"
 #include "objects/devices/RoundDragBodyClip.h"
@@ -55,8 +57,6 @@
 #include "content/builder/standins/SnotLinkHint.h"
 #include "content/builder/standins/SnotReleaseHint.h"
 #include "content/builder/standins/SpringBridgeHint.h"
-#include "content/builder/standins/SpringSuckerBodyClip.h"
-#include "content/builder/standins/SuckerBodyClip.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -149,10 +149,20 @@ Maker Plasticine() {
             &builder, item.As<std::vector<tarvel2d::Vector2>>(), std::move(view), std::move(config)));
     };
 }
+// The suckers make their base body and views once shared; the spring sucker may then start stuck.
+Maker Sucker() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto sucker =
+            BodyClip::Make<SuckerBodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+        sucker->Init();
+        return std::static_pointer_cast<BodyClip>(sucker);
+    };
+}
 Maker SpringSucker() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        auto sucker = BodyClip::Make<standin::SpringSuckerBodyClip>(&builder, item.AsBody(), std::move(view),
-                                                                    std::move(config));
+        auto sucker =
+            BodyClip::Make<SpringSuckerBodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+        sucker->Init();
         sucker->AutoCreate();
         return std::static_pointer_cast<BodyClip>(sucker);
     };
@@ -226,7 +236,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"BackSnotBodyClip", RopeObject<BackSnotBodyClip>()},
         {"TrampolineBodyClip", Trampoline()},
         {"SnotPoint", SnotPoint()},
-        {"SuckerBodyClip", OnBody<standin::SuckerBodyClip>()},
+        {"SuckerBodyClip", Sucker()},
         {"SpringSuckerBodyClip", SpringSucker()},
         {"PlasticineBodyClip", Plasticine()},
         {"AlphaForeground", GameWithoutBody<standin::AlphaForeground>()},
