@@ -11,6 +11,7 @@
 #include "level/suckers/SuckerBodyClip.h"
 #include "level/trampolines/TrampolineBodyClip.h"
 #include "objects/devices/DragableBodyClip.h"
+#include "objects/devices/RotatorBodyClip.h"
 #include "objects/devices/RoundDragBodyClip.h"
 #include "objects/devices/StickyBodyClip.h"
 #include "objects/exits/EndLastLevelBodyClip.h"
@@ -52,7 +53,6 @@
 #include "content/builder/standins/RoseBodyClip.h"
 #include "content/builder/standins/RotatableSpringBodyClip.h"
 #include "content/builder/standins/RotatableSpringHint.h"
-#include "content/builder/standins/RotatorBodyClip.h"
 #include "content/builder/standins/SlingshotHint.h"
 #include "content/builder/standins/SnotLinkHint.h"
 #include "content/builder/standins/SnotReleaseHint.h"
@@ -255,7 +255,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"StoneBodyClip", OnBody<StoneBodyClip>()},
         {"DragableBodyClip", InitOnBody<DragableBodyClip>()},
         {"RoundDragBodyClip", InitOnBody<RoundDragBodyClip>()},
-        {"RotatorBodyClip", GameOnBody<standin::RotatorBodyClip>()},
+        {"RotatorBodyClip", InitOnBody<RotatorBodyClip>()},
         {"StickyBodyClip", Sticky()},
         {"RoseBodyClip", OnBody<standin::RoseBodyClip>()},
         {"EndHeroBodyClip", SpriteOnBody<standin::EndHeroBodyClip>()},

@@ -111,7 +111,7 @@ std::string Table(const ClipList& list) {
     for (const std::string& group : list.CatalogGroups) {
         std::vector<CatalogRow> rows;
         for (const ClipRow& clip : list.Clips)
-            if (clip.Group == group)
+            if (clip.Group == group && clip.Catalogued())
                 rows.push_back({clip.Name, group + "/" + clip.Name, clip.IsClip ? "MovieClip" : "Sprite"});
         for (const AliasRow& alias : list.Aliases)
             if (alias.Group == group)
@@ -150,8 +150,8 @@ std::string Table(const ClipList& list) {
             << ">(); }},\n";
     out << "};\n\nconst Asset AllAssets[] = {\n";
     for (const ClipRow& clip : list.Clips)
-        if (std::find(list.CatalogGroups.begin(), list.CatalogGroups.end(), clip.Group) ==
-            list.CatalogGroups.end())
+        if (!clip.Catalogued() || std::find(list.CatalogGroups.begin(), list.CatalogGroups.end(),
+                                            clip.Group) == list.CatalogGroups.end())
             out << "    {" << Quoted(clip.Group + "/" + clip.Name)
                 << ", ClipKind::" << (clip.IsClip ? "MovieClip" : "Sprite") << "},\n";
     out << "    {nullptr, ClipKind::Sprite},\n};\n\nconst char* const AllTextures[] = {\n";

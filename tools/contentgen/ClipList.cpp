@@ -69,9 +69,13 @@ void Check(const ClipList& list, const std::string& path) {
     if (catalog.size() != list.CatalogGroups.size())
         throw std::runtime_error(path + ": a catalog group is listed twice");
     std::set<std::string> seen;
-    for (const ClipRow& row : list.Clips)
-        if (!seen.insert(row.Group + "/" + row.Name).second)
+    std::set<std::string> drawn;
+    for (const ClipRow& row : list.Clips) {
+        if (!drawn.insert(row.Group + "/" + row.Name).second)
             throw std::runtime_error(path + ": " + row.Group + "/" + row.Name + " is listed twice");
+        if (row.Catalogued())
+            seen.insert(row.Group + "/" + row.Name);
+    }
     for (const AliasRow& alias : list.Aliases) {
         if (!catalog.count(alias.Group))
             throw std::runtime_error(path + ": alias " + alias.Name + " is outside the catalog");

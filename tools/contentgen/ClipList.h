@@ -24,6 +24,9 @@ struct ClipRow {
 
     // The look's setting, or the fallback.
     std::string Setting(const std::string& key, const std::string& fallback = {}) const;
+    // A row with catalog=no is art loaded by its path only, even in a catalog group, so it may share
+    // its name with a class there.
+    bool Catalogued() const { return Setting("catalog") != "no"; }
 };
 
 struct ViewRow {

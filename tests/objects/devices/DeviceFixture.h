@@ -1,11 +1,13 @@
 #pragma once
 
 // Levels with draggable devices for the tests, written in pixels: a floor whose top is at y 100 and
-// devices whose body is a 160 by 40 platform with a round handle 30 pixels below its origin.
+// devices whose body is a 160 by 40 platform with a round handle 30 pixels below its origin, and
+// rotators 60 pixels round.
 
 #include "tests/level/running/RunningFixture.h"
 
 #include "objects/devices/DragableBodyClip.h"
+#include "objects/devices/RotatorBodyClip.h"
 #include "objects/devices/RoundDragBodyClip.h"
 
 #include <sstream>
@@ -44,6 +46,17 @@ public:
              << "<config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
              << "\" clipType=\"StickyBodyClip\"/>";
         items_.push_back({"", item.str()});
+        return *this;
+    }
+    // A rotator, a circle 60 pixels round, at (x, y) pixels; its view scale is written unless it is 0.
+    DeviceLevel& Rotator(const std::string& id, float x, float y, float scale = 1.0f) {
+        std::ostringstream item;
+        item << Point("position", x, y) << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\""
+             << id << "\" clipType=\"RotatorBodyClip\">";
+        if (scale != 0.0f)
+            item << Point("scale", scale * 30.0f, scale * 30.0f);
+        item << "</config>";
+        items_.push_back({" radius=\"2\"", item.str()});
         return *this;
     }
     // A dynamic ball, radius pixels round, at (x, y) pixels.
