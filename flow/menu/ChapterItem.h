@@ -8,6 +8,7 @@
 
 namespace tarvel2d {
 class Sprite;
+class Touch;
 }
 
 namespace lumbrix {

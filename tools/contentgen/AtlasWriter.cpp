@@ -25,7 +25,18 @@ struct Placed {
     Image Picture;
     int X = 0;
     int Y = 0;
+    // The frame's origin in image fractions from the top left: "pivot=0,1" is the bottom left.
+    double PivotX = 0.5;
+    double PivotY = 0.5;
 };
+
+std::pair<double, double> RowPivot(const ClipRow& row) {
+    const std::string pivot = row.Setting("pivot", "0.5,0.5");
+    const auto comma = pivot.find(',');
+    if (comma == std::string::npos)
+        throw std::runtime_error(row.Name + ": pivot must be x,y, not '" + pivot + "'");
+    return {std::stod(pivot.substr(0, comma)), std::stod(pivot.substr(comma + 1))};
+}
 
 std::string FrameKey(const ClipRow& row, int frame) {
     if (!row.IsClip)
@@ -66,10 +77,13 @@ AtlasWriter::AtlasWriter(std::string folder, std::string group, const GroupOptio
 void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) const {
     std::string stem = scale == 1.0f ? group_ : group_ + "_x" + std::to_string(std::lround(1.0f / scale));
     std::vector<Placed> frames;
-    for (const ClipRow* row : clips)
+    for (const ClipRow* row : clips) {
+        const auto [pivotX, pivotY] = RowPivot(*row);
         for (int f = 0; f < row->Frames; ++f)
             frames.push_back({FrameKey(*row, f),
-                              PaintFrame(*row, f, Scaled(row->Width, scale), Scaled(row->Height, scale))});
+                              PaintFrame(*row, f, Scaled(row->Width, scale), Scaled(row->Height, scale)), 0, 0,
+                              pivotX, pivotY});
+    }
     int height = Pack(frames);
 
     Image atlas(AtlasWidth, height);
@@ -86,7 +100,7 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
         frame["trimmed"] = false;
         frame["spriteSourceSize"] = {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}};
         frame["sourceSize"] = {{"w", w}, {"h", h}};
-        frame["pivot"] = {{"x", 0.5}, {"y", 0.5}};
+        frame["pivot"] = {{"x", p.PivotX}, {"y", p.PivotY}};
         if (options_.ArrayForm)
             array.push_back(frame);
         else
