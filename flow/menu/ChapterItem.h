@@ -9,7 +9,7 @@
 namespace tarvel2d {
 class Sprite;
 class Touch;
-}
+} // namespace tarvel2d
 
 namespace lumbrix {
 

@@ -81,8 +81,8 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
         const auto [pivotX, pivotY] = RowPivot(*row);
         for (int f = 0; f < row->Frames; ++f)
             frames.push_back({FrameKey(*row, f),
-                              PaintFrame(*row, f, Scaled(row->Width, scale), Scaled(row->Height, scale)), 0, 0,
-                              pivotX, pivotY});
+                              PaintFrame(*row, f, Scaled(row->Width, scale), Scaled(row->Height, scale)), 0,
+                              0, pivotX, pivotY});
     }
     int height = Pack(frames);
 
