@@ -175,12 +175,13 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
     EXPECT_EQ(BodyClipFactory::Create("heroBodyClip", builder, {}, nullptr, nullptr), nullptr);
     EXPECT_EQ(BodyClipFactory::Create("HeroBodyClip ", builder, {}, nullptr, nullptr), nullptr);
     // Every name makes its class, on no item and no view; the hero and the spring need their body, the
-    // ropes and the trampoline the rope they are built on, the ground its outline and the draggables
-    // their body.
+    // ropes and the trampoline the rope they are built on, the ground its outline, the draggables
+    // their body and the rotator its body and a view or its scale.
     for (const std::string& name : names) {
         if (name == "HeroBodyClip" || name == "SnotBodyClip" || name == "StrongSnotBodyClip" ||
             name == "BackSnotBodyClip" || name == "PlasticineBodyClip" || name == "SpringBodyClip" ||
-            name == "TrampolineBodyClip" || name == "DragableBodyClip" || name == "RoundDragBodyClip") {
+            name == "TrampolineBodyClip" || name == "DragableBodyClip" || name == "RoundDragBodyClip" ||
+            name == "RotatorBodyClip") {
             EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
             continue;
         }
