@@ -6,6 +6,9 @@
 #include "engine/util/Exceptions.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
+#include "level/springs/JoinableSpringBodyClip.h"
+#include "level/springs/MovableSpringBodyClip.h"
+#include "level/springs/RotatableSpringBodyClip.h"
 #include "level/springs/SpringBodyClip.h"
 #include "level/suckers/SpringSuckerBodyClip.h"
 #include "level/suckers/SuckerBodyClip.h"
@@ -36,13 +39,11 @@
 #include "content/builder/standins/EndRoseBodyClip.h"
 #include "content/builder/standins/FadeHint.h"
 #include "content/builder/standins/FlyBodyClip.h"
-#include "content/builder/standins/JoinableSpringBodyClip.h"
 #include "content/builder/standins/KaktusBodyClip.h"
 #include "content/builder/standins/KaktusForeground.h"
 #include "content/builder/standins/LeafBodyClip.h"
 #include "content/builder/standins/LianaBodyClip.h"
 #include "content/builder/standins/LightsHint.h"
-#include "content/builder/standins/MovableSpringBodyClip.h"
 #include "content/builder/standins/MoveCharHint.h"
 #include "content/builder/standins/MoveHint.h"
 #include "content/builder/standins/MultitouchHint.h"
@@ -51,7 +52,6 @@
 #include "content/builder/standins/PortalHint.h"
 #include "content/builder/standins/RelsHint.h"
 #include "content/builder/standins/RoseBodyClip.h"
-#include "content/builder/standins/RotatableSpringBodyClip.h"
 #include "content/builder/standins/RotatableSpringHint.h"
 #include "content/builder/standins/SlingshotHint.h"
 #include "content/builder/standins/SnotLinkHint.h"
@@ -228,9 +228,9 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
     static std::unordered_map<std::string, Maker> registry{
         {"HeroBodyClip", Hero()},
         {"SpringBodyClip", Spring()},
-        {"MovableSpringBodyClip", OnBody<standin::MovableSpringBodyClip>()},
-        {"JoinableSpringBodyClip", OnBody<standin::JoinableSpringBodyClip>()},
-        {"RotatableSpringBodyClip", OnBody<standin::RotatableSpringBodyClip>()},
+        {"MovableSpringBodyClip", InitOnBody<MovableSpringBodyClip>()},
+        {"JoinableSpringBodyClip", InitOnBody<JoinableSpringBodyClip>()},
+        {"RotatableSpringBodyClip", InitOnBody<RotatableSpringBodyClip>()},
         {"SnotBodyClip", RopeObject<SnotBodyClip>()},
         {"StrongSnotBodyClip", RopeObject<StrongSnotBodyClip>()},
         {"BackSnotBodyClip", RopeObject<BackSnotBodyClip>()},

@@ -174,12 +174,14 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
     LevelBuilderBase& builder = *level.Builder();
     EXPECT_EQ(BodyClipFactory::Create("heroBodyClip", builder, {}, nullptr, nullptr), nullptr);
     EXPECT_EQ(BodyClipFactory::Create("HeroBodyClip ", builder, {}, nullptr, nullptr), nullptr);
-    // Every name makes its class, on no item and no view; the hero and the spring need their body, the
+    // Every name makes its class, on no item and no view; the hero and the springs need their body, the
     // ropes and the trampoline the rope they are built on, the ground its outline, the draggables
     // their body and the rotator its body and a view or its scale.
     for (const std::string& name : names) {
         if (name == "HeroBodyClip" || name == "SnotBodyClip" || name == "StrongSnotBodyClip" ||
             name == "BackSnotBodyClip" || name == "PlasticineBodyClip" || name == "SpringBodyClip" ||
+            name == "MovableSpringBodyClip" || name == "JoinableSpringBodyClip" ||
+            name == "RotatableSpringBodyClip" ||
             name == "TrampolineBodyClip" || name == "DragableBodyClip" || name == "RoundDragBodyClip" ||
             name == "RotatorBodyClip") {
             EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
