@@ -23,6 +23,7 @@
 #include "level/hero/HeroTail.h"
 #include "level/physics/PhysicsUtil.h"
 #include "level/physics/PhysicsWorld.h"
+#include "objects/balloon/BaloonBodyClip.h"
 #include "objects/particles/Portal.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 
@@ -650,6 +651,8 @@ void HeroBodyClip::CheckOutOffLevel() {
 
 void HeroBodyClip::ReleaseFromBalloon() {
     // The balloon lets go of the hero it carries; a level without one has nothing to release.
+    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(Game().Balloon()))
+        balloon->ReleaseHero();
 }
 
 void HeroBodyClip::DisableLevelRestart() {
@@ -702,6 +705,8 @@ void HeroBodyClip::CompleteLevelSpeed(tarvel2d::Vector2 target, float speed) {
     DisableLevelRestart();
     game.HideButton(game.PauseButton());
     game.HideButton(game.RestartButton());
+    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(game.Balloon()))
+        balloon->MarkLevelCompleted();
     std::optional<std::string> eyeClip = "McEyeClose";
     if (IsDerivedHero()) {
         eyeClip.reset();

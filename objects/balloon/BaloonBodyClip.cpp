@@ -4,6 +4,7 @@
 #include "content/builder/ItemValues.h"
 #include "content/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
+#include "engine/Tarvel2DGame.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 #include "engine/sound/SoundManager.h"
@@ -105,7 +106,7 @@ void BaloonBodyClip::TailTouchClip::TouchMove(tarvel2d::Touch& touch) {
 
 BaloonBodyClip::BaloonBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarvel2d::Node> view,
                                std::shared_ptr<Hashtable> config)
-    : LumbrixBodyClip(builder, body, std::move(view), std::move(config)) {
+    : FurBodyClip(builder, body, std::move(view), std::move(config)) {
     if (body == nullptr)
         throw tarvel2d::ArgumentException("A balloon needs a body: its item is no circle, box or shape.",
                                           "body");
@@ -118,20 +119,15 @@ BaloonBodyClip::~BaloonBodyClip() {
 }
 
 void BaloonBodyClip::Init() {
+    FurBodyClip::Init();
     LumbrixGame& game = Game();
     b2Body* body = Body();
     PhysicsWorld& world = PhysicsWorld::Of(body);
-    view_ = LumbrixBodyClip::Clip();
-    if (!view_) {
-        // An item without a view still shows a balloon.
-        view_ = std::make_shared<tarvel2d::Node>();
-        if (const std::shared_ptr<tarvel2d::Node>& content = game.ContentNode())
-            content->AddChild(view_, 0);
-    }
-    view_->SetPosition(BalloonVec(body->GetPosition()) / BalloonScale());
+    const std::shared_ptr<tarvel2d::Node>& view = Clip();
+    UpdatePosition();
 
     startPosition_ = BalloonVec(body->GetPosition());
-    baseScale_ = view_->ScaleX();
+    baseScale_ = view->ScaleX();
 
     PhysicsUtil::SetGroupIndex(body, kBalloonGroup);
     body->SetSleepingAllowed(false);
@@ -153,13 +149,18 @@ void BaloonBodyClip::Init() {
     tailTouch_ = BodyClip::Make<TailTouchClip>(Builder(), tail_->End(), self);
     tailSprite_ = std::make_shared<BaloonTailSprite>(tail_, BalloonScale());
 
+    outerFur_ = CreateFur();
+    Fur()->SetIgnoreParentOpacity(true);
+    outerFur_->SetIgnoreParentOpacity(true);
+    outerFur_->SetVisible(false);
+
     legs_ = ClipFactory::Create("newFriend/McBaloonLegs");
     legs_->SetScale(1.05f);
-    view_->AddChild(legs_, 0);
-    view_->AddChild(tailSprite_, 0);
+    view->AddChild(legs_, 0);
+    view->AddChild(tailSprite_, 0);
     eye_ = EyeBase::Make<HeroEye>(&game);
     eye_->SetScale(0.7f);
-    view_->AddChild(eye_, 0);
+    view->AddChild(eye_, 0);
 
     spawnPortal_ =
         ParticleSystem::Make<Portal>(&game, startPosition_ / BalloonScale(), "newFriendSpawn/McFinishPart");
@@ -199,22 +200,18 @@ tarvel2d::Vector2 BaloonBodyClip::TouchPoint(const tarvel2d::Touch& touch) const
     return Game().ContentNode()->GlobalToLocal(touch.Position(), true) * BalloonScale();
 }
 
-const std::shared_ptr<tarvel2d::Node>& BaloonBodyClip::Clip() const {
-    return view_ ? view_ : LumbrixBodyClip::Clip();
-}
-
-void BaloonBodyClip::UpdatePosition() {
-    if (b2Body* body = Body(); body != nullptr && view_)
-        view_->SetPosition(BalloonVec(body->GetPosition()) / BalloonScale());
-}
-
-void BaloonBodyClip::UpdateRotation() {
-    b2Body* body = Body();
-    if (body == nullptr || !view_)
-        return;
-    const float rotation = body->GetAngle() - RotationOffsetRadians();
-    if (view_->Rotation() != rotation)
-        view_->SetRotation(rotation);
+std::shared_ptr<FurCircle> BaloonBodyClip::CreateFur() {
+    tarvel2d::Tarvel2DGame* engine = tarvel2d::Tarvel2DGame::Instance();
+    if (engine == nullptr)
+        throw tarvel2d::InvalidOperationException(
+            "Fur images are loaded through the game, which is not running.");
+    auto fur = ParticleSystem::Make<FurCircle>(engine->LoadMovieClipData("newFriend/McBaloonGrassAll"),
+                                               Settings().StrandCount);
+    fur->SetAngleStep(0.31415927f);
+    fur->SetRadius(FurRadius);
+    if (Clip())
+        Clip()->AddChild(fur, 0);
+    return fur;
 }
 
 void BaloonBodyClip::SpringTail() {
@@ -257,9 +254,8 @@ int32_t BaloonBodyClip::Priority(tarvel2d::Vector2) {
 
 void BaloonBodyClip::Update(float dt) {
     b2Body* body = Body();
-    if (body == nullptr || !view_ || !tail_)
+    if (body == nullptr || !Clip() || !tail_)
         return;
-    LumbrixGame& game = Game();
 
     if (eaten_) {
         const tarvel2d::Vector2 position = BalloonVec(body->GetPosition());
@@ -268,7 +264,7 @@ void BaloonBodyClip::Update(float dt) {
             PhysicsWorld::Of(body).SetTransform(body, next, body->GetAngle(), true);
     }
     UpdateHeroSeparation(dt);
-    LumbrixBodyClip::Update(dt);
+    FurBodyClip::Update(dt);
     if (exploding_ && !restarting_)
         UpdateSwelling();
     if (!linked_) {
@@ -276,8 +272,8 @@ void BaloonBodyClip::Update(float dt) {
         grabCooldown_ = std::max(grabCooldown_ - dt, 0.0f);
     }
     tail_->Update(dt, LevelTime());
-    tailSprite_->SetRotation(-view_->Rotation());
-    eye_->SetRotation(-view_->Rotation());
+    tailSprite_->SetRotation(-View().Rotation());
+    eye_->SetRotation(-View().Rotation());
     UpdateEye();
     eye_->UpdateNode(dt);
     if (dragTouch_ != nullptr)
@@ -286,9 +282,9 @@ void BaloonBodyClip::Update(float dt) {
         UpdateLift();
     if (!exploding_)
         UpdateInflation();
+    UpdateFurOpacity();
     if (body->GetPosition().y < FallLimit)
         RequestRestart(0.0f);
-    (void)game;
 }
 
 void BaloonBodyClip::UpdateHeroSeparation(float dt) {
@@ -317,7 +313,7 @@ void BaloonBodyClip::UpdateSwelling() {
     if (explosionTicks_ < SwellTicks) {
         const auto u = static_cast<float>(tarvel2d::Maths::NextDouble());
         const float d = pulseDirection_ > 0 ? 0.02f + 0.02f * u : -(0.016f + 0.004f * u);
-        view_->SetScaleVec({view_->ScaleX() + d, view_->ScaleY() + d});
+        View().SetScaleVec({View().ScaleX() + d, View().ScaleY() + d});
         if (++pulseStep_ > 2) {
             pulseStep_ = 0;
             pulseDirection_ = -pulseDirection_;
@@ -381,7 +377,18 @@ void BaloonBodyClip::UpdateLift() {
 
 void BaloonBodyClip::UpdateInflation() {
     furRadius_ = tarvel2d::Maths::StepTo(furRadius_, linked_ ? InflatedFurRadius : FurRadius, 0.5f);
+    Fur()->SetRadius(furRadius_);
+    outerFur_->SetRadius(furRadius_);
+    outerFur_->SetVisible(furRadius_ > FurRadius);
     eye_->SetScale(0.7f + 0.35f * (furRadius_ - FurRadius) / FurRadius);
+    SetBaseWidth(2.0f * furRadius_ + 4.0f);
+}
+
+void BaloonBodyClip::UpdateFurOpacity() {
+    // The rings ignore the view's opacity: they fade faster and are gone at 0.2.
+    const float o = std::max(1.0f - (1.0f - View().OpacityFloat()) * 1.25f, 0.0f);
+    Fur()->SetOpacityFloat(std::min(o, 1.0f));
+    outerFur_->SetOpacityFloat(std::clamp((Fur()->Radius() - FurRadius) / FurRadius * o, 0.0f, 1.0f));
 }
 
 void BaloonBodyClip::RequestRestart(float delay) {
@@ -555,7 +562,7 @@ void BaloonBodyClip::Explode() {
     tail_->Visible = false;
     Cancel(disableExplosionBody_);
     disableExplosionBody_ = ScheduleSelf(&BaloonBodyClip::DisableExplosionBody, 0.0f);
-    view_->GetTweener().Clean();
+    View().GetTweener().Clean();
     eye_->SetRandomAnimationsEnabled(false);
     tarvel2d::SoundManager::PlayRandomSound(Sounds::DeathBySpikes(), 0.7f);
 }
@@ -570,13 +577,13 @@ void BaloonBodyClip::DisableExplosionBody() {
 
 void BaloonBodyClip::DoExplode() {
     auto burst = ParticleSystem::Make<Explosion>("common/McWhiteSmoke");
-    burst->SetPosition(view_->Position());
+    burst->SetPosition(View().Position());
     burst->Settings.PositionX = {0.0f, 5.0f};
     burst->Settings.PositionY = {0.0f, 5.0f};
     burst->CreateOnStartPosition(14);
     if (const std::shared_ptr<tarvel2d::Node>& content = Game().ContentNode())
         content->AddChild(burst, 10);
-    view_->SetVisible(false);
+    View().SetVisible(false);
     Report("balloon burst after " + std::to_string(SwellTicks) + " swells");
     RequestRestart(1.0f);
 }
@@ -601,7 +608,7 @@ void BaloonBodyClip::EatSpeedPauseScaleTime(tarvel2d::Vector2 point, float speed
                 PhysicsUtil::SetSensor(live, true);
         });
     }
-    tarvel2d::TweeningExtensions::ScaleTo(*view_, time, scale);
+    tarvel2d::TweeningExtensions::ScaleTo(View(), time, scale);
     Report("balloon eaten");
     RequestRestart(pause);
 }
@@ -624,7 +631,7 @@ void BaloonBodyClip::Teleport(BodyClip&) {
 }
 
 void BaloonBodyClip::SetScaleTime(float scale, float time) {
-    tarvel2d::TweeningExtensions::ScaleTo(*view_, time, scale);
+    tarvel2d::TweeningExtensions::ScaleTo(View(), time, scale);
 }
 
 void BaloonBodyClip::AfterTeleport() {
@@ -649,7 +656,7 @@ void BaloonBodyClip::Restart() {
     ReleaseHero();
     std::shared_ptr<BodyClip> self = shared_from_this();
     releaseEvent_.SendEvent();
-    tarvel2d::TweeningExtensions::FadeTo(*view_, kBalloonRespawnStep, 0.0f);
+    tarvel2d::TweeningExtensions::FadeTo(View(), kBalloonRespawnStep, 0.0f);
     respawnStep_ = ScheduleSelf(&BaloonBodyClip::Respawn, kBalloonRespawnStep);
 }
 
@@ -664,12 +671,12 @@ void BaloonBodyClip::StopRespawnActions() {
 void BaloonBodyClip::Respawn() {
     respawnStep_ = nullptr;
     if (const std::shared_ptr<tarvel2d::Node>& content = Game().ContentNode();
-        content && view_->Parent() == content.get())
-        content->ChangeChildLayer(view_, 9);
+        content && Clip()->Parent() == content.get())
+        content->ChangeChildLayer(Clip(), 9);
     restarting_ = false;
     StopRespawnActions();
     Cancel(disableExplosionBody_);
-    view_->GetTweener().Clean();
+    View().GetTweener().Clean();
     EndTailDrag();
     ReleaseHero();
     eaten_ = exploding_ = restartRequested_ = levelCompleted_ = false;
@@ -677,9 +684,9 @@ void BaloonBodyClip::Respawn() {
     grabCooldown_ = 0.0f;
     eye_->SetRandomAnimationsEnabled(true);
     eye_->SetFollowsVelocity(true);
-    view_->SetVisible(true);
-    view_->SetOpacityFloat(1.0f);
-    view_->SetScale(0.0f);
+    View().SetVisible(true);
+    View().SetOpacityFloat(1.0f);
+    View().SetScale(0.0f);
     tail_->Visible = true;
 
     b2Body* body = Body();
@@ -718,7 +725,7 @@ void BaloonBodyClip::ShowBody() {
     showBodyStep_ = nullptr;
     if (b2Body* body = Body())
         PhysicsWorld::Of(body).SetEnabled(body, true);
-    tarvel2d::TweeningExtensions::ScaleTo(*view_, kBalloonGrowTime, baseScale_);
+    tarvel2d::TweeningExtensions::ScaleTo(View(), kBalloonGrowTime, baseScale_);
     finishRespawnStep_ = ScheduleSelf(&BaloonBodyClip::FinishRespawn, kBalloonGrowTime);
 }
 

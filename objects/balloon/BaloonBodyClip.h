@@ -13,6 +13,7 @@
 #include "level/capabilities/IVectorPositionProvider.h"
 #include "level/physics/JointHandle.h"
 #include "level/springs/ILaunchableBalloon.h"
+#include "objects/fur/FurBodyClip.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,9 @@ class Portal;
 // flower eats it, falling out of the level restarts the level, and every restart brings it back
 // through its own portal. Ropes may hang on it like on the hero.
 //
-// Two-phase: the factory makes it, shares it, then calls Init(), which builds the tail, the eye,
-// the portal and registers with the level (it needs the shared object).
-class BaloonBodyClip : public LumbrixBodyClip,
+// Two-phase: the factory makes it, shares it, then calls Init(), which builds the fur, the tail, the
+// eye, the portal and registers with the level (it needs the shared object and virtual calls).
+class BaloonBodyClip : public FurBodyClip,
                        public ISnotLinked,
                        public IEatable,
                        public ISpikesDestroyable,
@@ -75,9 +76,11 @@ public:
                    std::shared_ptr<Hashtable> config);
     ~BaloonBodyClip() override;
 
-    // The tail, the eye, legs and portal, registration with the level and the first respawn. Once,
-    // after the object is shared.
-    virtual void Init();
+    // The fur rings, the tail, the eye, legs and portal, registration with the level and the first
+    // respawn. Once, after the object is shared.
+    void Init() override;
+    // A ring of 20 strands, each a random frame of the balloon's fur clip, at the deflated radius.
+    std::shared_ptr<FurCircle> CreateFur() override;
 
     // Physics units and seconds.
     static constexpr float Mass = 0.659745f;
@@ -104,10 +107,6 @@ public:
     void Update(float dt) override;
     tarvel2d::Vector2 PositionVec() const override;
     float TouchDistance(tarvel2d::Vector2 point) const override;
-    // The view (the item's, or a plain node made for an item without one).
-    const std::shared_ptr<tarvel2d::Node>& Clip() const override;
-    void UpdatePosition() override;
-    void UpdateRotation() override;
 
     // Whether spikes, the flower, springs and teleports may act on it.
     bool CanDie() override;
@@ -160,6 +159,8 @@ public:
     const std::shared_ptr<HeroEye>& Eye() const { return eye_; }
     const std::shared_ptr<Portal>& SpawnPortal() const { return spawnPortal_; }
     const std::shared_ptr<tarvel2d::Node>& Legs() const { return legs_; }
+    // The second ring, shown while inflated.
+    const std::shared_ptr<FurCircle>& OuterFur() const { return outerFur_; }
     const JointHandle& HeroJoint() const { return heroJoint_; }
     b2Fixture* SolidFixture() const { return solidFixture_; }
     tarvel2d::Touch* DragTouch() const { return dragTouch_; }
@@ -188,6 +189,7 @@ private:
     void UpdateDrag();
     void UpdateLift();
     void UpdateInflation();
+    void UpdateFurOpacity();
     void DoExplode();
     void DisableExplosionBody();
     void RequestRestart(float delay);
@@ -206,9 +208,9 @@ private:
     void Cancel(tarvel2d::Action& token);
     tarvel2d::Vector2 TouchPoint(const tarvel2d::Touch& touch) const;
     float LevelTime() const;
+    tarvel2d::Node& View() const { return *Clip(); }
     void Report(const std::string& line) const;
 
-    std::shared_ptr<tarvel2d::Node> view_;
     tarvel2d::EventSender<> releaseEvent_;
     tarvel2d::EventSender<> linkedEvent_;
     tarvel2d::Action heroTeleportHandler_;
@@ -220,6 +222,7 @@ private:
     std::shared_ptr<HeroEye> eye_;
     std::shared_ptr<Portal> spawnPortal_;
     std::shared_ptr<tarvel2d::Node> legs_;
+    std::shared_ptr<FurCircle> outerFur_;
     JointHandle heroJoint_;
     b2Fixture* solidFixture_ = nullptr;
     tarvel2d::Touch* dragTouch_ = nullptr;

@@ -26,6 +26,8 @@ constexpr float kBalloonTailDamping = 1.0f;
 constexpr float kBalloonTailBlockTime = 0.3f;
 constexpr float kBalloonTailWaveWidth = 0.23333333f;
 constexpr float kBalloonTailSpringEnd = 0.2f;
+// Physics units: Box2D's own largest length.
+constexpr float kBalloonTailMaxLength = 100000.0f;
 
 tarvel2d::Vector2 BalloonTailVec(const b2Vec2& v) {
     return {v.x, v.y};
@@ -61,6 +63,11 @@ BaloonTail::BaloonTail(PhysicsWorld& world, b2Body* balloonBody) : world_(world)
                                                   kBalloonTailDamping, false);
     endJoint_ = PhysicsUtil::CreateDistanceJoint(world_, middle_, end_, kBalloonTailFrequency,
                                                  kBalloonTailDamping, false);
+    // A large finite limit instead of FLT_MAX: between two kinematic bodies (the idle tail) the
+    // joint's mass is 0, and 0 times the bias of FLT_MAX, which overflows to infinity, is NaN.
+    for (const JointHandle* joint : {&rootJoint_, &endJoint_})
+        if (auto* distance = joint->As<b2DistanceJoint>())
+            distance->SetMaxLength(kBalloonTailMaxLength);
 }
 
 BaloonTail::~BaloonTail() = default;
@@ -112,7 +119,9 @@ void BaloonTail::SetLinked(bool linked) {
         def.referenceAngle = root_->GetAngle() - balloonBody_->GetAngle();
         def.collideConnected = false;
         linkJoint_ = world_.CreateJoint(def);
+        // The whole chain hangs as a rope; the middle is dynamic already after any grab.
         SetType(root_, b2_dynamicBody);
+        SetType(middle_, b2_dynamicBody);
         SetType(end_, b2_dynamicBody);
         tailLength_ = LinkedLength;
     } else {

@@ -17,6 +17,8 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
+#include "objects/balloon/BaloonBodyClip.h"
+#include "objects/balloon/BaloonTail.h"
 #include "flow/widgets/PausePanel.h"
 
 #include <box2d/box2d.h>
@@ -247,9 +249,24 @@ void Apply(LevelHarness& harness, const LevelRun::DoStep& step) {
     }
 }
 
+// "<id>.tail" names the end of the tail of the balloon with that id, unless a body has that very id.
+b2Body* TouchBody(LevelHarness& harness, const std::string& id) {
+    constexpr std::string_view suffix = ".tail";
+    if (harness.BodyOf(id) == nullptr && id.size() > suffix.size() && id.ends_with(suffix)) {
+        const std::string balloonId = id.substr(0, id.size() - suffix.size());
+        auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(
+            PhysicsWorld::TryObjectOf(RequireBody(harness, balloonId)));
+        if (!balloon || !balloon->Tail())
+            throw tarvel2d::ArgumentException("The body with the id `" + balloonId +
+                                              "` is no balloon with a tail.");
+        return balloon->Tail()->End();
+    }
+    return RequireBody(harness, id);
+}
+
 void Apply(LevelHarness& harness, const LevelRun::TouchStep& step) {
     const tarvel2d::Vector2 at =
-        step.Object.empty() ? step.Point : Pixels(RequireBody(harness, step.Object)->GetPosition());
+        step.Object.empty() ? step.Point : Pixels(TouchBody(harness, step.Object)->GetPosition());
     const LevelHarness::TouchPhase phase = step.Phase == "begin"  ? LevelHarness::TouchPhase::Begin
                                            : step.Phase == "move" ? LevelHarness::TouchPhase::Move
                                                                   : LevelHarness::TouchPhase::End;
