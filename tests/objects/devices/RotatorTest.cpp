@@ -166,6 +166,34 @@ TEST_F(RotatorTest, AFingerTurnsTheBodyWhichSettlesOnTheSnappedMarkAndTheHandleS
     }
 }
 
+TEST_F(RotatorTest, ItsCircleAndHandleBreatheWhileFreeAndHoldSteadyWhileHeld) {
+    auto rotator = Open(DeviceLevel().Rotator("r1", 500, 300));
+    ASSERT_NE(rotator, nullptr);
+    ASSERT_TRUE(rotator->Circle());
+    ASSERT_TRUE(rotator->Point());
+    EXPECT_EQ(rotator->Circle()->Parent(), rotator->Clip().get());
+    EXPECT_NEAR(rotator->Point()->Position().Length(), RotatorBodyClip::HandleDistance, 1e-3f);
+    // 2.5 s down to the low end, then 2.5 s back up.
+    Frames(150);
+    EXPECT_NEAR(rotator->Circle()->OpacityFloat(), 80.0f / 255.0f, 0.02f);
+    EXPECT_NEAR(rotator->Point()->OpacityFloat(), 30.0f / 255.0f, 0.02f);
+    Frames(150);
+    EXPECT_NEAR(rotator->Circle()->OpacityFloat(), 200.0f / 255.0f, 0.02f);
+    EXPECT_NEAR(rotator->Point()->OpacityFloat(), 150.0f / 255.0f, 0.02f);
+
+    Frames(75);
+    harness_->SetTouch(1, {545, 300}, Phase::Begin);
+    Frames(60);
+    ASSERT_TRUE(rotator->Touched());
+    EXPECT_NEAR(rotator->Circle()->OpacityFloat(), 200.0f / 255.0f, 0.01f);
+    EXPECT_NEAR(rotator->Point()->OpacityFloat(), 200.0f / 255.0f, 0.01f);
+    Frames(120);
+    EXPECT_NEAR(rotator->Circle()->OpacityFloat(), 200.0f / 255.0f, 0.01f) << "steady while held";
+    harness_->SetTouch(1, {545, 300}, Phase::End);
+    Frames(150);
+    EXPECT_NEAR(rotator->Circle()->OpacityFloat(), 80.0f / 255.0f, 0.02f) << "breathing again";
+}
+
 TEST_F(RotatorTest, ARestartTurnsTheWheelBackToTheNearestWholeTurn) {
     struct Case {
         float angle;
