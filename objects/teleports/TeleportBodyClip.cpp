@@ -84,9 +84,10 @@ void TeleportBodyClip::Init() {
         portal_->SetScaleSpeed(0.2f);
         shadow_ = ParticleSystem::Make<TeleportPortal>(portal_);
         shadow_->SetPosition(centre);
+        // The dark copy goes in first, so that it is drawn behind the sparks it copies.
         if (const std::shared_ptr<tarvel2d::Node>& content = game.ContentNode()) {
-            content->AddChild(portal_, -2);
             content->AddChild(shadow_, -2);
+            content->AddChild(portal_, -2);
         }
     }
 

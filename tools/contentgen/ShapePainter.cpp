@@ -476,7 +476,48 @@ void Pupil(Look& k) {
     k.C.Fill(Circle(cx - r * 0.32, cy - r * 0.32, r * 0.18), White, 0.9);
 }
 
+// A flower head whose ring of teeth closes over the clip: open on the first frame, shut on the last.
+void Jaws(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.48;
+    double shut = k.Row.IsClip ? k.T : 0.0;
+    for (int i = 0; i < 8; ++i) {
+        double a = i * Pi / 4 + Pi / 8;
+        double px = cx + std::cos(a) * r * 0.62, py = cy + std::sin(a) * r * 0.62;
+        k.C.Fill(Circle(px, py, r * 0.36), Dark(k.Fill, 0.45));
+        k.C.Fill(Circle(px, py, r * 0.3), Light(k.Fill, 0.2));
+    }
+    double mouth = r * 0.58;
+    k.C.Fill(Circle(cx, cy, mouth), Dark(k.Fill, 0.6));
+    k.C.Fill(Circle(cx, cy, mouth * 0.86), Rgb(0x3A0A12));
+    int teeth = 10;
+    double reach = mouth * (0.3 + 0.7 * shut);
+    for (int i = 0; i < teeth; ++i) {
+        double a = 2 * Pi * i / teeth, half = Pi / teeth * 0.8;
+        Point left{cx + std::cos(a - half) * mouth * 0.9, cy + std::sin(a - half) * mouth * 0.9};
+        Point right{cx + std::cos(a + half) * mouth * 0.9, cy + std::sin(a + half) * mouth * 0.9};
+        Point tip{cx + std::cos(a) * (mouth * 0.9 - reach), cy + std::sin(a) * (mouth * 0.9 - reach)};
+        k.C.Fill(Polygon({left, tip, right}), Rgb(0xF4F0E4));
+    }
+}
+
+// A brick with a bevel and a crack, to read as something that breaks.
+void Block(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2;
+    k.C.Fill(RoundBox(cx, cy, k.W * 0.48, k.H * 0.48, k.Min() * 0.08), Dark(k.Fill, 0.5));
+    k.C.Shade(RoundBox(cx, cy, k.W * 0.43, k.H * 0.43, k.Min() * 0.06), [&](double x, double y) {
+        return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.15), Clamp01((x - cx + y - cy) / k.Min() + 0.5));
+    });
+    double w = k.Min() * 0.025 + 0.5;
+    k.C.Fill(Capsule(cx - k.W * 0.3, cy - k.H * 0.25, cx - k.W * 0.05, cy + k.H * 0.02, w), Dark(k.Fill, 0.55));
+    k.C.Fill(Capsule(cx - k.W * 0.05, cy + k.H * 0.02, cx + k.W * 0.12, cy - k.H * 0.1, w), Dark(k.Fill, 0.55));
+    k.C.Fill(Capsule(cx - k.W * 0.05, cy + k.H * 0.02, cx + k.W * 0.02, cy + k.H * 0.3, w), Dark(k.Fill, 0.55));
+}
+
 void Spikes(Look& k) {
+    if (k.Row.Setting("form") == "jaws") {
+        Jaws(k);
+        return;
+    }
     Colour metal = k.Fill, dark = Dark(metal, 0.55);
     if (k.Row.Setting("form") == "ring") {
         double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.47;
@@ -1162,7 +1203,7 @@ const std::map<std::string, Painter>& Painters() {
         {"puddle", Puddle},     {"knob", Knob},     {"platform", Platform},   {"fly", Fly},
         {"creature", Creature}, {"legs", Legs},     {"gear", Gear},           {"arrow", Arrow},
         {"stick", Stick},       {"cross", Cross},   {"planet", Planet},       {"energy", Energy},
-        {"rect", Basic},        {"circle", Basic},  {"ring", Basic},
+        {"rect", Basic},        {"circle", Basic},  {"ring", Basic},          {"block", Block},
     };
     return painters;
 }
