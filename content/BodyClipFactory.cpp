@@ -13,6 +13,7 @@
 #include "level/suckers/SpringSuckerBodyClip.h"
 #include "level/suckers/SuckerBodyClip.h"
 #include "level/trampolines/TrampolineBodyClip.h"
+#include "objects/balloon/BaloonBodyClip.h"
 #include "objects/devices/DragableBodyClip.h"
 #include "objects/devices/RotatorBodyClip.h"
 #include "objects/devices/RoundDragBodyClip.h"
@@ -32,7 +33,6 @@
 
 // The object classes, stand-ins until their own work registers the real ones.
 #include "content/builder/standins/AlphaForeground.h"
-#include "content/builder/standins/BaloonBodyClip.h"
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
 #include "content/builder/standins/EndHeroBodyClip.h"
@@ -241,7 +241,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"PlasticineBodyClip", Plasticine()},
         {"AlphaForeground", GameWithoutBody<standin::AlphaForeground>()},
         {"KaktusForeground", GameSpriteWithoutBody<standin::KaktusForeground>()},
-        {"BaloonBodyClip", OnBody<standin::BaloonBodyClip>()},
+        {"BaloonBodyClip", InitOnBody<BaloonBodyClip>()},
         {"FlyBodyClip", OnBody<standin::FlyBodyClip>()},
         {"KaktusBodyClip", GameSpriteOnBody<standin::KaktusBodyClip>()},
         {"LeafBodyClip", GameSpriteWithoutBody<standin::LeafBodyClip>()},
