@@ -87,7 +87,7 @@ TEST_F(MenuRunTest, AChapterReachedByStarsUnlocksOnceAndIsStored) {
         << Saved("lumbrix_gamesave.json");
 
     fs::remove_all(program_.Saves() / "logs");
-    ASSERT_EQ(Run("--quit-after-frames 300"), 0) << program_.Err();
+    ASSERT_EQ(Run("--quit-after-frames 700"), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Screen: main menu"), std::string::npos) << program_.Log();
     EXPECT_EQ(program_.Log().find("Unlock:"), std::string::npos) << program_.Log();
 }
@@ -97,7 +97,8 @@ TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
     PutFileZero(1091);
     // The first grid item on a 1280 x 720 window, in window pixels.
     const fs::path script = Script("600:key:enter\n700:315,159:tap\n");
-    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 900"), 0) << program_.Err();
+    // The level is on screen after the fade that follows the tap.
+    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 800"), 0) << program_.Err();
     const std::string log = program_.Log();
     std::size_t at = 0;
     for (const char* line : {"Chapter chosen: 0", "Grid: chapter 0", "Level chosen: 0", "Screen: level 0"}) {
