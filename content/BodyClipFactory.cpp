@@ -21,6 +21,9 @@
 #include "objects/exits/EndLastLevelBodyClip.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
+#include "objects/ending/EndHeroBodyClip.h"
+#include "objects/ending/EndRoseBodyClip.h"
+#include "objects/ending/RoseBodyClip.h"
 #include "objects/hazards/DestroyOnHitClip.h"
 #include "objects/hazards/SimpleSpikesBodyClip.h"
 #include "objects/hazards/SpikesFlowerBodyClip.h"
@@ -35,8 +38,6 @@
 #include "content/builder/standins/AlphaForeground.h"
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
-#include "content/builder/standins/EndHeroBodyClip.h"
-#include "content/builder/standins/EndRoseBodyClip.h"
 #include "content/builder/standins/FadeHint.h"
 #include "content/builder/standins/FlyBodyClip.h"
 #include "content/builder/standins/KaktusBodyClip.h"
@@ -51,7 +52,6 @@
 #include "content/builder/standins/Portal2Hint.h"
 #include "content/builder/standins/PortalHint.h"
 #include "content/builder/standins/RelsHint.h"
-#include "content/builder/standins/RoseBodyClip.h"
 #include "content/builder/standins/RotatableSpringHint.h"
 #include "content/builder/standins/SlingshotHint.h"
 #include "content/builder/standins/SnotLinkHint.h"
@@ -101,6 +101,15 @@ template <class T> Maker SpriteOnBody() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         return std::static_pointer_cast<BodyClip>(
             BodyClip::Make<T>(&builder, item.AsBody(), BodyClipFactory::AsSprite(view), std::move(config)));
+    };
+}
+// A sprite view, set up once shared.
+template <class T> Maker InitSpriteOnBody() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto object =
+            BodyClip::Make<T>(&builder, item.AsBody(), BodyClipFactory::AsSprite(view), std::move(config));
+        object->Init();
+        return std::static_pointer_cast<BodyClip>(object);
     };
 }
 template <class T> Maker GameWithoutBody() {
@@ -257,9 +266,9 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"RoundDragBodyClip", InitOnBody<RoundDragBodyClip>()},
         {"RotatorBodyClip", InitOnBody<RotatorBodyClip>()},
         {"StickyBodyClip", Sticky()},
-        {"RoseBodyClip", OnBody<standin::RoseBodyClip>()},
-        {"EndHeroBodyClip", SpriteOnBody<standin::EndHeroBodyClip>()},
-        {"EndRoseBodyClip", SpriteOnBody<standin::EndRoseBodyClip>()},
+        {"RoseBodyClip", InitOnBody<RoseBodyClip>()},
+        {"EndHeroBodyClip", InitOnBody<EndHeroBodyClip>()},
+        {"EndRoseBodyClip", InitSpriteOnBody<EndRoseBodyClip>()},
         {"LianaBodyClip", Liana<standin::LianaBodyClip>()},
         {"FadeHint", GameSpriteWithoutBody<standin::FadeHint>()},
         {"RotatableSpringHint", GameSpriteWithoutBody<standin::RotatableSpringHint>()},

@@ -2,7 +2,6 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/LevelBuilderBase.h"
-#include "content/builder/standins/EndHeroBodyClip.h"
 #include "engine/input/Touch.h"
 #include "engine/util/Maths.h"
 #include "engine/util/Matrix4x4.h"
@@ -69,7 +68,6 @@ float CoveredButtons::Throb(const Button& button) {
 bool CoveredButtons::IsInteractive(const BodyClip& object) {
     return dynamic_cast<const IClickable*>(&object) != nullptr ||
            dynamic_cast<const HeroBodyClip*>(&object) != nullptr ||
-           dynamic_cast<const standin::EndHeroBodyClip*>(&object) != nullptr ||
            typeid(object) == typeid(EnergyBodyClip);
 }
 

@@ -18,7 +18,7 @@
 #include "flow/UserData.h"
 #include "flow/app/NodeContainer.h"
 #include "flow/menu/MainMenu.h"
-#include "flow/app/standins/Splash.h"
+#include "flow/intro/Splash.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixGame.h"
@@ -249,7 +249,7 @@ void LumbrixApplication::OnChangeView() {
 
 void LumbrixApplication::ShowSplash() {
     std::weak_ptr<bool> token = alive_;
-    auto splash = std::make_shared<standin::Splash>(std::vector<std::function<void()>>{[token, this] {
+    auto splash = std::make_shared<Splash>(std::vector<Splash::PreloadAction>{[token, this] {
         if (!token.expired())
             LoadMusic();
     }});

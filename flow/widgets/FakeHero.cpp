@@ -4,6 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "flow/widgets/FakeHeroEye.h"
 #include "level/LumbrixConstants.h"
+#include "level/hero/HeroTail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,9 @@ void FakeHero::Build() {
     background_ = std::make_shared<Sprite>(game.LoadSpriteData(ProcessName("McFakeHeroBackground")));
     shadow_ = std::make_shared<Sprite>(game.LoadSpriteData(ProcessName("McFakeHeroShadow")));
     hotspot_ = std::make_shared<Sprite>(game.LoadSpriteData(ProcessName("McFakeHeroHotspot")));
+    tail_ = std::make_shared<HeroTail>(TailColor());
+    tail_->SetScale(2.0f);
+    AddChild(tail_, 0);
     AddChild(shadow_, 0);
     AddChild(background_, 0);
     AddChild(hotspot_, 0);

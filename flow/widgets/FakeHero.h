@@ -14,6 +14,7 @@ class Sprite;
 namespace lumbrix {
 
 class FakeHeroEye;
+class HeroTail;
 
 // The small decorative hero of the level-complete view: shadow, body, hotspot and one eye, in the
 // style of the level's chapter. Made with Make (its parts come from virtual names).
@@ -32,6 +33,10 @@ public:
     void SetViewAngle(float angle, float distance);
     const std::shared_ptr<FakeHeroEye>& Eye() const { return eye_; }
     const std::shared_ptr<tarvel2d::Sprite>& Hotspot() const { return hotspot_; }
+    // The body sprite, which the splash turns as the hero rolls.
+    const std::shared_ptr<tarvel2d::Sprite>& Background() const { return background_; }
+    // The ribbon behind the body, swinging toward its target angle.
+    const std::shared_ptr<HeroTail>& Tail() const { return tail_; }
     virtual tarvel2d::Color TailColor() const { return tarvel2d::Color(0, 0, 0); }
 
 protected:
@@ -42,6 +47,7 @@ protected:
 private:
     void Build();
 
+    std::shared_ptr<HeroTail> tail_;
     std::shared_ptr<tarvel2d::Sprite> shadow_;
     std::shared_ptr<tarvel2d::Sprite> background_;
     std::shared_ptr<tarvel2d::Sprite> hotspot_;

@@ -70,7 +70,7 @@ void FakeHeroEye::Update(float dt) {
         target.Y = 0.0f;
     const Vector2 at = eyeBall_->Position();
     eyeBall_->SetPosition(
-        {Maths::StepTo(at.X, target.X, EyeBallStep), Maths::StepTo(at.Y, target.Y, EyeBallStep)});
+        {Maths::StepTo(at.X, target.X, eyeBallStep_), Maths::StepTo(at.Y, target.Y, eyeBallStep_)});
     // The eye follows the eyeball by half.
     const Vector2 half = eyeBall_->Position() * 0.5f;
     eye_->SetPosition(half);

@@ -27,6 +27,9 @@ public:
     }
 
     void SetViewAngle(float angle, float distance);
+    // Pixels per frame the eyeball moves toward its place (EyeBallStep at first).
+    float EyeBallStepValue() const { return eyeBallStep_; }
+    void SetEyeBallStep(float step) { eyeBallStep_ = step; }
     float ViewAngle() const { return viewAngle_; }
     float ViewDistance() const { return viewDistance_; }
     void Smile();
@@ -51,6 +54,7 @@ private:
     std::string playing_;
     float viewAngle_ = 0.0f;
     float viewDistance_ = 0.0f;
+    float eyeBallStep_ = EyeBallStep;
 };
 
 class FakeHeroEyeBlack : public FakeHeroEye {

@@ -164,6 +164,7 @@ void LevelHarness::Build() {
     });
     level_->BackEvent().AddListener([this] { Event("back"); });
     level_->NextEvent().AddListener([this] { Event("next"); });
+    level_->SetIntroPending(options_.IntroPending && hardRestarts_ == 0);
     level_->LoadLevelIndex(levelIndex_, file_, options_.File);
 }
 

@@ -49,6 +49,9 @@ public:
         std::string BaseFolder;
         int Width = 1280;
         int Height = 720;
+        // The first build is entered fresh, as a first start enters level 0 (its intro plays);
+        // hard restarts build without it.
+        bool IntroPending = false;
     };
 
     // Starts the game; the level is read and built by Load.

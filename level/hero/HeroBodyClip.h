@@ -158,6 +158,9 @@ public:
     bool SkipFail() const { return skipFail_; }
     bool Restarting() const { return restarting_; }
     bool Sleeping() const { return sleeping_; }
+    // A derived hero's script holds the hero asleep or moves its frozen tail again.
+    void SetSleeping(bool sleeping) { sleeping_ = sleeping; }
+    void SetTailFrozen(bool frozen) { tailFrozen_ = frozen; }
     // Set by the level's hard restart, back and skip: no Fail or Finish through the hero from then on.
     bool Leaving() const { return leaving_; }
     void SetLeaving(bool leaving) { leaving_ = leaving; }

@@ -233,7 +233,10 @@ TEST_F(AppTest, ALevelThatCannotBeLoadedReturnsToTheMenu) {
 TEST_F(AppTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
     PutLevel(0, 1005);
     Start();
-    Frames(2);
+    // The splash ends 7.1 s after the start.
+    Seconds(7.0f);
+    EXPECT_FALSE(UserData::Instance().SettingsFile().GetBool(LumbrixApplication::IntroWatchedKey, false));
+    Seconds(0.2f);
     EXPECT_TRUE(UserData::Instance().SettingsFile().GetBool(LumbrixApplication::IntroWatchedKey, false));
     Seconds(0.6f);
     ASSERT_NE(Level(), nullptr);
@@ -244,7 +247,7 @@ TEST_F(AppTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu
         << Saved("lumbrix_preferences.json");
 
     Start();
-    Seconds(0.6f);
+    Seconds(7.8f);
     EXPECT_EQ(Level(), nullptr);
     EXPECT_NE(Menu(), nullptr);
 }

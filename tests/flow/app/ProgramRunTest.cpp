@@ -81,7 +81,9 @@ protected:
 
 TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
     PutFileZero(1091);
-    ASSERT_EQ(Run(*display_, "--input-script " + Script("").string() + " --quit-after-frames 600"), 0)
+    ASSERT_EQ(Run(*display_, "--frame-time 0.0166667 --input-script " + Script("").string() +
+                                 " --quit-after-frames 600"),
+              0)
         << program_.Err();
     EXPECT_NE(program_.Log().find("Lumbrix.Flow Screen: level 0, intro"), std::string::npos)
         << program_.Log();
@@ -89,7 +91,8 @@ TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpen
 
     // The first run never shows the menu: a menu in the logs is the second run's.
     EXPECT_EQ(program_.Log().find("Lumbrix.Flow Screen: main menu"), std::string::npos);
-    ASSERT_EQ(Run(*display_, "--quit-after-frames 120"), 0) << program_.Err();
+    // The splash runs 7.1 s before the menu.
+    ASSERT_EQ(Run(*display_, "--frame-time 0.0166667 --quit-after-frames 500"), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Lumbrix.Flow Screen: main menu"), std::string::npos) << program_.Log();
 }
 

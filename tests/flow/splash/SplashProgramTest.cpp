@@ -1,0 +1,74 @@
+// Runs of the built program under a private X server: the first start through the splash into the
+// first level's rose intro, with pictures of the logo, the headphones notice and the intro, and a
+// tap that skips the logo.
+
+#include "tests/support/ProgramCopy.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace lumbrix::test::splash {
+
+namespace fs = std::filesystem;
+
+class SplashProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!display_->Running())
+            GTEST_SKIP() << "no X server";
+        // The first level's rose sample as the game's file 0.
+        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level1002iPhone.xml";
+        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
+        for (const char* aspect : {"", "16X9", "4X3"})
+            fs::copy_file(source, levels / aspect / "level0iPhone.xml", fs::copy_options::overwrite_existing);
+    }
+
+    int Run(const std::string& script, int frames) {
+        const fs::path path = program_.Folder() / "script.txt";
+        std::ofstream(path) << script;
+        // A fixed frame time: frame numbers are times, however fast the machine draws.
+        return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                                display_->Display(),
+                            "--frame-time 0.0166667 --input-script " + path.string() +
+                                " --quit-after-frames " + std::to_string(frames));
+    }
+    void Keep(const char* shot, const char* name) {
+        ASSERT_TRUE(fs::exists(program_.Folder() / shot)) << shot;
+        fs::copy_file(program_.Folder() / shot, fs::path(LUMBRIX_BUILD_DIR) / name,
+                      fs::copy_options::overwrite_existing);
+    }
+    std::string Saved(const char* file) const { return ReadAll(program_.Saves() / file); }
+
+    static inline std::unique_ptr<XvfbDisplay> display_;
+    ProgramCopy program_{true};
+};
+
+TEST_F(SplashProgramTest, TheFirstStartShowsTheSplashThenTheRoseIntro) {
+    ASSERT_EQ(Run("120:shot:logo.png\n330:shot:headphones.png\n900:shot:rose.png\n", 960), 0)
+        << program_.Err();
+    const std::string log = program_.Log();
+    const auto splash = log.find("Lumbrix.Flow Screen: splash");
+    ASSERT_NE(splash, std::string::npos) << log;
+    EXPECT_NE(log.find("Lumbrix.Flow Screen: level 0, intro", splash), std::string::npos) << log;
+    Keep("logo.png", "splash-logo.png");
+    Keep("headphones.png", "splash-headphones.png");
+    Keep("rose.png", "rose-intro.png");
+}
+
+TEST_F(SplashProgramTest, ATapAtFrameThirtySkipsToTheIntroAndRemembersIt) {
+    ASSERT_EQ(Run("30:640,360:tap\n", 300), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Lumbrix.Flow Screen: level 0, intro"), std::string::npos)
+        << program_.Log();
+    EXPECT_NE(Saved("lumbrix_preferences.json").find("\"PREFS_INTRO_WATCHED\": true"), std::string::npos)
+        << Saved("lumbrix_preferences.json");
+}
+
+} // namespace lumbrix::test::splash

@@ -1,0 +1,70 @@
+// Runs of the built program under a private X server: the final level's ending over saves the
+// progress probe writes, with a picture late in the outro.
+
+#include "tests/support/ProgramCopy.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace lumbrix::test::rose {
+
+namespace fs = std::filesystem;
+
+class EndingProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!display_->Running())
+            GTEST_SKIP() << "no X server";
+        // The ending sample as the game's final level.
+        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level1699iPhone.xml";
+        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
+        for (const char* aspect : {"", "16X9", "4X3"})
+            fs::copy_file(source, levels / aspect / "level169iPhone.xml",
+                          fs::copy_options::overwrite_existing);
+    }
+
+    // The saves the progress probe writes with these steps.
+    void Progress(const std::string& steps) {
+        const std::string command = "'" + std::string(LUMBRIX_BUILD_DIR) + "/progress' --saves '" +
+                                    program_.Saves().string() + "' " + steps + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 " + command).c_str()), 0) << command;
+    }
+    int Run(const std::string& script, int frames) {
+        const fs::path path = program_.Folder() / "script.txt";
+        std::ofstream(path) << script;
+        return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                                display_->Display(),
+                            "--frame-time 0.0166667 --level 169 --input-script " + path.string() +
+                                " --quit-after-frames " + std::to_string(frames));
+    }
+
+    static inline std::unique_ptr<XvfbDisplay> display_;
+    ProgramCopy program_{true};
+};
+
+TEST_F(EndingProgramTest, TwoHundredFortyStarsSaveTheRoseAndTheOutroScrolls) {
+    Progress(
+        "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 complete chapter:3 3 10");
+    ASSERT_EQ(Run("2300:shot:outro.png\n", 2400), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Lumbrix.Flow Outro: rose saved"), std::string::npos) << program_.Log();
+    ASSERT_TRUE(fs::exists(program_.Folder() / "outro.png"));
+    fs::copy_file(program_.Folder() / "outro.png", fs::path(LUMBRIX_BUILD_DIR) / "ending-outro.png",
+                  fs::copy_options::overwrite_existing);
+}
+
+TEST_F(EndingProgramTest, TwentyStarsDoNotSaveIt) {
+    Progress("complete chapter:0 1 10");
+    ASSERT_EQ(Run("", 2400), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Lumbrix.Flow Outro: rose not saved"), std::string::npos) << program_.Log();
+}
+
+} // namespace lumbrix::test::rose
