@@ -78,6 +78,27 @@ TEST(BalloonProbe, TheBalloonOf1581CarriesTheHeroIntoTheSpikesBurstsAndComesBack
     EXPECT_GE(exploded - linked, 3.0f) << text;
 }
 
+TEST(BalloonProbe, ATailTargetOfSomethingThatIsNoBalloonEndsTheRunNamingIt) {
+    const fs::path build(LUMBRIX_BUILD_DIR);
+    TempFolder folder;
+    const fs::path out = folder.Path() / "out.txt";
+    for (const auto& [target, message] :
+         {std::pair<std::string, std::string>{"@hero.tail",
+                                              "The body with the id `hero` is no balloon with a tail."},
+          {"@nobody.tail", "No body in the level has the id `nobody`."}}) {
+        SCOPED_TRACE(target);
+        const std::string command = "timeout 120 '" + (build / "levelrun").string() +
+                                    "' --chapter 5 --frames 10 --touch 5:" + target + ":begin '" +
+                                    (build / "Assets/Content/Levels/level1581iPhone.xml").string() + "' > '" +
+                                    out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string text = ReadAll(out);
+        ASSERT_TRUE(WIFEXITED(status)) << text;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+        EXPECT_NE(text.find(message), std::string::npos) << text;
+    }
+}
+
 TEST(BalloonProgram, TheProgramPlaysLevel1581) {
     XvfbDisplay display;
     if (!display.Running())

@@ -21,7 +21,7 @@
 namespace lumbrix::test {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kBalloonTailStep = 1.0f / 60.0f;
 
 class BalloonTailTest : public ::testing::Test {
 protected:
@@ -41,9 +41,9 @@ protected:
     void Run(int updates, b2Vec2 velocity = {0.0f, 0.0f}) {
         for (int i = 0; i < updates; ++i) {
             balloon_->SetLinearVelocity(velocity);
-            world_.Step(kStep);
-            time_ += kStep;
-            tail_->Update(kStep, time_);
+            world_.Step(kBalloonTailStep);
+            time_ += kBalloonTailStep;
+            tail_->Update(kBalloonTailStep, time_);
         }
     }
     static float Degrees(tarvel2d::Vector2 v) {
@@ -164,14 +164,16 @@ TEST_F(BalloonTailTest, ADragPullsGentlyForAQuarterSecondThenAtHalfTheDistanceEa
     const b2Vec2 end = tail_->End()->GetPosition();
     tail_->DragTarget = {end.x + 3.0f, end.y};
     // One update in: factor 2 × dt / dt.
-    world_.Step(kStep);
-    time_ += kStep;
-    tail_->Update(kStep, time_);
-    EXPECT_NEAR(tail_->End()->GetLinearVelocity().x, 3.0f * 2.0f * kStep / kStep, 1e-3f);
+    world_.Step(kBalloonTailStep);
+    time_ += kBalloonTailStep;
+    tail_->Update(kBalloonTailStep, time_);
+    EXPECT_NEAR(tail_->End()->GetLinearVelocity().x, 3.0f * 2.0f * kBalloonTailStep / kBalloonTailStep,
+                1e-3f);
     // Past a quarter second: 0.5 / dt.
     Run(20);
     const b2Vec2 now = tail_->End()->GetPosition();
-    EXPECT_NEAR(tail_->End()->GetLinearVelocity().x, (tail_->DragTarget.X - now.x) * 0.5f / kStep, 1e-3f);
+    EXPECT_NEAR(tail_->End()->GetLinearVelocity().x, (tail_->DragTarget.X - now.x) * 0.5f / kBalloonTailStep,
+                1e-3f);
 
     // Let go, the end springs back to the root and comes to rest as placed.
     tail_->Dragging = false;
