@@ -176,16 +176,18 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
     EXPECT_EQ(BodyClipFactory::Create("HeroBodyClip ", builder, {}, nullptr, nullptr), nullptr);
     // Every name makes its class, on no item and no view; the hero and the springs need their body, the
     // ropes and the trampoline the rope they are built on, the ground its outline, the draggables
-    // their body and the rotator and the balloon their body and a view or their scale; a teleport
-    // needs its colour, spikes their view type and the flower its movie.
+    // their body, the rotator and the balloon their body and a view or their scale, the final hero its
+    // body and the final rose its movie clip; a teleport needs its colour, spikes their view type
+    // and the flower its movie.
     for (const std::string& name : names) {
         if (name == "HeroBodyClip" || name == "SnotBodyClip" || name == "StrongSnotBodyClip" ||
             name == "BackSnotBodyClip" || name == "PlasticineBodyClip" || name == "SpringBodyClip" ||
             name == "MovableSpringBodyClip" || name == "JoinableSpringBodyClip" ||
             name == "RotatableSpringBodyClip" ||
             name == "TrampolineBodyClip" || name == "DragableBodyClip" || name == "RoundDragBodyClip" ||
-            name == "RotatorBodyClip" || name == "BaloonBodyClip" || name == "TeleportBodyClip" ||
-            name == "SimpleSpikesBodyClip" || name == "SpikesFlowerBodyClip") {
+            name == "RotatorBodyClip" || name == "BaloonBodyClip" || name == "EndHeroBodyClip" ||
+            name == "EndRoseBodyClip" || name == "TeleportBodyClip" || name == "SimpleSpikesBodyClip" ||
+            name == "SpikesFlowerBodyClip") {
             EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
             continue;
         }
