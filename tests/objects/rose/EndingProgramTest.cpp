@@ -38,12 +38,14 @@ protected:
                                     program_.Saves().string() + "' " + steps + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 " + command).c_str()), 0) << command;
     }
+    // Frames of 0.04 s (the longest the game steps), so that the 36 s of the ending draw in time under
+    // the sanitizers.
     int Run(const std::string& script, int frames) {
         const fs::path path = program_.Folder() / "script.txt";
         std::ofstream(path) << script;
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
-                            "--frame-time 0.0166667 --level 169 --input-script " + path.string() +
+                            "--frame-time 0.04 --level 169 --input-script " + path.string() +
                                 " --quit-after-frames " + std::to_string(frames));
     }
 
@@ -54,7 +56,7 @@ protected:
 TEST_F(EndingProgramTest, TwoHundredFortyStarsSaveTheRoseAndTheOutroScrolls) {
     Progress(
         "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 complete chapter:3 3 10");
-    ASSERT_EQ(Run("2300:shot:outro.png\n", 2400), 0) << program_.Err();
+    ASSERT_EQ(Run("880:shot:outro.png\n", 900), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Lumbrix.Flow Outro: rose saved"), std::string::npos) << program_.Log();
     ASSERT_TRUE(fs::exists(program_.Folder() / "outro.png"));
     fs::copy_file(program_.Folder() / "outro.png", fs::path(LUMBRIX_BUILD_DIR) / "ending-outro.png",
@@ -63,7 +65,7 @@ TEST_F(EndingProgramTest, TwoHundredFortyStarsSaveTheRoseAndTheOutroScrolls) {
 
 TEST_F(EndingProgramTest, TwentyStarsDoNotSaveIt) {
     Progress("complete chapter:0 1 10");
-    ASSERT_EQ(Run("", 2400), 0) << program_.Err();
+    ASSERT_EQ(Run("", 900), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Lumbrix.Flow Outro: rose not saved"), std::string::npos) << program_.Log();
 }
 
