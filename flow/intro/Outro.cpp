@@ -5,6 +5,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
+#include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "level/ScreenConstants.h"
@@ -74,8 +75,14 @@ void Outro::StopListening() {
     if (!listening_)
         return;
     listening_ = false;
-    if (tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance())
+    tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance();
+    if (game == nullptr)
+        return;
+    try {
         game->Touches().RemoveListener(this);
+    } catch (const tarvel2d::KeyNotFoundException&) {
+        // Registered with a game that has gone since: nothing to remove.
+    }
 }
 
 void Outro::Dispose(bool disposing) {

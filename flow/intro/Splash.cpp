@@ -12,6 +12,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
+#include "engine/util/Exceptions.h"
 #include "flow/UserData.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "flow/widgets/FakeHero.h"
@@ -128,7 +129,11 @@ void Splash::RemoveListeners() {
     if (game == nullptr)
         return;
     game->Keys().RemoveBackKeyListener(backAction_);
-    game->Touches().RemoveListener(this);
+    try {
+        game->Touches().RemoveListener(this);
+    } catch (const tarvel2d::KeyNotFoundException&) {
+        // Registered with a game that has gone since: nothing to remove.
+    }
 }
 
 void Splash::PlaySplashSound() {
