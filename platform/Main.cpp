@@ -38,6 +38,17 @@ bool RunShell(lumbrix::StartupContext& context) {
 
 } // namespace
 
+// The offscreen GL library, the desktop message-bus client and the X GL libraries keep a few records
+// until the process ends: their bookkeeping, not a leak of ours (sanitized builds only read this).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libOSMesa.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libGL.so\n"
+           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
     return lumbrix::Program::Main(argc, argv, &RunShell);
 }

@@ -18,6 +18,15 @@ struct Row {
     std::vector<std::string> Words;
     const std::string& operator[](std::size_t i) const { return Words.at(i); }
     int Int(std::size_t i) const { return std::stoi(Words.at(i)); }
+    // The sprite's origin: "pivot=X,Y" when the row sets one, else the centre.
+    Vector2 Pivot() const {
+        for (const std::string& word : Words)
+            if (word.rfind("pivot=", 0) == 0) {
+                const auto comma = word.find(',');
+                return {std::stof(word.substr(6, comma - 6)), std::stof(word.substr(comma + 1))};
+            }
+        return {0.5f, 0.5f};
+    }
 };
 
 // The rows of the generator's clip list, comments dropped.
@@ -79,7 +88,7 @@ TEST(GeneratedContent, EveryListedClipResolvesThroughTheEngineLoader) {
                 auto sprite = loader->cache.Load<ISpriteData>(name);
                 EXPECT_EQ(sprite->Rect().Width, w);
                 EXPECT_EQ(sprite->Rect().Height, h);
-                EXPECT_EQ(sprite->Anchor(), Vector2(0.5f, 0.5f));
+                EXPECT_EQ(sprite->Anchor(), row.Pivot());
                 EXPECT_FLOAT_EQ(sprite->Scale(), 1.0f);
                 ASSERT_TRUE(sprite->Texture());
                 EXPECT_GE(sprite->Texture()->Width(), sprite->Rect().X + w);
