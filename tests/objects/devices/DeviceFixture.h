@@ -5,6 +5,7 @@
 // rotators 60 pixels round.
 
 #include "tests/level/running/RunningFixture.h"
+#include "tests/support/LevelSource.h"
 
 #include "objects/devices/DragableBodyClip.h"
 #include "objects/devices/RotatorBodyClip.h"
@@ -33,7 +34,7 @@ public:
                  << "<config __type__=\"NSMutableDictionary\" type=\"circle\"/></__1>";
         item << "</shapes><config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
              << "\" clipType=\"" << clipType << "\"" << Text(config) << "/>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // A sticky body: a 10-pixel circle at its origin.
@@ -45,7 +46,7 @@ public:
              << "<config __type__=\"NSMutableDictionary\" type=\"circle\"/></__0></shapes>"
              << "<config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
              << "\" clipType=\"StickyBodyClip\"/>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // A rotator, a circle 60 pixels round, at (x, y) pixels; its view scale is written unless it is 0.
@@ -56,7 +57,7 @@ public:
         if (scale != 0.0f)
             item << Point("scale", scale * 30.0f, scale * 30.0f);
         item << "</config>";
-        items_.push_back({" radius=\"2\"", item.str()});
+        source_.Add({" radius=\"2\"", item.str()});
         return *this;
     }
     // A dynamic ball, radius pixels round, at (x, y) pixels.
@@ -66,49 +67,21 @@ public:
              << id << "\" dynamic=\"true\"/>";
         std::ostringstream radiusText;
         radiusText << " radius=\"" << radius / 30.0f << "\"";
-        items_.push_back({radiusText.str(), item.str()});
+        source_.Add({radiusText.str(), item.str()});
         return *this;
     }
 
     std::string Write(const std::filesystem::path& dir, const std::string& name) const {
-        const std::filesystem::path path = dir / name;
-        std::ofstream file(path);
-        file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
-                "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">";
-        std::vector<Item> items = items_;
-        std::ostringstream floor;
-        floor << Point("position", 800, 50) << "<vertices __type__=\"NSMutableArray\">"
-              << Point("__0", -800, -50) << Point("__1", 800, -50) << Point("__2", 800, 50)
-              << Point("__3", -800, 50)
-              << "</vertices><config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"floor\"/>";
-        items.insert(items.begin(), Item{"", floor.str()});
-        for (std::size_t i = 0; i < items.size(); ++i)
-            file << "<__" << i << " __type__=\"NSMutableDictionary\"" << items[i].Attributes << ">"
-                 << items[i].Body << "</__" << i << ">";
-        file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\"1600\" "
-                "height=\"800\"><backgrounds __type__=\"NSMutableArray\"/></levelProperties></level>";
-        return path.string();
+        return source_.Write(dir, name);
     }
 
 private:
-    struct Item {
-        std::string Attributes;
-        std::string Body;
-    };
     static std::string Point(const std::string& tag, float x, float y) {
-        std::ostringstream text;
-        text << "<" << tag << " __type__=\"FlashPoint\" x=\"" << x / 30.0f << "\" y=\"" << y / 30.0f
-             << "\"/>";
-        return text.str();
+        return LevelSource::PixelPoint(tag, x, y);
     }
-    static std::string Text(const Attributes& attributes) {
-        std::string text;
-        for (const auto& [key, value] : attributes)
-            text += " " + key + "=\"" + value + "\"";
-        return text;
-    }
+    static std::string Text(const Attributes& attributes) { return LevelSource::Text(attributes); }
 
-    std::vector<Item> items_;
+    LevelSource source_{1600, 800, LevelSource::PixelFloor(1600)};
 };
 
 template <class T> std::shared_ptr<T> DeviceOf(LevelHarness& harness, const std::string& id) {
