@@ -5,6 +5,7 @@
 // walls hold a 24-pixel creature 40 pixels up the axis), the hero and round test objects.
 
 #include "tests/level/running/RunningFixture.h"
+#include "tests/support/LevelSource.h"
 
 #include "level/springs/SpringBodyClip.h"
 
@@ -30,7 +31,7 @@ public:
         if (!view.empty())
             item << " viewType=\"" << view << "\"";
         item << " z=\"2\"" << Text(extra) << ">" << Point("scale", scale, scale, false) << "</config>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // The hero, 24 pixels round, at (x, y) pixels.
@@ -43,7 +44,7 @@ public:
              << id << "\"" << Text(config) << "/>";
         std::ostringstream radiusText;
         radiusText << " radius=\"" << radius / 30.0f << "\"";
-        items_.push_back({radiusText.str(), item.str()});
+        source_.Add({radiusText.str(), item.str()});
         return *this;
     }
     SpringLevel& Box(const std::string& id, float x, float y, float halfWidth, float halfHeight,
@@ -54,45 +55,22 @@ public:
              << Point("__2", halfWidth, halfHeight) << Point("__3", -halfWidth, halfHeight) << "</vertices>"
              << "<config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"" << id << "\""
              << Text(config) << "/>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
 
     std::string Write(const std::filesystem::path& dir, const std::string& name) const {
-        const std::filesystem::path path = dir / name;
-        std::ofstream file(path);
-        file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
-                "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">";
-        std::vector<Item> items = items_;
-        std::ostringstream floor;
-        floor << Point("position", 800, 50) << "<vertices __type__=\"NSMutableArray\">"
-              << Point("__0", -800, -50) << Point("__1", 800, -50) << Point("__2", 800, 50)
-              << Point("__3", -800, 50)
-              << "</vertices><config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"floor\"/>";
-        items.insert(items.begin(), Item{"", floor.str()});
-        for (std::size_t i = 0; i < items.size(); ++i)
-            file << "<__" << i << " __type__=\"NSMutableDictionary\"" << items[i].Attributes << ">"
-                 << items[i].Body << "</__" << i << ">";
-        file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\"1600\" "
-                "height=\"800\"><backgrounds __type__=\"NSMutableArray\"/></levelProperties></level>";
-        return path.string();
+        return source_.Write(dir, name);
     }
 
 private:
     struct Pixel {
         float X, Y;
     };
-    // A circle's radius rides on the item's own element.
-    struct Item {
-        std::string Attributes;
-        std::string Body;
-    };
     // Pixels into physics units, unless told not to.
     static std::string Point(const std::string& tag, float x, float y, bool pixels = true) {
-        std::ostringstream text;
         const float k = pixels ? 1.0f / 30.0f : 1.0f;
-        text << "<" << tag << " __type__=\"FlashPoint\" x=\"" << x * k << "\" y=\"" << y * k << "\"/>";
-        return text.str();
+        return LevelSource::Point(tag, x * k, y * k);
     }
     static std::string Shape(int index, const std::vector<Pixel>& vertices, const std::string& key,
                              float scale) {
@@ -106,14 +84,9 @@ private:
              << ">";
         return text.str();
     }
-    static std::string Text(const Attributes& attributes) {
-        std::string text;
-        for (const auto& [key, value] : attributes)
-            text += " " + key + "=\"" + value + "\"";
-        return text;
-    }
+    static std::string Text(const Attributes& attributes) { return LevelSource::Text(attributes); }
 
-    std::vector<Item> items_;
+    LevelSource source_{1600, 800, LevelSource::PixelFloor(1600)};
 };
 
 inline std::shared_ptr<SpringBodyClip> SpringOf(LevelHarness& harness, const std::string& id) {

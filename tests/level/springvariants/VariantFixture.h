@@ -7,6 +7,7 @@
 // (60 pixels round) and the hero.
 
 #include "tests/level/running/RunningFixture.h"
+#include "tests/support/LevelSource.h"
 
 #include "level/springs/JoinableSpringBodyClip.h"
 #include "level/springs/MovableSpringBodyClip.h"
@@ -35,7 +36,7 @@ public:
         item << "</shapes><config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
              << "\" clipType=\"" << clipType << "\" viewType=\"McSpringView_5\" z=\"2\"" << Text(extra)
              << "><scale __type__=\"FlashPoint\" x=\"1\" y=\"1\"/></config>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // A draggable platform on a level rail at (x, y) pixels.
@@ -48,7 +49,7 @@ public:
              << "<config __type__=\"NSMutableDictionary\" type=\"circle\"/></__1>"
              << "</shapes><config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
              << "\" clipType=\"DragableBodyClip\" scaleX=\"1\" rotation=\"0\"/>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // A rotator wheel at (x, y) pixels.
@@ -59,7 +60,7 @@ public:
              << Point("position", 0, 0) << "<config __type__=\"NSMutableDictionary\" type=\"circle\"/></__0>"
              << "</shapes><config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id
              << "\" clipType=\"RotatorBodyClip\"><scale __type__=\"FlashPoint\" x=\"1\" y=\"1\"/></config>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // The hero, 24 pixels round, at (x, y) pixels.
@@ -70,44 +71,20 @@ public:
                 "clipType=\"HeroBodyClip\"/>";
         std::ostringstream radius;
         radius << " radius=\"" << 24.0f / 30.0f << "\"";
-        items_.push_back({radius.str(), item.str()});
+        source_.Add({radius.str(), item.str()});
         return *this;
     }
 
     std::string Write(const std::filesystem::path& dir, const std::string& name) const {
-        const std::filesystem::path path = dir / name;
-        std::ofstream file(path);
-        file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
-                "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">";
-        std::vector<Item> items = items_;
-        std::ostringstream floor;
-        floor << Point("position", 800, 50) << "<vertices __type__=\"NSMutableArray\">"
-              << Point("__0", -800, -50) << Point("__1", 800, -50) << Point("__2", 800, 50)
-              << Point("__3", -800, 50)
-              << "</vertices><config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"floor\"/>";
-        items.insert(items.begin(), Item{"", floor.str()});
-        for (std::size_t i = 0; i < items.size(); ++i)
-            file << "<__" << i << " __type__=\"NSMutableDictionary\"" << items[i].Attributes << ">"
-                 << items[i].Body << "</__" << i << ">";
-        file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\"1600\" "
-                "height=\"800\"><backgrounds __type__=\"NSMutableArray\"/></levelProperties></level>";
-        return path.string();
+        return source_.Write(dir, name);
     }
 
 private:
     struct Pixel {
         float X, Y;
     };
-    // A circle's radius rides on the item's own element.
-    struct Item {
-        std::string Attributes;
-        std::string Body;
-    };
     static std::string Point(const std::string& tag, float x, float y) {
-        std::ostringstream text;
-        text << "<" << tag << " __type__=\"FlashPoint\" x=\"" << x / 30.0f << "\" y=\"" << y / 30.0f
-             << "\"/>";
-        return text.str();
+        return LevelSource::PixelPoint(tag, x, y);
     }
     // A polygon fixture with the fixture settings' attributes.
     static std::string Polygon(int index, const std::vector<Pixel>& vertices, const std::string& settings) {
@@ -122,14 +99,9 @@ private:
         text << "</__" << index << ">";
         return text.str();
     }
-    static std::string Text(const Attributes& attributes) {
-        std::string text;
-        for (const auto& [key, value] : attributes)
-            text += " " + key + "=\"" + value + "\"";
-        return text;
-    }
+    static std::string Text(const Attributes& attributes) { return LevelSource::Text(attributes); }
 
-    std::vector<Item> items_;
+    LevelSource source_{1600, 800, LevelSource::PixelFloor(1600)};
 };
 
 template <class T> std::shared_ptr<T> VariantOf(LevelHarness& harness, const std::string& id) {

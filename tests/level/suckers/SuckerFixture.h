@@ -4,6 +4,7 @@
 // item body is a small circle at the base, and the hero. A fixture plays them with a finger.
 
 #include "tests/level/running/RunningFixture.h"
+#include "tests/support/LevelSource.h"
 
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
@@ -30,7 +31,7 @@ public:
              << "<config __type__=\"NSMutableDictionary\" type=\"circle\"/></__0></shapes>"
              << "<config __type__=\"NSMutableDictionary\" type=\"body\" id=\"" << id << "\" clipType=\""
              << clipType << "\"" << Text(config) << "/>";
-        items_.push_back({"", item.str()});
+        source_.Add({"", item.str()});
         return *this;
     }
     // The hero, 24 pixels round, at (x, y) pixels.
@@ -41,52 +42,26 @@ public:
                 "clipType=\"HeroBodyClip\"/>";
         std::ostringstream radius;
         radius << " radius=\"" << 24.0f / 30.0f << "\"";
-        items_.push_back({radius.str(), item.str()});
+        source_.Add({radius.str(), item.str()});
         return *this;
     }
 
     // A level of width x height pixels.
     std::string Write(const std::filesystem::path& dir, const std::string& name, float width = 1600,
                       float height = 800) const {
-        const std::filesystem::path path = dir / name;
-        std::ofstream file(path);
-        file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
-                "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">";
-        std::vector<Item> items = items_;
-        std::ostringstream floor;
-        floor << Point("position", width / 2, 50) << "<vertices __type__=\"NSMutableArray\">"
-              << Point("__0", -width / 2, -50) << Point("__1", width / 2, -50) << Point("__2", width / 2, 50)
-              << Point("__3", -width / 2, 50)
-              << "</vertices><config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"floor\"/>";
-        items.insert(items.begin(), Item{"", floor.str()});
-        for (std::size_t i = 0; i < items.size(); ++i)
-            file << "<__" << i << " __type__=\"NSMutableDictionary\"" << items[i].Attributes << ">"
-                 << items[i].Body << "</__" << i << ">";
-        file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\"" << width
-             << "\" height=\"" << height
-             << "\"><backgrounds __type__=\"NSMutableArray\"/></levelProperties></level>";
-        return path.string();
+        LevelSource source = source_;
+        source.SetSize(width, height);
+        source.SetFloor(LevelSource::PixelFloor(width));
+        return source.Write(dir, name);
     }
 
 private:
-    struct Item {
-        std::string Attributes;
-        std::string Body;
-    };
     static std::string Point(const std::string& tag, float x, float y) {
-        std::ostringstream text;
-        text << "<" << tag << " __type__=\"FlashPoint\" x=\"" << x / 30.0f << "\" y=\"" << y / 30.0f
-             << "\"/>";
-        return text.str();
+        return LevelSource::PixelPoint(tag, x, y);
     }
-    static std::string Text(const Attributes& attributes) {
-        std::string text;
-        for (const auto& [key, value] : attributes)
-            text += " " + key + "=\"" + value + "\"";
-        return text;
-    }
+    static std::string Text(const Attributes& attributes) { return LevelSource::Text(attributes); }
 
-    std::vector<Item> items_;
+    LevelSource source_{1600, 800, LevelSource::PixelFloor(1600)};
 };
 
 // Plays a sucker level with finger 1; positions in level pixels.
