@@ -3,7 +3,7 @@
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "tests/level/springs/LevelShot.h"
+#include "tests/support/LevelShot.h"
 
 namespace lumbrix::test {
 namespace {
