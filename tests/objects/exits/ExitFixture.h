@@ -11,6 +11,7 @@
 #include "level/headless/LevelHarness.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
+#include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,14 @@ class ExitLevel {
 public:
     ExitLevel& Circle(const std::string& id, float x, float y, float radius, const std::string& clipType,
                       bool dynamic = false, const std::string& viewType = "") {
+        std::ostringstream radiusText;
+        radiusText << " radius=\"" << radius << "\"";
         std::ostringstream item;
-        item << " radius=\"" << radius << "\">" << Point(x, y)
-             << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" << id << "\" clipType=\""
-             << clipType << "\"" << (dynamic ? " dynamic=\"true\"" : " sensor=\"true\"")
+        item << Point(x, y) << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" << id
+             << "\" clipType=\"" << clipType << "\"" << (dynamic ? " dynamic=\"true\"" : " sensor=\"true\"")
              << (viewType.empty() ? "" : " viewType=\"" + viewType + "\"")
              << "><scale __type__=\"FlashPoint\" x=\"0.5\" y=\"0.5\"/></config>";
-        items_.push_back(item.str());
+        source_.Add({radiusText.str(), item.str()});
         return *this;
     }
     ExitLevel& Hero(float x = 4.0f, float y = 2.8f) {
@@ -63,34 +65,13 @@ public:
     }
 
     std::string Write(const std::filesystem::path& dir, const std::string& name = "level.xml") const {
-        const std::filesystem::path path = dir / name;
-        std::ofstream file(path);
-        file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
-                "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">"
-                "<__0 __type__=\"NSMutableDictionary\">"
-             << Point(20, 0)
-             << "<vertices __type__=\"NSMutableArray\">"
-                "<__0 __type__=\"FlashPoint\" x=\"-20\" y=\"-2\"/><__1 __type__=\"FlashPoint\" x=\"20\" "
-                "y=\"-2\"/>"
-                "<__2 __type__=\"FlashPoint\" x=\"20\" y=\"2\"/><__3 __type__=\"FlashPoint\" x=\"-20\" "
-                "y=\"2\"/>"
-                "</vertices><config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"floor\"/></__0>";
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            file << "<__" << i + 1 << " __type__=\"NSMutableDictionary\"" << items_[i] << "</__" << i + 1
-                 << ">";
-        file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\"1200\" "
-                "height=\"600\"><backgrounds __type__=\"NSMutableArray\"/></levelProperties></level>";
-        return path.string();
+        return source_.Write(dir, name);
     }
 
 private:
-    static std::string Point(float x, float y) {
-        std::ostringstream text;
-        text << "<position __type__=\"FlashPoint\" x=\"" << x << "\" y=\"" << y << "\"/>";
-        return text.str();
-    }
+    static std::string Point(float x, float y) { return LevelSource::Point("position", x, y); }
 
-    std::vector<std::string> items_;
+    LevelSource source_{1200, 600, LevelSource::Floor(20, 0, 20, 2)};
 };
 
 class ExitTest : public testing::Test {

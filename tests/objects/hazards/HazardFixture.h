@@ -16,6 +16,7 @@
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/springs/ILaunchableBalloon.h"
+#include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 
 #include <box2d/box2d.h>
@@ -78,26 +79,26 @@ private:
 
 class HazardLevel {
 public:
-    HazardLevel(float width = 1200, float height = 900) : width_(width), height_(height) {}
+    HazardLevel(float width = 1200, float height = 900)
+        : width_(width), height_(height), source_(width, height, LevelSource::Floor(20, 0, 20, 2)) {}
 
     // A circle of the radius; attributes go on its config, inner XML inside it.
     HazardLevel& Circle(const std::string& id, float x, float y, float radius, const HazardAttributes& config,
                         float scale = 1.0f, const std::string& inner = "") {
-        std::ostringstream item;
-        item << " radius=\"" << radius << "\">" << Point("position", x, y)
-             << Config("circle", id, config, scale, inner);
-        items_.push_back(item.str());
+        std::ostringstream radiusText;
+        radiusText << " radius=\"" << radius << "\"";
+        source_.Add({radiusText.str(), Point("position", x, y) + Config("circle", id, config, scale, inner)});
         return *this;
     }
     // A box of the half sizes.
     HazardLevel& Box(const std::string& id, float x, float y, float halfWidth, float halfHeight,
                      const HazardAttributes& config, float scale = 1.0f) {
         std::ostringstream item;
-        item << ">" << Point("position", x, y) << "<vertices __type__=\"NSMutableArray\">"
+        item << Point("position", x, y) << "<vertices __type__=\"NSMutableArray\">"
              << Point("__0", -halfWidth, -halfHeight) << Point("__1", halfWidth, -halfHeight)
              << Point("__2", halfWidth, halfHeight) << Point("__3", -halfWidth, halfHeight) << "</vertices>"
              << Config("polygon", id, config, scale, "");
-        items_.push_back(item.str());
+        source_.Add({"", item.str()});
         return *this;
     }
     // The sky over the whole level (outside chapter index 5 a background's y counts from a
@@ -121,33 +122,21 @@ public:
     }
 
     std::string Write(const std::filesystem::path& dir, const std::string& name = "level.xml") const {
-        const std::filesystem::path path = dir / name;
-        std::ofstream file(path);
-        file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
-                "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">"
-                "<__0 __type__=\"NSMutableDictionary\">"
-             << Point("position", 20, 0) << "<vertices __type__=\"NSMutableArray\">" << Point("__0", -20, -2)
-             << Point("__1", 20, -2) << Point("__2", 20, 2) << Point("__3", -20, 2)
-             << "</vertices><config __type__=\"NSMutableDictionary\" type=\"polygon\" id=\"floor\"/></__0>";
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            file << "<__" << i + 1 << " __type__=\"NSMutableDictionary\"" << items_[i] << "</__" << i + 1
-                 << ">";
-        file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\""
-             << width_ << "\" height=\"" << height_ << "\"><backgrounds __type__=\"NSMutableArray\">";
+        std::ostringstream backgrounds;
         if (sky_)
-            file << "<__0 __type__=\"NSMutableDictionary\" type=\"McBackgroundSkyContent\" rotation=\"0\">"
-                 << Point("position", width_ / 2, 1.5f * height_ - 640)
-                 << Point("scale", width_ * 1.8f / 512, height_ * 2 / 320)
-                 << "<config __type__=\"NSMutableDictionary\"/></__0>";
-        file << "</backgrounds></levelProperties></level>";
-        return path.string();
+            backgrounds
+                << "<__0 __type__=\"NSMutableDictionary\" type=\"McBackgroundSkyContent\" rotation=\"0\">"
+                << Point("position", width_ / 2, 1.5f * height_ - 640)
+                << Point("scale", width_ * 1.8f / 512, height_ * 2 / 320)
+                << "<config __type__=\"NSMutableDictionary\"/></__0>";
+        LevelSource source = source_;
+        source.SetBackgrounds(backgrounds.str());
+        return source.Write(dir, name);
     }
 
 private:
     static std::string Point(const std::string& tag, float x, float y) {
-        std::ostringstream text;
-        text << "<" << tag << " __type__=\"FlashPoint\" x=\"" << x << "\" y=\"" << y << "\"/>";
-        return text.str();
+        return LevelSource::Point(tag, x, y);
     }
     static std::string Config(const std::string& type, const std::string& id, const HazardAttributes& config,
                               float scale, const std::string& inner) {
@@ -162,7 +151,7 @@ private:
     float width_;
     float height_;
     bool sky_ = false;
-    std::vector<std::string> items_;
+    LevelSource source_;
 };
 
 class HazardTest : public testing::Test {
