@@ -2,9 +2,6 @@
 // hero falls (its ribbon or trail behind it), and the smoke of a spike death. The pictures go to the
 // build folder (hero-tail-*.png, hero-explosion.png) for people to look at.
 
-#include "engine/sound/NullAudioBackend.h"
-#include "engine/util/Log.h"
-#include "flow/LevelApplication.h"
 #include "flow/text/Messages.h"
 #include "level/LumbrixGame.h"
 #include "level/headless/HarnessServices.h"
@@ -13,24 +10,14 @@
 #include "level/hero/HeroExplosion.h"
 #include "level/hero/HeroTail.h"
 #include "objects/particles/Explosion.h"
-#include "platform/entry/DesktopOptions.h"
-#include "platform/host/CanvasShellRenderer.h"
-#include "platform/host/MemoryWindowSettings.h"
-#include "platform/host/SdlApplication.h"
-#include "platform/host/WindowPreferences.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "tests/support/LevelShot.h"
 
 #include <box2d/box2d.h>
-#include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -38,26 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The level application's errors, for the failure message.
-class HeroShellLog : public tarvel2d::ILoggerFactory {
-public:
-    bool IsEnabled(const std::string&, tarvel2d::LogLevel level) const override {
-        return level >= tarvel2d::LogLevel::Warning;
-    }
-    void Write(const tarvel2d::LogEntry& entry) override { Lines += entry.Message + "\n"; }
-    std::string Lines;
-};
-
-class HeroShellTest : public ::testing::Test {
+class HeroShellTest : public lumbrix::test::LevelShotTest {
 protected:
-    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "Xvfb could not start";
+        LevelShotTest::SetUp();
+        if (IsSkipped())
+            return;
         // The build's content, with level 1010 also under the sample numbers of other chapters; the
         // texts beside the content, as beside the program.
         const fs::path build(LUMBRIX_BUILD_DIR);
@@ -82,53 +55,31 @@ protected:
     // each frame's update, and writes the last frame to build/<name>.png.
     void Shoot(int32_t level, int32_t frames, const std::string& name,
                const std::function<void(lumbrix::LumbrixGame&, int32_t)>& before) {
-        setenv("DISPLAY", display_->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        lumbrix::MemoryWindowSettings settings;
-        settings.SetInt(lumbrix::WindowPreferences::WidthKey, 800);
-        settings.SetInt(lumbrix::WindowPreferences::HeightKey, 600);
-        settings.SetBool(lumbrix::WindowPreferences::MaximizedKey, false);
-        settings.SetBool(lumbrix::WindowPreferences::FullScreenKey, false);
-        tarvel2d::NullAudioBackend audio;
-        const lumbrix::DesktopOptions options = lumbrix::DesktopOptions::Parse({"--renderer", "software"});
-        const std::string root = Root().string();
-        lumbrix::SdlApplication shell(
-            audio, options, fs::temp_directory_path().string(),
-            [level, root] { return std::make_unique<lumbrix::LevelApplication>(level, root); },
-            &lumbrix::MakeCanvasShellRenderer, settings);
+        lumbrix::test::ShotSetup setup;
+        setup.Content = Root().string();
+        setup.Logged = tarvel2d::LogLevel::Warning;
+        lumbrix::test::LevelShell shell(*display_, level, setup);
         // The texts come from beside the content, not from beside the test program.
         lumbrix::HarnessFiles texts(folder.Path().string());
         lumbrix::Messages::Reset(&texts);
-        auto log = std::make_shared<HeroShellLog>();
-        const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
-        tarvel2d::Log::SetFactory(log);
-        shell.SetCaptureFrames(true);
         shell.Start();
-        auto& application = static_cast<lumbrix::LevelApplication&>(shell.Game());
-        application.Update(0.0f);
-        for (int32_t frame = 1; frame <= frames; ++frame) {
-            shell.PumpEvents();
-            // The level starts with the first update.
-            if (before && application.Level() != nullptr)
-                before(*application.Level(), frame);
-            application.Update(1.0f / 60.0f);
-            shell.DrawFrame();
-        }
-        tarvel2d::Log::SetFactory(previous);
-        EXPECT_FALSE(application.Failed()) << log->Lines;
+        auto& application = shell.Application();
+        for (int32_t frame = 1; frame <= frames; ++frame)
+            shell.Step([&] {
+                // The level starts with the first update.
+                if (before && application.Level() != nullptr)
+                    before(*application.Level(), frame);
+            });
+        shell.Finish();
+        EXPECT_FALSE(application.Failed()) << shell.Logged();
         ASSERT_NE(application.Level(), nullptr);
         const std::vector<uint8_t>& picture = shell.LastFrame();
         ASSERT_EQ(picture.size(), 800u * 600u * 4u);
-        const std::string path = std::string(LUMBRIX_BUILD_DIR) + "/" + name + ".png";
-        stbi_write_png(path.c_str(), 800, 600, 4, picture.data(), 800 * 4);
-        shell.Dispose();
-        SDL_Quit();
+        shell.Save(name + ".png");
         lumbrix::Messages::Reset();
     }
 
     lumbrix::test::TempFolder folder;
-    static inline XvfbDisplay* display_ = nullptr;
 };
 
 TEST_F(HeroShellTest, TheFallingHeroDrawsTheTailOfEachStyle) {

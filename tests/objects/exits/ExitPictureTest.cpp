@@ -2,36 +2,21 @@
 // ring and the energies' sparks where the exit and the energies are (build/exit-energy.png), and
 // in the black style the rising lights (build/weather-black.png).
 #include "content/builder/LevelBuilderBase.h"
-#include "engine/content/FileLoader.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/VisualState.h"
-#include "engine/sound/NullAudioBackend.h"
-#include "engine/util/Log.h"
 #include "engine/util/Matrix4x4.h"
-#include "flow/LevelApplication.h"
 #include "level/LumbrixGame.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
 #include "objects/exits/EnergyPart.h"
 #include "objects/particles/GravityParticleSystem.h"
 #include "objects/particles/Portal.h"
-#include "platform/entry/DesktopOptions.h"
-#include "platform/host/CanvasShellRenderer.h"
-#include "platform/host/MemoryWindowSettings.h"
-#include "platform/host/SdlApplication.h"
-#include "platform/host/WindowPreferences.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "tests/support/LevelShot.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -43,35 +28,12 @@ namespace fs = std::filesystem;
 constexpr int ShotWidth = 800;
 constexpr int ShotHeight = 600;
 
-// Keeps the warnings and errors the run logs.
-class PictureLog : public tarvel2d::ILoggerFactory {
-public:
-    bool IsEnabled(const std::string&, tarvel2d::LogLevel level) const override {
-        return level >= tarvel2d::LogLevel::Warning;
-    }
-    void Write(const tarvel2d::LogEntry& entry) override { Lines += entry.Message + "\n"; }
-    std::string Lines;
-};
-
 struct Rgb {
     int R, G, B;
 };
 
-class ExitPictureTest : public testing::Test {
+class ExitPictureTest : public LevelShotTest {
 protected:
-    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "Xvfb could not start";
-        setenv("DISPLAY", display_->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-
     // Content that is the build's, with the texts beside it as beside the program, and sample 1030
     // under its own number and under another that plays it in another chapter.
     fs::path ContentWithLevel(int number) {
@@ -80,11 +42,6 @@ protected:
         const fs::path content = folder_.Path() / "Assets/Content";
         fs::create_directories(content);
         fs::create_directory_symlink(build / "Resources", folder_.Path() / "Resources");
-        // The shell reads the texts beside the running program, which here is the test; another
-        // test may be making the same link.
-        std::error_code ignored;
-        fs::create_directory_symlink(build / "Resources",
-                                     fs::path(tarvel2d::FileLoader::BaseDirectory()) / "Resources", ignored);
         for (const auto& entry : fs::directory_iterator(built))
             if (entry.path().filename() != "Levels")
                 fs::create_directory_symlink(entry.path(), content / entry.path().filename());
@@ -105,44 +62,30 @@ protected:
     void Play(int number, const std::function<bool(LumbrixGame&)>& ready,
               const std::function<void(LumbrixGame&, const std::vector<uint8_t>&)>& check) {
         const fs::path content = ContentWithLevel(number);
-        MemoryWindowSettings settings;
-        settings.SetInt(WindowPreferences::WidthKey, ShotWidth);
-        settings.SetInt(WindowPreferences::HeightKey, ShotHeight);
-        settings.SetBool(WindowPreferences::MaximizedKey, false);
-        settings.SetBool(WindowPreferences::FullScreenKey, false);
-        tarvel2d::NullAudioBackend audio;
-        const DesktopOptions options = DesktopOptions::Parse({"--renderer", "software"});
-        SdlApplication shell(
-            audio, options, folder_.Path().string(),
-            [number, content] { return std::make_unique<LevelApplication>(number, content.string()); },
-            &MakeCanvasShellRenderer, settings);
-        auto log = std::make_shared<PictureLog>();
-        const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
-        tarvel2d::Log::SetFactory(log);
-        shell.SetCaptureFrames(true);
+        ShotSetup setup;
+        setup.Content = content.string();
+        setup.Width = ShotWidth;
+        setup.Height = ShotHeight;
+        setup.SaveFolder = folder_.Path().string();
+        setup.Logged = tarvel2d::LogLevel::Warning;
+        LevelShell shell(*display_, number, setup);
         shell.Start();
-        auto& application = static_cast<LevelApplication&>(shell.Game());
-        application.Update(0.0f);
+        LevelApplication& application = shell.Application();
         for (int frame = 1; frame <= 600; ++frame) {
-            shell.PumpEvents();
-            application.Update(1.0f / 60.0f);
-            shell.DrawFrame();
+            shell.Step();
             if (application.Level() == nullptr || ready(*application.Level()))
                 break;
         }
-        tarvel2d::Log::SetFactory(previous);
-        EXPECT_FALSE(application.Failed()) << log->Lines;
-        if (application.Level() != nullptr && shell.LastFrame().size() == ShotWidth * ShotHeight * 4u)
+        shell.Finish();
+        EXPECT_FALSE(application.Failed()) << shell.Logged();
+        if (application.Level() != nullptr && shell.WholeFrame())
             check(*application.Level(), shell.LastFrame());
         else
             ADD_FAILURE() << "no level or no frame";
-        shell.Dispose();
-        SDL_Quit();
     }
 
     static void Save(const std::vector<uint8_t>& frame, const std::string& name) {
-        const std::string shot = std::string(LUMBRIX_BUILD_DIR) + "/" + name;
-        stbi_write_png(shot.c_str(), ShotWidth, ShotHeight, 4, frame.data(), ShotWidth * 4);
+        LevelShell::SavePicture(frame, name, ShotWidth, ShotHeight);
     }
 
     // Where a point of the level (pixels, y up) lands in the frame: the level's width spans the
@@ -184,7 +127,6 @@ protected:
     }
 
     TempFolder folder_;
-    static inline XvfbDisplay* display_ = nullptr;
 };
 
 TEST_F(ExitPictureTest, TheOpenRingAndTheEnergySparksAreDrawnWhereTheExitAndTheEnergiesAre) {

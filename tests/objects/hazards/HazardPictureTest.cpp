@@ -3,27 +3,14 @@
 #include "tests/objects/hazards/HazardFixture.h"
 
 #include "content/builder/LevelBuilderBase.h"
-#include "engine/content/FileLoader.h"
-#include "engine/sound/NullAudioBackend.h"
-#include "engine/util/Log.h"
-#include "flow/LevelApplication.h"
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 #include "objects/particles/Portal.h"
 #include "objects/teleports/TeleportBodyClip.h"
-#include "platform/entry/DesktopOptions.h"
-#include "platform/host/CanvasShellRenderer.h"
-#include "platform/host/MemoryWindowSettings.h"
-#include "platform/host/SdlApplication.h"
-#include "platform/host/WindowPreferences.h"
-#include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "tests/support/LevelShot.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
 #include <functional>
 
 namespace lumbrix::test {
@@ -34,30 +21,8 @@ namespace fs = std::filesystem;
 constexpr int HazardShotWidth = 800;
 constexpr int HazardShotHeight = 600;
 
-class HazardPictureLog : public tarvel2d::ILoggerFactory {
-public:
-    bool IsEnabled(const std::string&, tarvel2d::LogLevel level) const override {
-        return level >= tarvel2d::LogLevel::Warning;
-    }
-    void Write(const tarvel2d::LogEntry& entry) override { Lines += entry.Message + "\n"; }
-    std::string Lines;
-};
-
-class HazardPictureTest : public testing::Test {
+class HazardPictureTest : public LevelShotTest {
 protected:
-    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "Xvfb could not start";
-        setenv("DISPLAY", display_->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-
     // The build's content with the level written as the given number in every aspect folder.
     fs::path ContentWithLevel(const HazardLevel& level, int number) {
         const fs::path build(LUMBRIX_BUILD_DIR);
@@ -65,9 +30,6 @@ protected:
         const fs::path content = folder_.Path() / "Assets/Content";
         fs::create_directories(content);
         fs::create_directory_symlink(build / "Resources", folder_.Path() / "Resources");
-        std::error_code ignored;
-        fs::create_directory_symlink(build / "Resources",
-                                     fs::path(tarvel2d::FileLoader::BaseDirectory()) / "Resources", ignored);
         for (const auto& entry : fs::directory_iterator(built))
             if (entry.path().filename() != "Levels")
                 fs::create_directory_symlink(entry.path(), content / entry.path().filename());
@@ -80,7 +42,6 @@ protected:
     }
 
     TempFolder folder_;
-    static inline XvfbDisplay* display_ = nullptr;
 };
 
 TEST_F(HazardPictureTest, SpikesTheFlowerTheTeleportRingsAndABlockAreDrawn) {
@@ -100,36 +61,23 @@ TEST_F(HazardPictureTest, SpikesTheFlowerTheTeleportRingsAndABlockAreDrawn) {
         .Sky();
     const int number = 1086;
     const fs::path content = ContentWithLevel(level, number);
-    MemoryWindowSettings settings;
-    settings.SetInt(WindowPreferences::WidthKey, HazardShotWidth);
-    settings.SetInt(WindowPreferences::HeightKey, HazardShotHeight);
-    settings.SetBool(WindowPreferences::MaximizedKey, false);
-    settings.SetBool(WindowPreferences::FullScreenKey, false);
-    tarvel2d::NullAudioBackend audio;
-    const DesktopOptions options = DesktopOptions::Parse({"--renderer", "software"});
-    SdlApplication shell(
-        audio, options, folder_.Path().string(),
-        [number, content] { return std::make_unique<LevelApplication>(number, content.string()); },
-        &MakeCanvasShellRenderer, settings);
-    auto log = std::make_shared<HazardPictureLog>();
-    const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
-    tarvel2d::Log::SetFactory(log);
-    shell.SetCaptureFrames(true);
+    ShotSetup setup;
+    setup.Content = content.string();
+    setup.Width = HazardShotWidth;
+    setup.Height = HazardShotHeight;
+    setup.SaveFolder = folder_.Path().string();
+    setup.Logged = tarvel2d::LogLevel::Warning;
+    LevelShell shell(*display_, number, setup);
     shell.Start();
-    auto& application = static_cast<LevelApplication&>(shell.Game());
-    application.Update(0.0f);
-    for (int frame = 1; frame <= 90; ++frame) {
-        shell.PumpEvents();
-        application.Update(1.0f / 60.0f);
-        shell.DrawFrame();
-    }
-    tarvel2d::Log::SetFactory(previous);
-    EXPECT_FALSE(application.Failed()) << log->Lines;
+    for (int frame = 1; frame <= 90; ++frame)
+        shell.Step();
+    shell.Finish();
+    LevelApplication& application = shell.Application();
+    EXPECT_FALSE(application.Failed()) << shell.Logged();
     ASSERT_NE(application.Level(), nullptr);
     const std::vector<uint8_t>& frame = shell.LastFrame();
     ASSERT_EQ(frame.size(), HazardShotWidth * HazardShotHeight * 4u);
-    const std::string shot = std::string(LUMBRIX_BUILD_DIR) + "/hazards.png";
-    stbi_write_png(shot.c_str(), HazardShotWidth, HazardShotHeight, 4, frame.data(), HazardShotWidth * 4);
+    shell.Save("hazards.png");
 
     LumbrixGame& running = *application.Level();
     auto object = [&running](const std::string& id) { return running.Builder()->Objects().at(id); };
@@ -157,8 +105,6 @@ TEST_F(HazardPictureTest, SpikesTheFlowerTheTeleportRingsAndABlockAreDrawn) {
               }),
               60)
         << "block";
-    shell.Dispose();
-    SDL_Quit();
 }
 
 } // namespace
