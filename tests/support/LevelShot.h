@@ -155,8 +155,8 @@ private:
     std::unique_ptr<SdlApplication> shell_;
 };
 
-// A suite of shell shots sharing one private display.
-class LevelShotTest : public ::testing::Test {
+// A suite of shell runs sharing one private display.
+class ShotDisplayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
     static void TearDownTestSuite() {
@@ -168,6 +168,12 @@ protected:
             GTEST_SKIP() << "Xvfb could not start";
     }
 
+    static inline XvfbDisplay* display_ = nullptr;
+};
+
+// Shell shots of whole runs, and the pixels counted in them.
+class LevelShotTest : public ShotDisplayTest {
+protected:
     // The last of frames frames of the level, 800 x 600 RGBA, also written as shot.
     static std::vector<uint8_t> Draw(int number, int frames, const std::string& shot,
                                      const std::string& content = ShotSetup().Content) {
@@ -198,8 +204,6 @@ protected:
             count += wanted(frame[i], frame[i + 1], frame[i + 2]) ? 1 : 0;
         return count;
     }
-
-    static inline XvfbDisplay* display_ = nullptr;
 };
 
 } // namespace lumbrix::test

@@ -2,31 +2,17 @@
 // carries the hero into the spikes; the program plays the level; its shell draws the balloon
 // carrying the hero (build/balloon.png).
 
-#include "engine/content/FileLoader.h"
-#include "engine/sound/NullAudioBackend.h"
-#include "engine/util/Log.h"
-#include "flow/LevelApplication.h"
 #include "level/LumbrixGame.h"
 #include "level/hero/HeroBodyClip.h"
 #include "objects/balloon/BaloonBodyClip.h"
-#include "platform/entry/DesktopOptions.h"
-#include "platform/host/CanvasShellRenderer.h"
-#include "platform/host/MemoryWindowSettings.h"
-#include "platform/host/SdlApplication.h"
-#include "platform/host/WindowPreferences.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "tests/support/LevelShot.h"
 
 #include <box2d/box2d.h>
-
-#include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -111,58 +97,27 @@ TEST(BalloonProgram, TheProgramPlaysLevel1581) {
     EXPECT_NE(program.Log().find("Level 1581 loaded"), std::string::npos) << program.Log();
 }
 
-// Keeps the warnings and errors the run logs.
-class BalloonShotLog : public tarvel2d::ILoggerFactory {
-public:
-    bool IsEnabled(const std::string&, tarvel2d::LogLevel level) const override {
-        return level >= tarvel2d::LogLevel::Warning;
-    }
-    void Write(const tarvel2d::LogEntry& entry) override { Lines += entry.Message + "\n"; }
-    std::string Lines;
-};
-
 TEST(BalloonPicture, TheShellDrawsTheInflatedBalloonWithItsTailAndFurCarryingTheHero) {
     XvfbDisplay display;
     if (!display.Running())
         GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", display.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The shell reads the texts beside the running program, which here is the test.
-    const fs::path build(LUMBRIX_BUILD_DIR);
-    std::error_code ignored;
-    fs::create_directory_symlink(build / "Resources",
-                                 fs::path(tarvel2d::FileLoader::BaseDirectory()) / "Resources", ignored);
     constexpr int width = 800;
     constexpr int height = 600;
-    MemoryWindowSettings settings;
-    settings.SetInt(WindowPreferences::WidthKey, width);
-    settings.SetInt(WindowPreferences::HeightKey, height);
-    settings.SetBool(WindowPreferences::MaximizedKey, false);
-    settings.SetBool(WindowPreferences::FullScreenKey, false);
-    tarvel2d::NullAudioBackend audio;
-    const DesktopOptions options = DesktopOptions::Parse({"--renderer", "software"});
-    const std::string content = (build / "Assets/Content").string();
     TempFolder folder;
-    SdlApplication shell(
-        audio, options, folder.Path().string(),
-        [content] { return std::make_unique<LevelApplication>(1581, content); }, &MakeCanvasShellRenderer,
-        settings);
-    auto log = std::make_shared<BalloonShotLog>();
-    const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
-    tarvel2d::Log::SetFactory(log);
-    shell.SetCaptureFrames(true);
+    ShotSetup setup;
+    setup.Width = width;
+    setup.Height = height;
+    setup.SaveFolder = folder.Path().string();
+    setup.Logged = tarvel2d::LogLevel::Warning;
+    LevelShell shell(display, 1581, setup);
     shell.Start();
-    auto& application = static_cast<LevelApplication&>(shell.Game());
-    application.Update(0.0f);
+    LevelApplication& application = shell.Application();
     float start = 0.0f;
     bool carried = false;
     bool linking = false;
     std::string trace;
     for (int frame = 1; frame <= 600 && application.Level() != nullptr; ++frame) {
-        shell.PumpEvents();
-        application.Update(1.0f / 60.0f);
-        shell.DrawFrame();
+        shell.Step();
         LumbrixGame& level = *application.Level();
         auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(level.Balloon());
         std::shared_ptr<HeroBodyClip> hero = level.Hero();
@@ -192,12 +147,12 @@ TEST(BalloonPicture, TheShellDrawsTheInflatedBalloonWithItsTailAndFurCarryingThe
             break;
         }
     }
-    tarvel2d::Log::SetFactory(previous);
-    EXPECT_TRUE(carried) << log->Lines << trace;
-    EXPECT_FALSE(application.Failed()) << log->Lines;
+    shell.Finish();
+    EXPECT_TRUE(carried) << shell.Logged() << trace;
+    EXPECT_FALSE(application.Failed()) << shell.Logged();
     const std::vector<uint8_t> frame = shell.LastFrame();
     ASSERT_EQ(frame.size(), static_cast<std::size_t>(width * height * 4));
-    stbi_write_png((build / "balloon.png").string().c_str(), width, height, 4, frame.data(), width * 4);
+    shell.Save("balloon.png");
     // The level fills the window's width between bars above and below: where the balloon is drawn.
     const auto lit = [&frame](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
@@ -229,8 +184,6 @@ TEST(BalloonPicture, TheShellDrawsTheInflatedBalloonWithItsTailAndFurCarryingThe
         }
     EXPECT_GE(black, 60) << "the tail at (" << cx << ", " << cy << ")";
     EXPECT_GE(fur, 60) << "the fur at (" << cx << ", " << cy << ")";
-    shell.Dispose();
-    SDL_Quit();
 }
 
 } // namespace

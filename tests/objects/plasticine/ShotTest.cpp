@@ -4,29 +4,17 @@
 #include "content/builder/LumbrixLevelBuilder.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/VisualState.h"
-#include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Matrix4x4.h"
-#include "flow/LevelApplication.h"
 #include "flow/text/Messages.h"
 #include "level/LumbrixGame.h"
 #include "level/headless/HarnessServices.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineBorder.h"
-#include "platform/entry/DesktopOptions.h"
-#include "platform/host/CanvasShellRenderer.h"
-#include "platform/host/MemoryWindowSettings.h"
-#include "platform/host/SdlApplication.h"
-#include "platform/host/WindowPreferences.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/XvfbDisplay.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
-#include <gtest/gtest.h>
-
-#include <SDL.h>
+#include "tests/support/LevelShot.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,39 +68,22 @@ struct Shot {
     int32_t Alpha = 0;
 };
 
-class PlasticineShotTest : public ::testing::Test {
+class PlasticineShotTest : public ShotDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "Xvfb could not start";
-        setenv("DISPLAY", display_->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-
     // Runs the level in the shell and keeps its last frame.
     static Shot Run(int32_t level, const std::string& root, bool drag, int frames) {
-        MemoryWindowSettings settings;
-        settings.SetInt(WindowPreferences::WidthKey, ShotWidth);
-        settings.SetInt(WindowPreferences::HeightKey, ShotHeight);
-        settings.SetBool(WindowPreferences::MaximizedKey, false);
-        settings.SetBool(WindowPreferences::FullScreenKey, false);
-        tarvel2d::NullAudioBackend audio;
-        const DesktopOptions options =
-            DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", std::to_string(frames)});
-        SdlApplication shell(
-            audio, options, fs::temp_directory_path().string(),
-            [&] { return std::make_unique<DraggingLevelApplication>(level, root, drag); },
-            &MakeCanvasShellRenderer, settings);
-        shell.SetCaptureFrames(true);
+        ShotSetup setup;
+        setup.Content = root;
+        setup.Width = ShotWidth;
+        setup.Height = ShotHeight;
+        setup.QuitAfterFrames = frames;
+        setup.Application = [drag](int32_t number, const std::string& content) {
+            return std::make_unique<DraggingLevelApplication>(number, content, drag);
+        };
+        LevelShell shell(*display_, level, setup);
         shell.Run();
         Shot shot;
-        auto& application = static_cast<DraggingLevelApplication&>(shell.Game());
+        auto& application = static_cast<DraggingLevelApplication&>(shell.Application());
         shot.Failed = application.Failed() || application.Level() == nullptr;
         if (shot.Failed)
             ADD_FAILURE() << "level " << level << (application.Failed() ? " failed to load" : " not running");
@@ -124,17 +95,12 @@ protected:
             shot.Alpha = ground ? ground->OutBorder()->HighlightAlpha() : 0;
         }
         shot.Pixels = shell.LastFrame();
-        shell.Dispose();
-        SDL_Quit();
         return shot;
     }
 
     static void Write(const Shot& shot, const std::string& name) {
-        const std::string path = std::string(LUMBRIX_BUILD_DIR) + "/" + name;
-        stbi_write_png(path.c_str(), ShotWidth, ShotHeight, 4, shot.Pixels.data(), ShotWidth * 4);
+        LevelShell::SavePicture(shot.Pixels, name, ShotWidth, ShotHeight);
     }
-
-    static inline XvfbDisplay* display_ = nullptr;
 };
 
 struct Rgb {
