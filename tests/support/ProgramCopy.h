@@ -46,6 +46,33 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // A sample level from tools/levels as the game's file number, in the copy's three level folders.
+    void PutSample(int sample, int number) const {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" /
+                                ("level" + std::to_string(sample) + "iPhone.xml");
+        const fs::path levels = Folder() / "Assets" / "Content" / "Levels";
+        for (const char* aspect : {"", "16X9", "4X3"})
+            fs::copy_file(source, levels / aspect / ("level" + std::to_string(number) + "iPhone.xml"),
+                          fs::copy_options::overwrite_existing);
+    }
+
+    // An input script beside the program.
+    std::filesystem::path Script(const std::string& text) const {
+        const std::filesystem::path path = Folder() / "script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Writes progress into the copy's save folder with the progress probe; its exit code.
+    int Progress(const std::string& steps) const {
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(LUMBRIX_BUILD_DIR) +
+                                    "/progress' --saves '" + Saves().string() + "' " + steps +
+                                    " > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     std::string Out() const { return ReadAll(Folder() / "out.txt"); }
     std::string Err() const { return ReadAll(Folder() / "err.txt"); }
 

@@ -55,19 +55,6 @@ protected:
             GTEST_SKIP() << "no X server";
     }
 
-    // A sample level as file 0 in the copy's three level folders.
-    void PutFileZero(int sample) {
-        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" /
-                                ("level" + std::to_string(sample) + "iPhone.xml");
-        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
-        for (const char* aspect : {"", "16X9", "4X3"})
-            fs::copy_file(source, levels / aspect / "level0iPhone.xml", fs::copy_options::overwrite_existing);
-    }
-    fs::path Script(const std::string& text) {
-        const fs::path path = program_.Folder() / "script.txt";
-        std::ofstream(path) << text;
-        return path;
-    }
     int Run(const XvfbDisplay& display, const std::string& arguments) {
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display.Display(),
@@ -80,8 +67,8 @@ protected:
 };
 
 TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
-    PutFileZero(1091);
-    ASSERT_EQ(Run(*display_, "--frame-time 0.0166667 --input-script " + Script("").string() +
+    program_.PutSample(1091, 0);
+    ASSERT_EQ(Run(*display_, "--frame-time 0.0166667 --input-script " + program_.Script("").string() +
                                  " --quit-after-frames 600"),
               0)
         << program_.Err();
@@ -97,8 +84,8 @@ TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpen
 }
 
 TEST_F(FlowProgramTest, AFinishedLevelIsSavedShownAndLeftForTheMenuWithTheBackKey) {
-    PutFileZero(1090);
-    const fs::path script = Script("600:shot:finish.png\n620:key:back\n");
+    program_.PutSample(1090, 0);
+    const fs::path script = program_.Script("600:shot:finish.png\n620:key:back\n");
     ASSERT_EQ(Run(*display_, "--level 0 --input-script " + script.string() + " --quit-after-frames 720"), 0)
         << program_.Err();
     const std::string log = program_.Log();
@@ -114,10 +101,11 @@ TEST_F(FlowProgramTest, AFinishedLevelIsSavedShownAndLeftForTheMenuWithTheBackKe
 }
 
 TEST_F(FlowProgramTest, FocusLossOpensThePausePanelWhoseSoundToggleSavesAtOnce) {
-    PutFileZero(1090);
+    program_.PutSample(1090, 0);
     // The default window on this screen is 1024 x 576: 0.96 pixels per unit; the sound toggle sits
     // at (root width + 10 − 216, 60) units from the top left.
-    const fs::path script = Script("60:focus:lost\n61:focus:gained\n120:shot:pause.png\n130:826,58:tap\n");
+    const fs::path script =
+        program_.Script("60:focus:lost\n61:focus:gained\n120:shot:pause.png\n130:826,58:tap\n");
     ASSERT_EQ(Run(*display_, "--level 0 --input-script " + script.string() + " --quit-after-frames 134"), 0)
         << program_.Err();
     EXPECT_NE(Saved("lumbrix_preferences.json").find("\"SOUND_ON\": false"), std::string::npos)
@@ -131,12 +119,12 @@ TEST_F(FlowProgramTest, AWideScreenIsPillarBoxedBetweenBlackBars) {
     XvfbDisplay wide("2560x1080x24");
     if (!wide.Running())
         GTEST_SKIP() << "no wide X server";
-    PutFileZero(1090);
+    program_.PutSample(1090, 0);
     fs::create_directories(program_.Saves());
     std::ofstream(program_.Saves() / "lumbrix_preferences.json")
         << "{\n  \"PREFS_WINDOW_WIDTH\": 2560,\n  \"PREFS_WINDOW_HEIGHT\": 1080,\n"
            "  \"PREFS_WINDOW_MAXIMIZED\": false,\n  \"PREFS_WINDOW_FULLSCREEN\": true\n}\n";
-    const fs::path script = Script("0:shot:first.png\n150:shot:later.png\n");
+    const fs::path script = program_.Script("0:shot:first.png\n150:shot:later.png\n");
     ASSERT_EQ(Run(wide, "--level 0 --input-script " + script.string() + " --quit-after-frames 152"), 0)
         << program_.Err();
     for (const char* shot : {"first.png", "later.png"}) {

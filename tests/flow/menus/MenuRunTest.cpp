@@ -35,23 +35,7 @@ protected:
                "  \"PREFS_WINDOW_FULLSCREEN\": false\n}\n";
     }
     // Progress written by the progress probe into the copy's save folder.
-    void Progress(const std::string& steps) {
-        const std::string command = "'" + std::string(LUMBRIX_BUILD_DIR) + "/progress' --saves '" +
-                                    program_.Saves().string() + "' " + steps + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << steps;
-    }
-    void PutFileZero(int sample) {
-        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" /
-                                ("level" + std::to_string(sample) + "iPhone.xml");
-        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
-        for (const char* aspect : {"", "16X9", "4X3"})
-            fs::copy_file(source, levels / aspect / "level0iPhone.xml", fs::copy_options::overwrite_existing);
-    }
-    fs::path Script(const std::string& text) {
-        const fs::path path = program_.Folder() / "script.txt";
-        std::ofstream(path) << text;
-        return path;
-    }
+    void Progress(const std::string& steps) { ASSERT_EQ(program_.Progress(steps), 0) << steps; }
     int Run(const std::string& arguments) {
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
@@ -80,7 +64,8 @@ TEST_F(MenuRunTest, AChapterReachedByStarsUnlocksOnceAndIsStored) {
     // Chapter index 0 with three stars and five levels of chapter index 1: 75 stars.
     Progress("complete chapter:0 3 10 complete 33 3 10 complete 13 3 10 complete 121 3 10 complete 16 3 10 "
              "complete 90 3 10 unlock 1");
-    ASSERT_EQ(Run("--input-script " + Script("").string() + " --quit-after-frames 900"), 0) << program_.Err();
+    ASSERT_EQ(Run("--input-script " + program_.Script("").string() + " --quit-after-frames 900"), 0)
+        << program_.Err();
     EXPECT_EQ(Occurrences(program_.Log(), "Unlock: chapter 2"), 1) << program_.Log();
     EXPECT_EQ(Occurrences(program_.Log(), "Unlock:"), 1) << program_.Log();
     EXPECT_NE(Saved("lumbrix_gamesave.json").find("\"UNLOCKED_CHAPTERS\": 3"), std::string::npos)
@@ -94,9 +79,9 @@ TEST_F(MenuRunTest, AChapterReachedByStarsUnlocksOnceAndIsStored) {
 
 TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
     WatchedIntro();
-    PutFileZero(1091);
+    program_.PutSample(1091, 0);
     // The first grid item on a 1280 x 720 window, in window pixels.
-    const fs::path script = Script("600:key:enter\n700:315,159:tap\n");
+    const fs::path script = program_.Script("600:key:enter\n700:315,159:tap\n");
     // The level is on screen after the fade that follows the tap.
     ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 800"), 0) << program_.Err();
     const std::string log = program_.Log();
@@ -110,7 +95,8 @@ TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
 
 TEST_F(MenuRunTest, BackOnThePlanetsEndsTheProgramAndWritesTheSettings) {
     WatchedIntro();
-    ASSERT_EQ(Run("--input-script " + Script("600:key:back\n").string() + " --quit-after-frames 900"), 0)
+    ASSERT_EQ(
+        Run("--input-script " + program_.Script("600:key:back\n").string() + " --quit-after-frames 900"), 0)
         << program_.Err();
     EXPECT_EQ((program_.Out() + program_.Err() + program_.Log()).find("Quitting after"), std::string::npos)
         << program_.Log();
@@ -122,7 +108,7 @@ TEST_F(MenuRunTest, PicturesOfThePlanetsAndOfAGrid) {
     WatchedIntro();
     // Chapter index 0: won levels with one to three stars, the open one after them, closed ones.
     Progress("complete 0 3 10 complete 45 2 10 complete 1 1 10 complete 4 3 30");
-    const fs::path script = Script("560:shot:planets.png\n600:key:enter\n760:shot:grid.png\n");
+    const fs::path script = program_.Script("560:shot:planets.png\n600:key:enter\n760:shot:grid.png\n");
     ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 780"), 0) << program_.Err();
     KeepShot("planets.png", "menu-planets.png");
     KeepShot("grid.png", "menu-grid.png");

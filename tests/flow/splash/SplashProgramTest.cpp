@@ -25,15 +25,11 @@ protected:
         if (!display_->Running())
             GTEST_SKIP() << "no X server";
         // The first level's rose sample as the game's file 0.
-        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level1002iPhone.xml";
-        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
-        for (const char* aspect : {"", "16X9", "4X3"})
-            fs::copy_file(source, levels / aspect / "level0iPhone.xml", fs::copy_options::overwrite_existing);
+        program_.PutSample(1002, 0);
     }
 
     int Run(const std::string& script, int frames) {
-        const fs::path path = program_.Folder() / "script.txt";
-        std::ofstream(path) << script;
+        const fs::path path = program_.Script(script);
         // A fixed frame time: frame numbers are times, however fast the machine draws.
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),

@@ -25,24 +25,15 @@ protected:
         if (!display_->Running())
             GTEST_SKIP() << "no X server";
         // The ending sample as the game's final level.
-        const fs::path source = fs::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level1699iPhone.xml";
-        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
-        for (const char* aspect : {"", "16X9", "4X3"})
-            fs::copy_file(source, levels / aspect / "level169iPhone.xml",
-                          fs::copy_options::overwrite_existing);
+        program_.PutSample(1699, 169);
     }
 
     // The saves the progress probe writes with these steps.
-    void Progress(const std::string& steps) {
-        const std::string command = "'" + std::string(LUMBRIX_BUILD_DIR) + "/progress' --saves '" +
-                                    program_.Saves().string() + "' " + steps + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 " + command).c_str()), 0) << command;
-    }
+    void Progress(const std::string& steps) { ASSERT_EQ(program_.Progress(steps), 0) << steps; }
     // Frames of 0.04 s (the longest the game steps), so that the 36 s of the ending draw in time under
     // the sanitizers.
     int Run(const std::string& script, int frames) {
-        const fs::path path = program_.Folder() / "script.txt";
-        std::ofstream(path) << script;
+        const fs::path path = program_.Script(script);
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
                             "--frame-time 0.04 --level 169 --input-script " + path.string() +
