@@ -1,13 +1,14 @@
 #include "content/BackgroundFactory.h"
 
 #include "content/BackgroundBase.h"
-#include "content/builder/standins/FadeBackground.h"
-#include "content/builder/standins/LightPowerBackground.h"
-#include "content/builder/standins/MoveBackground.h"
-#include "content/builder/standins/RadiusRotatableBackground.h"
-#include "content/builder/standins/RotatableBackground.h"
-#include "content/builder/standins/SunBackground.h"
+#include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
+#include "objects/scenery/backgrounds/FadeBackground.h"
+#include "objects/scenery/backgrounds/LightPowerBackground.h"
+#include "objects/scenery/backgrounds/MoveBackground.h"
+#include "objects/scenery/backgrounds/RadiusRotatableBackground.h"
+#include "objects/scenery/backgrounds/RotatableBackground.h"
+#include "objects/scenery/backgrounds/SunBackground.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -23,15 +24,24 @@ template <class T> BackgroundFactory::Maker Of() {
     };
 }
 
+// Built as a moving background, then turned at half the item's "speed".
+BackgroundFactory::Maker TurningBackground() {
+    return [](std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config, LumbrixGame& game) {
+        const float speed = config->GetFloat("speed") * 0.5f;
+        return std::static_pointer_cast<BackgroundBase>(
+            std::make_shared<RotatableBackground>(std::move(clip), std::move(config), game, speed));
+    };
+}
+
 std::unordered_map<std::string, BackgroundFactory::Maker>& BackgroundMakers() {
     static std::unordered_map<std::string, BackgroundFactory::Maker> registry{
-        {"RotatableBackground", Of<standin::RotatableBackground>()},
-        {"LightPowerBackground", Of<standin::LightPowerBackground>()},
-        {"RadiusRotatableBackground", Of<standin::RadiusRotatableBackground>()},
-        {"SunBackground", Of<standin::SunBackground>()},
+        {"RotatableBackground", TurningBackground()},
+        {"LightPowerBackground", Of<LightPowerBackground>()},
+        {"RadiusRotatableBackground", Of<RadiusRotatableBackground>()},
+        {"SunBackground", Of<SunBackground>()},
         {"BackgroundBase", Of<BackgroundBase>()},
-        {"FadeBackground", Of<standin::FadeBackground>()},
-        {"MoveBackground", Of<standin::MoveBackground>()},
+        {"FadeBackground", Of<FadeBackground>()},
+        {"MoveBackground", Of<MoveBackground>()},
     };
     return registry;
 }

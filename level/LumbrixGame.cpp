@@ -508,9 +508,11 @@ void LumbrixGame::ProcessBackgroundItem(const Hashtable& item) {
     else
         PlaceProcessed(node, *backgroundLayer_, 0);
 
-    if (config->ContainsKey("type"))
-        backgrounds_.push_back(
-            BackgroundFactory::Create(ItemValues::String(*config, "type"), node, config, *this));
+    if (config->ContainsKey("type")) {
+        const std::optional<std::string> kind = ItemValues::String(*config, "type");
+        backgrounds_.push_back(BackgroundFactory::Create(kind, node, config, *this));
+        Log("background " + kind.value_or(""));
+    }
 }
 
 std::pair<Vector2, Vector2> LumbrixGame::FitNewFriendBackground(Vector2 size, Vector2 anchor, Vector2 scale,

@@ -1,0 +1,31 @@
+#include "objects/scenery/backgrounds/FadeBackground.h"
+
+#include "engine/scene/Node.h"
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+FadeBackground::FadeBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
+                               LumbrixGame& game)
+    : BackgroundBase(std::move(clip), std::move(config), game) {
+    if (Game().IntroPending()) {
+        fadeValue_ = 1.0f;
+    } else {
+        Clip()->SetOpacityFloat(0.0f);
+        Clip()->SetVisible(false);
+    }
+}
+
+void FadeBackground::Update(float dt) {
+    tarvel2d::Node& veil = *Clip();
+    // The light power follows what is left of the veil in the same frame.
+    Game().SetLightPower(1.0f - veil.OpacityFloat());
+    if (!veil.Visible())
+        return;
+    fadeValue_ -= 2.0f * dt / 60.0f;
+    veil.SetOpacityFloat(fadeValue_);
+    if (veil.OpacityFloat() <= 0.0f)
+        veil.SetVisible(false);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,33 @@
+#include "objects/scenery/backgrounds/MoveBackground.h"
+
+#include "content/builder/ItemValues.h"
+#include "content/levels/Hashtable.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeValues.h"
+#include "engine/scene/primitives/GraphUtil.h"
+#include "engine/tween/TweenObject.h"
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+namespace {
+constexpr float kMoveBackgroundIntroSeconds = 60.0f;
+}
+
+MoveBackground::MoveBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
+                               LumbrixGame& game)
+    : BackgroundBase(std::move(clip), std::move(config), game) {
+    // An offset that is no text gives no vector: the picture stays where it was placed.
+    const std::optional<std::string> offset = ItemValues::String(*Config(), "moveOffset");
+    if (!offset)
+        return;
+    moveOffset_ = tarvel2d::GraphUtil::StringToVector(*offset);
+    tarvel2d::Node& node = *Clip();
+    const tarvel2d::Vector2 target = node.Position() + moveOffset_;
+    if (!Game().IntroPending())
+        node.SetPosition(target);
+    else
+        node.GetTweener().Start(kMoveBackgroundIntroSeconds).Tween(tarvel2d::NodeValues::Position, target);
+}
+
+} // namespace lumbrix

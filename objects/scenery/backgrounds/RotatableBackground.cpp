@@ -1,0 +1,21 @@
+#include "objects/scenery/backgrounds/RotatableBackground.h"
+
+#include "engine/scene/Node.h"
+
+#include <numbers>
+
+namespace lumbrix {
+
+RotatableBackground::RotatableBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
+                                         LumbrixGame& game, float speed)
+    : MoveBackground(std::move(clip), std::move(config), game), speed_(speed) {}
+
+void RotatableBackground::Update(float dt) {
+    // Speed degrees a thirtieth of a second, in the node's radians; the node marks itself changed
+    // only when the value differs.
+    const float step = speed_ * dt * 30.0f * std::numbers::pi_v<float> / 180.0f;
+    tarvel2d::Node& node = *Clip();
+    node.SetRotation(node.Rotation() - step);
+}
+
+} // namespace lumbrix

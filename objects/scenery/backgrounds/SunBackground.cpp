@@ -1,0 +1,29 @@
+#include "objects/scenery/backgrounds/SunBackground.h"
+
+#include "engine/scene/Node.h"
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+SunBackground::SunBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
+                             LumbrixGame& game)
+    : MoveBackground(std::move(clip), std::move(config), game) {
+    if (Game().IntroPending()) {
+        sunValue_ = 255.0f;
+    } else {
+        Clip()->GetTweener().Clean();
+        Game().SetFlyOpacity(0.0f);
+    }
+}
+
+void SunBackground::Update(float) {
+    // Per frame, whatever the frame's length.
+    if (sunValue_ >= 0.0f) {
+        Game().SetFlyOpacity(sunValue_);
+        sunValue_ -= 0.4f;
+    } else {
+        Game().SetFlyOpacity(0.0f);
+    }
+}
+
+} // namespace lumbrix

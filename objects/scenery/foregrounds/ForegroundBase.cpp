@@ -1,0 +1,16 @@
+#include "objects/scenery/foregrounds/ForegroundBase.h"
+
+#include "content/builder/LumbrixLevelBuilder.h"
+#include "level/LumbrixGame.h"
+
+namespace lumbrix {
+
+ForegroundBase::ForegroundBase(LumbrixLevelBuilder* builder, std::shared_ptr<tarvel2d::Node> clip,
+                               std::shared_ptr<Hashtable> config)
+    : LumbrixBodyClip(builder, nullptr, std::move(clip), std::move(config)) {}
+
+void ForegroundBase::JoinForegrounds() {
+    Game().AddForeground(shared_from_this());
+}
+
+} // namespace lumbrix
