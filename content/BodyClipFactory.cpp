@@ -29,19 +29,19 @@
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 #include "objects/hazards/StoneBodyClip.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
+#include "objects/scenery/foregrounds/AlphaForeground.h"
+#include "objects/scenery/foregrounds/KaktusForeground.h"
 #include "objects/teleports/TeleportBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
 #include "level/ropes/StrongSnotBodyClip.h"
 
 // The object classes, stand-ins until their own work registers the real ones.
-#include "content/builder/standins/AlphaForeground.h"
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
 #include "content/builder/standins/FadeHint.h"
 #include "content/builder/standins/FlyBodyClip.h"
 #include "content/builder/standins/KaktusBodyClip.h"
-#include "content/builder/standins/KaktusForeground.h"
 #include "content/builder/standins/LeafBodyClip.h"
 #include "content/builder/standins/LianaBodyClip.h"
 #include "content/builder/standins/LightsHint.h"
@@ -59,6 +59,7 @@
 #include "content/builder/standins/SpringBridgeHint.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 namespace lumbrix {
@@ -122,6 +123,20 @@ template <class T> Maker GameSpriteWithoutBody() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
             BodyClipFactory::GameBuilder(builder), item, BodyClipFactory::AsSprite(view), std::move(config)));
+    };
+}
+// A decoration without body that joins the running level's foregrounds once shared.
+template <class T, class View> Maker Foreground() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        std::shared_ptr<View> typed;
+        if constexpr (std::is_same_v<View, tarvel2d::Node>)
+            typed = std::move(view);
+        else
+            typed = BodyClipFactory::AsSprite(view);
+        auto decoration =
+            BodyClip::Make<T>(BodyClipFactory::GameBuilder(builder), item, std::move(typed), std::move(config));
+        decoration->JoinForegrounds();
+        return std::static_pointer_cast<BodyClip>(decoration);
     };
 }
 template <class T> Maker Rope() {
@@ -248,8 +263,8 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"SuckerBodyClip", Sucker()},
         {"SpringSuckerBodyClip", SpringSucker()},
         {"PlasticineBodyClip", Plasticine()},
-        {"AlphaForeground", GameWithoutBody<standin::AlphaForeground>()},
-        {"KaktusForeground", GameSpriteWithoutBody<standin::KaktusForeground>()},
+        {"AlphaForeground", Foreground<AlphaForeground, tarvel2d::Node>()},
+        {"KaktusForeground", Foreground<KaktusForeground, tarvel2d::Sprite>()},
         {"BaloonBodyClip", InitOnBody<BaloonBodyClip>()},
         {"FlyBodyClip", OnBody<standin::FlyBodyClip>()},
         {"KaktusBodyClip", GameSpriteOnBody<standin::KaktusBodyClip>()},
