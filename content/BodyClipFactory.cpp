@@ -2,6 +2,7 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/LumbrixLevelBuilder.h"
+#include "flow/hints/FadeHint.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
 #include "level/hero/HeroBodyClip.h"
@@ -39,7 +40,6 @@
 // The object classes, stand-ins until their own work registers the real ones.
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
-#include "content/builder/standins/FadeHint.h"
 #include "content/builder/standins/FlyBodyClip.h"
 #include "content/builder/standins/KaktusBodyClip.h"
 #include "content/builder/standins/LeafBodyClip.h"
@@ -191,6 +191,15 @@ Maker SpringSucker() {
         return std::static_pointer_cast<BodyClip>(sucker);
     };
 }
+// Tutorial hints read their texts, then register with the running level once shared.
+template <class T> Maker Hint() {
+    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
+        auto hint = BodyClip::Make<T>(BodyClipFactory::GameBuilder(builder), item, BodyClipFactory::AsSprite(view),
+                                      std::move(config));
+        hint->Init();
+        return std::static_pointer_cast<BodyClip>(hint);
+    };
+}
 Maker SlingshotHint() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         auto hint = BodyClip::Make<standin::SlingshotHint>(
@@ -285,7 +294,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"EndHeroBodyClip", InitOnBody<EndHeroBodyClip>()},
         {"EndRoseBodyClip", InitSpriteOnBody<EndRoseBodyClip>()},
         {"LianaBodyClip", Liana<standin::LianaBodyClip>()},
-        {"FadeHint", GameSpriteWithoutBody<standin::FadeHint>()},
+        {"FadeHint", Hint<FadeHint>()},
         {"RotatableSpringHint", GameSpriteWithoutBody<standin::RotatableSpringHint>()},
         {"SpringBridgeHint", GameSpriteWithoutBody<standin::SpringBridgeHint>()},
         {"SnotReleaseHint", GameSpriteWithoutBody<standin::SnotReleaseHint>()},

@@ -191,7 +191,15 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
             EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
             continue;
         }
-        std::shared_ptr<BodyClip> object = BodyClipFactory::Create(name, builder, {}, nullptr, nullptr);
+        // Hints need their text.
+        const std::shared_ptr<Hashtable> config =
+            name.ends_with("Hint") ? Table({{"textData", Table({{"text", Text("HINT_GROUND")},
+                                                                {"fontSize", Text("30")},
+                                                                {"textAlign", Text("center")},
+                                                                {"textPosition", Vec(0, 0)},
+                                                                {"textSize", Vec(100, 20)}})}})
+                                   : nullptr;
+        std::shared_ptr<BodyClip> object = BodyClipFactory::Create(name, builder, {}, nullptr, config);
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(ClassName(*object), name);
         EXPECT_NE(object->Config(), nullptr) << "a missing config becomes an empty table";
@@ -230,9 +238,15 @@ TEST_F(BuilderTest, TheFactoryConvertsItsArgumentsOrFailsWithAnInvalidCast) {
              std::make_shared<std::vector<Vector2>>(std::vector<Vector2>{{1, 1}, {5, 1}, {5, 3}, {1, 3}})),
          nullptr, false},
     };
+    const std::shared_ptr<Hashtable> hintText = Table({{"textData", Table({{"text", Text("HINT_GROUND")},
+                                                                          {"fontSize", Text("30")},
+                                                                          {"textAlign", Text("center")},
+                                                                          {"textPosition", Vec(0, 0)},
+                                                                          {"textSize", Vec(100, 20)}})}});
     for (const Case& c : cases) {
+        const std::shared_ptr<Hashtable> config = std::string(c.Name).ends_with("Hint") ? hintText : nullptr;
         const std::string failure =
-            Failure([&] { BodyClipFactory::Create(c.Name, *c.Builder, c.Item, c.View, nullptr); });
+            Failure([&] { BodyClipFactory::Create(c.Name, *c.Builder, c.Item, c.View, config); });
         EXPECT_EQ(failure.rfind("InvalidCastException", 0) == 0, c.Fails) << c.Name << ": " << failure;
         if (!c.Fails) {
             EXPECT_EQ(failure, "") << c.Name;

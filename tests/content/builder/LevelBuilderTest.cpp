@@ -346,7 +346,12 @@ TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
                            {"id", Text("hint")},
                            {"viewType", Text("McGroundHintView")},
                            {"clipType", Text("FadeHint")},
-                           {"scale", Vec(1, 1)}})),
+                           {"scale", Vec(1, 1)},
+                           {"textData", Table({{"text", Text("HINT_GROUND")},
+                                               {"fontSize", Text("30")},
+                                               {"textAlign", Text("center")},
+                                               {"textPosition", Vec(0, 40)},
+                                               {"textSize", Vec(180, 40)}})}})),
                Item(1, 1, Table({{"type", Text("liana")}}))});
     EXPECT_EQ(level.LightPoint(), Vector2(30, 20));
     std::shared_ptr<BodyClip> hint = ObjectOf(level, "hint");

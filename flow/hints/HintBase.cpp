@@ -1,0 +1,133 @@
+#include "flow/hints/HintBase.h"
+
+#include "content/builder/ItemValues.h"
+#include "content/builder/LumbrixLevelBuilder.h"
+#include "content/builder/PhysicsItem.h"
+#include "content/levels/Hashtable.h"
+#include "engine/scene/Sprite.h"
+#include "engine/util/Color.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "flow/text/LumbrixLabel.h"
+#include "flow/text/LumbrixLabelUtil.h"
+#include "level/LumbrixGame.h"
+#include "level/physics/Box2DConfig.h"
+#include "level/physics/PhysicsUtil.h"
+
+#include <algorithm>
+#include <any>
+
+namespace lumbrix {
+
+namespace {
+
+std::string HintRequiredText(const Hashtable& table, std::string_view key) {
+    const LevelValue value = table.GetObject(key);
+    const std::string* text = AsString(value);
+    if (text == nullptr)
+        throw tarvel2d::InvalidCastException(ItemValues::Where(key) + " is a " + TypeName(value) +
+                                             ", not text.");
+    return *text;
+}
+
+} // namespace
+
+float HintBase::DefaultReach() {
+    return Box2DConfig::DefaultConfig().Scale * 200.0f;
+}
+
+HintBase::HintBase(LumbrixLevelBuilder* builder, const PhysicsItem& physicsItem,
+                   std::shared_ptr<tarvel2d::Sprite> sprite, std::shared_ptr<Hashtable> config)
+    : LumbrixBodyClip(builder, nullptr, std::move(sprite), std::move(config)) {
+    static_cast<void>(physicsItem);
+    const Hashtable& item = *Config();
+    AddText(*ItemValues::Table(item, "textData"));
+    // Numbered entries go on until the first missing number; an entry that is not a table is skipped.
+    for (int i = 0;; ++i) {
+        const std::string key = "textData" + std::to_string(i);
+        const LevelValue* value = item.Find(key);
+        if (value == nullptr)
+            break;
+        if (std::shared_ptr<Hashtable> table = AsHashtable(*value))
+            AddText(*table);
+    }
+}
+
+void HintBase::Init() {
+    if (registered_)
+        return;
+    registered_ = true;
+    Game().Updatables().push_back(shared_from_this());
+}
+
+void HintBase::AddText(const Hashtable& table) {
+    const tarvel2d::Vector2 size = ItemValues::Point(table, "textSize");
+    tarvel2d::Vector2 position = ItemValues::Point(table, "textPosition");
+    const int32_t font = table.GetInt("fontSize");
+    const std::string align = HintRequiredText(table, "textAlign");
+    const std::string key = HintRequiredText(table, "text");
+
+    float anchorX = 0.5f;
+    if (align == "right") {
+        anchorX = 1.0f;
+        position.X += size.X / 2.0f;
+    } else if (align == "left") {
+        anchorX = 0.0f;
+        position.X -= size.X / 2.0f;
+    }
+    std::shared_ptr<LumbrixLabel> label =
+        LumbrixLabelUtil::CreateMultilineLabel(static_cast<float>(font / 2), key);
+    label->SetAnchor({anchorX, 0.5f});
+    // The multi-line layout would otherwise move the label again.
+    label->SetPendingAnchorY(std::nullopt);
+    if (table.ContainsKey("color")) {
+        const uint32_t rgb = table.GetUInt("color");
+        label->SetColor(tarvel2d::Color(static_cast<int>((rgb >> 16) & 0xFFu),
+                                        static_cast<int>((rgb >> 8) & 0xFFu), static_cast<int>(rgb & 0xFFu)));
+    }
+    label->SetPosition(position);
+    if (Clip())
+        Clip()->AddChild(label, 0);
+    labels_.push_back(std::move(label));
+}
+
+std::string HintBase::Id() const {
+    return ItemValues::String(*Config(), "id").value_or("?");
+}
+
+tarvel2d::Vector2 HintBase::QueryPoint() const {
+    const tarvel2d::Vector2 pixels = Clip() ? Clip()->Position() : tarvel2d::Vector2{};
+    return pixels * Box2DConfig::DefaultConfig().Scale;
+}
+
+std::shared_ptr<BodyClip> HintBase::FindFirstUnder(float reach, ClipTest test) const {
+    std::vector<std::shared_ptr<BodyClip>> all = FindEachUnder(reach, test);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::shared_ptr<BodyClip>> HintBase::FindEachUnder(float reach, ClipTest test) const {
+    LumbrixLevelBuilder* builder = Builder();
+    if (builder == nullptr)
+        return {};
+    std::vector<std::shared_ptr<BodyClip>> found = PhysicsUtil::Query(
+        builder->World(), QueryPoint(), reach,
+        [test](BodyClip& candidate, const std::any&) { return test(candidate); }, std::any{});
+    // A rope reports one fixture per segment: each object counts once, where it first appears.
+    std::vector<std::shared_ptr<BodyClip>> unique;
+    for (std::shared_ptr<BodyClip>& clip : found) {
+        if (clip && std::find(unique.begin(), unique.end(), clip) == unique.end())
+            unique.push_back(std::move(clip));
+    }
+    return unique;
+}
+
+void HintBase::WarnNothingWithinReach(const std::string& what) const {
+    const tarvel2d::Vector2 at = Clip() ? Clip()->Position() : tarvel2d::Vector2{};
+    tarvel2d::Log::For("Lumbrix.Level")
+        .Warn(
+            "HintWithoutObject",
+            "{File}: the {Kind} {Id} at ({X}, {Y}) has no {What} within reach; it stays without that trigger",
+            Game().LevelPath(), std::string(KindName()), Id(), at.X, at.Y, what);
+}
+
+} // namespace lumbrix
