@@ -34,7 +34,7 @@ using namespace tarvel2d;
 
 namespace {
 
-Logger FlowLog() {
+tarvel2d::Logger FlowLog() {
     return Log::For(LumbrixApplication::LogCategory);
 }
 
@@ -176,7 +176,9 @@ void LumbrixApplication::OnApplicationViewChanged() {
 }
 
 void LumbrixApplication::Update(float seconds) {
+    scriptClock_.Before(Level());
     Tarvel2DGame::Update(seconds);
+    scriptClock_.After(Level(), seconds);
     if (leaveFailedLevel_) {
         leaveFailedLevel_ = false;
         OnLevelBack();
