@@ -22,6 +22,7 @@
 #include "objects/exits/EndLastLevelBodyClip.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
+#include "objects/flies/FlyBodyClip.h"
 #include "objects/ending/EndHeroBodyClip.h"
 #include "objects/ending/EndRoseBodyClip.h"
 #include "objects/ending/RoseBodyClip.h"
@@ -40,7 +41,6 @@
 // The object classes, stand-ins until their own work registers the real ones.
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
-#include "content/builder/standins/FlyBodyClip.h"
 #include "content/builder/standins/KaktusBodyClip.h"
 #include "content/builder/standins/LeafBodyClip.h"
 #include "content/builder/standins/LianaBodyClip.h"
@@ -275,7 +275,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"AlphaForeground", Foreground<AlphaForeground, tarvel2d::Node>()},
         {"KaktusForeground", Foreground<KaktusForeground, tarvel2d::Sprite>()},
         {"BaloonBodyClip", InitOnBody<BaloonBodyClip>()},
-        {"FlyBodyClip", OnBody<standin::FlyBodyClip>()},
+        {"FlyBodyClip", InitOnBody<FlyBodyClip>()},
         {"KaktusBodyClip", GameSpriteOnBody<standin::KaktusBodyClip>()},
         {"LeafBodyClip", GameSpriteWithoutBody<standin::LeafBodyClip>()},
         {"EndLevelBodyClip", InitOnBody<EndLevelBodyClip>()},
