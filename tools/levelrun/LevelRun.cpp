@@ -12,14 +12,17 @@
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "flow/LevelData.h"
+#include "flow/UserData.h"
+#include "flow/widgets/PausePanel.h"
 #include "level/LumbrixGame.h"
 #include "level/headless/LevelHarness.h"
+#include "level/headless/SolutionFrames.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
 #include "objects/balloon/BaloonBodyClip.h"
 #include "objects/balloon/BaloonTail.h"
-#include "flow/widgets/PausePanel.h"
 
 #include <box2d/box2d.h>
 
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <typeinfo>
 #include <vector>
 
@@ -286,6 +290,18 @@ void Apply(LevelHarness& harness, const LevelRun::ImpulseStep& step) {
     body->ApplyLinearImpulseToCenter({step.Impulse.X, step.Impulse.Y}, true);
 }
 
+constexpr int32_t FinalLevelRunFile = 169;
+
+// Stars on the first places, three a place, the rest on the next place.
+void GiveLevelRunStars(int32_t stars) {
+    UserData& progress = UserData::Instance();
+    for (int place = 0; stars > 0; ++place) {
+        const int32_t here = std::min(stars, 3);
+        progress.SetLevelData(LevelData{1000, here}, place);
+        stars -= here;
+    }
+}
+
 } // namespace
 
 std::optional<LevelRun::TouchStep> LevelRun::ParseTouch(const std::string& text) {
@@ -314,6 +330,36 @@ std::optional<LevelRun::TouchStep> LevelRun::ParseTouch(const std::string& text)
         step.Finger = *finger;
     }
     return step;
+}
+
+std::vector<LevelRun::TouchStep> LevelRun::ParseSolution(const std::string& text, const std::string& source) {
+    std::vector<TouchStep> steps;
+    std::istringstream lines(text);
+    std::string raw;
+    for (int line = 1; std::getline(lines, raw); ++line) {
+        const std::size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#')
+            continue;
+        const std::size_t last = raw.find_last_not_of(" \t\r");
+        const std::string value = raw.substr(first, last - first + 1);
+        std::optional<TouchStep> step = ParseTouch(value);
+        if (!step)
+            throw tarvel2d::ArgumentException(source + ", line " + std::to_string(line) +
+                                              ": not a touch \"F:X,Y:begin|move|end[:finger]\" or "
+                                              "\"F:@id:phase[:finger]\" ('" +
+                                              value + "').");
+        steps.push_back(*step);
+    }
+    return steps;
+}
+
+std::vector<LevelRun::TouchStep> LevelRun::LoadSolution(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw tarvel2d::ArgumentException(path + " cannot be read.");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseSolution(text.str(), path);
 }
 
 std::optional<LevelRun::DoStep> LevelRun::ParseDo(const std::string& text) {
@@ -361,21 +407,52 @@ std::optional<LevelRun::ImpulseStep> LevelRun::ParseImpulse(const std::string& t
     return ImpulseStep{place->Frame, place->Object, place->Point};
 }
 
-void LevelRun::Run(const Options& options, std::ostream& out) {
+LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     LevelHarness::Options harnessOptions;
     harnessOptions.File = options.File;
     harnessOptions.Chapter = options.Chapter;
     harnessOptions.FrameTime = options.FrameTime;
+    harnessOptions.IntroPending = options.Fresh;
     LevelHarness harness(harnessOptions);
+    if (options.SavedStars)
+        GiveLevelRunStars(*options.SavedStars);
     harness.Load();
-    auto print = [&out, &harness] {
-        for (const std::string& line : harness.TakeEvents())
+
+    // The final level is done when its outro shows; any other when it finishes.
+    const bool ending = harness.LevelIndex() == FinalLevelRunFile;
+    Result result;
+    auto print = [&] {
+        for (const std::string& line : harness.TakeEvents()) {
             out << line << '\n';
+            if (!result.Done.empty())
+                continue;
+            const std::size_t colon = line.find(": ");
+            const std::string event = colon == std::string::npos ? line : line.substr(colon + 2);
+            if ((event == "finish" && !ending) || event.rfind("outro rose ", 0) == 0) {
+                result.Done = event;
+                result.Frame = harness.Frame();
+                result.Time = harness.Level().LevelTime();
+                result.Stars = harness.Level().Stars();
+            }
+        }
     };
     print();
 
-    for (int32_t frame = 1; frame <= options.Frames; ++frame) {
+    std::vector<SolutionFrames::Step> solutionSteps;
+    for (const TouchStep& step : options.Solution)
+        solutionSteps.push_back({step.Frame, step.Finger});
+    const std::vector<int32_t> solutionFrames = SolutionFrames::Map(solutionSteps, options.FrameTime);
+    // The frame before the first in which the level takes touches.
+    std::optional<int32_t> solutionStart;
+
+    int32_t frame = 1;
+    for (; frame <= options.Frames; ++frame) {
+        if (!solutionStart && harness.Level().HintsAllowed())
+            solutionStart = frame - 1;
         harness.Step([&] {
+            for (std::size_t i = 0; solutionStart && i < options.Solution.size(); ++i)
+                if (*solutionStart + solutionFrames[i] == frame)
+                    Apply(harness, options.Solution[i]);
             for (const PlaceStep& step : options.Places)
                 if (step.Frame == frame)
                     Apply(harness, step);
@@ -390,6 +467,8 @@ void LevelRun::Run(const Options& options, std::ostream& out) {
                     Apply(harness, step);
         });
         print();
+        if (options.UntilDone && !result.Done.empty())
+            break;
         if (frame % 10 == 0) {
             for (const std::string& id : options.Watches) {
                 b2Body* body = RequireBody(harness, id);
@@ -401,11 +480,21 @@ void LevelRun::Run(const Options& options, std::ostream& out) {
         }
     }
 
+    if (options.UntilDone) {
+        if (result.Done.empty()) {
+            result.Frame = harness.Frame();
+            result.Time = harness.Level().LevelTime();
+            result.Stars = harness.Level().Stars();
+        }
+        out << "replay " << (result.Done.empty() ? "unfinished" : result.Done) << " frame=" << result.Frame
+            << " time=" << Fixed2(result.Time) << " stars=" << result.Stars << '\n';
+    }
+
     LumbrixGame* running = &harness.Level();
     LevelBuilderBase& builder = *running->Builder();
     const int32_t chapter = harness.Chapter();
 
-    out << "level " << options.File << " chapter=" << chapter << " frames=" << options.Frames
+    out << "level " << options.File << " chapter=" << chapter << " frames=" << harness.Frame()
         << " size=" << Fixed(builder.LevelSize().X) << 'x' << Fixed(builder.LevelSize().Y) << '\n';
 
     // Box2D lists the newest body first.
@@ -474,6 +563,7 @@ void LevelRun::Run(const Options& options, std::ostream& out) {
         WriteTree(*running->ContentNode(), 1, out);
     }
     out.flush();
+    return result;
 }
 
 } // namespace lumbrix

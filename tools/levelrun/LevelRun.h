@@ -53,6 +53,24 @@ public:
         std::vector<PlaceStep> Places;
         std::vector<ImpulseStep> Impulses;
         std::vector<std::string> Watches;
+        // A level's solution (--touches): frames of 1/60 s counted from the first frame in which the
+        // level takes touches (after an intro), mapped to the frame time.
+        std::vector<TouchStep> Solution;
+        // Progress holding this many stars before the build (three a place from the first).
+        std::optional<int32_t> SavedStars;
+        // Entered fresh, as a first start enters the intro level.
+        bool Fresh = false;
+        // Stops after the level's finish (the final level: its outro) and reports the replay.
+        bool UntilDone = false;
+    };
+
+    // How a run ended.
+    struct Result {
+        // "finish", "outro rose saved", "outro rose not saved", or empty when none came.
+        std::string Done;
+        int32_t Frame = 0;
+        float Time = 0.0f;
+        int32_t Stars = 0;
     };
 
     // "F:X,Y:begin|move|end[:finger]" or "F:@id:phase[:finger]"; none when malformed.
@@ -64,10 +82,15 @@ public:
     // "F:@id:X,Y".
     static std::optional<ImpulseStep> ParseImpulse(const std::string& text);
 
+    // A solution file's text: one --touch value a line; blank lines and lines starting with '#' are
+    // skipped. A bad line is an ArgumentException naming the source and the line.
+    static std::vector<TouchStep> ParseSolution(const std::string& text, const std::string& source);
+    static std::vector<TouchStep> LoadSolution(const std::string& path);
+
     // Builds and steps the level, writing its events as they come, then the report. Level errors
     // pass out with the file named (LevelFileError); an object id that names no body is an
     // ArgumentException.
-    static void Run(const Options& options, std::ostream& out);
+    static Result Run(const Options& options, std::ostream& out);
 };
 
 } // namespace lumbrix

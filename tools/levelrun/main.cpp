@@ -17,7 +17,7 @@ namespace {
 constexpr const char* Help =
     "Usage: levelrun [--frames N] [--chapter C] [--tree] <file.xml>\n"
     "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--impulse I]\n"
-    "       [--watch @id]\n"
+    "       [--watch @id] [--touches FILE] [--stars N] [--fresh] [--until-done]\n"
     "\n"
     "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
     "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
@@ -42,6 +42,19 @@ constexpr const char* Help =
     "  --watch @id   at frames 10, 20, ...: \"frame <n>: watch <id> x= y= vx= vy=\" (physics units,\n"
     "                2 decimals)\n"
     "\n"
+    "Replaying a level's solution (tools/levels/level<N>.touches):\n"
+    "  --touches FILE   one --touch value a line (level pixels, @id forms allowed); blank lines and\n"
+    "                lines starting with '#' are skipped. Its frames count frames of 1/60 s from the\n"
+    "                first frame in which the level takes touches (frame 1, or the frame after an\n"
+    "                intro gives touches back); at another frame time a step lands in the frame in\n"
+    "                which its time falls, and one finger's steps stay at least a frame apart.\n"
+    "  --stars N     the saved progress holds N stars (three a place from the first) before the build\n"
+    "  --fresh       the level is entered fresh, as a first start enters level 0 (its intro plays)\n"
+    "  --until-done  stops after the frame of the level's finish (the final level 169: its outro) and\n"
+    "                prints, before the report, \"replay finish|outro rose saved|outro rose not saved|\n"
+    "                unfinished frame=<n> time=<level seconds> stars=<energies collected>\"; exits 3\n"
+    "                when unfinished after N frames\n"
+    "\n"
     "Events print as they happen, one a line, \"frame <n>: <event>\" (frame 0 is the load):\n"
     "  restart soft | restart hard | restart enabled | fail <delay> | finish | pause | resume |\n"
     "  back | next | weather <kind> <count> | weather none | touch <finger> begin|move|end\n"
@@ -54,6 +67,7 @@ constexpr const char* Help =
     "  rope snapped d=<stretch> L0=<rest> (physics units) | rope start moved |\n"
     "  balloon linked|explode hero at (x, y) (the hero's place, physics units) | balloon explode |\n"
     "  balloon burst after <n> swells | balloon released | balloon eaten | balloon respawned |\n"
+    "  fly <id> scared|landed (the fly creature: a touch or the hero scared it, it came to rest home) |\n"
     "  sucker <id> stuck at (dx, dy) (the end from the base) | sucker <id> unstuck (pulled in) |\n"
     "  sucker <id> retracted (by a restart) | sucker <id> bounced <id> velocity (vx, vy)\n"
     "  (physics units) | drag <id> released offset (dx, dy) (where it goes less its start,\n"
@@ -65,7 +79,9 @@ constexpr const char* Help =
     "  rose intro go down|hero jumps|look at rose|look at bonuses|play begins|skipped (level 0\n"
     "  entered fresh) | rose opens | rose tear | rose wilts | ending trembles | ending walks |\n"
     "  ending stops | ending look <degrees> | ending smile | ending sad | ending without rose |\n"
-    "  outro rose saved|not saved\n"
+    "  outro rose saved|not saved | liana <id> hangs from <who> with <n> points (at the load; who:\n"
+    "  the item id of the body under its first point, or ground) | fur <id> bent by <who> (an object\n"
+    "  begins to bend a rotator's fur)\n"
     "\n"
     "Then, numbers with 4 decimals:\n"
     "  level <file> chapter=C frames=N size=<width>x<height>   (pixels)\n"
@@ -87,7 +103,8 @@ constexpr const char* Help =
     "Diagnostic traces go to standard error as \"trace: <line>\" (\"Item Not Processed `<type>` \",\n"
     "\"type not found <class>\", \"Cannot find <clip>\"). A level that cannot be read or built prints\n"
     "\"<file>: <message>\" on standard error (the message names the item and key) and exits 1, as\n"
-    "does an @id that names no body; bad arguments exit 2. Output is the same on every run.\n";
+    "does an @id that names no body; bad arguments (and a bad --touches line, named by file and\n"
+    "line) exit 2. Output is the same on every run.\n";
 
 // The offscreen GL library keeps a few records per context until the process ends; its bookkeeping,
 // not a leak of ours (sanitized builds only read this).
@@ -128,8 +145,17 @@ int main(int argc, char** argv) {
             options.Tree = true;
             continue;
         }
+        if (arg == "--fresh") {
+            options.Fresh = true;
+            continue;
+        }
+        if (arg == "--until-done") {
+            options.UntilDone = true;
+            continue;
+        }
         if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
-            arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch") {
+            arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch" ||
+            arg == "--touches" || arg == "--stars") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
             const std::string& value = args[++i];
@@ -153,6 +179,18 @@ int main(int argc, char** argv) {
                     return Usage(
                         "--touch takes \"F:X,Y:begin|move|end[:finger]\" or \"F:@id:phase[:finger]\"");
                 options.Touches.push_back(*step);
+            } else if (arg == "--touches") {
+                try {
+                    for (const auto& step : lumbrix::LevelRun::LoadSolution(value))
+                        options.Solution.push_back(step);
+                } catch (const std::exception& error) {
+                    return Usage(error.what());
+                }
+            } else if (arg == "--stars") {
+                int32_t stars = 0;
+                if (!ReadCount(value, stars))
+                    return Usage(arg + " takes a whole number, 0 or more");
+                options.SavedStars = stars;
             } else if (arg == "--do") {
                 auto step = lumbrix::LevelRun::ParseDo(value);
                 if (!step)
@@ -187,8 +225,8 @@ int main(int argc, char** argv) {
 
     lumbrix::DiagnosticTrace::SetSink(lumbrix::DiagnosticTrace::StandardError());
     try {
-        lumbrix::LevelRun::Run(options, std::cout);
-        return 0;
+        const lumbrix::LevelRun::Result result = lumbrix::LevelRun::Run(options, std::cout);
+        return options.UntilDone && result.Done.empty() ? 3 : 0;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << lumbrix::LevelFileError::Describe(error) << '\n';
