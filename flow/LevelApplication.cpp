@@ -118,7 +118,9 @@ void LevelApplication::End(const std::string& how) {
 }
 
 void LevelApplication::Update(float seconds) {
+    scriptClock_.Before(running_.get());
     Tarvel2DGame::Update(seconds);
+    scriptClock_.After(running_.get(), seconds);
     // The level is replaced between frames, never inside one of its own calls.
     if (rebuild_ && !IsExiting()) {
         rebuild_ = false;

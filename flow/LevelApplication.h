@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Tarvel2DGame.h"
+#include "flow/ILevelScriptView.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ class LumbrixGame;
 // the game does, the screen fitted to the window, and a running level of the level's chapter.
 // A hard restart builds the level anew; back and next end the run; a level that cannot be loaded is
 // logged with its file and error and ends the run as a failure.
-class LevelApplication : public tarvel2d::Tarvel2DGame {
+class LevelApplication : public tarvel2d::Tarvel2DGame, public ILevelScriptView {
 public:
     static constexpr const char* LogCategory = "Lumbrix.Level";
 
@@ -38,6 +39,8 @@ public:
     int32_t Chapter() const { return chapter_; }
     // None after a failed load.
     LumbrixGame* Level() const { return running_.get(); }
+    LumbrixGame* ScriptLevel() const override { return running_.get(); }
+    const LevelScriptClock& ScriptClock() const override { return scriptClock_; }
 
 protected:
     std::shared_ptr<tarvel2d::RootNode> CreateRootNode() override;
@@ -53,6 +56,7 @@ private:
     std::shared_ptr<tarvel2d::Node> screen_;
     std::shared_ptr<LumbrixGame> running_;
     float margin_ = 0.0f;
+    LevelScriptClock scriptClock_;
     bool rebuild_ = false;
     bool failed_ = false;
 };

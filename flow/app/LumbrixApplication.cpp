@@ -176,7 +176,9 @@ void LumbrixApplication::OnApplicationViewChanged() {
 }
 
 void LumbrixApplication::Update(float seconds) {
+    scriptClock_.Before(Level());
     Tarvel2DGame::Update(seconds);
+    scriptClock_.After(Level(), seconds);
     if (leaveFailedLevel_) {
         leaveFailedLevel_ = false;
         OnLevelBack();

@@ -4,6 +4,7 @@
 #include "engine/util/Callback.h"
 #include "engine/util/Point.h"
 #include "engine/util/Vector2.h"
+#include "flow/ILevelScriptView.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,7 @@ class MainMenu;
 // levels, back, next, restart). Every screen change fades to black in 0.5 s, disposes the old
 // screen, asks for a save, builds the new one and fades back in 1.0 s; the save policy runs once
 // per update and at exit.
-class LumbrixApplication : public tarvel2d::Tarvel2DGame {
+class LumbrixApplication : public tarvel2d::Tarvel2DGame, public ILevelScriptView {
 public:
     static constexpr const char* LogCategory = "Lumbrix.Flow";
     static constexpr const char* IntroWatchedKey = "PREFS_INTRO_WATCHED";
@@ -71,6 +72,8 @@ public:
     LumbrixGame* Level() const;
     // The main menu shown, or none.
     MainMenu* Menu() const;
+    LumbrixGame* ScriptLevel() const override { return Level(); }
+    const LevelScriptClock& ScriptClock() const override { return scriptClock_; }
 
 protected:
     std::shared_ptr<tarvel2d::RootNode> CreateRootNode() override;
@@ -101,6 +104,7 @@ private:
     bool introPending_ = true;
     // A level that failed to build leaves for the menu at the next update, outside the switcher.
     bool leaveFailedLevel_ = false;
+    LevelScriptClock scriptClock_;
 };
 
 } // namespace lumbrix

@@ -2,11 +2,13 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "level/headless/SolutionFrames.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -51,11 +53,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
     std::istringstream lines(text);
     std::string raw;
     int number = 0;
+    bool levelLines = false;
     while (std::getline(lines, raw)) {
         ++number;
         const std::string line = TrimScriptText(raw);
         if (line.empty() || line.front() == '#')
             continue;
+        if (line == "coords level") {
+            levelLines = true;
+            continue;
+        }
         auto fail = [&](const std::string& why) {
             return tarvel2d::ArgumentException("--input-script " + source + ", line " +
                                                std::to_string(number) + ": " + why + " ('" + line + "').");
@@ -68,6 +75,26 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             throw fail("the frame must be a whole number of 0 or more");
         const std::string& what = parts[1];
         const std::string& value = parts[2];
+        if (levelLines && (what == "key" || what == "focus" || what == "shot"))
+            throw fail("after coords level only touches follow");
+        if (levelLines && event.Frame < 1)
+            throw fail("level frames start at 1");
+        if (levelLines && what.size() >= 2 && what.front() == '@') {
+            if (value != "begin" && value != "move" && value != "end" && value != "tap")
+                throw fail("a touch phase is begin, move, end or tap");
+            event.Type = Event::Kind::Finger;
+            event.Level = true;
+            event.Object = what.substr(1);
+            event.Phase = value;
+            event.Finger = 1;
+            if (parts.size() > 4)
+                throw fail("too many fields");
+            if (parts.size() == 4 &&
+                (!tarvel2d::Invariant::TryParseInt(parts[3], event.Finger) || event.Finger < 0))
+                throw fail("the finger must be a whole number of 0 or more");
+            script.events_.push_back(event);
+            continue;
+        }
         if (what == "key") {
             static const std::map<std::string, SDL_Keycode> keys{{"back", SDLK_ESCAPE},
                                                                  {"left", SDLK_LEFT},
@@ -94,14 +121,22 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             double x = 0.0;
             double y = 0.0;
             if (xy.size() != 2 || !tarvel2d::Invariant::TryParseDouble(xy[0], x) ||
-                !tarvel2d::Invariant::TryParseDouble(xy[1], y))
-                throw fail("a touch is FRAME:X,Y:PHASE[:FINGER] in window pixels");
+                !tarvel2d::Invariant::TryParseDouble(xy[1], y) ||
+                (levelLines && (!std::isfinite(x) || !std::isfinite(y))))
+                throw fail(
+                    levelLines
+                        ? "a touch is FRAME:X,Y:PHASE[:FINGER] in level pixels or FRAME:@id:PHASE[:FINGER]"
+                        : "a touch is FRAME:X,Y:PHASE[:FINGER] in window pixels");
             if (value != "begin" && value != "move" && value != "end" && value != "tap")
                 throw fail("a touch phase is begin, move, end or tap");
             event.Type = Event::Kind::Finger;
             event.X = static_cast<float>(x);
             event.Y = static_cast<float>(y);
             event.Phase = value;
+            event.Level = levelLines;
+            // Solutions number their first finger 1.
+            if (levelLines)
+                event.Finger = 1;
             if (parts.size() > 4)
                 throw fail("too many fields");
             if (parts.size() == 4 &&
@@ -149,7 +184,56 @@ void InputScript::PushKey(uint32_t type, SDL_Keycode key, uint32_t windowId) {
     SDL_PushEvent(&sdl);
 }
 
-void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int windowHeight) {
+bool InputScript::HasLevelLines() const {
+    for (const Event& event : events_) {
+        if (event.Level)
+            return true;
+    }
+    return false;
+}
+
+void InputScript::PushLevel(const LevelView& level, int frame, int width, int height) {
+    const int next = level.Frames + 1;
+    if (level.Build == pushedLevel_ && next <= pushedLevelFrame_)
+        return;
+    pushedLevel_ = level.Build;
+    pushedLevelFrame_ = next;
+    if (levelFrames_.empty() || levelFrameTime_ != level.FrameTime) {
+        std::vector<SolutionFrames::Step> steps;
+        for (const Event& event : events_) {
+            if (event.Level)
+                steps.push_back({event.Frame, event.Finger});
+        }
+        const std::vector<int32_t> mapped = SolutionFrames::Map(steps, level.FrameTime);
+        levelFrames_.assign(events_.size(), 0);
+        for (std::size_t i = 0, k = 0; i < events_.size(); ++i) {
+            if (events_[i].Level)
+                levelFrames_[i] = mapped[k++];
+        }
+        levelFrameTime_ = level.FrameTime;
+    }
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (!events_[i].Level || levelFrames_[i] != next || !level.ToWindow)
+            continue;
+        const std::optional<tarvel2d::Vector2> at = level.ToWindow(events_[i]);
+        if (!at)
+            continue;
+        Event event = events_[i];
+        event.X = at->X;
+        event.Y = at->Y;
+        if (event.Phase == "begin" || event.Phase == "tap")
+            PushFinger(SDL_FINGERDOWN, event, width, height);
+        else if (event.Phase == "move")
+            PushFinger(SDL_FINGERMOTION, event, width, height);
+        else
+            PushFinger(SDL_FINGERUP, event, width, height);
+        if (event.Phase == "tap")
+            releases_.emplace(frame + 1, event);
+    }
+}
+
+void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int windowHeight,
+                       const LevelView* level) {
     const auto due = releases_.equal_range(frame);
     for (auto it = due.first; it != due.second; ++it) {
         if (it->second.Type == Event::Kind::Key)
@@ -158,8 +242,10 @@ void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int window
             PushFinger(SDL_FINGERUP, it->second, windowWidth, windowHeight);
     }
     releases_.erase(due.first, due.second);
+    if (level != nullptr)
+        PushLevel(*level, frame, windowWidth, windowHeight);
     for (const Event& event : events_) {
-        if (event.Frame != frame)
+        if (event.Level || event.Frame != frame)
             continue;
         switch (event.Type) {
         case Event::Kind::Finger:

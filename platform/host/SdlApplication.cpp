@@ -24,6 +24,7 @@
 #include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/SdlGamepads.h"
+#include "platform/host/ScriptLevelView.h"
 #include "platform/host/SdlInputState.h"
 #include "platform/host/WindowIcon.h"
 
@@ -276,7 +277,11 @@ void SdlApplication::PushScriptedInput() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    script_->Push(frameIndex_, SDL_GetWindowID(window), width, height);
+    // Level lines follow the running level's frames and camera.
+    std::optional<InputScript::LevelView> level;
+    if (script_->HasLevelLines())
+        level = ScriptLevelViewOf(*game_, host_->Letterbox(), options_.FrameTime().value_or(1.0f / 60.0f));
+    script_->Push(frameIndex_, SDL_GetWindowID(window), width, height, level ? &*level : nullptr);
 }
 
 void SdlApplication::WriteScriptedShots() {
