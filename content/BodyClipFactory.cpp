@@ -3,6 +3,15 @@
 #include "content/BodyClip.h"
 #include "content/builder/LumbrixLevelBuilder.h"
 #include "flow/hints/FadeHint.h"
+#include "flow/hints/MoveHint.h"
+#include "flow/hints/MultitouchHint.h"
+#include "flow/hints/Portal2Hint.h"
+#include "flow/hints/PortalHint.h"
+#include "flow/hints/RelsHint.h"
+#include "flow/hints/RotatableSpringHint.h"
+#include "flow/hints/SlingshotHint.h"
+#include "flow/hints/SnotLinkHint.h"
+#include "flow/hints/SnotReleaseHint.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
 #include "level/hero/HeroBodyClip.h"
@@ -46,16 +55,7 @@
 #include "content/builder/standins/LianaBodyClip.h"
 #include "content/builder/standins/LightsHint.h"
 #include "content/builder/standins/MoveCharHint.h"
-#include "content/builder/standins/MoveHint.h"
-#include "content/builder/standins/MultitouchHint.h"
 #include "content/builder/standins/PellowHint.h"
-#include "content/builder/standins/Portal2Hint.h"
-#include "content/builder/standins/PortalHint.h"
-#include "content/builder/standins/RelsHint.h"
-#include "content/builder/standins/RotatableSpringHint.h"
-#include "content/builder/standins/SlingshotHint.h"
-#include "content/builder/standins/SnotLinkHint.h"
-#include "content/builder/standins/SnotReleaseHint.h"
 #include "content/builder/standins/SpringBridgeHint.h"
 
 #include <algorithm>
@@ -200,14 +200,6 @@ template <class T> Maker Hint() {
         return std::static_pointer_cast<BodyClip>(hint);
     };
 }
-Maker SlingshotHint() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        auto hint = BodyClip::Make<standin::SlingshotHint>(
-            BodyClipFactory::GameBuilder(builder), item, BodyClipFactory::AsSprite(view), std::move(config));
-        hint->Initialize();
-        return std::static_pointer_cast<BodyClip>(hint);
-    };
-}
 Maker Sticky() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         auto sticky = BodyClip::Make<StickyBodyClip>(&builder, item.AsBody(), std::move(view),
@@ -295,20 +287,20 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"EndRoseBodyClip", InitSpriteOnBody<EndRoseBodyClip>()},
         {"LianaBodyClip", Liana<standin::LianaBodyClip>()},
         {"FadeHint", Hint<FadeHint>()},
-        {"RotatableSpringHint", GameSpriteWithoutBody<standin::RotatableSpringHint>()},
+        {"RotatableSpringHint", Hint<RotatableSpringHint>()},
         {"SpringBridgeHint", GameSpriteWithoutBody<standin::SpringBridgeHint>()},
-        {"SnotReleaseHint", GameSpriteWithoutBody<standin::SnotReleaseHint>()},
-        {"MultitouchHint", GameSpriteWithoutBody<standin::MultitouchHint>()},
+        {"SnotReleaseHint", Hint<SnotReleaseHint>()},
+        {"MultitouchHint", Hint<MultitouchHint>()},
         {"BridgeHideHint", GameSpriteWithoutBody<standin::BridgeHideHint>()},
-        {"SlingshotHint", SlingshotHint()},
+        {"SlingshotHint", Hint<SlingshotHint>()},
         {"MoveCharHint", GameSpriteWithoutBody<standin::MoveCharHint>()},
-        {"SnotLinkHint", GameSpriteWithoutBody<standin::SnotLinkHint>()},
-        {"Portal2Hint", GameSpriteWithoutBody<standin::Portal2Hint>()},
+        {"SnotLinkHint", Hint<SnotLinkHint>()},
+        {"Portal2Hint", Hint<Portal2Hint>()},
         {"BridgeHint", GameSpriteWithoutBody<standin::BridgeHint>()},
         {"LightsHint", GameSpriteWithoutBody<standin::LightsHint>()},
-        {"PortalHint", GameSpriteWithoutBody<standin::PortalHint>()},
-        {"MoveHint", GameSpriteWithoutBody<standin::MoveHint>()},
-        {"RelsHint", GameSpriteWithoutBody<standin::RelsHint>()},
+        {"PortalHint", Hint<PortalHint>()},
+        {"MoveHint", Hint<MoveHint>()},
+        {"RelsHint", Hint<RelsHint>()},
         {"PellowHint", GameSpriteWithoutBody<standin::PellowHint>()},
     };
     return registry;
