@@ -42,8 +42,8 @@
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsUtil.h"
 #include "level/physics/PhysicsWorld.h"
-#include "level/standins/WindManager.h"
 #include "objects/exits/EndLevelBodyClip.h"
+#include "objects/grass/WindManager.h"
 #include "objects/particles/GroundFall.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineConstants.h"
@@ -161,7 +161,7 @@ LumbrixGame::LumbrixGame(int32_t chapterIndex)
         touchListening_ = true;
     }
 
-    wind_ = std::make_shared<standin::WindManager>(isWhite_ ? 0.02f : 0.03f);
+    wind_ = std::make_shared<WindManager>(isWhite_ ? 0.02f : 0.03f);
     ContentNode()->AddChild(backgroundLayer_, -10);
     buttonsColor_ = HudColor(chapterIndex_, isBlack_, isWhite_);
 

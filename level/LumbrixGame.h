@@ -46,9 +46,7 @@ class IVectorPositionProvider;
 class LumbrixLevelBuilder;
 class ParticleSystem;
 class TouchPositionProvider;
-namespace standin {
 class WindManager;
-} // namespace standin
 
 // One level being played: its chapter's style, the camera over its content, the HUD with the pause
 // and restart buttons, the pause panel and the level-complete view, the level-time scheduler, the
@@ -245,7 +243,7 @@ public:
     const std::shared_ptr<tarvel2d::ClickableLayer>& Hud() const { return hud_; }
     const std::shared_ptr<tarvel2d::LayerColor>& Veil() const { return veil_; }
     const std::shared_ptr<CoveredButtons>& Covered() const { return coveredButtons_; }
-    const std::shared_ptr<standin::WindManager>& Wind() const { return wind_; }
+    const std::shared_ptr<WindManager>& Wind() const { return wind_; }
     const std::shared_ptr<ParticleSystem>& FlySystem() const { return flySystem_; }
     const std::shared_ptr<ParticleSystem>& Dust() const { return dust_; }
     const std::shared_ptr<ParticleSystem>& Grass() const { return grass_; }
@@ -319,7 +317,7 @@ private:
     LightColor baseLight_;
     std::unordered_map<std::string, std::weak_ptr<BodyClip>> teleports_;
     std::shared_ptr<tarvel2d::Scheduler> scheduler_;
-    std::shared_ptr<standin::WindManager> wind_;
+    std::shared_ptr<WindManager> wind_;
     std::shared_ptr<tarvel2d::Node> backgroundLayer_;
     tarvel2d::EventSender<> backEvent_;
     tarvel2d::EventSender<> nextEvent_;

@@ -16,7 +16,8 @@ public:
     // An object touches the surface at distance (physics units, signed along the surface) from the
     // segment's centre.
     virtual void OnTouchWith(float distance, const std::shared_ptr<BodyClip>& object) = 0;
-    virtual void ScareFlyes(int32_t count) = 0;
+    // The flies flee away from direction's side; 0 picks a side at random.
+    virtual void ScareFlyes(float direction) = 0;
 };
 
 } // namespace lumbrix

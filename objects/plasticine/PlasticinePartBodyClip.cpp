@@ -8,6 +8,8 @@
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/physics/Vectors.h"
+#include "objects/grass/GrassController.h"
+#include "objects/grass/WhiteGrassController.h"
 #include "objects/particles/GravityParticle.h"
 #include "objects/particles/GroundFall.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
@@ -69,8 +71,7 @@ PlasticinePartBodyClip::PlasticinePartBodyClip(LevelBuilderBase* builder, b2Body
     const float grassLimit = Game().IsWhite() ? 1.0471976f : 0.62831855f;
     if (-grassLimit <= reduced && reduced <= grassLimit) {
         topFacing_ = true;
-        // Grass grows here once grass exists; the decoration choice is already made.
-        (void)decorate;
+        wantsGrass_ = decorate;
     }
     dirty_ = true;
     crumbInterval_ = 0.205f + 0.205f * PartRandom();
@@ -268,9 +269,20 @@ void PlasticinePartBodyClip::Free(tarvel2d::Touch& touch) {
     Game().FreeTouch(touch);
 }
 
+void PlasticinePartBodyClip::CreateGrass() {
+    LumbrixGame& game = Game();
+    if (!wantsGrass_ || grass_ || Body() == nullptr || game.IsBlack() || !game.Grass())
+        return;
+    const int32_t chapter = game.ChapterIndex();
+    if (game.IsWhite() || chapter == 4 || chapter == 5 || chapter == 6)
+        grass_ = std::make_shared<WhiteGrassController>(*this);
+    else
+        grass_ = std::make_shared<GrassController>(*this);
+}
+
 void PlasticinePartBodyClip::ScareFlyes(int32_t count) {
     if (grass_)
-        grass_->ScareFlyes(count);
+        grass_->ScareFlyes(static_cast<float>(count));
 }
 
 // Drawing

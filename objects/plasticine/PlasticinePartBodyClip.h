@@ -51,6 +51,9 @@ public:
     void FallGround();
     tarvel2d::Vector2 GetLeftOffset(float y) const;
     void ScareFlyes(int32_t count);
+    // Grows the tuft when the segment was made decorated and top-facing (none in the black style);
+    // the maker calls it once the segment is bound to its body.
+    void CreateGrass();
     // Ends the touch's drag and hands the touch back to the level.
     void Free(tarvel2d::Touch& touch);
     // Writes the band, top edge and fill vertices while dirty.
@@ -144,6 +147,7 @@ private:
     bool isDragged_ = false;
     bool rotationDirty_ = false;
     bool linked_ = false;
+    bool wantsGrass_ = false;
 };
 
 } // namespace lumbrix

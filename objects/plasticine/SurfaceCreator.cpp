@@ -91,6 +91,7 @@ PlasticineItem* SurfaceCreator::CreateParentPointsMaxWidth(
             PlasticineUtil::CreateSurfaceBodyWidthAnglePosition(builder.World(), 0.6f, angle, centre);
         const bool decorate = run > 0 || game.IsWhite() || chapter == 4 || chapter == 5 || chapter == 6;
         auto part = BodyClip::Make<PlasticinePartBodyClip>(&builder, body, parent, length, decorate);
+        part->CreateGrass();
         --run;
         items.push_back(std::make_unique<PlasticineItem>(part, length));
         PlasticineItem* item = items.back().get();
