@@ -42,6 +42,10 @@
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/scenery/foregrounds/AlphaForeground.h"
 #include "objects/scenery/foregrounds/KaktusForeground.h"
+#include "objects/scenery/plants/KaktusBodyClip.h"
+#include "objects/scenery/plants/LeafBodyClip.h"
+#include "objects/scenery/plants/LianaBodyClip.h"
+#include "objects/scenery/plants/LianaData.h"
 #include "objects/teleports/TeleportBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/SnotPoint.h"
@@ -50,9 +54,6 @@
 // The object classes, stand-ins until their own work registers the real ones.
 #include "content/builder/standins/BridgeHideHint.h"
 #include "content/builder/standins/BridgeHint.h"
-#include "content/builder/standins/KaktusBodyClip.h"
-#include "content/builder/standins/LeafBodyClip.h"
-#include "content/builder/standins/LianaBodyClip.h"
 #include "content/builder/standins/LightsHint.h"
 #include "content/builder/standins/MoveCharHint.h"
 #include "content/builder/standins/PellowHint.h"
@@ -153,10 +154,12 @@ template <class T> Maker RopeObject() {
         return std::static_pointer_cast<BodyClip>(rope);
     };
 }
+// Lianas make their strip and join the level's updates once shared.
 template <class T> Maker Liana() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(
-            BodyClip::Make<T>(&builder, item.As<LianaData>(), std::move(view), std::move(config)));
+        auto liana = BodyClip::Make<T>(&builder, item.As<LianaData>(), std::move(view), std::move(config));
+        liana->Init();
+        return std::static_pointer_cast<BodyClip>(liana);
     };
 }
 template <class T> Maker Outline() {
@@ -268,8 +271,8 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"KaktusForeground", Foreground<KaktusForeground, tarvel2d::Sprite>()},
         {"BaloonBodyClip", InitOnBody<BaloonBodyClip>()},
         {"FlyBodyClip", InitOnBody<FlyBodyClip>()},
-        {"KaktusBodyClip", GameSpriteOnBody<standin::KaktusBodyClip>()},
-        {"LeafBodyClip", GameSpriteWithoutBody<standin::LeafBodyClip>()},
+        {"KaktusBodyClip", GameSpriteOnBody<KaktusBodyClip>()},
+        {"LeafBodyClip", Foreground<LeafBodyClip, tarvel2d::Sprite>()},
         {"EndLevelBodyClip", InitOnBody<EndLevelBodyClip>()},
         {"EndLastLevelBodyClip", InitOnBody<EndLastLevelBodyClip>()},
         {"EnergyBodyClip", InitOnBody<EnergyBodyClip>()},
@@ -285,7 +288,7 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"RoseBodyClip", InitOnBody<RoseBodyClip>()},
         {"EndHeroBodyClip", InitOnBody<EndHeroBodyClip>()},
         {"EndRoseBodyClip", InitSpriteOnBody<EndRoseBodyClip>()},
-        {"LianaBodyClip", Liana<standin::LianaBodyClip>()},
+        {"LianaBodyClip", Liana<LianaBodyClip>()},
         {"FadeHint", Hint<FadeHint>()},
         {"RotatableSpringHint", Hint<RotatableSpringHint>()},
         {"SpringBridgeHint", GameSpriteWithoutBody<standin::SpringBridgeHint>()},

@@ -7,11 +7,15 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Maths.h"
 #include "level/GameBase.h"
+#include "level/LumbrixGame.h"
+#include "level/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace lumbrix {
@@ -19,6 +23,17 @@ namespace lumbrix {
 namespace {
 
 constexpr float FurTwoPi = 6.2831855f;
+constexpr float FurPi = 3.1415927f;
+
+float FurSign(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
+
+std::string FurObjectName(const BodyClip& object) {
+    if (auto id = ItemValues::String(*object.Config(), "id"))
+        return *id;
+    return "?";
+}
 
 // The given view, or a plain node in its place scaled by the item's "scale".
 std::shared_ptr<tarvel2d::Node> FurViewOrNew(LevelBuilderBase* builder, std::shared_ptr<tarvel2d::Node> view,
@@ -104,8 +119,70 @@ float FurBodyClip::Spin() const {
 void FurBodyClip::Update(float dt) {
     LumbrixBodyClip::Update(dt);
     const float spin = Spin();
+    if (settings_.IsRotator)
+        UpdateContactAngles();
     for (RotatorGrass& strand : strands_)
         strand.UpdateAngle(dt, spin);
+}
+
+void FurBodyClip::UpdateContactAngles() {
+    for (RotatorGrass& strand : strands_)
+        strand.SetBend(0.0f);
+    b2Body* body = Body();
+    if (body == nullptr || strands_.empty())
+        return;
+    // Box2D keeps the newest contact first.
+    std::vector<b2Contact*> contacts;
+    for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+        contacts.push_back(edge->contact);
+    bendersNow_.clear();
+    for (auto it = contacts.rbegin(); it != contacts.rend(); ++it) {
+        b2Contact* contact = *it;
+        if (!contact->IsTouching() || contact->GetFixtureA()->IsSensor() ||
+            contact->GetFixtureB()->IsSensor())
+            continue;
+        b2Body* other = contact->GetFixtureA()->GetBody() == body ? contact->GetFixtureB()->GetBody()
+                                                                  : contact->GetFixtureA()->GetBody();
+        std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(other);
+        if (!object || contact->GetManifold()->pointCount < 1)
+            continue;
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        const b2Vec2 local = body->GetLocalPoint(manifold.points[0]);
+        float angle = std::atan2(local.y, local.x);
+        if (angle < 0.0f)
+            angle += FurTwoPi;
+        if (!(angle < FurTwoPi))
+            angle = 0.0f;
+        AddContactAngle(angle);
+        const std::string who = FurObjectName(*object);
+        if (std::find(bendersNow_.begin(), bendersNow_.end(), who) == bendersNow_.end())
+            bendersNow_.push_back(who);
+    }
+    for (const std::string& who : bendersNow_) {
+        if (std::find(benders_.begin(), benders_.end(), who) == benders_.end() && Builder() != nullptr)
+            Game().LogEvent("fur " + FurObjectName(*this) + " bent by " + who);
+    }
+    benders_.swap(bendersNow_);
+}
+
+void FurBodyClip::AddContactAngle(float angle) {
+    if (strands_.empty() || !std::isfinite(angle))
+        return;
+    const int s = static_cast<int>(std::floor(angle / strandStep_));
+    for (int k : {0, 1, -1, 2, -2, 3})
+        AddContactAngleIndex(angle, s + k);
+}
+
+void FurBodyClip::AddContactAngleIndex(float angle, int index) {
+    const int count = static_cast<int>(strands_.size());
+    index %= count;
+    if (index < 0)
+        index += count;
+    RotatorGrass& strand = strands_[static_cast<std::size_t>(index)];
+    const float initial = strand.InitialAngle();
+    const float nearAngle = tarvel2d::Maths::SimplifyAngle(angle, initial - FurPi, FurTwoPi);
+    strand.SetBend((contactSpread_ - std::abs(nearAngle - initial)) * 1.3f * FurSign(initial - nearAngle));
 }
 
 } // namespace lumbrix

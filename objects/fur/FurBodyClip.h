@@ -50,7 +50,13 @@ public:
     // Pixels: the base disc is scaled uniformly to this width.
     void SetBaseWidth(float width);
 
+    // The body follows, a rotator's fur bends away from what touches it, then every strand sways.
     void Update(float dt) override;
+    // A rotator's strands bend away from the objects touching its body: contacts are walked in the
+    // order they began, so where two contacts reach one strand the later one's bend holds.
+    void UpdateContactAngles();
+    // Bends the six strands within three steps of the angle (radians, the body's frame).
+    void AddContactAngle(float angle);
 
     const FurSettings& Settings() const { return settings_; }
     const std::shared_ptr<FurCircle>& Fur() const { return fur_; }
@@ -66,12 +72,17 @@ protected:
     float Spin() const;
 
 private:
+    void AddContactAngleIndex(float angle, int index);
+
     FurSettings settings_;
     std::shared_ptr<FurCircle> fur_;
     std::shared_ptr<tarvel2d::Sprite> baseSprite_;
     std::vector<RotatorGrass> strands_;
     float strandStep_ = 0.0f;
     float contactSpread_ = 0.0f;
+    // The objects bending the fur in the last update, by id, so each new one is logged once.
+    std::vector<std::string> benders_;
+    std::vector<std::string> bendersNow_;
 };
 
 } // namespace lumbrix

@@ -1,0 +1,57 @@
+#include "objects/scenery/plants/LianaProcessor.h"
+
+#include "content/BodyClip.h"
+#include "content/builder/ItemValues.h"
+#include "content/builder/LevelBuilderBase.h"
+#include "content/levels/Hashtable.h"
+#include "engine/util/Exceptions.h"
+#include "level/physics/PhysicsWorld.h"
+#include "level/physics/Vectors.h"
+#include "objects/exits/EnergyBodyClip.h"
+#include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "objects/scenery/plants/LianaData.h"
+
+#include <box2d/b2_body.h>
+
+#include <string>
+#include <vector>
+
+namespace lumbrix {
+
+namespace {
+
+// Ground segments and collectibles are no place to hang from: the liana takes the ground body.
+bool LianaAnchorIsGroundLike(const b2Body* body) {
+    std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
+    if (!object)
+        return false;
+    return dynamic_cast<EnergyBodyClip*>(object.get()) != nullptr ||
+           dynamic_cast<PlasticinePartBodyClip*>(object.get()) != nullptr;
+}
+
+} // namespace
+
+PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
+    std::shared_ptr<LevelList> list = ItemValues::List(item, "points");
+    std::vector<tarvel2d::Vector2> points;
+    points.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i)
+        points.push_back(
+            ItemValues::PointEntry((*list)[i], ItemValues::Where("points/" + std::to_string(i))));
+    if (points.size() < 2) {
+        const std::string id = ItemValues::String(item, "config/id").value_or("?");
+        throw tarvel2d::InvalidDataException(ItemValues::Where("points") + ": the liana '" + id +
+                                             "' needs at least 2 points, not " +
+                                             std::to_string(points.size()) + ".");
+    }
+    b2Body* anchor = GetBodyByWorldReq(points.front(), nullptr);
+    if (LianaAnchorIsGroundLike(anchor))
+        anchor = Builder()->GroundBody();
+    std::vector<tarvel2d::Vector2> local;
+    local.reserve(points.size());
+    for (const tarvel2d::Vector2& p : points)
+        local.push_back(ToVector2(anchor->GetLocalPoint(ToB2(p))));
+    return PhysicsItem::OfData(std::make_shared<LianaData>(Builder()->World(), anchor, std::move(local)));
+}
+
+} // namespace lumbrix
