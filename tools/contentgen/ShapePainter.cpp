@@ -725,11 +725,179 @@ void Landscape(Look& k) {
     }
 }
 
+// The small pictures of the actions hints teach, drawn in the card's upper part; y grows downwards.
+struct PictogramPen {
+    Look& K;
+    Colour Skin = Rgb(0xF2C39A), Rope = Rgb(0x7CC242), Mark = Rgb(0xE0503A), Ink = Rgb(0x3A2A1A);
+
+    double X(double f) const { return K.W * f; }
+    // The drawings are laid out in the upper part and stretched over the whole card.
+    double Y(double f) const { return K.H * (0.1 + f * 1.25); }
+    // A finger pointing down at (x, y), its hand above.
+    void Finger(double x, double y) {
+        double r = K.H * 0.045;
+        K.C.Fill(Capsule(x, y, x + r * 0.6, y - r * 4.2, r), Dark(Skin, 0.3));
+        K.C.Fill(Capsule(x, y, x + r * 0.6, y - r * 4.2, r * 0.8), Skin);
+        K.C.Fill(Ellipse(x + r * 1.4, y - r * 5.0, r * 2.0, r * 1.4), Skin);
+        K.C.Fill(Ellipse(x, y - r * 0.3, r * 0.45, r * 0.35), White, 0.7);
+    }
+    // A rope sagging from a to b with its knobbed end.
+    void RopeLine(double ax, double ay, double bx, double by, bool end = true) {
+        double w = K.H * 0.028;
+        for (int i = 0; i < 8; ++i) {
+            double t0 = i / 8.0, t1 = (i + 1) / 8.0;
+            auto at = [&](double t, double& x, double& y) {
+                x = ax + (bx - ax) * t;
+                y = ay + (by - ay) * t + std::sin(Pi * t) * K.H * 0.05;
+            };
+            double x0, y0, x1, y1;
+            at(t0, x0, y0);
+            at(t1, x1, y1);
+            K.C.Fill(Capsule(x0, y0, x1, y1, w), Rope);
+        }
+        K.C.Fill(Circle(ax, ay, w * 2.0), Dark(Rope, 0.3));
+        K.C.Fill(Circle(ax, ay, w * 1.1), White);
+        if (end)
+            K.C.Fill(Circle(bx, by, w * 1.7), Dark(Rope, 0.2));
+    }
+    void Hero(double x, double y) {
+        double r = K.H * 0.08;
+        K.C.Fill(Circle(x, y, r), Rgb(0x6DBE45));
+        K.C.Fill(Circle(x + r * 0.2, y - r * 0.2, r * 0.4), White);
+        K.C.Fill(Circle(x + r * 0.3, y - r * 0.2, r * 0.18), Black);
+    }
+    void Arrow(double ax, double ay, double bx, double by) {
+        double s = K.H * 0.05, len = std::hypot(bx - ax, by - ay);
+        double ux = (bx - ax) / len, uy = (by - ay) / len;
+        K.C.Fill(Capsule(ax, ay, bx - ux * s, by - uy * s, s * 0.35), Mark);
+        K.C.Fill(Polygon({{bx - ux * s * 1.6 - uy * s, by - uy * s * 1.6 + ux * s},
+                          {bx + ux * s * 0.3, by + uy * s * 0.3},
+                          {bx - ux * s * 1.6 + uy * s, by - uy * s * 1.6 - ux * s}}),
+                 Mark);
+    }
+    void Portal(double x, double y) {
+        K.C.Fill(Ring(Ellipse(x, y, K.H * 0.12, K.H * 0.07), K.H * 0.035), Rgb(0x8E5CD9));
+    }
+};
+
+void HintPictogram(Look& k, const std::string& name) {
+    PictogramPen pen{k};
+    if (name == "rope-drag") {
+        pen.RopeLine(pen.X(0.22), pen.Y(0.16), pen.X(0.42), pen.Y(0.46));
+        pen.Hero(pen.X(0.78), pen.Y(0.46));
+        pen.Arrow(pen.X(0.5), pen.Y(0.46), pen.X(0.66), pen.Y(0.46));
+        pen.Finger(pen.X(0.42), pen.Y(0.46));
+    } else if (name == "rope-release") {
+        pen.RopeLine(pen.X(0.5), pen.Y(0.18), pen.X(0.56), pen.Y(0.48), false);
+        pen.Hero(pen.X(0.58), pen.Y(0.5));
+        pen.Finger(pen.X(0.5), pen.Y(0.18));
+        pen.Arrow(pen.X(0.7), pen.Y(0.3), pen.X(0.82), pen.Y(0.48));
+    } else if (name == "two-fingers") {
+        pen.RopeLine(pen.X(0.2), pen.Y(0.2), pen.X(0.46), pen.Y(0.5));
+        pen.RopeLine(pen.X(0.8), pen.Y(0.2), pen.X(0.54), pen.Y(0.5));
+        pen.Hero(pen.X(0.5), pen.Y(0.52));
+        pen.Finger(pen.X(0.36), pen.Y(0.4));
+        pen.Finger(pen.X(0.64), pen.Y(0.4));
+    } else if (name == "band-pull") {
+        double w = k.H * 0.03;
+        k.C.Fill(Capsule(pen.X(0.2), pen.Y(0.3), pen.X(0.5), pen.Y(0.48), w), pen.Ink);
+        k.C.Fill(Capsule(pen.X(0.5), pen.Y(0.48), pen.X(0.8), pen.Y(0.3), w), pen.Ink);
+        k.C.Fill(Circle(pen.X(0.2), pen.Y(0.3), w * 2), Dark(pen.Ink, 0.2));
+        k.C.Fill(Circle(pen.X(0.8), pen.Y(0.3), w * 2), Dark(pen.Ink, 0.2));
+        pen.Hero(pen.X(0.5), pen.Y(0.36));
+        pen.Finger(pen.X(0.5), pen.Y(0.5));
+        pen.Arrow(pen.X(0.68), pen.Y(0.38), pen.X(0.68), pen.Y(0.56));
+    } else if (name == "portal" || name == "portal-back") {
+        pen.Portal(pen.X(0.25), pen.Y(0.42));
+        pen.Portal(pen.X(0.75), pen.Y(0.42));
+        if (name == "portal") {
+            pen.Hero(pen.X(0.25), pen.Y(0.2));
+            pen.Arrow(pen.X(0.38), pen.Y(0.3), pen.X(0.62), pen.Y(0.3));
+        } else {
+            pen.Hero(pen.X(0.75), pen.Y(0.2));
+            pen.Arrow(pen.X(0.62), pen.Y(0.3), pen.X(0.38), pen.Y(0.3));
+        }
+    } else if (name == "rail-hand") {
+        k.C.Fill(Capsule(pen.X(0.12), pen.Y(0.46), pen.X(0.88), pen.Y(0.46), k.H * 0.015), pen.Ink);
+        k.C.Fill(RoundBox(pen.X(0.4), pen.Y(0.4), k.W * 0.12, k.H * 0.06, k.H * 0.02), Rgb(0xB07A45));
+        pen.Finger(pen.X(0.4), pen.Y(0.38));
+        pen.Arrow(pen.X(0.56), pen.Y(0.3), pen.X(0.8), pen.Y(0.3));
+    } else if (name == "spring-turn") {
+        double cx = pen.X(0.5), cy = pen.Y(0.36), r = k.H * 0.16;
+        k.C.Fill(Ring(Circle(cx, cy, r), k.H * 0.03), Rgb(0x8E5CD9));
+        k.C.Fill(Capsule(cx, cy + r * 0.5, cx + r * 0.5, cy - r * 0.5, k.H * 0.03), pen.Ink);
+        k.C.Fill(RoundBox(cx + r * 0.55, cy - r * 0.55, k.H * 0.04, k.H * 0.025, k.H * 0.01), pen.Mark);
+        pen.Finger(cx + r, cy);
+        pen.Arrow(cx + r * 1.2, cy - r * 0.9, cx + r * 0.2, cy - r * 1.4);
+    } else if (name == "rope-carry") {
+        for (double x : {0.28, 0.72})
+            k.C.Fill(Ring(Circle(pen.X(x), pen.Y(0.18), k.H * 0.05), k.H * 0.02), pen.Ink);
+        pen.RopeLine(pen.X(0.28), pen.Y(0.18), pen.X(0.3), pen.Y(0.5));
+        pen.Finger(pen.X(0.28), pen.Y(0.18));
+        pen.Arrow(pen.X(0.4), pen.Y(0.3), pen.X(0.64), pen.Y(0.22));
+    } else if (name == "hero-ground") {
+        k.C.Fill(Capsule(pen.X(0.1), pen.Y(0.56), pen.X(0.9), pen.Y(0.56), k.H * 0.02), pen.Ink);
+        pen.Hero(pen.X(0.5), pen.Y(0.46));
+        pen.Arrow(pen.X(0.38), pen.Y(0.26), pen.X(0.14), pen.Y(0.26));
+        pen.Arrow(pen.X(0.62), pen.Y(0.26), pen.X(0.86), pen.Y(0.26));
+    } else if (name == "lights") {
+        double cx = pen.X(0.74), cy = pen.Y(0.34), r = k.H * 0.07;
+        k.C.Fill(Circle(cx, cy, r * 2.2), Rgb(0xFFE680), 0.35);
+        for (int i = 0; i < 8; ++i) {
+            double a = i * Pi / 4;
+            k.C.Fill(Capsule(cx + std::cos(a) * r * 1.4, cy + std::sin(a) * r * 1.4, cx + std::cos(a) * r * 2.2,
+                             cy + std::sin(a) * r * 2.2, k.H * 0.012),
+                     Rgb(0xF2B705));
+        }
+        k.C.Fill(Circle(cx, cy, r), Rgb(0xFFD23F));
+        pen.Hero(pen.X(0.24), pen.Y(0.4));
+        pen.Arrow(pen.X(0.36), pen.Y(0.38), pen.X(0.56), pen.Y(0.36));
+    } else if (name == "sucker-stick" || name == "sucker-back") {
+        // The base on the left, a wall on the right and the neck between.
+        double bx = pen.X(0.2), by = pen.Y(0.44), wx = pen.X(0.82);
+        k.C.Fill(RoundBox(wx + k.W * 0.03, pen.Y(0.34), k.W * 0.03, k.H * 0.2, k.H * 0.01), Rgb(0x8C8278));
+        k.C.Fill(Circle(bx, by, k.H * 0.07), Rgb(0x9B59B6));
+        if (name == "sucker-stick") {
+            k.C.Fill(Capsule(bx, by, pen.X(0.4), pen.Y(0.3), k.H * 0.02), Rgb(0xC39BD3));
+            k.C.Fill(Circle(pen.X(0.4), pen.Y(0.3), k.H * 0.04), pen.Mark);
+            pen.Arrow(pen.X(0.48), pen.Y(0.3), pen.X(0.76), pen.Y(0.3));
+            pen.Finger(pen.X(0.4), pen.Y(0.3));
+        } else {
+            k.C.Fill(Capsule(bx, by, wx, pen.Y(0.3), k.H * 0.035), Rgb(0xC39BD3));
+            k.C.Fill(Circle(wx, pen.Y(0.3), k.H * 0.04), pen.Mark);
+            pen.Finger(wx, pen.Y(0.3));
+            pen.Arrow(pen.X(0.68), pen.Y(0.5), pen.X(0.34), pen.Y(0.56));
+        }
+    } else if (name == "spring-bounce") {
+        double y = pen.Y(0.52);
+        k.C.Fill(Capsule(pen.X(0.18), y, pen.X(0.82), y, k.H * 0.035), Rgb(0xC39BD3));
+        for (int i = 0; i < 5; ++i) {
+            double x = pen.X(0.26 + i * 0.12);
+            k.C.Fill(Capsule(x, y + k.H * 0.04, x + k.W * 0.03, y + k.H * 0.08, k.H * 0.01), pen.Ink);
+        }
+        pen.Hero(pen.X(0.5), pen.Y(0.22));
+        pen.Arrow(pen.X(0.32), pen.Y(0.14), pen.X(0.4), pen.Y(0.42));
+        pen.Arrow(pen.X(0.6), pen.Y(0.42), pen.X(0.7), pen.Y(0.12));
+    } else if (name == "balloon") {
+        double cx = pen.X(0.68), cy = pen.Y(0.24);
+        k.C.Fill(Ellipse(cx, cy, k.H * 0.12, k.H * 0.15), Rgb(0xE8A0C8));
+        k.C.Fill(Ellipse(cx - k.H * 0.04, cy - k.H * 0.05, k.H * 0.03, k.H * 0.04), White, 0.6);
+        pen.RopeLine(cx, cy + k.H * 0.15, pen.X(0.34), pen.Y(0.5));
+        pen.Hero(pen.X(0.24), pen.Y(0.5));
+        pen.Finger(pen.X(0.34), pen.Y(0.5));
+    }
+}
+
 void Hint(Look& k) {
     double cx = k.W / 2, cy = k.H / 2;
     k.C.Fill(RoundBox(cx + 3, cy + 4, k.W * 0.46, k.H * 0.44, k.Min() * 0.12), Black, 0.3, 3);
     k.C.Fill(RoundBox(cx, cy, k.W * 0.46, k.H * 0.44, k.Min() * 0.12), Dark(k.Fill, 0.5));
     k.C.Fill(RoundBox(cx, cy, k.W * 0.44, k.H * 0.41, k.Min() * 0.1), k.Fill);
+    if (std::string pictogram = k.Row.Setting("pictogram"); !pictogram.empty()) {
+        // The hint's own localized lines say the rest.
+        HintPictogram(k, pictogram);
+        return;
+    }
     // A bold arrow pointing at what the hint is about.
     double ax = k.W * 0.18, ay = k.H * 0.38, bx = k.W * 0.62, by = k.H * 0.38;
     double s = k.H * 0.12;
