@@ -21,6 +21,9 @@ class RadiusClickListener;
 // scene near it, runs its decorations at a speed that falls with the distance, and reports a click
 // only while centred. Made in two phases (Make) so that the scene makers may be overridden.
 class ChapterItem : public tarvel2d::Node {
+    // Builds the chapter scenes into the planet's parts.
+    friend class SceneBuilder;
+
 public:
     ChapterItem(int chapter, MainMenu* menu);
     ~ChapterItem() override;

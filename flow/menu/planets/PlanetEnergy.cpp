@@ -1,0 +1,31 @@
+#include "flow/menu/planets/PlanetEnergy.h"
+
+#include "objects/particles/ParticleSystem.h"
+#include "objects/particles/Satellite.h"
+
+#include <numbers>
+
+namespace lumbrix {
+
+PlanetEnergy::PlanetEnergy(const std::shared_ptr<ParticleSystem>& system, tarvel2d::Vector2 centre,
+                           std::optional<tarvel2d::RandomRange> turnSpeed) {
+    if (!system)
+        return;
+    for (int i = 0; i < Count; ++i) {
+        std::shared_ptr<Particle> particle = system->AddParticle();
+        particle->SetPosition(centre);
+        const float angle =
+            static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(Count);
+        std::shared_ptr<Satellite> satellite = Satellite::Make(nullptr, particle, nullptr, angle, centre);
+        if (turnSpeed)
+            satellite->SetTurnSpeed(turnSpeed->Draw());
+        satellites_.push_back(std::move(satellite));
+    }
+}
+
+void PlanetEnergy::Update(float dt) {
+    for (const auto& satellite : satellites_)
+        satellite->Update(dt);
+}
+
+} // namespace lumbrix
