@@ -268,7 +268,7 @@ public:
     RecordingGrass(int32_t index, std::map<int32_t, float>& heard) : index_(index), heard_(heard) {}
     void Update(float) override {}
     void OnTouchWith(float distance, const std::shared_ptr<BodyClip>&) override { heard_[index_] = distance; }
-    void ScareFlyes(int32_t) override {}
+    void ScareFlyes(float) override {}
 
 private:
     int32_t index_;
