@@ -8,7 +8,8 @@ namespace lumbrix {
 // opaque to nothing in 30 seconds, lighting the level up; otherwise it is never drawn.
 class FadeBackground : public BackgroundBase {
 public:
-    FadeBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config, LumbrixGame& game);
+    FadeBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
+                   LumbrixGame& game);
 
     void Update(float dt) override;
 

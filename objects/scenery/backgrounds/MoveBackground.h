@@ -9,7 +9,8 @@ namespace lumbrix {
 // during the intro over a minute.
 class MoveBackground : public BackgroundBase {
 public:
-    MoveBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config, LumbrixGame& game);
+    MoveBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
+                   LumbrixGame& game);
 
     tarvel2d::Vector2 MoveOffset() const { return moveOffset_; }
 

@@ -20,7 +20,8 @@ std::shared_ptr<Hashtable> WithRequiredSpeed(std::shared_ptr<Hashtable> config) 
 
 RadiusRotatableBackground::RadiusRotatableBackground(std::shared_ptr<tarvel2d::Node> clip,
                                                      std::shared_ptr<Hashtable> config, LumbrixGame& game)
-    : RotatableBackground(std::move(clip), WithRequiredSpeed(std::move(config)), game, kCirclingBackgroundSpeed),
+    : RotatableBackground(std::move(clip), WithRequiredSpeed(std::move(config)), game,
+                          kCirclingBackgroundSpeed),
       radius_(kCirclingBackgroundRadius) {
     centre_ = Clip()->Position() + tarvel2d::Vector2(kCirclingBackgroundRadius, 0.0f);
 }

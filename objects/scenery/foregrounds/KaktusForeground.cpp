@@ -1,7 +1,7 @@
 #include "objects/scenery/foregrounds/KaktusForeground.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
 #include "content/builder/ItemValues.h"
+#include "content/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
