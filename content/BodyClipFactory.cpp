@@ -2,7 +2,13 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/LumbrixLevelBuilder.h"
+#include "flow/hints/BridgeHideHint.h"
+#include "flow/hints/BridgeHint.h"
 #include "flow/hints/FadeHint.h"
+#include "flow/hints/LightsHint.h"
+#include "flow/hints/MoveCharHint.h"
+#include "flow/hints/PellowHint.h"
+#include "flow/hints/SpringBridgeHint.h"
 #include "flow/hints/MoveHint.h"
 #include "flow/hints/MultitouchHint.h"
 #include "flow/hints/Portal2Hint.h"
@@ -52,12 +58,6 @@
 #include "level/ropes/StrongSnotBodyClip.h"
 
 // The object classes, stand-ins until their own work registers the real ones.
-#include "content/builder/standins/BridgeHideHint.h"
-#include "content/builder/standins/BridgeHint.h"
-#include "content/builder/standins/LightsHint.h"
-#include "content/builder/standins/MoveCharHint.h"
-#include "content/builder/standins/PellowHint.h"
-#include "content/builder/standins/SpringBridgeHint.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -291,20 +291,20 @@ std::unordered_map<std::string, Maker>& ObjectMakers() {
         {"LianaBodyClip", Liana<LianaBodyClip>()},
         {"FadeHint", Hint<FadeHint>()},
         {"RotatableSpringHint", Hint<RotatableSpringHint>()},
-        {"SpringBridgeHint", GameSpriteWithoutBody<standin::SpringBridgeHint>()},
+        {"SpringBridgeHint", Hint<SpringBridgeHint>()},
         {"SnotReleaseHint", Hint<SnotReleaseHint>()},
         {"MultitouchHint", Hint<MultitouchHint>()},
-        {"BridgeHideHint", GameSpriteWithoutBody<standin::BridgeHideHint>()},
+        {"BridgeHideHint", Hint<BridgeHideHint>()},
         {"SlingshotHint", Hint<SlingshotHint>()},
-        {"MoveCharHint", GameSpriteWithoutBody<standin::MoveCharHint>()},
+        {"MoveCharHint", Hint<MoveCharHint>()},
         {"SnotLinkHint", Hint<SnotLinkHint>()},
         {"Portal2Hint", Hint<Portal2Hint>()},
-        {"BridgeHint", GameSpriteWithoutBody<standin::BridgeHint>()},
-        {"LightsHint", GameSpriteWithoutBody<standin::LightsHint>()},
+        {"BridgeHint", Hint<BridgeHint>()},
+        {"LightsHint", Hint<LightsHint>()},
         {"PortalHint", Hint<PortalHint>()},
         {"MoveHint", Hint<MoveHint>()},
         {"RelsHint", Hint<RelsHint>()},
-        {"PellowHint", GameSpriteWithoutBody<standin::PellowHint>()},
+        {"PellowHint", Hint<PellowHint>()},
     };
     return registry;
 }

@@ -1,0 +1,14 @@
+#include "flow/hints/SuckerHintBase.h"
+
+#include "level/suckers/SuckerBodyClip.h"
+
+namespace lumbrix {
+
+void SuckerHintBase::Init() {
+    FadeHint::Init();
+    sucker_ = FindUnder<SuckerBodyClip>(DefaultReach());
+    if (sucker_.expired())
+        WarnNothingWithinReach("sucker");
+}
+
+} // namespace lumbrix
