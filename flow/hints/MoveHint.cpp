@@ -22,7 +22,7 @@ void MoveHint::GetPoint() {
     if (!searched_) {
         searched_ = true;
         if (FindAllUnder<SnotPoint>(DefaultReach()).empty())
-            WarnNothingWithinReach("SnotPoint");
+            WarnNothingWithinReach("rope point");
     }
 }
 

@@ -18,7 +18,7 @@ void MultitouchHint::Init() {
         watched.Released.Listen<SnotBodyClip>(rope, &SnotBodyClip::Released, release);
     }
     if (ropes_.empty())
-        WarnNothingWithinReach("StrongSnotBodyClip");
+        WarnNothingWithinReach("strong rope");
 }
 
 void MultitouchHint::OnSnotLink() {

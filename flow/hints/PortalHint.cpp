@@ -20,7 +20,7 @@ void PortalHint::Subscribe() {
     used_.Listen(teleport, &TeleportBodyClip::UsedEvent, Handler(&PortalHint::OnPortalUse));
     if (!teleport && !warned_) {
         warned_ = true;
-        WarnNothingWithinReach("TeleportBodyClip");
+        WarnNothingWithinReach("teleport");
     }
 }
 

@@ -11,7 +11,7 @@ void RelsHint::Init() {
     platform_ = platform;
     dragStarted_.Listen(platform, &DragableBodyClip::DragStartedEvent, Handler(&RelsHint::OnDragStart));
     if (!platform)
-        WarnNothingWithinReach("DragableBodyClip");
+        WarnNothingWithinReach("rail platform");
 }
 
 void RelsHint::OnDragStart() {

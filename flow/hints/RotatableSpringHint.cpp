@@ -20,7 +20,7 @@ void RotatableSpringHint::Init() {
     std::shared_ptr<RotatableSpringBodyClip> spring = FindUnder<RotatableSpringBodyClip>(Reach);
     spring_ = spring;
     if (!spring)
-        WarnNothingWithinReach("RotatableSpringBodyClip");
+        WarnNothingWithinReach("aimable spring");
     RaiseClip();
 }
 

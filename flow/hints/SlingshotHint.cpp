@@ -16,7 +16,7 @@ void SlingshotHint::Initialize() {
     if (!trampoline) {
         if (!warned_) {
             warned_ = true;
-            WarnNothingWithinReach("TrampolineBodyClip");
+            WarnNothingWithinReach("band");
         }
         return;
     }

@@ -25,7 +25,7 @@ void SnotLinkHint::GetSnot() {
         rope_ = ropes.front();
     else if (!warned_) {
         warned_ = true;
-        WarnNothingWithinReach("SnotBodyClip");
+        WarnNothingWithinReach("rope");
     }
 }
 

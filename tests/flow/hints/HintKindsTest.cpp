@@ -1,6 +1,7 @@
 // The hint kinds that watch ropes, rope points, teleports, rail platforms, aimable springs and bands,
 // played on their sample levels: what shows and hides each one, and soft restarts that neither pile
 // up handlers nor keep a hint from showing again.
+#include "tests/flow/hints/HintFixture.h"
 #include "tests/level/running/RunningFixture.h"
 #include "tests/support/LevelSource.h"
 
@@ -487,7 +488,7 @@ LevelSource::Item HintItem(const std::string& id, const std::string& kind, float
                     "</textData></config>"};
 }
 
-TEST_F(HintKindsTest, AKindWithNothingWithinReachStaysWithoutItsTriggerAndTimedKindsStillShow) {
+TEST_F(HintKindsTest, AKindWithNothingWithinReachWarnsOnceStaysWithoutItsTriggerAndTimedKindsStillShow) {
     struct Case {
         const char* Kind;
         bool Timed;
@@ -502,6 +503,8 @@ TEST_F(HintKindsTest, AKindWithNothingWithinReachStaysWithoutItsTriggerAndTimedK
         level.Add(HintItem(std::string("h") + c.Kind, c.Kind, 100.0f + 100.0f * (&c - cases.data()), 500.0f));
     harness.reset();
     events.clear();
+    auto log = std::make_shared<HintLog>(tarvel2d::LogLevel::Warning);
+    tarvel2d::Log::SetFactory(log);
     harness = MakeHarness(level.Write(folder.Path(), "level1002iPhone.xml"));
     Collect();
     for (int restart = 0; restart < 3; ++restart) {
@@ -511,6 +514,15 @@ TEST_F(HintKindsTest, AKindWithNothingWithinReachStaysWithoutItsTriggerAndTimedK
             EXPECT_EQ(Count(std::string("Hint shown: ") + c.Kind + " h"), c.Timed ? restart + 1 : 0) << All();
         }
         harness->Level().SoftRestart();
+    }
+    tarvel2d::Log::SetFactory(log->Previous());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const std::vector<std::string> warnings =
+            Matching(log->Lines, std::string(" the ") + c.Kind + " h" + c.Kind + " at ");
+        ASSERT_EQ(warnings.size(), 1u) << "one warning however often it looks";
+        EXPECT_NE(warnings[0].find("level1002iPhone.xml"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("within reach"), std::string::npos) << warnings[0];
     }
     EXPECT_FALSE(Object<PortalHint>("hPortalHint")->Teleport());
     EXPECT_FALSE(Object<SlingshotHint>("hSlingshotHint")->Trampoline());
