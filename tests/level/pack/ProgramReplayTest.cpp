@@ -1,0 +1,56 @@
+// A level's solution replayed by the built program: an input script whose lines after "coords level"
+// are the level's .touches file, mapped through the level's camera.
+
+#include "tests/level/pack/PackLevels.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <memory>
+
+namespace lumbrix::test::pack {
+namespace {
+
+class ProgramReplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!display_->Running())
+            GTEST_SKIP() << "no X server";
+    }
+
+    int Run(int file, const std::string& frameTime, int frames) {
+        const fs::path script = program_.Script("coords level\n" + ReadAll(PackSolution(file)));
+        return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                                display_->Display(),
+                            "--frame-time " + frameTime + " --level " + std::to_string(file) +
+                                " --input-script " + script.string() + " --quit-after-frames " +
+                                std::to_string(frames));
+    }
+
+    static inline std::unique_ptr<XvfbDisplay> display_;
+    ProgramCopy program_{true};
+};
+
+// A first start into level 0 plays the rose's intro; the solution starts when it gives touches back.
+// Frames of 0.04 s, the longest the game steps, so the intro's 27 s draw in time under the
+// sanitizers.
+TEST_F(ProgramReplayTest, TheFirstLevelsSolutionFinishesItAfterTheIntro) {
+    if (!fs::exists(PackSource(0)))
+        GTEST_SKIP() << "level 0 is not in the pack yet";
+    ASSERT_EQ(Run(0, "0.04", 900), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Finished level 0: stars"), std::string::npos) << program_.Log();
+}
+
+TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesTheRose) {
+    if (!fs::exists(PackSource(LevelsMenu::FinalLevelFile)))
+        GTEST_SKIP() << "level 169 is not in the pack yet";
+    ASSERT_EQ(program_.Progress("complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
+                                "complete chapter:3 3 10"),
+              0);
+    ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", 1000), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Outro: rose saved"), std::string::npos) << program_.Log();
+}
+
+} // namespace
+} // namespace lumbrix::test::pack
