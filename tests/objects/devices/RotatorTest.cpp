@@ -18,6 +18,8 @@ namespace {
 using Phase = LevelHarness::TouchPhase;
 constexpr float Pi = 3.1415927f;
 constexpr float Step = RotatorBodyClip::AngleStep;
+// 15 degrees and a little, in radians.
+constexpr float SwayLimit = 0.27f;
 
 class RotatorTest : public ::testing::Test {
 protected:
@@ -62,15 +64,16 @@ TEST_F(RotatorTest, TheFurStands26StrandsRadiallyOnItsBaseAndTheRingMovesOnlyOnA
         const auto& particle = fur->LiveParticles()[i];
         EXPECT_NEAR(particle->Position().X, 60.0f * std::cos(a), 1e-3f);
         EXPECT_NEAR(particle->Position().Y, 60.0f * std::sin(a), 1e-3f);
-        EXPECT_NEAR(particle->Rotation(), a - Pi / 2.0f, 1e-4f);
+        // Radial, give or take the strand's sway of up to 15 degrees.
+        EXPECT_NEAR(particle->Rotation(), a - Pi / 2.0f, SwayLimit);
         EXPECT_EQ(rotator->Strands()[i].StrandParticle(), particle);
         EXPECT_NEAR(rotator->Strands()[i].InitialAngle(), a, 1e-6f);
         EXPECT_FALSE(rotator->Strands()[i].IsBalloon());
     }
-    // Still strands: a turning wheel keeps them where they were placed in its view.
+    // Once a turned wheel rests, its strands sway about where they were placed in its view.
     rotator->SetTargetAngle(1.0f);
-    Frames(30);
-    EXPECT_NEAR(fur->LiveParticles()[1]->Rotation(), 2.0f * Pi / 26.0f - Pi / 2.0f, 1e-4f);
+    Frames(120);
+    EXPECT_NEAR(fur->LiveParticles()[1]->Rotation(), 2.0f * Pi / 26.0f - Pi / 2.0f, SwayLimit);
 
     const auto& moved = fur->LiveParticles()[1];
     moved->SetPosition({0.0f, 0.0f});
