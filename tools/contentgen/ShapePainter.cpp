@@ -1215,6 +1215,19 @@ void Platform(Look& k) {
 void Fly(Look& k) {
     double cx = k.W / 2, cy = k.H * 0.58;
     double flap = k.Row.IsClip ? std::sin(2 * Pi * k.T) : 0.5;
+    if (k.Row.Setting("body") == "1") {
+        // The body alone, a ball on short legs: its wings and eye are nodes of their own.
+        double r = k.H * 0.36;
+        cy = k.H * 0.44;
+        for (int i = -1; i <= 1; ++i)
+            k.C.Fill(Capsule(cx + i * r * 0.4, cy + r * 0.6, cx + i * r * 0.6, k.H * 0.95, 0.8),
+                     Dark(k.Fill, 0.4));
+        k.C.Fill(Circle(cx, cy, r + 1.2), Dark(k.Fill, 0.45));
+        k.C.Shade(Circle(cx, cy, r), [&](double x, double y) {
+            return Mix(Light(k.Fill, 0.35), Dark(k.Fill, 0.15), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
+        });
+        return;
+    }
     for (int side = -1; side <= 1; side += 2)
         k.C.Fill(Ellipse(cx + side * k.W * 0.2, cy - k.H * (0.22 + 0.12 * flap), k.W * 0.2,
                          k.H * 0.15 * (0.6 + 0.4 * flap)),
