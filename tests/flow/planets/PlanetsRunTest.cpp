@@ -14,12 +14,15 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace lumbrix::test::planets {
 
@@ -85,11 +88,16 @@ TEST(PlanetsRunTest, EveryPlanetShowsItsOwnSceneOnTheRunningMenu) {
             script << turn << ":key:right\n";
     }
     const fs::path file = program.Script(script.str());
-    ASSERT_EQ(program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
-                              display.Display(),
-                          "--input-script " + file.string() + " --quit-after-frames 1160"),
-              0)
-        << program.Err();
+    // Over a thousand frames of seven scenes outlast the usual two minutes on a busy machine under
+    // the sanitizers; ten minutes still stop a hung run.
+    const std::string command = "cd '" + program.Folder().string() +
+                                "' && timeout 600 env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                                display.Display() + " ./lumbrix --input-script " + file.string() +
+                                " --quit-after-frames 1160 > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << program.Err();
+    ASSERT_EQ(WEXITSTATUS(status), 0) << program.Err();
 
     std::vector<PlanetsPicture> shots;
     for (int i = 0; i < 7; ++i) {
