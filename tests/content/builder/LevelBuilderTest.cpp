@@ -352,7 +352,9 @@ TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
                                                {"textAlign", Text("center")},
                                                {"textPosition", Vec(0, 40)},
                                                {"textSize", Vec(180, 40)}})}})),
-               Item(1, 1, Table({{"type", Text("liana")}}))});
+               // A liana without its object class is read and hangs nothing.
+               Table({{"points", List({Vec(1, 1), Vec(1, 3)})},
+                      {"config", Table({{"type", Text("liana")}})}})});
     EXPECT_EQ(level.LightPoint(), Vector2(30, 20));
     std::shared_ptr<BodyClip> hint = ObjectOf(level, "hint");
     ASSERT_NE(hint, nullptr);
