@@ -240,8 +240,12 @@ TEST_F(PlasticineDragTest, ADraggedOverhangDropsCrumbsAndATopSurfaceNever) {
     const Vector2 under = PressPoint(*Items()[40]);
     harness_->SetTouch(2, under, Phase::Begin);
     Frames(1);
-    harness_->SetTouch(2, under + Vector2(0, -40), Phase::Move);
-    Frames(8);
+    // Pulled down slowly, 2 pixels a frame, so the whole bump moves slower than the speed above
+    // which no crumbs fall: every moving segment gets its chances, whatever the random draws.
+    for (int i = 1; i <= 20; ++i) {
+        harness_->SetTouch(2, under + Vector2(0, -2.0f * static_cast<float>(i)), Phase::Move);
+        Frames(1);
+    }
     EXPECT_GT(LiveCrumbs(), before) << "the overhang crumbles while it moves";
     // Crumbs start between 12.5 pixels above the underside and 7.5 below it, and fall.
     for (const auto& crumb : Level().GroundFallSystem()->LiveParticles())
