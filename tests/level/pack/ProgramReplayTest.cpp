@@ -32,14 +32,13 @@ protected:
     ProgramCopy program_{true};
 };
 
-// A first start into level 0 plays the rose's intro; the solution starts when it gives touches back.
-// Frames of 0.04 s, the longest the game steps, so the intro's 27 s draw in time under the
-// sanitizers.
-TEST_F(ProgramReplayTest, TheFirstLevelsSolutionFinishesItAfterTheIntro) {
-    if (!fs::exists(PackSource(0)))
-        GTEST_SKIP() << "level 0 is not in the pack yet";
-    ASSERT_EQ(Run(0, "0.04", 900), 0) << program_.Err();
-    EXPECT_NE(program_.Log().find("Finished level 0: stars"), std::string::npos) << program_.Log();
+// The game enters a table level and the level lines of the script play its solution through the
+// level's camera (level 0's intro, which holds touches back, is levelrun's --fresh case).
+TEST_F(ProgramReplayTest, ALevelsSolutionFinishesItInTheGame) {
+    if (!fs::exists(PackSource(45)))
+        GTEST_SKIP() << "level 45 is not in the pack yet";
+    ASSERT_EQ(Run(45, "0.016666668", 420), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Finished level 45: stars 3"), std::string::npos) << program_.Log();
 }
 
 TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesTheRose) {
@@ -48,7 +47,7 @@ TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesThe
     ASSERT_EQ(program_.Progress("complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
                                 "complete chapter:3 3 10"),
               0);
-    ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", 1000), 0) << program_.Err();
+    ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", 640), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Outro: rose saved"), std::string::npos) << program_.Log();
 }
 
