@@ -17,7 +17,8 @@ tarvel2d::CosChanger AlphaForegroundChanger(const Hashtable& config) {
 
 AlphaForeground::AlphaForeground(LumbrixLevelBuilder* builder, const PhysicsItem&,
                                  std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config)
-    : ForegroundBase(builder, std::move(clip), config), changer_(AlphaForegroundChanger(*config)) {}
+    : ForegroundBase(builder, std::move(clip), std::move(config)),
+      changer_(AlphaForegroundChanger(*Config())) {}
 
 void AlphaForeground::Update(float dt) {
     changer_.Update(dt);

@@ -178,7 +178,8 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
     // ropes and the trampoline the rope they are built on, the ground its outline, the draggables
     // their body, the rotator and the balloon their body and a view or their scale, the final hero its
     // body and the final rose its movie clip; a teleport needs its colour, spikes their view type
-    // and the flower its movie; suckers need their body; a leaf needs its "rotationSpeed"; a fly its body.
+    // and the flower its movie; suckers need their body; a leaf needs its "rotationSpeed"; a fly its
+    // body; the glowing decoration the ends and speed of its opacity.
     for (const std::string& name : names) {
         if (name == "HeroBodyClip" || name == "SnotBodyClip" || name == "StrongSnotBodyClip" ||
             name == "BackSnotBodyClip" || name == "PlasticineBodyClip" || name == "SpringBodyClip" ||
@@ -188,7 +189,7 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
             name == "RotatorBodyClip" || name == "BaloonBodyClip" || name == "EndHeroBodyClip" ||
             name == "EndRoseBodyClip" || name == "TeleportBodyClip" || name == "SimpleSpikesBodyClip" ||
             name == "SpikesFlowerBodyClip" || name == "SuckerBodyClip" || name == "SpringSuckerBodyClip" ||
-            name == "LeafBodyClip" || name == "FlyBodyClip") {
+            name == "LeafBodyClip" || name == "FlyBodyClip" || name == "AlphaForeground") {
             EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
             continue;
         }

@@ -174,6 +174,9 @@ TEST_F(BuilderTest, ForegroundsLieAtLayerTwelveAndGetAnObjectOnlyWhenTheyNameOne
                               {"scale", Vec(1, 1)},
                               {"z", Text("3")},
                               {"clipType", Text("AlphaForeground")},
+                              {"minimumAlpha", Text("0.5")},
+                              {"maximumAlpha", Text("1")},
+                              {"alphaStep", Text("2")},
                               {"id", Text("front")}});
     LumbrixGame& level = Build({Item(1, 1, plain), Item(2, 2, layered)});
 
