@@ -1,5 +1,6 @@
 // The levelrun probe playing sample level 1005 with scripted actions and touches.
 
+#include "tests/level/running/RunningFixture.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -36,14 +37,13 @@ ProbeRun Probe(const std::string& arguments) {
             lumbrix::test::ReadAll(err)};
 }
 
-// The event lines that contain the text.
+// The event lines of the probe's output whose event is the text (see MatchingEvent).
 std::vector<std::string> Events(const std::string& out, const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("frame ", 0) == 0 && line.find(text) != std::string::npos)
-            found.push_back(line);
-    return found;
+    std::vector<std::string> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lumbrix::test::MatchingEvent(lines, text);
 }
 
 TEST(LevelRunPlay, ScriptedActionsRestartFailFinishAndLeaveAsTheLevelAllows) {
@@ -76,7 +76,7 @@ TEST(LevelRunPlay, ScriptedActionsRestartFailFinishAndLeaveAsTheLevelAllows) {
 TEST(LevelRunPlay, WatchAndPlaceFollowAnObjectByItsId) {
     const ProbeRun run = Probe("--place 5:@ball:300,600 --watch @ball");
     ASSERT_EQ(run.Code, 0) << run.Err;
-    const std::vector<std::string> watched = Events(run.Out, "watch ball ");
+    const std::vector<std::string> watched = Events(run.Out, "watch ball");
     ASSERT_EQ(watched.size(), 22u);
     // Dropped at (10, 20) units, it falls from there.
     EXPECT_EQ(watched[0].rfind("frame 10: watch ball x=10.00 y=", 0), 0u) << watched[0];

@@ -106,7 +106,7 @@ TEST_F(RestartTest, BackAfterFinishLeavesOnceAndTheFinishedLevelTakesNoRestart) 
                               {135, [this] { harness->PressKey(tarvel2d::Key::F5); }},
                               {140, [this] { harness->PressBack(); }}});
     EXPECT_EQ(Matching(events, "finish"), std::vector<std::string>{"frame 120: finish"});
-    EXPECT_EQ(Matching(events, "back"), std::vector<std::string>{"frame 130: back"});
+    EXPECT_EQ(MatchingEvent(events, "back"), std::vector<std::string>{"frame 130: back"});
     EXPECT_TRUE(Matching(events, "restart soft").empty());
     EXPECT_TRUE(Level().Finished());
     EXPECT_FALSE(Level().RestartEnabled());
@@ -125,7 +125,7 @@ TEST_F(RestartTest, BackWhilePlayingOpensAndClosesThePausePanel) {
     const auto resumes = Matching(events, "resume");
     ASSERT_EQ(resumes.size(), 1u);
     EXPECT_TRUE(resumes[0] == "frame 49: resume" || resumes[0] == "frame 50: resume") << resumes[0];
-    EXPECT_TRUE(Matching(events, "back").empty());
+    EXPECT_TRUE(MatchingEvent(events, "back").empty());
 }
 
 TEST_F(RestartTest, SkipSendsNextOnceAndALaterHardRestartIsSilent) {
@@ -139,7 +139,7 @@ TEST_F(RestartTest, SkipSendsNextOnceAndALaterHardRestartIsSilent) {
     EXPECT_EQ(Matching(events, "progress"),
               std::vector<std::string>{"frame 2: progress UNLOCKED_LEVELS_0 2"});
     EXPECT_TRUE(Matching(events, "restart hard").empty());
-    EXPECT_TRUE(Matching(events, "back").empty());
+    EXPECT_TRUE(MatchingEvent(events, "back").empty());
     EXPECT_EQ(harness->HardRestarts(), 0);
 }
 

@@ -245,6 +245,21 @@ inline std::vector<std::string> Matching(const std::vector<std::string>& events,
     return found;
 }
 
+// The "frame <n>: <event>" lines whose event is the name or starts with it as a word ("back" is
+// not "background").
+inline std::vector<std::string> MatchingEvent(const std::vector<std::string>& events, const std::string& name) {
+    std::vector<std::string> found;
+    for (const std::string& line : events) {
+        const std::size_t colon = line.find(": ");
+        if (line.rfind("frame ", 0) != 0 || colon == std::string::npos)
+            continue;
+        const std::string event = line.substr(colon + 2);
+        if (event == name || event.rfind(name + " ", 0) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
 // Steps frames up to and including the last, running the actions given for each frame, and
 // returns every event.
 inline std::vector<std::string> Play(LevelHarness& harness, int32_t last,
