@@ -1,0 +1,197 @@
+// One frame of the main menu through the whole shell on the Software device, in a 1280 x 720 window
+// on a private X server: the menu's update at 1/60 s, the draw and the present. Every chapter is
+// open, so all seven planets carry their scenes; the carousel rests on the rose garden (chapter 0)
+// or on the green planet (chapter 6). Progress lives in memory; the content is the build folder's
+// (build the content and sounds targets first).
+#include "engine/scene/Node.h"
+#include "engine/sound/NullAudioBackend.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/util/Maths.h"
+#include "flow/IPreferenceStore.h"
+#include "flow/LevelData.h"
+#include "flow/Preferences.h"
+#include "flow/UserData.h"
+#include "flow/app/LumbrixApplication.h"
+#include "flow/menu/MainMenu.h"
+#include "flow/menu/PlanetsSpinner.h"
+#include "flow/text/Messages.h"
+#include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
+#include "platform/host/MemoryWindowSettings.h"
+#include "platform/host/SdlApplication.h"
+#include "platform/host/WindowPreferences.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int MenuFramesPerRun = 240;
+constexpr float MenuFrame = 1.0f / 60.0f;
+
+// Saves kept in memory: the benchmark never touches the player's own.
+class MenuBenchStore : public lumbrix::IPreferenceStore {
+public:
+    std::string TypeName() const override { return "MenuBenchStore"; }
+    const std::string& Directory() const override { return directory_; }
+    std::optional<std::string> Read(const std::string& fileName) override {
+        auto found = files_.find(fileName);
+        if (found == files_.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void Write(const std::string& fileName, const std::string& text) override { files_[fileName] = text; }
+    void KeepDamaged(const std::string&) override {}
+
+private:
+    std::string directory_ = "memory";
+    std::map<std::string, std::string> files_;
+};
+
+// The game as the desktop runs it, in a window (the plain application asks for full screen).
+class MenuBenchApplication : public lumbrix::LumbrixApplication {
+protected:
+    bool ForcesFullScreen() const override { return false; }
+};
+
+XvfbDisplay& MenuDisplay() {
+    static XvfbDisplay display("1920x1080x24");
+    setenv("DISPLAY", display.Display().c_str(), 1);
+    return display;
+}
+
+// The program's folder, with the build folder's generated content linked into it: the game reads
+// its content beside the program, and the benchmark lives one folder below the content.
+std::filesystem::path MenuContentFolder() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error)
+        return {};
+    for (const char* linked : {"Assets", "Resources"}) {
+        const fs::path made = folder.parent_path() / linked;
+        if (!fs::exists(made))
+            return {};
+        if (!fs::exists(folder / linked, error))
+            fs::create_directory_symlink(made, folder / linked, error);
+    }
+    return fs::exists(folder / "Assets" / "Content" / "Graphics") ? folder : fs::path{};
+}
+
+void OpenEveryChapter() {
+    lumbrix::UserData& progress = lumbrix::UserData::Instance();
+    for (int place = 0; place < lumbrix::UserData::PlaceCount; ++place)
+        progress.SetLevelData(lumbrix::LevelData{1000, 3}, place);
+    progress.SetUnlockedChapters(7);
+}
+
+void RunMenu(benchmark::State& state, int chapter) {
+    XvfbDisplay& display = MenuDisplay();
+    if (!display.Running()) {
+        state.SkipWithError("Xvfb could not start");
+        return;
+    }
+    const std::filesystem::path content = MenuContentFolder();
+    if (content.empty()) {
+        state.SkipWithError("no generated content in the build folder");
+        return;
+    }
+    // Content, strings and music are found relative to the working folder, as the program does.
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(content);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const lumbrix::DesktopOptions options = lumbrix::DesktopOptions::Parse({"--renderer", "software"});
+    tarvel2d::NullAudioBackend audio;
+    std::vector<double> times;
+    for (auto _ : state) {
+        lumbrix::Preferences::Reset();
+        lumbrix::Preferences::SetStore(std::make_unique<MenuBenchStore>());
+        lumbrix::UserData::ResetInstance();
+        lumbrix::Messages::Reset();
+        OpenEveryChapter();
+        tarvel2d::Maths::Seed(1234);
+        lumbrix::MemoryWindowSettings settings;
+        settings.SetInt(lumbrix::WindowPreferences::WidthKey, 1280);
+        settings.SetInt(lumbrix::WindowPreferences::HeightKey, 720);
+        settings.SetBool(lumbrix::WindowPreferences::MaximizedKey, false);
+        settings.SetBool(lumbrix::WindowPreferences::FullScreenKey, false);
+        auto shell = std::make_unique<lumbrix::SdlApplication>(
+            audio, options, std::filesystem::temp_directory_path().string(),
+            [] { return std::make_unique<MenuBenchApplication>(); }, &lumbrix::MakeCanvasShellRenderer,
+            settings);
+        try {
+            shell->Start();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        auto& game = static_cast<MenuBenchApplication&>(shell->Game());
+        auto frame = [&] {
+            shell->PumpEvents();
+            game.Update(MenuFrame);
+            shell->DrawFrame();
+        };
+        // Past the splash's first frames, then the menu in place of it, faded in.
+        for (int i = 0; i < 10; ++i)
+            frame();
+        game.ShowMainMenu();
+        for (int i = 0; i < 120 && game.Menu() == nullptr; ++i)
+            frame();
+        lumbrix::MainMenu* menu = game.Menu();
+        if (menu == nullptr) {
+            state.SkipWithError("the main menu did not open");
+            break;
+        }
+        // The planet centred and at rest before the timed frames.
+        menu->Spinner()->SetCurrentIndex(static_cast<float>(chapter));
+        for (int i = 0; i < 150; ++i)
+            frame();
+        for (int i = 0; i < MenuFramesPerRun; ++i) {
+            const auto begin = std::chrono::steady_clock::now();
+            frame();
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        }
+        state.counters["centred"] = menu->Spinner()->CurrentIndex();
+        game.OnExiting();
+        shell->Dispose();
+        shell.reset();
+        tarvel2d::SoundManager::Reset();
+        lumbrix::Preferences::Reset();
+        lumbrix::UserData::ResetInstance();
+        lumbrix::Messages::Reset();
+        SDL_Quit();
+    }
+    std::filesystem::current_path(previousFolder);
+    if (!times.empty()) {
+        // The mean, and the slow end: one frame in twenty and the slowest.
+        state.counters["ms_per_frame"] = std::accumulate(times.begin(), times.end(), 0.0) / times.size();
+        std::sort(times.begin(), times.end());
+        state.counters["p95_ms"] = times[times.size() * 95 / 100];
+        state.counters["worst_ms"] = times.back();
+    }
+}
+
+void BM_MainMenuRoseGardenSoftware(benchmark::State& state) {
+    RunMenu(state, 0);
+}
+void BM_MainMenuGreenPlanetSoftware(benchmark::State& state) {
+    RunMenu(state, 6);
+}
+BENCHMARK(BM_MainMenuRoseGardenSoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuGreenPlanetSoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
