@@ -37,10 +37,11 @@ public:
     std::filesystem::path Saves() const { return Folder() / "Lumbrix_SaveData"; }
 
     // Runs "./lumbrix arguments" in the folder under "env environment" and returns its exit code
-    // (-1 when it did not exit normally, 124 when it ran past two minutes, so a dialog cannot hang
-    // a test); standard output and error go to out.txt and err.txt.
+    // (-1 when it did not exit normally, 124 when it ran past four minutes, so a dialog cannot hang
+    // a test; sanitized runs on the software device take two minutes on a fully loaded machine);
+    // standard output and error go to out.txt and err.txt.
     int Run(const std::string& environment, const std::string& arguments) const {
-        const std::string command = "cd '" + Folder().string() + "' && timeout 120 env " + environment +
+        const std::string command = "cd '" + Folder().string() + "' && timeout 240 env " + environment +
                                     " ./lumbrix " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -2,7 +2,7 @@
 // left through the back key, the pause panel on focus loss, and the bars of a wide screen.
 
 #include "tests/support/ProgramCopy.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/ProgramDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +45,8 @@ FlowPicture ReadFlowPicture(const fs::path& path) {
 
 } // namespace
 
-class FlowProgramTest : public ::testing::Test {
+class FlowProgramTest : public lumbrix::test::ProgramDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
-    static void TearDownTestSuite() { display_.reset(); }
-
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "no X server";
-    }
-
     int Run(const XvfbDisplay& display, const std::string& arguments) {
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display.Display(),
@@ -62,7 +54,6 @@ protected:
     }
     std::string Saved(const char* file) const { return ReadAll(program_.Saves() / file); }
 
-    static inline std::unique_ptr<XvfbDisplay> display_;
     ProgramCopy program_{true};
 };
 

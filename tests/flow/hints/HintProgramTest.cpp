@@ -2,7 +2,7 @@
 // hint beside the hero show, and a picture of them is kept.
 
 #include "tests/support/ProgramCopy.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/ProgramDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,8 @@ namespace lumbrix::test::hints {
 
 namespace fs = std::filesystem;
 
-class HintProgramTest : public ::testing::Test {
+class HintProgramTest : public lumbrix::test::ProgramDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
-    static void TearDownTestSuite() { display_.reset(); }
-
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "no X server";
-    }
-
-    static inline std::unique_ptr<XvfbDisplay> display_;
     ProgramCopy program_{true};
 };
 

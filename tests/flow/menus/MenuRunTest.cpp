@@ -3,7 +3,7 @@
 // of the planets and of a grid.
 
 #include "tests/support/ProgramCopy.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/ProgramDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,8 @@ namespace lumbrix::test::menus {
 
 namespace fs = std::filesystem;
 
-class MenuRunTest : public ::testing::Test {
+class MenuRunTest : public lumbrix::test::ProgramDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
-    static void TearDownTestSuite() { display_.reset(); }
-
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "no X server";
-    }
-
     // Settings of a player who has watched the intro, in a 1280 x 720 window.
     void WatchedIntro() {
         fs::create_directories(program_.Saves());
@@ -55,7 +47,6 @@ protected:
                       fs::copy_options::overwrite_existing);
     }
 
-    static inline std::unique_ptr<XvfbDisplay> display_;
     ProgramCopy program_{true};
 };
 

@@ -3,7 +3,7 @@
 // tap that skips the logo.
 
 #include "tests/support/ProgramCopy.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/ProgramDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,12 @@ namespace lumbrix::test::splash {
 
 namespace fs = std::filesystem;
 
-class SplashProgramTest : public ::testing::Test {
+class SplashProgramTest : public lumbrix::test::ProgramDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
-    static void TearDownTestSuite() { display_.reset(); }
-
     void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "no X server";
+        ProgramDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         // The first level's rose sample as the game's file 0.
         program_.PutSample(1002, 0);
     }
@@ -43,7 +41,6 @@ protected:
     }
     std::string Saved(const char* file) const { return ReadAll(program_.Saves() / file); }
 
-    static inline std::unique_ptr<XvfbDisplay> display_;
     ProgramCopy program_{true};
 };
 

@@ -2,23 +2,15 @@
 // are the level's .touches file, mapped through the level's camera.
 
 #include "tests/level/pack/PackLevels.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/ProgramDisplayTest.h"
 
 #include <memory>
 
 namespace lumbrix::test::pack {
 namespace {
 
-class ProgramReplayTest : public ::testing::Test {
+class ProgramReplayTest : public lumbrix::test::ProgramDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
-    static void TearDownTestSuite() { display_.reset(); }
-
-    void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "no X server";
-    }
-
     int Run(int file, const std::string& frameTime, int frames) {
         const fs::path script = program_.Script("coords level\n" + ReadAll(PackSolution(file)));
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
@@ -28,7 +20,6 @@ protected:
                                 std::to_string(frames));
     }
 
-    static inline std::unique_ptr<XvfbDisplay> display_;
     ProgramCopy program_{true};
 };
 

@@ -2,7 +2,7 @@
 // progress probe writes, with a picture late in the outro.
 
 #include "tests/support/ProgramCopy.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/ProgramDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,12 @@ namespace lumbrix::test::rose {
 
 namespace fs = std::filesystem;
 
-class EndingProgramTest : public ::testing::Test {
+class EndingProgramTest : public lumbrix::test::ProgramDisplayTest {
 protected:
-    static void SetUpTestSuite() { display_ = std::make_unique<XvfbDisplay>("1280x720x24"); }
-    static void TearDownTestSuite() { display_.reset(); }
-
     void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "no X server";
+        ProgramDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         // The ending sample as the game's final level.
         program_.PutSample(1699, 169);
     }
@@ -40,7 +38,6 @@ protected:
                                 " --quit-after-frames " + std::to_string(frames));
     }
 
-    static inline std::unique_ptr<XvfbDisplay> display_;
     ProgramCopy program_{true};
 };
 
