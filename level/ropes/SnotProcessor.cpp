@@ -25,16 +25,15 @@ namespace {
 
 constexpr float SnotCircleRadius = 1.0f / 6.0f;
 
-// Ground segments and collectibles are no place to hang from: the rope takes the ground body instead.
-bool SnotProcessorIsGroundLike(const b2Body* body) {
+} // namespace
+
+bool SnotProcessor::IsGroundLike(const b2Body* body) {
     std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
     if (!object)
         return false;
     return dynamic_cast<EnergyBodyClip*>(object.get()) != nullptr ||
            dynamic_cast<PlasticinePartBodyClip*>(object.get()) != nullptr;
 }
-
-} // namespace
 
 void SnotProcessor::ApplyRopeFilter(b2Body* body) {
     if (body != nullptr)
@@ -110,7 +109,7 @@ std::shared_ptr<SnotData> SnotProcessor::BuildRope(Hashtable& item) {
 
     PhysicsWorld& world = Builder()->World();
     b2Body* anchor = GetBodyByWorldReq(itemStart, nullptr);
-    if (SnotProcessorIsGroundLike(anchor))
+    if (IsGroundLike(anchor))
         anchor = Builder()->GroundBody();
 
     // A holder moves the rope's start onto its own rope point; the parts stay where the item put them.

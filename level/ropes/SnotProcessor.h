@@ -29,6 +29,9 @@ public:
     static void ApplyRopeFilter(b2Body* body);
     // A dynamic body at the position with one sensor circle of 5 pixels.
     static b2Body* CreateCircleBody(PhysicsWorld& world, tarvel2d::Vector2 position, float density);
+    // Ground segments and collectibles are no place to hang from: what hangs there takes the
+    // level's ground body instead.
+    static bool IsGroundLike(const b2Body* body);
 
 protected:
     // The rope as built, before any processor-specific finishing.

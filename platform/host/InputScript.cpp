@@ -173,6 +173,18 @@ void InputScript::PushFinger(uint32_t type, const Event& event, int width, int h
     SDL_PushEvent(&sdl);
 }
 
+// A tap goes down now and up in the next frame.
+void InputScript::PushFingerPhase(const Event& event, int frame, int width, int height) {
+    if (event.Phase == "begin" || event.Phase == "tap")
+        PushFinger(SDL_FINGERDOWN, event, width, height);
+    else if (event.Phase == "move")
+        PushFinger(SDL_FINGERMOTION, event, width, height);
+    else
+        PushFinger(SDL_FINGERUP, event, width, height);
+    if (event.Phase == "tap")
+        releases_.emplace(frame + 1, event);
+}
+
 void InputScript::PushKey(uint32_t type, SDL_Keycode key, uint32_t windowId) {
     SDL_Event sdl{};
     sdl.type = type;
@@ -221,14 +233,7 @@ void InputScript::PushLevel(const LevelView& level, int frame, int width, int he
         Event event = events_[i];
         event.X = at->X;
         event.Y = at->Y;
-        if (event.Phase == "begin" || event.Phase == "tap")
-            PushFinger(SDL_FINGERDOWN, event, width, height);
-        else if (event.Phase == "move")
-            PushFinger(SDL_FINGERMOTION, event, width, height);
-        else
-            PushFinger(SDL_FINGERUP, event, width, height);
-        if (event.Phase == "tap")
-            releases_.emplace(frame + 1, event);
+        PushFingerPhase(event, frame, width, height);
     }
 }
 
@@ -249,14 +254,7 @@ void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int window
             continue;
         switch (event.Type) {
         case Event::Kind::Finger:
-            if (event.Phase == "begin" || event.Phase == "tap")
-                PushFinger(SDL_FINGERDOWN, event, windowWidth, windowHeight);
-            else if (event.Phase == "move")
-                PushFinger(SDL_FINGERMOTION, event, windowWidth, windowHeight);
-            else
-                PushFinger(SDL_FINGERUP, event, windowWidth, windowHeight);
-            if (event.Phase == "tap")
-                releases_.emplace(frame + 1, event);
+            PushFingerPhase(event, frame, windowWidth, windowHeight);
             break;
         case Event::Kind::Key:
             PushKey(SDL_KEYDOWN, event.KeyCode, windowId);

@@ -78,6 +78,7 @@ public:
 
 private:
     void PushFinger(uint32_t type, const Event& event, int width, int height);
+    void PushFingerPhase(const Event& event, int frame, int width, int height);
     void PushLevel(const LevelView& level, int frame, int width, int height);
     static void PushKey(uint32_t type, SDL_Keycode key, uint32_t windowId);
 

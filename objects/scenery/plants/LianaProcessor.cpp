@@ -1,14 +1,12 @@
 #include "objects/scenery/plants/LianaProcessor.h"
 
-#include "content/BodyClip.h"
 #include "content/builder/ItemValues.h"
 #include "content/builder/LevelBuilderBase.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
 #include "level/physics/PhysicsWorld.h"
 #include "level/physics/Vectors.h"
-#include "objects/exits/EnergyBodyClip.h"
-#include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "level/ropes/SnotProcessor.h"
 #include "objects/scenery/plants/LianaData.h"
 
 #include <box2d/b2_body.h>
@@ -17,19 +15,6 @@
 #include <vector>
 
 namespace lumbrix {
-
-namespace {
-
-// Ground segments and collectibles are no place to hang from: the liana takes the ground body.
-bool LianaAnchorIsGroundLike(const b2Body* body) {
-    std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
-    if (!object)
-        return false;
-    return dynamic_cast<EnergyBodyClip*>(object.get()) != nullptr ||
-           dynamic_cast<PlasticinePartBodyClip*>(object.get()) != nullptr;
-}
-
-} // namespace
 
 PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
     std::shared_ptr<LevelList> list = ItemValues::List(item, "points");
@@ -45,7 +30,7 @@ PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
                                              std::to_string(points.size()) + ".");
     }
     b2Body* anchor = GetBodyByWorldReq(points.front(), nullptr);
-    if (LianaAnchorIsGroundLike(anchor))
+    if (SnotProcessor::IsGroundLike(anchor))
         anchor = Builder()->GroundBody();
     std::vector<tarvel2d::Vector2> local;
     local.reserve(points.size());
