@@ -52,6 +52,13 @@ public:
                        PixelPoint("__3", -width / 2, 50));
     }
 
+    // A circle of radius pixels at (x, y) pixels, with its config element as given.
+    static Item PixelCircle(float x, float y, float radius, const std::string& config) {
+        std::ostringstream attributes;
+        attributes << " radius=\"" << radius / 30.0f << "\"";
+        return {attributes.str(), PixelPoint("position", x, y) + config};
+    }
+
     LevelSource(float width, float height, Item floor)
         : width_(width), height_(height), floor_(std::move(floor)) {}
 

@@ -51,14 +51,11 @@ public:
     }
     // The hero, 24 pixels round, at (x, y) pixels.
     HintLevel& Hero(float x, float y) {
-        std::ostringstream item;
-        item << LevelSource::PixelPoint("position", x, y)
-             << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"hero\" dynamic=\"true\" "
-                "clipType=\"HeroBodyClip\" viewType=\"McHeroBackView\">"
-             << LevelSource::Point("scale", 0.5f, 0.5f) << "</config>";
-        std::ostringstream radius;
-        radius << " radius=\"" << 24.0f / 30.0f << "\"";
-        source_.Add({radius.str(), item.str()});
+        std::ostringstream element;
+        element << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"hero\" dynamic=\"true\" "
+                   "clipType=\"HeroBodyClip\" viewType=\"McHeroBackView\">"
+                << LevelSource::Point("scale", 0.5f, 0.5f) << "</config>";
+        source_.Add(LevelSource::PixelCircle(x, y, 24.0f, element.str()));
         return *this;
     }
     std::string Write(const std::filesystem::path& dir, const std::string& name) const {

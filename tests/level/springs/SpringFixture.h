@@ -39,12 +39,10 @@ public:
         return Circle("hero", x, y, 24, {{"dynamic", "true"}, {"clipType", "HeroBodyClip"}});
     }
     SpringLevel& Circle(const std::string& id, float x, float y, float radius, const Attributes& config) {
-        std::ostringstream item;
-        item << Point("position", x, y) << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\""
-             << id << "\"" << Text(config) << "/>";
-        std::ostringstream radiusText;
-        radiusText << " radius=\"" << radius / 30.0f << "\"";
-        source_.Add({radiusText.str(), item.str()});
+        std::ostringstream element;
+        element << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" << id << "\""
+                << Text(config) << "/>";
+        source_.Add(LevelSource::PixelCircle(x, y, radius, element.str()));
         return *this;
     }
     SpringLevel& Box(const std::string& id, float x, float y, float halfWidth, float halfHeight,

@@ -65,13 +65,10 @@ public:
     }
     // The hero, 24 pixels round, at (x, y) pixels.
     VariantLevel& Hero(float x, float y) {
-        std::ostringstream item;
-        item << Point("position", x, y)
-             << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"hero\" dynamic=\"true\" "
-                "clipType=\"HeroBodyClip\"/>";
-        std::ostringstream radius;
-        radius << " radius=\"" << 24.0f / 30.0f << "\"";
-        source_.Add({radius.str(), item.str()});
+        std::ostringstream element;
+        element << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"hero\" dynamic=\"true\" "
+                   "clipType=\"HeroBodyClip\"/>";
+        source_.Add(LevelSource::PixelCircle(x, y, 24.0f, element.str()));
         return *this;
     }
 

@@ -62,12 +62,10 @@ public:
     }
     // A dynamic ball, radius pixels round, at (x, y) pixels.
     DeviceLevel& Ball(const std::string& id, float x, float y, float radius) {
-        std::ostringstream item;
-        item << Point("position", x, y) << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\""
-             << id << "\" dynamic=\"true\"/>";
-        std::ostringstream radiusText;
-        radiusText << " radius=\"" << radius / 30.0f << "\"";
-        source_.Add({radiusText.str(), item.str()});
+        std::ostringstream element;
+        element << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" << id
+                << "\" dynamic=\"true\"/>";
+        source_.Add(LevelSource::PixelCircle(x, y, radius, element.str()));
         return *this;
     }
 

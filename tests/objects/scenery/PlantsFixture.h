@@ -58,12 +58,10 @@ public:
     }
     // A dynamic ball, radius pixels round, with the settings given (a "clipType" gives it an object).
     PlantLevel& Ball(const std::string& id, float x, float y, float radius, const Attributes& settings = {}) {
-        std::ostringstream item;
-        item << Point("position", x, y) << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\""
-             << id << "\" dynamic=\"true\"" << LevelSource::Text(settings) << "/>";
-        std::ostringstream radiusText;
-        radiusText << " radius=\"" << radius / 30.0f << "\"";
-        source_.Add({radiusText.str(), item.str()});
+        std::ostringstream element;
+        element << "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" << id
+                << "\" dynamic=\"true\"" << LevelSource::Text(settings) << "/>";
+        source_.Add(LevelSource::PixelCircle(x, y, radius, element.str()));
         return *this;
     }
 
