@@ -67,6 +67,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             return tarvel2d::ArgumentException("--input-script " + source + ", line " +
                                                std::to_string(number) + ": " + why + " ('" + line + "').");
         };
+        // The optional fourth field of a touch: its finger.
+        auto readFinger = [&](const std::vector<std::string>& fields, Event& event) {
+            if (fields.size() > 4)
+                throw fail("too many fields");
+            if (fields.size() == 4 &&
+                (!tarvel2d::Invariant::TryParseInt(fields[3], event.Finger) || event.Finger < 0))
+                throw fail("the finger must be a whole number of 0 or more");
+        };
         const std::vector<std::string> parts = SplitScriptLine(line, ':');
         if (parts.size() < 3)
             throw fail("expected FRAME:WHAT:VALUE");
@@ -87,11 +95,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             event.Object = what.substr(1);
             event.Phase = value;
             event.Finger = 1;
-            if (parts.size() > 4)
-                throw fail("too many fields");
-            if (parts.size() == 4 &&
-                (!tarvel2d::Invariant::TryParseInt(parts[3], event.Finger) || event.Finger < 0))
-                throw fail("the finger must be a whole number of 0 or more");
+            readFinger(parts, event);
             script.events_.push_back(event);
             continue;
         }
@@ -137,11 +141,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             // Solutions number their first finger 1.
             if (levelLines)
                 event.Finger = 1;
-            if (parts.size() > 4)
-                throw fail("too many fields");
-            if (parts.size() == 4 &&
-                (!tarvel2d::Invariant::TryParseInt(parts[3], event.Finger) || event.Finger < 0))
-                throw fail("the finger must be a whole number of 0 or more");
+            readFinger(parts, event);
         }
         script.events_.push_back(event);
     }
