@@ -58,6 +58,38 @@ std::shared_ptr<b2Shape> CopyShape(const b2Shape& shape) {
     throw ArgumentException("Unknown shape type.", "shape");
 }
 
+// Box2D asserts that a turning dynamic body keeps a positive rotational inertia about its centre of
+// mass; a tiny shape far from the body's origin loses it to rounding. This follows
+// b2Body::ResetMassData over the fixtures the body would have, in the same order, with a margin of a few
+// roundings.
+bool InertiaWouldVanish(const b2Body& body, b2BodyType type, const b2Fixture* without, const b2Shape* extra,
+                        float extraDensity) {
+    if (type != b2_dynamicBody || body.IsFixedRotation())
+        return false;
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 weighted(0.0f, 0.0f);
+    auto add = [&](const b2Shape& shape, float density) {
+        if (density == 0.0f)
+            return;
+        b2MassData data;
+        shape.ComputeMass(&data, density);
+        mass += data.mass;
+        weighted += data.mass * data.center;
+        inertia += data.I;
+    };
+    if (extra != nullptr)
+        add(*extra, extraDensity);
+    for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext())
+        if (f != without)
+            add(*f->GetShape(), f->GetDensity());
+    if (!(inertia > 0.0f))
+        return false;
+    const b2Vec2 centre = mass > 0.0f ? (1.0f / mass) * weighted : weighted;
+    const float aboutCentre = inertia - mass * b2Dot(centre, centre);
+    return !(aboutCentre > 1e-6f * inertia);
+}
+
 } // namespace
 
 // --- ContactSubscription --------------------------------------------------------------------------
@@ -291,6 +323,9 @@ b2Fixture* PhysicsWorld::CreateFixture(b2Body* body, const b2FixtureDef& def,
     if (!Finite(def.density) || def.density < 0.0f || !Finite(def.friction) || !Finite(def.restitution))
         throw ArgumentException("A fixture needs a finite density of 0 or more, friction and restitution.",
                                 "def");
+    if (def.density > 0.0f && InertiaWouldVanish(*body, body->GetType(), nullptr, def.shape, def.density))
+        throw tarvel2d::InvalidDataException(
+            "A shape is too small or too far from its body's origin for the body to turn.");
     if (IsLocked()) {
         std::shared_ptr<b2Shape> shape = CopyShape(*def.shape);
         const BodyRef ref = RefOf(body);
@@ -300,6 +335,11 @@ b2Fixture* PhysicsWorld::CreateFixture(b2Body* body, const b2FixtureDef& def,
                 return;
             b2FixtureDef copy = def;
             copy.shape = shape.get();
+            // The body may have changed since the hook asked; a shape it could no longer turn with
+            // is dropped here, where nobody could catch the error.
+            if (copy.density > 0.0f &&
+                InertiaWouldVanish(*live, live->GetType(), nullptr, copy.shape, copy.density))
+                return;
             b2Fixture* fixture = CreateFixtureNow(live, copy);
             if (made)
                 made(fixture);
@@ -313,6 +353,9 @@ b2Fixture* PhysicsWorld::CreateFixture(b2Body* body, const b2FixtureDef& def,
 }
 
 b2Fixture* PhysicsWorld::CreateFixtureNow(b2Body* body, const b2FixtureDef& def) {
+    if (def.density > 0.0f && InertiaWouldVanish(*body, body->GetType(), nullptr, def.shape, def.density))
+        throw tarvel2d::InvalidDataException(
+            "A shape is too small or too far from its body's origin for the body to turn.");
     b2FixtureDef copy = def;
     copy.userData.pointer = 0;
     b2Fixture* fixture = body->CreateFixture(&copy);
@@ -383,6 +426,9 @@ void PhysicsWorld::DestroyFixture(b2Fixture* fixture) {
         // The fixture may have gone meanwhile; it is destroyed only when its body still lists it.
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
             if (f == fixture) {
+                // What is left could not turn: keep it from turning rather than abort in Box2D.
+                if (InertiaWouldVanish(*body, body->GetType(), fixture, nullptr, 0.0f))
+                    body->SetFixedRotation(true);
                 fixtures_.erase(fixture);
                 body->DestroyFixture(fixture);
                 AfterMassChange(body);
@@ -417,6 +463,8 @@ void PhysicsWorld::DestroyJointNow(b2Joint* joint) {
 
 void PhysicsWorld::SetType(b2Body* body, b2BodyType type) {
     Mutate(body, [this, type](b2Body* live) {
+        if (InertiaWouldVanish(*live, type, nullptr, nullptr, 0.0f))
+            live->SetFixedRotation(true);
         live->SetType(type);
         AfterMassChange(live);
     });

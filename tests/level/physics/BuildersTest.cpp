@@ -239,6 +239,32 @@ TEST(Mass, AnOverrideIsKeptAcrossSetTypeAndFixtureRemovalAndSpringsFollowTheMass
     EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
 }
 
+// A tiny shape far from the body's origin has no inertia left about its centre once rounded; Box2D
+// aborts on that, so the shape is refused as bad data and the body stays as it was.
+TEST(Mass, AShapeTooSmallToTurnAboutItsCentreIsRefusedAndLaterChangesKeepTheBodyFromTurning) {
+    PhysicsWorld world({0.0f, -10.0f});
+    b2Body* body = MakeBody(world, {0.0f, 0.0f});
+    EXPECT_THROW(AddCircle(world, body, 0.001f, {1000.0f, 0.0f}, 1.0f), tarvel2d::InvalidDataException);
+    EXPECT_EQ(body->GetFixtureList(), nullptr);
+
+    // Static, the same shape is fine; turning the body dynamic then keeps its rotation fixed.
+    b2Body* still = MakeBody(world, {0.0f, 0.0f}, b2_staticBody);
+    AddCircle(world, still, 0.001f, {1000.0f, 0.0f}, 1.0f);
+    world.SetType(still, b2_dynamicBody);
+    EXPECT_TRUE(still->IsFixedRotation());
+    EXPECT_GT(still->GetMass(), 0.0f);
+
+    // Removing the part that gave a body its inertia leaves the rest unable to turn.
+    b2Body* pair = MakeBody(world, {0.0f, 0.0f});
+    b2Fixture* big = AddBox(world, pair, 1.0f, 1.0f, {100.0f, 0.0f}, 1.0f);
+    AddCircle(world, pair, 0.001f, {100.0f, 0.0f}, 1.0f);
+    EXPECT_FALSE(pair->IsFixedRotation());
+    world.DestroyFixture(big);
+    EXPECT_TRUE(pair->IsFixedRotation());
+    for (int i = 0; i < 3; ++i)
+        world.Step(1.0f / 60.0f);
+}
+
 TEST(Mass, TheMouseJointPullsAt100HzWithDampingRatio07) {
     PhysicsWorld world({0.0f, 0.0f});
     b2Body* ground = MakeBody(world, {0.0f, 0.0f}, b2_staticBody);
