@@ -410,6 +410,7 @@ std::optional<LevelRun::ImpulseStep> LevelRun::ParseImpulse(const std::string& t
 LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     LevelHarness::Options harnessOptions;
     harnessOptions.File = options.File;
+    harnessOptions.BaseFolder = options.BaseFolder;
     harnessOptions.Chapter = options.Chapter;
     harnessOptions.FrameTime = options.FrameTime;
     harnessOptions.IntroPending = options.Fresh;

@@ -44,6 +44,8 @@ public:
 
     struct Options {
         std::string File;
+        // The folder holding Assets/Content; the program's folder when empty.
+        std::string BaseFolder;
         int32_t Frames = 0;
         std::optional<int32_t> Chapter;
         bool Tree = false;

@@ -3,9 +3,12 @@
 // The level pack: every file of the level table and the final level, each a source in tools/levels
 // with its solution beside it, written to the three aspect folders of the build.
 
+#include "content/DiagnosticTrace.h"
+#include "content/levels/LevelFileError.h"
 #include "flow/LevelsMenu.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
+#include "tools/levelrun/LevelRun.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +74,45 @@ struct PackReplay {
     int Stars = 0;
 };
 
-// levelrun replaying the file's solution until it is done, at most 180 s of level time.
+// levelrun's replay of the file's solution until it is done, at most 180 s of level time, run in this
+// process: the same code as the probe without a process start for each replay (under the sanitizers
+// the start costs more than most replays). "Code" is the probe's exit code, "Err" its standard
+// error (the diagnostic traces and a level error). One at a time: the replay owns the game's
+// singletons, the saved progress among them, while it runs.
+inline PackReplay ReplayPackHere(int file, float frameTime, std::optional<int> savedStars = std::nullopt,
+                                 bool fresh = false) {
+    LevelRun::Options options;
+    options.File = PackBuilt(file, "").string();
+    options.BaseFolder = LUMBRIX_BUILD_DIR;
+    options.Frames = static_cast<int32_t>(std::lround(180.0 / frameTime));
+    options.FrameTime = frameTime;
+    options.SavedStars = savedStars;
+    options.Fresh = fresh;
+    options.UntilDone = true;
+    PackReplay replay;
+    std::ostringstream out;
+    DiagnosticTrace::SetSink([&replay](const std::string& line) { replay.Err += "trace: " + line + "\n"; });
+    try {
+        options.Solution = LevelRun::LoadSolution(PackSolution(file).string());
+        const LevelRun::Result result = LevelRun::Run(options, out);
+        replay.Code = result.Done.empty() ? 3 : 0;
+        replay.Done = result.Done.empty() ? "unfinished" : result.Done;
+        replay.Frame = result.Frame;
+        // As the probe prints it, so the doc's rows read the same from both.
+        char time[48];
+        std::snprintf(time, sizeof time, "%.2f", static_cast<double>(result.Time));
+        replay.Time = std::strtod(time, nullptr);
+        replay.Stars = result.Stars;
+    } catch (const std::exception& error) {
+        replay.Code = 1;
+        replay.Err += LevelFileError::Describe(error) + "\n";
+    }
+    DiagnosticTrace::SetSink({});
+    replay.Out = out.str();
+    return replay;
+}
+
+// levelrun (the probe) replaying the file's solution until it is done, at most 180 s of level time.
 inline PackReplay ReplayPack(int file, float frameTime, const std::string& extra = {}) {
     TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";

@@ -1,6 +1,7 @@
 // The level pack: each table file present so far is in the three folders, differs between them only
 // in its height and background places, builds without a missing clip, and its solution completes it
-// with a star within 180 s of level time at 1/60 and at 1/30 s a frame.
+// with a star within 180 s of level time at 1/60 and at 1/30 s a frame (replayed by levelrun's code
+// in this process; the doc's writer starts the probe itself, four at a time).
 
 #include "tests/level/pack/LevelsDoc.h"
 
@@ -35,9 +36,12 @@ TEST(PackFiles, OnlyPackNumbersBelowAThousandAndEachSourceHasItsSolution) {
     ASSERT_EQ(files.size(), 131u);
     const std::set<int> pack(files.begin(), files.end());
     int present = 0;
+    std::string missing;
     for (int file : files) {
-        if (!fs::exists(PackSource(file)))
+        if (!fs::exists(PackSource(file))) {
+            missing += " " + std::to_string(file);
             continue;
+        }
         ++present;
         EXPECT_TRUE(fs::exists(PackSolution(file))) << "level " << file << " has no solution";
     }
@@ -56,27 +60,35 @@ TEST(PackFiles, OnlyPackNumbersBelowAThousandAndEachSourceHasItsSolution) {
             EXPECT_TRUE(fs::exists(PackSource(number))) << file << " has no level";
         }
     }
+    // Counted, not yet required, while the pack is being made; the missing ones in table order.
     std::cout << "level pack: " << present << " of " << files.size() << " levels present, "
-              << files.size() - present << " still missing\n";
+              << files.size() - present << " still missing" << (missing.empty() ? "" : ":" + missing) << "\n";
     RecordProperty("missing", static_cast<int>(files.size()) - present);
 }
 
-class PackLevel : public testing::TestWithParam<int> {};
-
-TEST_P(PackLevel, IsInTheThreeFoldersWhichDifferOnlyInHeightAndBackgroundPlaces) {
-    const int file = GetParam();
-    std::string first;
-    for (const char* bucket : {"", "16X9", "4X3"}) {
-        SCOPED_TRACE(bucket);
-        const fs::path built = PackBuilt(file, bucket);
-        ASSERT_TRUE(fs::exists(built)) << built;
-        const std::string text = WithoutBucketParts(ReadAll(built));
-        if (first.empty())
-            first = text;
-        else
-            EXPECT_EQ(text, first) << "the buckets differ beyond the height and the background places";
+// One case for all levels: each case is a process of its own, whose start under the sanitizers costs
+// more than reading three files.
+TEST(PackFiles, EachIsInTheThreeFoldersWhichDifferOnlyInHeightAndBackgroundPlaces) {
+    for (const int file : PresentPackFiles()) {
+        SCOPED_TRACE("level " + std::to_string(file));
+        std::string first;
+        for (const char* bucket : {"", "16X9", "4X3"}) {
+            SCOPED_TRACE(bucket);
+            const fs::path built = PackBuilt(file, bucket);
+            if (!fs::exists(built)) {
+                ADD_FAILURE() << built << " is missing";
+                continue;
+            }
+            const std::string text = WithoutBucketParts(ReadAll(built));
+            if (first.empty())
+                first = text;
+            else
+                EXPECT_EQ(text, first) << "the buckets differ beyond the height and the background places";
+        }
     }
 }
+
+class PackLevel : public testing::TestWithParam<int> {};
 
 TEST_P(PackLevel, ItsSolutionCompletesItWithAStarWithinThreeMinutesAtBothFrameTimesAsTheDocSays) {
     const int file = GetParam();
@@ -85,7 +97,8 @@ TEST_P(PackLevel, ItsSolutionCompletesItWithAStarWithinThreeMinutesAtBothFrameTi
         const float frameTime = atSixty ? 1.0f / 60.0f : 1.0f / 30.0f;
         SCOPED_TRACE(frameTime);
         // The final level saves the rose over the progress of a player who has every star it needs.
-        const PackReplay replay = ReplayPack(file, frameTime, ending ? "--stars 240" : "");
+        const PackReplay replay =
+            ReplayPackHere(file, frameTime, ending ? std::optional<int>(240) : std::nullopt);
         ASSERT_EQ(replay.Code, 0) << replay.Err;
         EXPECT_EQ(replay.Err.find("Cannot find"), std::string::npos) << replay.Err;
         if (ending) {
@@ -173,7 +186,7 @@ TEST(LevelsDoc, ListsExactlyThePackLevelsPresentInTableOrder) {
 TEST(PackIntro, TheFirstLevelsSolutionCompletesItAfterTheIntro) {
     if (!fs::exists(PackSource(0)))
         GTEST_SKIP() << "level 0 is not in the pack yet";
-    const PackReplay replay = ReplayPack(0, 1.0f / 60.0f, "--fresh");
+    const PackReplay replay = ReplayPackHere(0, 1.0f / 60.0f, std::nullopt, true);
     ASSERT_EQ(replay.Code, 0) << replay.Err;
     EXPECT_NE(replay.Out.find("rose intro play begins"), std::string::npos);
     EXPECT_EQ(replay.Done, "finish") << replay.Out.substr(0, 4000);
