@@ -38,8 +38,51 @@ TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesThe
     ASSERT_EQ(program_.Progress("complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
                                 "complete chapter:3 3 10"),
               0);
-    ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", 640), 0) << program_.Err();
+    // As `lumbrix --level 169 --quit-after-frames 3600` shows it, in fewer frames: a sanitized
+    // program on the software device draws a frame in up to a tenth of a second on a loaded machine,
+    // so the run stops at 0.04 s a frame a few seconds after the outro the replay reaches.
+    const PackReplay replay = ReplayPackHere(LevelsMenu::FinalLevelFile, 0.04f, 240);
+    ASSERT_EQ(replay.Done, "outro rose saved") << replay.Err;
+    ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", replay.Frame + 150), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Outro: rose saved"), std::string::npos) << program_.Log();
+}
+
+// Chapter 4's last level: its solution, then the finish view's skip button, leads on to the final
+// level with its intro. Until the pack has level 134, level 45 with its solution stands in as 134.
+TEST_F(ProgramReplayTest, ChapterFoursLastLevelAndTheSkipButtonLeadToTheFinalLevelsIntro) {
+    constexpr int Last = 134;
+    const int source = fs::exists(PackSource(Last)) ? Last : 45;
+    if (!fs::exists(PackSource(source)))
+        GTEST_SKIP() << "neither level 134 nor its stand-in 45 is in the pack yet";
+    if (source != Last) {
+        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
+        for (const char* bucket : {"", "16X9", "4X3"})
+            fs::copy_file(PackBuilt(source, bucket), levels / bucket / "level134iPhone.xml",
+                          fs::copy_options::overwrite_existing);
+    }
+    // The finish's frame at 1/30 s, as levelrun plays the solution; the level starts a few frames
+    // after the program, so window taps from a second and a half after it fall on the finish view.
+    const PackReplay replay = ReplayPackHere(source, 1.0f / 30.0f);
+    ASSERT_EQ(replay.Code, 0) << replay.Err;
+    // The skip button of the finish view in the program's 1024 x 576 window on the 1280 x 720 display:
+    // (185, -110) from the view's centre, the view at 1.1 from 5 % left and below the 1066.67 x 600
+    // screen, which the window shows at 0.96.
+    std::string script;
+    const int first = replay.Frame + 45;
+    for (int frame = first; frame < first + 300; frame += 6)
+        script += std::to_string(frame) + ":707,404:tap\n";
+    script += "coords level\n" + ReadAll(PackSolution(source));
+    const fs::path path = program_.Script(script);
+    ASSERT_EQ(program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                               display_->Display(),
+                           "--frame-time 0.033333335 --level 134 --input-script " + path.string() +
+                               " --quit-after-frames " + std::to_string(first + 360)),
+              0)
+        << program_.Err();
+    const std::string log = program_.Log();
+    const std::size_t finished = log.find("Finished level 134");
+    ASSERT_NE(finished, std::string::npos) << log;
+    EXPECT_NE(log.find("Screen: level 169, intro", finished), std::string::npos) << log;
 }
 
 } // namespace
