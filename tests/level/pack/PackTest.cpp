@@ -31,7 +31,7 @@ std::string WithoutBucketParts(const std::string& text) {
     return result;
 }
 
-TEST(PackFiles, OnlyPackNumbersBelowAThousandAndEachSourceHasItsSolution) {
+TEST(PackFiles, EveryTableLevelIsThereWithItsSolutionAndNothingElseBelowAThousand) {
     const std::vector<int> files = PackFiles();
     ASSERT_EQ(files.size(), 131u);
     const std::set<int> pack(files.begin(), files.end());
@@ -60,10 +60,7 @@ TEST(PackFiles, OnlyPackNumbersBelowAThousandAndEachSourceHasItsSolution) {
             EXPECT_TRUE(fs::exists(PackSource(number))) << file << " has no level";
         }
     }
-    // Counted, not yet required, while the pack is being made; the missing ones in table order.
-    std::cout << "level pack: " << present << " of " << files.size() << " levels present, "
-              << files.size() - present << " still missing" << (missing.empty() ? "" : ":" + missing) << "\n";
-    RecordProperty("missing", static_cast<int>(files.size()) - present);
+    EXPECT_EQ(present, static_cast<int>(files.size())) << "levels of the table still missing:" << missing;
 }
 
 // One case for all levels: each case is a process of its own, whose start under the sanitizers costs
@@ -134,7 +131,10 @@ time is the level time at the finish (169: at its outro); stars are the energies
 
 1. Write `tools/levels/level<N>iPhone.xml` for a number N of the level table (see
    `LevelsMenu::LevelTable`; 169 is the final level; numbers from 1000 are other samples). Items and
-   properties as in the other sources; one source serves the three aspect folders.
+   properties as in the other sources; one source serves the three aspect folders. A hint finds
+   what it teaches among the items before it in the file, so list hints after their objects. A
+   static body does not turn: slopes are plasticine or turned vertices, and hanging spikes take
+   "rotationOffset" to be drawn turned.
 2. Write its solution `tools/levels/level<N>.touches` beside it: one levelrun `--touch` value a line
    (`F:X,Y:begin|move|end[:finger]` in level pixels, y up, or `F:@id:phase`), frames of 1/60 s from
    the first frame in which the level takes touches; `#` comments and blank lines are skipped. Keep
