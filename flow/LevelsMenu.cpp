@@ -55,4 +55,22 @@ int LevelsMenu::GetLevelIndex(const LevelPosition& position) {
     return lists[position.Chapter][position.Level];
 }
 
+LevelsMenu::NextStep LevelsMenu::NextAfter(const LevelPosition& position, int slotCount) {
+    const int chapter = position.Chapter;
+    NextStep next;
+    if (chapter == 6 && !position.SkipAvailable()) {
+        next.MenuChapter = 6;
+    } else if (position.Level < slotCount - 1) {
+        next.How = NextStep::Kind::Level;
+        next.Place = LevelPosition(position.Level + 1, chapter);
+    } else if (chapter == 5 || chapter == 6) {
+        next.MenuChapter = chapter;
+    } else if (chapter == 4) {
+        next.How = NextStep::Kind::FinalLevel;
+    } else {
+        next.MenuChapter = chapter + 1;
+    }
+    return next;
+}
+
 } // namespace lumbrix

@@ -62,6 +62,17 @@ public:
     // The file at a place; IndexOutOfRangeException for a place outside the lists.
     static int GetLevelIndex(const LevelPosition& position);
 
+    // Where the finish view's next button leads from a won place in a chapter of slotCount slots:
+    // the chapter's next slot, the final level after chapter index 4's last, else the main menu on
+    // a planet (chapter index 6 only while its skip is not earned).
+    struct NextStep {
+        enum class Kind { Level, FinalLevel, Menu };
+        Kind How = Kind::Menu;
+        LevelPosition Place; // Level: the slot to load
+        int MenuChapter = 0; // Menu: the planet shown
+    };
+    static NextStep NextAfter(const LevelPosition& position, int slotCount);
+
 private:
     void CreateRoseButton(tarvel2d::Vector2& start);
     void CreateUnlockButton(float spacingY);

@@ -17,8 +17,8 @@
 #include "flow/Preferences.h"
 #include "flow/UserData.h"
 #include "flow/app/NodeContainer.h"
-#include "flow/menu/MainMenu.h"
 #include "flow/intro/Splash.h"
+#include "flow/menu/MainMenu.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixGame.h"
@@ -365,18 +365,18 @@ void LumbrixApplication::RestartLevel() {
 void LumbrixApplication::NextLevel() {
     introPending_ = true;
     const LevelPosition position = LevelsMenu::GetLevelPosition(levelIndex_);
-    const int chapter = position.Chapter;
-    const int count = chapter == 5 ? 10 : 20;
-    if (chapter == 6 && !position.SkipAvailable()) {
-        ShowMainMenu(6);
-    } else if (position.Level < count - 1) {
-        LoadLevel(LevelsMenu::GetLevelIndex(LevelPosition(position.Level + 1, chapter)));
-    } else if (chapter == 5 || chapter == 6) {
-        ShowMainMenu(chapter);
-    } else if (chapter == 4) {
+    const int count = position.Chapter == 5 ? 10 : 20;
+    const LevelsMenu::NextStep next = LevelsMenu::NextAfter(position, count);
+    switch (next.How) {
+    case LevelsMenu::NextStep::Kind::Level:
+        LoadLevel(LevelsMenu::GetLevelIndex(next.Place));
+        break;
+    case LevelsMenu::NextStep::Kind::FinalLevel:
         LoadLevel(LevelsMenu::FinalLevelFile);
-    } else {
-        ShowMainMenu(chapter + 1);
+        break;
+    case LevelsMenu::NextStep::Kind::Menu:
+        ShowMainMenu(next.MenuChapter);
+        break;
     }
 }
 

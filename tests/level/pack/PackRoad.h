@@ -111,18 +111,19 @@ private:
             .Chapters[static_cast<std::size_t>(place.Chapter)][static_cast<std::size_t>(place.Level)];
     }
 
-    // What the finish view's next button loads: the next slot, the final level after chapter 4's
-    // last, else (none) the main menu.
+    // What the finish view's next button loads, by the game's own rule: the next slot, the final
+    // level after chapter 4's last, else (none) the main menu.
     std::optional<LevelPosition> NextLevel(const LevelPosition& place, bool& final) const {
-        const int chapter = place.Chapter;
-        const int count = static_cast<int>(rules_.Chapters[static_cast<std::size_t>(chapter)].size());
-        const bool skip = WithSaves([&](UserData&) { return place.SkipAvailable() ? 1 : 0; }) != 0;
-        if (chapter == 6 && !skip)
-            return std::nullopt;
-        if (place.Level < count - 1)
-            return LevelPosition(place.Level + 1, chapter);
-        if (chapter == 4)
-            final = true;
+        const int count = static_cast<int>(rules_.Chapters[static_cast<std::size_t>(place.Chapter)].size());
+        // The skip test reads the saved progress.
+        LevelsMenu::NextStep next;
+        WithSaves([&](UserData&) {
+            next = LevelsMenu::NextAfter(place, count);
+            return 0;
+        });
+        if (next.How == LevelsMenu::NextStep::Kind::Level)
+            return next.Place;
+        final = next.How == LevelsMenu::NextStep::Kind::FinalLevel;
         return std::nullopt;
     }
 
