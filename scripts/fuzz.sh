@@ -48,7 +48,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     # Optimised lightly with line tables only: quick to build, fast enough to fuzz, readable traces.
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
-        -DLUMBRIX_FUZZ=ON -DLUMBRIX_TESTS=OFF -DLUMBRIX_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
+        -DLUMBRIX_FUZZ=ON -DLUMBRIX_TESTS=OFF -DLUMBRIX_BENCHMARKS=OFF -DLUMBRIX_UNITY=ON >/dev/null
 fi
 targets=()
 for name in "${names[@]}"; do

@@ -39,9 +39,9 @@ bool Differ(const unsigned char* a, const unsigned char* b) {
 } // namespace
 
 TEST(ClipGallerySheet, EveryCellShowsItsPictureAndEveryMovieClipMoves) {
-    const std::string sheet = LUMBRIX_BUILD_DIR "/clipgallery-sheet.png";
+    const std::string sheet = LUMBRIX_BUILD_DIR + "/clipgallery-sheet.png";
     std::filesystem::remove(sheet);
-    std::string command = "cd " LUMBRIX_BUILD_DIR " && ./clipgallery --sheet " + sheet + " > /dev/null";
+    std::string command = "cd " + LUMBRIX_BUILD_DIR + " && ./clipgallery --sheet " + sheet + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     Picture picture;

@@ -31,7 +31,7 @@ struct Row {
 
 // The rows of the generator's clip list, comments dropped.
 std::vector<Row> ClipList() {
-    std::ifstream in(LUMBRIX_SOURCE_DIR "/tools/contentgen/clips.txt");
+    std::ifstream in(LUMBRIX_SOURCE_DIR + "/tools/contentgen/clips.txt");
     EXPECT_TRUE(in) << "the clip list is missing";
     std::vector<Row> rows;
     for (std::string line; std::getline(in, line);) {
@@ -52,7 +52,7 @@ struct Loader {
     SpriteLoaderCache cache;
 
     explicit Loader(float scale) : cache(std::make_shared<OneFileResourcesLoader>(&content), &content) {
-        content.SetRootDirectory(LUMBRIX_BUILD_DIR "/Assets/Content");
+        content.SetRootDirectory(LUMBRIX_BUILD_DIR + "/Assets/Content");
         cache.SetGraphicsRootDirectory("Graphics");
         cache.SetPrefferedScaleFactor(scale);
     }

@@ -139,7 +139,7 @@ TEST(PlanetsRunTest, EveryPlanetShowsItsOwnSceneOnTheRunningMenu) {
             }
         }
     }
-    const std::string out = LUMBRIX_BUILD_DIR "/menu-planets-sheet.png";
+    const std::string out = LUMBRIX_BUILD_DIR + "/menu-planets-sheet.png";
     EXPECT_NE(stbi_write_png(out.c_str(), sheetW, sheetH, 3, sheet.data(), sheetW * 3), 0) << out;
 }
 
