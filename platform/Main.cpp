@@ -42,7 +42,7 @@ bool RunShell(lumbrix::StartupContext& context) {
 // until the process ends: their bookkeeping, not a leak of ours (sanitized builds only read this).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libGL.so\n"
-           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\n";
+           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\n";
 }
 
 extern "C" const char* __lsan_default_options() {

@@ -9,6 +9,9 @@
 
 #include <SDL_vulkan.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,22 @@ constexpr uint32_t OffscreenWrites = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_A
 bool ValidationAsked() {
     const char* value = std::getenv(VulkanDevice::ValidationVariable);
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// The loader unloads its drivers and layers with the last instance. Keeping them loaded for the rest of
+// the process spares a device restart from loading the driver (and its compiler) again, and keeps what a
+// driver holds until exit attributable to it when the leak checker reports at exit.
+void KeepVulkanDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* module, size_t, void*) {
+            const char* name = module->dlpi_name;
+            if (name != nullptr && (std::strstr(name, "libvulkan_") != nullptr ||
+                                    std::strstr(name, "libVkLayer_") != nullptr)) {
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 std::string VersionText(uint32_t version) {
@@ -216,6 +235,7 @@ void VulkanDevice::CreateInstance(SDL_Window* window) {
             forced_));
     }
     VulkanApi::Check(result, "vkCreateInstance");
+    KeepVulkanDriversLoaded();
     // Its entry points are resolved after this; a driver lacking them leaves the destroy call unset.
     Lifetime().OwnRelease([this] {
         if (vk_.DestroyInstance != nullptr) {

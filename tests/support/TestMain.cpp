@@ -5,7 +5,7 @@
 // SDL loads for a GL window. That is their bookkeeping, not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libGL.so\n"
-           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\n";
+           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\n";
 }
 
 int main(int argc, char** argv) {
