@@ -14,6 +14,7 @@
 # Exits non-zero when any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/phases.sh
 
 target=${1:-all}
 seconds=${2:-60}
@@ -68,7 +69,8 @@ if [ -z "$content_build" ]; then
     content_build=$build
     targets+=(content)
 fi
-cmake --build "$build" -j "$build_jobs" --target "${targets[@]}"
+phase fuzz-build cmake --build "$build" -j "$build_jobs" --target "${targets[@]}"
+runs_started=$(date +%s)
 
 # Copies the generated files named for a target ("<target> <glob below the build folder>").
 gather_generated() {
@@ -113,6 +115,8 @@ for name in "${names[@]}"; do
     run_target "$name" &
 done
 wait
+
+phase_record fuzz-runs $(($(date +%s) - runs_started))
 
 passed=0
 failed=0

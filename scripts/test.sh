@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Builds everything (benchmarks too, so they keep compiling) under AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/, and runs every test; extra arguments go to ctest
-# (for example -L engine-base).
+# (for example -L engine-base). Prints how long each phase took at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset asan >/dev/null
-cmake --build --preset asan
+source scripts/lib/phases.sh
+phase install scripts/install-deps.sh
+phase configure cmake --preset asan >/dev/null
+phase build cmake --build --preset asan
 jobs=$(nproc)
-exec ctest --preset asan -j "$jobs" "$@"
+mkdir -p build-asan/ci
+status=0
+phase tests ctest --preset asan -j "$jobs" "$@" 2>&1 | tee build-asan/ci/ctest.log || status=$?
+# ctest's own sums of test time per label (test time, not wall: the tests run side by side).
+sed -n '/^Label Time Summary:/,/^$/p' build-asan/ci/ctest.log >build-asan/ci/labels.txt || true
+if [ -z "${LUMBRIX_PHASES_OUTER:-}" ]; then
+    echo "== phases"
+    phase_table
+    cat build-asan/ci/labels.txt
+fi
+exit "$status"
