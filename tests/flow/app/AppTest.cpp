@@ -230,6 +230,26 @@ TEST_F(AppTest, ALevelThatCannotBeLoadedReturnsToTheMenu) {
     EXPECT_TRUE(App->IntroPending());
 }
 
+// Music never decides whether a level loads, nor a sound whether the game goes on.
+TEST_F(AppTest, ALevelWhoseSongAndSoundsCannotBeReadLoadsInSilence) {
+    PutLevel(45, 1005);
+    for (const char* file : {"chapter1.flac", "menu.flac", "begin5.wav", "bell.wav", "end.wav"})
+        Audio.Missing.insert(std::string("Assets/Content/Music/") + file);
+    Start(1280, 720, 45);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->LevelIndex(), 45);
+    EXPECT_EQ(Song(), "");
+    Seconds(1.0f);
+    tarvel2d::SoundManager::PlaySound("bell", 1.0f);
+    Level()->Finish(Level()->LevelSize() / 2.0f);
+    Seconds(3.0f);
+    ASSERT_NE(Level(), nullptr);
+    Level()->Back();
+    Seconds(1.0f);
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(Song(), "");
+}
+
 TEST_F(AppTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
     PutLevel(0, 1005);
     Start();
