@@ -104,6 +104,8 @@ void LumbrixApplication::Initialize(ApplicationController* controller) {
     overlay_ = std::make_shared<LayerColor>(Color(0, 0, 0), LoadSpriteData("menu/whitePixel"));
     root.AddChild(overlay_, 0);
     BlockGameIfNeeded();
+    // The player's sound and music switches hold from the first frame, whatever screen comes first.
+    UserData::Instance().RefreshSoundManager();
 
     if (startLevel_) {
         // Started on one level: the content set up as the splash would have, then straight in,
