@@ -1,5 +1,7 @@
 #include "content/DiagnosticTrace.h"
 
+#include "engine/util/Log.h"
+
 #include <cstdio>
 
 namespace lumbrix {
@@ -28,6 +30,12 @@ DiagnosticTrace::Sink DiagnosticTrace::StandardError() {
     return [](const std::string& line) {
         std::fprintf(stderr, "trace: %s\n", line.c_str());
         std::fflush(stderr);
+    };
+}
+
+DiagnosticTrace::Sink DiagnosticTrace::DebugLog() {
+    return [](const std::string& line) {
+        tarvel2d::Log::For("Lumbrix.Content").Debug("ContentTrace", "{Line}", line);
     };
 }
 

@@ -16,6 +16,9 @@ public:
     static void SetSink(Sink sink);
     // Prints each line as "trace: <line>" on standard error.
     static Sink StandardError();
+    // Writes each line to the log at debug level (category "Lumbrix.Content"), so a level's author
+    // sees what the game passed over.
+    static Sink DebugLog();
 };
 
 } // namespace lumbrix

@@ -56,9 +56,11 @@ const std::string* LevelFileError::FileOf(const std::exception& error) {
 }
 
 std::string LevelFileError::Describe(const std::exception& error) {
-    if (const std::string* path = FileOf(error))
-        return *path + ": " + error.what();
-    return error.what();
+    const std::string message = error.what();
+    const std::string* path = FileOf(error);
+    if (path == nullptr || message.find(*path) != std::string::npos)
+        return message;
+    return *path + ": " + message;
 }
 
 } // namespace lumbrix

@@ -23,7 +23,8 @@ public:
     // The file of an error that carries one, or nullptr.
     static const std::string* FileOf(const std::exception& error);
 
-    // "<file>: <message>" for an error that carries its file, else the message alone.
+    // "<file>: <message>" for an error that carries its file, else (or when the message names the
+    // file already) the message alone.
     static std::string Describe(const std::exception& error);
 
 private:

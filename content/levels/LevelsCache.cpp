@@ -3,6 +3,7 @@
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelXmlReader.h"
 #include "engine/content/TarvelContentManager.h"
+#include "engine/util/Exceptions.h"
 #include "engine/util/PathUtil.h"
 #include "level/LumbrixConfig.h"
 
@@ -44,7 +45,12 @@ std::shared_ptr<Level> LevelsCache::Load(const std::string& name) {
     const std::string path = PathOf(key);
     std::shared_ptr<Level> level;
     try {
-        std::unique_ptr<std::istream> stream = contentManager_.FileLoader().OpenFile(path);
+        std::unique_ptr<std::istream> stream;
+        try {
+            stream = contentManager_.FileLoader().OpenFile(path);
+        } catch (const tarvel2d::FileNotFoundException&) {
+            throw tarvel2d::FileNotFoundException("Level file not found: " + path, path);
+        }
         level = LevelXmlReader::Read(*stream);
     } catch (...) {
         LevelFileError::RethrowIn(path);

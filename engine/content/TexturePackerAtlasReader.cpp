@@ -288,7 +288,7 @@ std::vector<std::shared_ptr<ITextureNodeData>>
 TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, float scale,
                                const std::string& graphicsRoot, const TextureLoader& textureLoader,
                                const ViewSettingsMap& views, const std::string& atlasPath) {
-    const Json root = JsonReader::Parse(stream);
+    const Json root = JsonReader::Parse(stream, atlasPath);
     std::string textureName = JoinPath(graphicsRoot, group + "/" + ReadImage(root, atlasPath));
     float drawingScale = scale / ReadMetaScale(root, atlasPath);
 

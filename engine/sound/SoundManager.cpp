@@ -10,6 +10,7 @@
 #include "engine/util/PathUtil.h"
 
 #include <map>
+#include <set>
 
 namespace tarvel2d {
 
@@ -22,6 +23,9 @@ struct State {
     std::string folder;
     std::map<std::string, std::shared_ptr<ISong>> songs;
     std::map<std::string, std::shared_ptr<ISoundEffect>> effects;
+    // Names whose file the installed back end could not read: they stay silent, warned about once.
+    std::set<std::string> unreadableSongs;
+    std::set<std::string> unreadableEffects;
     std::shared_ptr<ISong> currentSong;
     bool isPlaying = false;
     bool soundEnabled = true;
@@ -49,20 +53,41 @@ Scheduler& GameScheduler() {
     return game->Scheduler();
 }
 
+// The handle of the name, loaded on first use; null when its file cannot be read, which is
+// warned about once and never tried again with this back end.
 template <typename Handle, typename LoadFn>
-void Preload(std::map<std::string, std::shared_ptr<Handle>>& cache, const std::string& name,
-             const std::string& extension, LoadFn load) {
-    if (cache.contains(name)) {
-        return;
+std::shared_ptr<Handle> Load(std::map<std::string, std::shared_ptr<Handle>>& cache,
+                             std::set<std::string>& unreadable, const std::string& name,
+                             const std::string& extension, LoadFn load) {
+    if (auto found = cache.find(name); found != cache.end()) {
+        return found->second;
+    }
+    if (unreadable.contains(name)) {
+        return nullptr;
     }
     const std::string path = SoundManager::FilePath(name, extension);
     try {
-        cache.emplace(name, load(path));
+        std::shared_ptr<Handle> handle = load(path);
+        cache.emplace(name, handle);
         EngineLog::AudioLoaded(AudioLog(), path);
+        return handle;
     } catch (const std::exception& error) {
+        unreadable.insert(name);
         EngineLog::AudioFailed(AudioLog(), path, error);
-        throw;
+        return nullptr;
     }
+}
+
+std::shared_ptr<ISong> LoadSong(const std::string& name) {
+    State& s = S();
+    return Load(s.songs, s.unreadableSongs, name, s.formats.Song,
+                [&s](const std::string& path) { return s.backend->Load(path, false); });
+}
+
+std::shared_ptr<ISoundEffect> LoadEffect(const std::string& name) {
+    State& s = S();
+    return Load(s.effects, s.unreadableEffects, name, s.formats.Sound,
+                [&s](const std::string& path) { return s.backend->LoadEffect(path); });
 }
 
 } // namespace
@@ -72,6 +97,8 @@ void SoundManager::SetBackend(IAudioBackend& backend) {
     s.backend = &backend;
     s.effects.clear();
     s.songs.clear();
+    s.unreadableEffects.clear();
+    s.unreadableSongs.clear();
     s.currentSong = nullptr;
     s.isPlaying = false;
     backend.SetSoundsMuted(!s.soundEnabled);
@@ -172,21 +199,17 @@ void SoundManager::PreloadSounds(const std::vector<std::string>& names) {
 }
 
 void SoundManager::PreloadSong(const std::string& name) {
-    State& s = S();
-    Preload(s.songs, name, s.formats.Song,
-            [&s](const std::string& path) { return s.backend->Load(path, false); });
+    LoadSong(name);
 }
 
 void SoundManager::PreloadSound(const std::string& name) {
-    State& s = S();
-    Preload(s.effects, name, s.formats.Sound,
-            [&s](const std::string& path) { return s.backend->LoadEffect(path); });
+    LoadEffect(name);
 }
 
 void SoundManager::PlaySound(const std::string& name, float volume, float /*pitch*/, float /*pan*/) {
-    PreloadSound(name);
-    State& s = S();
-    s.backend->PlaySound(*s.effects.at(name), volume);
+    if (std::shared_ptr<ISoundEffect> effect = LoadEffect(name)) {
+        S().backend->PlaySound(*effect, volume);
+    }
 }
 
 void SoundManager::PlayRandomSound(const std::vector<std::string>& names, float volume) {
@@ -194,8 +217,21 @@ void SoundManager::PlayRandomSound(const std::vector<std::string>& names, float 
 }
 
 void SoundManager::PlayMusic(const std::string& name) {
-    PreloadSong(name);
-    PlayMusic(S().songs.at(name));
+    std::shared_ptr<ISong> song = LoadSong(name);
+    if (song == nullptr) {
+        Silence();
+        return;
+    }
+    PlayMusic(std::move(song));
+}
+
+void SoundManager::Silence() {
+    State& s = S();
+    StopScheduledMusic();
+    if (s.currentSong != nullptr) {
+        s.backend->FadeOutSong(1.0f);
+        s.currentSong = nullptr;
+    }
 }
 
 void SoundManager::PlayMusic(std::shared_ptr<ISong> song) {
@@ -259,6 +295,8 @@ void SoundManager::Reset() {
     s.folder.clear();
     s.songs.clear();
     s.effects.clear();
+    s.unreadableSongs.clear();
+    s.unreadableEffects.clear();
     s.currentSong = nullptr;
     s.isPlaying = false;
     s.soundEnabled = true;

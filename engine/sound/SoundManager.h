@@ -10,8 +10,10 @@
 namespace tarvel2d {
 
 // Plays effects and music by name for the whole process. Names are file names without extension in
-// Folder(); each file is loaded once through the installed back end. Changing music fades the old
-// song out and starts the new one SongChangeDelay() later on the game's scheduler. Main thread only.
+// Folder(); each file is loaded once through the installed back end. A file that cannot be read is
+// one warning and silence wherever its name is played, never an error for the caller. Changing music
+// fades the old song out and starts the new one SongChangeDelay() later on the game's scheduler.
+// Main thread only.
 class SoundManager {
 public:
     // Installs a back end (the caller keeps it alive while it is installed) and forgets every handle
@@ -40,7 +42,7 @@ public:
 
     static void PreloadSongs(const std::vector<std::string>& names);
     static void PreloadSounds(const std::vector<std::string>& names);
-    // A failed load is logged and thrown; nothing is kept, so the next use tries again.
+    // A file that cannot be read is warned about and not tried again until another back end.
     static void PreloadSong(const std::string& name);
     static void PreloadSound(const std::string& name);
 
@@ -50,9 +52,12 @@ public:
     static void PlayRandomSound(const std::vector<std::string>& names, float volume);
 
     // The first song starts at once; the current one goes on untouched; another one fades the old
-    // song out and starts after the delay, replacing any start still pending.
+    // song out and starts after the delay, replacing any start still pending. A song that cannot
+    // be read is Silence().
     static void PlayMusic(const std::string& name);
     static void PlayMusic(std::shared_ptr<ISong> song);
+    // Fades the current song out and forgets it, cancelling any start still pending.
+    static void Silence();
     static void StopScheduledMusic();
     static void DoPlayCurrentSong();
     static void Pause();

@@ -75,7 +75,7 @@ std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::
     nlohmann::ordered_json root;
     {
         auto stream = files->OpenFile(path);
-        root = JsonReader::Parse(*stream);
+        root = JsonReader::Parse(*stream, path);
     }
     if (!root.is_object()) {
         throw fail("must be a JSON object");

@@ -15,8 +15,13 @@ struct EngineLog {
     static void AudioLoaded(const Logger& logger, const std::string& file) {
         logger.Info({1650273540, "AudioLoaded"}, "Loaded audio {File}", file);
     }
+    // A warning of one line, naming the file once: the game goes on without the sound.
     static void AudioFailed(const Logger& logger, const std::string& file, const std::exception& error) {
-        logger.Error({562373400, "AudioFailed"}, "Could not load audio {File}", file, error);
+        const std::string what = error.what();
+        if (what.find(file) != std::string::npos)
+            logger.Warn({562373400, "AudioFailed"}, "Audio stays silent: {Error}", what);
+        else
+            logger.Warn({562373400, "AudioFailed"}, "Audio stays silent: {File}: {Error}", file, what);
     }
     static void Initialized(const Logger& logger, int width, int height) {
         logger.Info({985518237, "Initialized"}, "Application initialized: {Width}x{Height}", width, height);

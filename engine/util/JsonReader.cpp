@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace tarvel2d {
@@ -87,6 +88,23 @@ void JsonReader::ClampHugeNumbers(std::string& text) {
 
 nlohmann::ordered_json JsonReader::Parse(std::istream& stream) {
     return Parse(std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()));
+}
+
+nlohmann::ordered_json JsonReader::Parse(std::istream& stream, const std::string& source) {
+    try {
+        return Parse(stream);
+    } catch (const nlohmann::ordered_json::parse_error& error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+        std::string detail = error.what();
+        constexpr std::string_view lead = "parse error";
+        if (const std::size_t at = detail.find(lead); at != std::string::npos)
+            detail.erase(0, at + lead.size());
+        if (detail.starts_with(" at "))
+            detail.erase(0, 4);
+        else if (detail.starts_with(": "))
+            detail.erase(0, 2);
+        throw nlohmann::ordered_json::parse_error::create(error.id, error.byte, source + ", " + detail, nullptr);
+    }
 }
 
 nlohmann::ordered_json JsonReader::Parse(std::string text) {

@@ -14,6 +14,8 @@ namespace tarvel2d {
 class JsonReader {
 public:
     static nlohmann::ordered_json Parse(std::istream& stream);
+    // As above; a syntax error stays a parse_error and names the source (a file's path) first.
+    static nlohmann::ordered_json Parse(std::istream& stream, const std::string& source);
     static nlohmann::ordered_json Parse(std::string text);
 
     // Rewrites each number token beyond double range as 1e308 (or -1e308), padded with blanks to

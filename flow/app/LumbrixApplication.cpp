@@ -104,6 +104,8 @@ void LumbrixApplication::Initialize(ApplicationController* controller) {
     overlay_ = std::make_shared<LayerColor>(Color(0, 0, 0), LoadSpriteData("menu/whitePixel"));
     root.AddChild(overlay_, 0);
     BlockGameIfNeeded();
+    // The player's sound and music switches hold from the first frame, whatever screen comes first.
+    UserData::Instance().RefreshSoundManager();
 
     if (startLevel_) {
         // Started on one level: the content set up as the splash would have, then straight in,
@@ -264,13 +266,9 @@ void LumbrixApplication::ShowSplash() {
 }
 
 void LumbrixApplication::LoadMusic() {
-    // A song or sound that cannot be read leaves the game silent there, nothing more.
-    try {
-        SoundManager::PreloadSongs(Songs());
-        SoundManager::PreloadSounds(Sounds::Preloaded());
-    } catch (const std::exception& error) {
-        FlowLog().Warn("AudioPreloadFailed", "Audio could not be preloaded: {Error}", error);
-    }
+    // A song or sound that cannot be read is warned about and silent there, nothing more.
+    SoundManager::PreloadSongs(Songs());
+    SoundManager::PreloadSounds(Sounds::Preloaded());
 }
 
 void LumbrixApplication::OnSplashExit() {
@@ -320,9 +318,10 @@ std::shared_ptr<Node> LumbrixApplication::CreateMainMenu(std::optional<int32_t> 
 
 std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
     std::shared_ptr<LumbrixGame> game;
+    int32_t chapter = 0;
     try {
-        const LevelPosition position = LevelsMenu::GetLevelPosition(levelIndex_);
-        game = std::make_shared<LumbrixGame>(position.Chapter);
+        chapter = LevelsMenu::GetLevelPosition(levelIndex_).Chapter;
+        game = std::make_shared<LumbrixGame>(chapter);
         game->SetIntroPending(introPending_);
         std::weak_ptr<bool> token = alive_;
         game->BackEvent().AddListener(Action([token, this] {
@@ -338,10 +337,6 @@ std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
                 NextLevel();
         }));
         game->LoadLevelIndex(levelIndex_);
-        SoundManager::PlayMusic(MusicOf(levelIndex_, position.Chapter));
-        FlowLog().Info("ScreenShown", "Screen: level {Level}{Intro}", levelIndex_,
-                       introPending_ ? std::string(", intro") : std::string());
-        return game;
     } catch (const std::exception& error) {
         if (game)
             game->Dispose();
@@ -350,6 +345,11 @@ std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
         leaveFailedLevel_ = true;
         return std::make_shared<Node>();
     }
+    // Music never decides whether a level loads: a song that cannot be read is silence.
+    SoundManager::PlayMusic(MusicOf(levelIndex_, chapter));
+    FlowLog().Info("ScreenShown", "Screen: level {Level}{Intro}", levelIndex_,
+                   introPending_ ? std::string(", intro") : std::string());
+    return game;
 }
 
 void LumbrixApplication::OnLevelBack() {

@@ -333,13 +333,22 @@ void MainMenu::OnEnterKey() {
 }
 
 void MainMenu::OnBackClick() {
+    if (InTransition())
+        return;
     if (!levelsShown_) {
         if (tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance())
             game->SetIsExiting(true);
         return;
     }
+    // The grid stays shown until the planets are back (ShowPlanets), so a second press meanwhile
+    // is not taken for one on the planets.
     HideLevels();
-    levelsShown_ = false;
+}
+
+bool MainMenu::InTransition() const {
+    if (levelsShown_)
+        return !backButton_ || !backButton_->Enabled();
+    return spinner_->Scale() != 1.0f;
 }
 
 void MainMenu::ShowChapter(int chapter) {

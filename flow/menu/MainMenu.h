@@ -63,6 +63,8 @@ public:
     void OnRightKey();
     void OnEnterKey();
     void OnBackClick();
+    // Between the planets and the grid, either way: back does nothing then.
+    bool InTransition() const;
 
     int CurrentChapter() const { return currentChapter_; }
     bool LevelsShown() const { return levelsShown_; }

@@ -16,6 +16,7 @@
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixGame.h"
 #include "level/ScreenFit.h"
+#include "level/headless/SolutionTouch.h"
 #include "level/physics/PhysicsWorld.h"
 
 #include <box2d/b2_body.h>
@@ -242,19 +243,7 @@ Vector2 LevelHarness::ToScreen(Vector2 levelPixels) {
 }
 
 b2Body* LevelHarness::BodyOf(const std::string& id) {
-    LevelBuilderBase* builder = level_ ? level_->Builder().get() : nullptr;
-    if (builder == nullptr)
-        return nullptr;
-    auto found = builder->PhysicsItems().find(id);
-    if (found == builder->PhysicsItems().end() || found->second.GetKind() != PhysicsItem::Kind::Body)
-        return nullptr;
-    b2Body* wanted = found->second.AsBody();
-    // The item keeps the pointer after the body is gone: only a body still listed is used.
-    for (b2Body* body = builder->World().World().GetBodyList(); body != nullptr; body = body->GetNext()) {
-        if (body == wanted)
-            return body;
-    }
-    return nullptr;
+    return level_ ? SolutionTouch::ItemBody(*level_, id) : nullptr;
 }
 
 } // namespace lumbrix

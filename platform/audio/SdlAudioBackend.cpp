@@ -43,6 +43,24 @@ void ThrowIfMissing(const std::string& path) {
     }
 }
 
+// A FLAC stream opens with "fLaC", after an ID3v2 tag at most. The decoder reads past anything else
+// and plays silence, so a damaged song would load without a word.
+bool StartsAsFlac(SDL_RWops* stream) {
+    unsigned char head[10] = {};
+    if (SDL_RWread(stream, head, 1, 4) != 4)
+        return false;
+    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+        if (SDL_RWread(stream, head + 4, 1, 6) != 6)
+            return false;
+        // The tag's size is four 7-bit bytes after the header's first six.
+        const Sint64 size = (Sint64(head[6] & 0x7f) << 21) | (Sint64(head[7] & 0x7f) << 14) |
+                            (Sint64(head[8] & 0x7f) << 7) | Sint64(head[9] & 0x7f);
+        if (SDL_RWseek(stream, 10 + size, RW_SEEK_SET) < 0 || SDL_RWread(stream, head, 1, 4) != 4)
+            return false;
+    }
+    return head[0] == 'f' && head[1] == 'L' && head[2] == 'a' && head[3] == 'C';
+}
+
 struct WavDeleter {
     void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
 };
@@ -152,6 +170,13 @@ std::shared_ptr<SdlAudioBackend::Clip> SdlAudioBackend::LoadFile(const std::stri
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     if (stream == nullptr) {
         throw InvalidDataException("Could not open audio '" + path + "': " + layer_->LastError());
+    }
+    if (!predecode && EndsWithFlac(path)) {
+        const bool flac = StartsAsFlac(stream);
+        if (!flac || SDL_RWseek(stream, 0, RW_SEEK_SET) != 0) {
+            SDL_RWclose(stream);
+            throw InvalidDataException("Could not load audio '" + path + "': not a FLAC stream.");
+        }
     }
     return Load(stream, path, predecode);
 }

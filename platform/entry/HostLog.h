@@ -35,6 +35,11 @@ struct HostLog {
                     "Skipping {Renderer}: the last launch did not survive starting it",
                     GraphicsBackendKindName(renderer));
     }
+    // A level line of the input script names no body in the level when it is due.
+    static void ScriptTouchSkipped(int frame, const std::string& reason) {
+        Host().Warn("ScriptTouchSkipped", "Input script: the level touch of frame {Frame} is skipped: {Reason}",
+                    frame, reason);
+    }
     static void ShotNotWritten(const std::string& name) {
         Host().Warn("ShotNotWritten", "The scripted shot {Name} could not be written", name);
     }

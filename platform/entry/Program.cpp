@@ -1,5 +1,6 @@
 #include "platform/entry/Program.h"
 
+#include "content/DiagnosticTrace.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -69,6 +70,7 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
         LoggingSetup::Create(saveFolder, level, LoggingSetup::ComposeHeader(Title, Version()),
                              std::chrono::system_clock::now(), logFile);
     tarvel2d::Log::SetFactory(factory);
+    DiagnosticTrace::SetSink(DiagnosticTrace::DebugLog());
 
     CrashDialog::Settings dialog;
     dialog.Title = Title;
@@ -87,6 +89,7 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
         exitCode = 1;
     }
 
+    DiagnosticTrace::SetSink({});
     tarvel2d::Log::SetFactory(nullptr);
     factory->Dispose();
     SDL_Quit();

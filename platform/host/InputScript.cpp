@@ -3,6 +3,7 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "level/headless/SolutionFrames.h"
+#include "level/headless/SolutionTouch.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -83,19 +84,23 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             throw fail("the frame must be a whole number of 0 or more");
         const std::string& what = parts[1];
         const std::string& value = parts[2];
-        if (levelLines && (what == "key" || what == "focus" || what == "shot"))
-            throw fail("after coords level only touches follow");
-        if (levelLines && event.Frame < 1)
-            throw fail("level frames start at 1");
-        if (levelLines && what.size() >= 2 && what.front() == '@') {
-            if (value != "begin" && value != "move" && value != "end" && value != "tap")
-                throw fail("a touch phase is begin, move, end or tap");
+        if (levelLines) {
+            if (what == "key" || what == "focus" || what == "shot")
+                throw fail("after coords level only touches follow");
+            if (event.Frame < 1)
+                throw fail("level frames start at 1");
+            // The lines of a level's .touches file, as levelrun reads them, and taps.
+            const std::optional<SolutionTouch> touch = SolutionTouch::Parse(line, true);
+            if (!touch)
+                throw fail(std::string("a level touch is ") + SolutionTouch::Forms + ", or tap as its phase");
             event.Type = Event::Kind::Finger;
             event.Level = true;
-            event.Object = what.substr(1);
-            event.Phase = value;
-            event.Finger = 1;
-            readFinger(parts, event);
+            event.Frame = touch->Frame;
+            event.Object = touch->Object;
+            event.X = touch->Point.X;
+            event.Y = touch->Point.Y;
+            event.Phase = touch->Phase;
+            event.Finger = touch->Finger;
             script.events_.push_back(event);
             continue;
         }
@@ -125,22 +130,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             double x = 0.0;
             double y = 0.0;
             if (xy.size() != 2 || !tarvel2d::Invariant::TryParseDouble(xy[0], x) ||
-                !tarvel2d::Invariant::TryParseDouble(xy[1], y) ||
-                (levelLines && (!std::isfinite(x) || !std::isfinite(y))))
-                throw fail(
-                    levelLines
-                        ? "a touch is FRAME:X,Y:PHASE[:FINGER] in level pixels or FRAME:@id:PHASE[:FINGER]"
-                        : "a touch is FRAME:X,Y:PHASE[:FINGER] in window pixels");
+                !tarvel2d::Invariant::TryParseDouble(xy[1], y))
+                throw fail("a touch is FRAME:X,Y:PHASE[:FINGER] in window pixels");
             if (value != "begin" && value != "move" && value != "end" && value != "tap")
                 throw fail("a touch phase is begin, move, end or tap");
             event.Type = Event::Kind::Finger;
             event.X = static_cast<float>(x);
             event.Y = static_cast<float>(y);
             event.Phase = value;
-            event.Level = levelLines;
-            // Solutions number their first finger 1.
-            if (levelLines)
-                event.Finger = 1;
             readFinger(parts, event);
         }
         script.events_.push_back(event);

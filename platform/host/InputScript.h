@@ -20,9 +20,13 @@ namespace lumbrix {
 //   F:key:back|left|right|enter|f5      pressed at F, released one frame later
 //   F:focus:lost|gained                 the window loses or gains the input focus
 //   F:shot:NAME.png                     the frame F drawn is written beside the program
-// After a line "coords level" the lines are a level's solution (a level's .touches file):
+// After a line "coords level" the lines are a level's solution (a level's .touches file, read as
+// levelrun reads it, SolutionTouch), with tap as a further phase:
 //   F:X,Y:begin|move|end|tap[:finger]   a finger at level pixels (y up), mapped through the
-//   F:@id:begin|move|end|tap[:finger]   level's camera; @id is the body of the item with that id
+//   F:@id:begin|move|end|tap[:finger]   level's camera; @id is the body of the item with that id,
+//                                       @id.tail the end of the tail of the balloon id (a line
+//                                       whose body is not in the level when due is skipped with
+//                                       a warning)
 // where F counts frames of 1/60 s of the running level from its first update in which it takes
 // touches (after an intro that holds them back; at another frame time the frame in which that time
 // falls); a level built anew plays them again.

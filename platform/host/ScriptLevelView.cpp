@@ -1,39 +1,31 @@
 #include "platform/host/ScriptLevelView.h"
 
-#include "content/builder/LevelBuilderBase.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/VisualState.h"
 #include "engine/util/Matrix4x4.h"
 #include "flow/ILevelScriptView.h"
 #include "level/LumbrixGame.h"
+#include "level/headless/SolutionTouch.h"
 #include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
+#include "platform/entry/HostLog.h"
 
 #include <box2d/b2_body.h>
-#include <box2d/b2_world.h>
 
 namespace lumbrix {
 
 namespace {
 
-// The body of an item id while it is still in the world, in level pixels.
-std::optional<tarvel2d::Vector2> ScriptBodyPixels(LumbrixGame& level, const std::string& id) {
-    LevelBuilderBase* builder = level.Builder().get();
-    if (builder == nullptr)
+// The body a level line names (an item's, or a balloon's tail end), in level pixels.
+std::optional<tarvel2d::Vector2> ScriptBodyPixels(LumbrixGame& level, const InputScript::Event& event) {
+    std::string why;
+    const b2Body* body = SolutionTouch::TouchBody(level, event.Object, &why);
+    if (body == nullptr) {
+        HostLog::ScriptTouchSkipped(event.Frame, why);
         return std::nullopt;
-    auto found = builder->PhysicsItems().find(id);
-    if (found == builder->PhysicsItems().end() || found->second.GetKind() != PhysicsItem::Kind::Body)
-        return std::nullopt;
-    const b2Body* wanted = found->second.AsBody();
-    for (const b2Body* body = builder->World().World().GetBodyList(); body != nullptr;
-         body = body->GetNext()) {
-        if (body == wanted) {
-            const b2Vec2 p = body->GetPosition();
-            return tarvel2d::Vector2(p.x, p.y) / Box2DConfig::DefaultConfig().Scale;
-        }
     }
-    return std::nullopt;
+    const b2Vec2 p = body->GetPosition();
+    return tarvel2d::Vector2(p.x, p.y) / Box2DConfig::DefaultConfig().Scale;
 }
 
 } // namespace
@@ -54,7 +46,7 @@ std::optional<InputScript::LevelView> ScriptLevelViewOf(tarvel2d::Tarvel2DGame& 
     result.ToWindow = [level, box](const InputScript::Event& event) -> std::optional<tarvel2d::Vector2> {
         std::optional<tarvel2d::Vector2> at = tarvel2d::Vector2(event.X, event.Y);
         if (!event.Object.empty())
-            at = ScriptBodyPixels(*level, event.Object);
+            at = ScriptBodyPixels(*level, event);
         if (!at)
             return std::nullopt;
         tarvel2d::Node& content = *level->ContentNode();

@@ -18,11 +18,10 @@
 #include "level/LumbrixGame.h"
 #include "level/headless/LevelHarness.h"
 #include "level/headless/SolutionFrames.h"
+#include "level/headless/SolutionTouch.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsWorld.h"
-#include "objects/balloon/BaloonBodyClip.h"
-#include "objects/balloon/BaloonTail.h"
 
 #include <box2d/box2d.h>
 
@@ -163,17 +162,6 @@ std::string Fixed2(float value) {
     return std::string(text) == "-0.00" ? "0.00" : text;
 }
 
-// A whole number of at least min, or none.
-std::optional<int32_t> WholeNumber(const std::string& text, int32_t min) {
-    try {
-        const int32_t value = tarvel2d::Invariant::ParseInt(text);
-        if (value >= min)
-            return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 std::optional<float> FiniteNumber(const std::string& text) {
     try {
         const float value = tarvel2d::Invariant::ParseFloat(text);
@@ -182,18 +170,6 @@ std::optional<float> FiniteNumber(const std::string& text) {
     } catch (const std::exception&) {
     }
     return std::nullopt;
-}
-
-// "X,Y" in level pixels.
-std::optional<tarvel2d::Vector2> PointOf(const std::string& text) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        return std::nullopt;
-    const std::optional<float> x = FiniteNumber(text.substr(0, comma));
-    const std::optional<float> y = FiniteNumber(text.substr(comma + 1));
-    if (!x || !y)
-        return std::nullopt;
-    return tarvel2d::Vector2(*x, *y);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -255,17 +231,11 @@ void Apply(LevelHarness& harness, const LevelRun::DoStep& step) {
 
 // "<id>.tail" names the end of the tail of the balloon with that id, unless a body has that very id.
 b2Body* TouchBody(LevelHarness& harness, const std::string& id) {
-    constexpr std::string_view suffix = ".tail";
-    if (harness.BodyOf(id) == nullptr && id.size() > suffix.size() && id.ends_with(suffix)) {
-        const std::string balloonId = id.substr(0, id.size() - suffix.size());
-        auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(
-            PhysicsWorld::TryObjectOf(RequireBody(harness, balloonId)));
-        if (!balloon || !balloon->Tail())
-            throw tarvel2d::ArgumentException("The body with the id `" + balloonId +
-                                              "` is no balloon with a tail.");
-        return balloon->Tail()->End();
-    }
-    return RequireBody(harness, id);
+    std::string why;
+    b2Body* body = SolutionTouch::TouchBody(harness.Level(), id, &why);
+    if (body == nullptr)
+        throw tarvel2d::ArgumentException(why);
+    return body;
 }
 
 void Apply(LevelHarness& harness, const LevelRun::TouchStep& step) {
@@ -305,31 +275,7 @@ void GiveLevelRunStars(int32_t stars) {
 } // namespace
 
 std::optional<LevelRun::TouchStep> LevelRun::ParseTouch(const std::string& text) {
-    const std::vector<std::string> parts = Split(text, ':');
-    if (parts.size() < 3 || parts.size() > 4)
-        return std::nullopt;
-    TouchStep step;
-    const std::optional<int32_t> frame = WholeNumber(parts[0], 1);
-    if (!frame)
-        return std::nullopt;
-    step.Frame = *frame;
-    if (auto id = ObjectId(parts[1])) {
-        step.Object = *id;
-    } else if (auto point = PointOf(parts[1])) {
-        step.Point = *point;
-    } else {
-        return std::nullopt;
-    }
-    if (parts[2] != "begin" && parts[2] != "move" && parts[2] != "end")
-        return std::nullopt;
-    step.Phase = parts[2];
-    if (parts.size() == 4) {
-        const std::optional<int32_t> finger = WholeNumber(parts[3], 1);
-        if (!finger)
-            return std::nullopt;
-        step.Finger = *finger;
-    }
-    return step;
+    return SolutionTouch::Parse(text);
 }
 
 std::vector<LevelRun::TouchStep> LevelRun::ParseSolution(const std::string& text, const std::string& source) {
@@ -344,10 +290,8 @@ std::vector<LevelRun::TouchStep> LevelRun::ParseSolution(const std::string& text
         const std::string value = raw.substr(first, last - first + 1);
         std::optional<TouchStep> step = ParseTouch(value);
         if (!step)
-            throw tarvel2d::ArgumentException(source + ", line " + std::to_string(line) +
-                                              ": not a touch \"F:X,Y:begin|move|end[:finger]\" or "
-                                              "\"F:@id:phase[:finger]\" ('" +
-                                              value + "').");
+            throw tarvel2d::ArgumentException(source + ", line " + std::to_string(line) + ": not a touch " +
+                                              SolutionTouch::Forms + " ('" + value + "').");
         steps.push_back(*step);
     }
     return steps;
@@ -366,7 +310,7 @@ std::optional<LevelRun::DoStep> LevelRun::ParseDo(const std::string& text) {
     const std::vector<std::string> parts = Split(text, ':');
     if (parts.size() < 2)
         return std::nullopt;
-    const std::optional<int32_t> frame = WholeNumber(parts[0], 1);
+    const std::optional<int32_t> frame = SolutionTouch::WholeNumber(parts[0], 1);
     if (!frame)
         return std::nullopt;
     DoStep step;
@@ -392,9 +336,9 @@ std::optional<LevelRun::PlaceStep> LevelRun::ParsePlace(const std::string& text)
     const std::vector<std::string> parts = Split(text, ':');
     if (parts.size() != 3)
         return std::nullopt;
-    const std::optional<int32_t> frame = WholeNumber(parts[0], 1);
+    const std::optional<int32_t> frame = SolutionTouch::WholeNumber(parts[0], 1);
     const std::optional<std::string> id = ObjectId(parts[1]);
-    const std::optional<tarvel2d::Vector2> point = PointOf(parts[2]);
+    const std::optional<tarvel2d::Vector2> point = SolutionTouch::PointOf(parts[2]);
     if (!frame || !id || !point)
         return std::nullopt;
     return PlaceStep{*frame, *id, *point};

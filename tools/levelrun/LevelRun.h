@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/util/Vector2.h"
+#include "level/headless/SolutionTouch.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,14 +16,8 @@ namespace lumbrix {
 // written out at the end.
 class LevelRun {
 public:
-    // A finger at a frame: at a point (level pixels) or on an object's body ("@id").
-    struct TouchStep {
-        int32_t Frame = 0;
-        std::string Object;
-        tarvel2d::Vector2 Point;
-        std::string Phase;
-        int32_t Finger = 1;
-    };
+    // A finger at a frame: at a point (level pixels) or on an object's body ("@id", "@id.tail").
+    using TouchStep = SolutionTouch;
     // restart, back, skip, key116, pause, resume, fail (with its delay), finish.
     struct DoStep {
         int32_t Frame = 0;

@@ -102,6 +102,8 @@ TEST_F(LevelsCacheTest, FailedLoadCachesNothingAndNamesTheFile) {
     } catch (const tarvel2d::FileNotFoundException& error) {
         ASSERT_NE(LevelFileError::FileOf(error), nullptr);
         EXPECT_EQ(*LevelFileError::FileOf(error), path);
+        // The file named once, with what is wrong with it.
+        EXPECT_EQ(LevelFileError::Describe(error), "Level file not found: " + path);
     }
     EXPECT_EQ(cache.Count(), 0u);
 

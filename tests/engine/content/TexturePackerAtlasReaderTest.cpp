@@ -189,6 +189,15 @@ TEST(TexturePackerAtlasReader, FaultBeforeTheResourcesAreMadeLoadsNoTexture) {
 
 TEST(TexturePackerAtlasReader, JsonSyntaxAndKindErrorsAreNotDataErrors) {
     EXPECT_THROW(Read(R"({"frames":{},)"), nlohmann::json::parse_error);
+    try {
+        Read("{\"frames\":\n{},}");
+        ADD_FAILURE() << "a syntax error was read";
+    } catch (const nlohmann::json::parse_error& error) {
+        // The atlas named, with where and what.
+        EXPECT_NE(std::string(error.what()).find("g/g.json, line 2, column 4: syntax error"), std::string::npos)
+            << error.what();
+        EXPECT_GT(error.byte, 0u);
+    }
     // A huge number does not hide a syntax error after it.
     EXPECT_THROW(Read(R"({"frames":{},"meta":{"image":"g.png","n":1e400},})"), nlohmann::json::parse_error);
     try {

@@ -179,21 +179,95 @@ TEST_F(SoundManagerTest, FilePathReplacesOnlyTheExtensionOfTheLastSegment) {
     }
 }
 
-TEST_F(SoundManagerTest, AMissingFileIsLoggedAndThrownAndTriedAgainNextTime) {
-    backend_.Missing = {"Music/gone.wav"};
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_THROW(SoundManager::PlaySound("gone", 1.0f), tarvel2d::FileNotFoundException);
-    }
-    EXPECT_EQ(backend_.Take(), (Calls{"LoadEffect Music/gone.wav", "LoadEffect Music/gone.wav"}));
+// Wherever a sound is played from, a file that cannot be read is silence: one warning for the name,
+// naming the file once, no error and no second attempt.
+TEST_F(SoundManagerTest, AnUnreadableEffectIsOneWarningAndSilenceWhereverItIsPlayed) {
+    struct Case {
+        std::string name;
+        std::function<void()> play;
+        Calls expected;
+    };
+    const std::vector<Case> cases = {
+        {"played by name",
+         [] {
+             SoundManager::PlaySound("gone", 1.0f);
+             SoundManager::PlaySound("gone", 0.5f, 0, 0);
+             SoundManager::PlaySound("click", 1.0f);
+         },
+         {"LoadEffect Music/gone.wav", "LoadEffect Music/click.wav", "PlaySound Music/click.wav 1"}},
+        {"played at random",
+         [] {
+             for (int i = 0; i < 20; ++i)
+                 SoundManager::PlayRandomSound({"gone"}, 1.0f);
+         },
+         {"LoadEffect Music/gone.wav"}},
+        {"preloaded, then played",
+         [] {
+             SoundManager::PreloadSounds({"gone", "click"});
+             SoundManager::PreloadSound("gone");
+             SoundManager::PlaySound("gone", 1.0f);
+         },
+         {"LoadEffect Music/gone.wav", "LoadEffect Music/click.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        log_->Entries.clear();
+        backend_.Missing = {"Music/gone.wav"};
+        EXPECT_NO_THROW(c.play());
+        EXPECT_EQ(backend_.Take(), c.expected);
 
-    ASSERT_EQ(log_->Entries.size(), 2u);
-    const auto& entry = log_->Entries[0];
-    EXPECT_EQ(entry.Level, tarvel2d::LogLevel::Error);
-    EXPECT_EQ(entry.Category, "Lumbrix.Audio");
-    EXPECT_EQ(entry.Event.Name, "AudioFailed");
-    EXPECT_EQ(entry.Message, "Could not load audio Music/gone.wav");
-    ASSERT_TRUE(entry.Exception.has_value());
-    EXPECT_NE(entry.Exception->find("Audio file not found: Music/gone.wav"), std::string::npos);
+        std::vector<tarvel2d::LogEntry> warnings;
+        for (const auto& entry : log_->Entries) {
+            if (entry.Level >= tarvel2d::LogLevel::Warning)
+                warnings.push_back(entry);
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].Level, tarvel2d::LogLevel::Warning);
+        EXPECT_EQ(warnings[0].Category, "Lumbrix.Audio");
+        EXPECT_EQ(warnings[0].Event.Name, "AudioFailed");
+        EXPECT_EQ(warnings[0].Message, "Audio stays silent: Audio file not found: Music/gone.wav");
+        EXPECT_FALSE(warnings[0].Exception.has_value()) << "one line";
+    }
+}
+
+TEST_F(SoundManagerTest, AnUnreadableSongIsSilenceAndTheNextSongStartsAtOnce) {
+    backend_.Missing = {"Music/gone.flac"};
+    SoundManager::PreloadSongs({"gone", "menu"});
+    EXPECT_EQ(backend_.Take(), (Calls{"Load Music/gone.flac False", "Load Music/menu.flac False"}));
+
+    SoundManager::PlayMusic("menu");
+    backend_.Take();
+    // The song before fades out and none takes its place.
+    SoundManager::PlayMusic("gone");
+    Advance(2.0f);
+    EXPECT_EQ(backend_.Take(), Calls{"FadeOutSong 1"});
+    EXPECT_EQ(SoundManager::CurrentSong(), nullptr);
+    // A pending start is cancelled too.
+    SoundManager::PlayMusic("menu");
+    SoundManager::PlayMusic("a");
+    SoundManager::PlayMusic("gone");
+    Advance(2.0f);
+    EXPECT_EQ(backend_.Take(), (Calls{"PlaySong Music/menu.flac", "Load Music/a.flac False", "FadeOutSong 1",
+                                      "FadeOutSong 1"}));
+
+    SoundManager::PlayMusic("menu");
+    EXPECT_EQ(backend_.Take(), Calls{"PlaySong Music/menu.flac"});
+    int warnings = 0;
+    for (const auto& entry : log_->Entries)
+        warnings += entry.Level >= tarvel2d::LogLevel::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(SoundManagerTest, ANewBackEndTriesAnUnreadableFileAgain) {
+    backend_.Missing = {"Music/gone.wav"};
+    SoundManager::PlaySound("gone", 1.0f);
+    RecordingAudioBackend next;
+    SoundManager::SetBackend(next);
+    next.Take();
+    SoundManager::PlaySound("gone", 1.0f);
+    EXPECT_EQ(next.Take(), (Calls{"LoadEffect Music/gone.wav", "PlaySound Music/gone.wav 1"}));
+    SoundManager::Reset();
 }
 
 TEST_F(SoundManagerTest, PreloadsLoadEachNameOnceAndLogIt) {

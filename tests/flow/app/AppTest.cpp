@@ -230,6 +230,51 @@ TEST_F(AppTest, ALevelThatCannotBeLoadedReturnsToTheMenu) {
     EXPECT_TRUE(App->IntroPending());
 }
 
+// Music never decides whether a level loads, nor a sound whether the game goes on.
+TEST_F(AppTest, ALevelWhoseSongAndSoundsCannotBeReadLoadsInSilence) {
+    PutLevel(45, 1005);
+    for (const char* file : {"chapter1.flac", "menu.flac", "begin5.wav", "bell.wav", "end.wav"})
+        Audio.Missing.insert(std::string("Assets/Content/Music/") + file);
+    Start(1280, 720, 45);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->LevelIndex(), 45);
+    EXPECT_EQ(Song(), "");
+    Seconds(1.0f);
+    tarvel2d::SoundManager::PlaySound("bell", 1.0f);
+    Level()->Finish(Level()->LevelSize() / 2.0f);
+    Seconds(3.0f);
+    ASSERT_NE(Level(), nullptr);
+    Level()->Back();
+    Seconds(1.0f);
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(Song(), "");
+}
+
+// The player's switches reach the sound manager before the first screen, whichever it is.
+TEST_F(AppTest, TheSavedSoundAndMusicSwitchesHoldFromTheStart) {
+    PutLevel(45, 1005);
+    Start();
+    UserData::Instance().SetSoundDisabled(true);
+    UserData::Instance().SetMusicDisabled(true);
+    Stop();
+    for (const std::optional<int32_t> first : {std::optional<int32_t>(45), std::optional<int32_t>()}) {
+        SCOPED_TRACE(first ? "a level" : "the splash");
+        Audio.Take();
+        Start(1280, 720, first);
+        EXPECT_FALSE(tarvel2d::SoundManager::SoundEnabled());
+        EXPECT_FALSE(tarvel2d::SoundManager::MusicEnabled());
+        const std::vector<std::string> calls = Audio.Take();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "SoundsMuted True"), calls.end());
+        if (first) {
+            // The level's song starts paused.
+            const auto song = std::find(calls.begin(), calls.end(), "PlaySong Assets/Content/Music/chapter1.flac");
+            ASSERT_NE(song, calls.end());
+            EXPECT_NE(std::find(song, calls.end(), "PauseSong"), calls.end());
+        }
+        Stop();
+    }
+}
+
 TEST_F(AppTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
     PutLevel(0, 1005);
     Start();

@@ -43,14 +43,44 @@ TEST_F(MenusTest, EnterZoomsIntoTheCentredChapterAndBackReturnsToThePlanets) {
     EXPECT_FLOAT_EQ(Menu()->GetLevelsMenu()->Scale(), Menu()->RootSize().Y / 650.0f);
 
     Back();
-    EXPECT_FALSE(Menu()->LevelsShown());
     EXPECT_FALSE(Menu()->BackButton()->Enabled());
     Seconds(1.0f);
+    EXPECT_FALSE(Menu()->LevelsShown());
     EXPECT_EQ(Menu()->GetLevelsMenu(), nullptr);
     EXPECT_TRUE(Spinner().Visible());
     EXPECT_TRUE(Spinner().Pager().Enabled());
     EXPECT_FALSE(App->IsExiting());
     // Back on the planets ends the program.
+    Back();
+    EXPECT_TRUE(App->IsExiting());
+}
+
+// Presses come a frame pair (2/60 s) apart: every one in a transition, either way, does nothing.
+TEST_F(MenusTest, BackDuringATransitionDoesNothing) {
+    OpenMenu();
+    Settle();
+    Key(tarvel2d::Key::Enter);
+    ASSERT_TRUE(Menu()->LevelsShown());
+    // Into the grid: until its back button is enabled.
+    while (!Menu()->BackButton()->Enabled()) {
+        Back();
+        ASSERT_FALSE(App->IsExiting());
+        ASSERT_TRUE(Menu()->LevelsShown());
+    }
+    ASSERT_NE(Menu()->GetLevelsMenu(), nullptr);
+
+    // Out of the grid: the fade and the planets scaling back in.
+    Back();
+    int presses = 0;
+    for (; Spinner().Scale() != 1.0f || Menu()->LevelsShown(); ++presses) {
+        ASSERT_LT(presses, 120);
+        Back();
+        ASSERT_FALSE(App->IsExiting()) << "press " << presses;
+    }
+    EXPECT_GE(presses, 8) << "0.3 s of fade and 0.3 s of scaling";
+    EXPECT_EQ(Menu()->GetLevelsMenu(), nullptr);
+    EXPECT_EQ(Log->Count("Grid: chapter 0"), 1);
+
     Back();
     EXPECT_TRUE(App->IsExiting());
 }

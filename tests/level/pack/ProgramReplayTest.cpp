@@ -32,6 +32,16 @@ TEST_F(ProgramReplayTest, ALevelsSolutionFinishesItInTheGame) {
     EXPECT_NE(program_.Log().find("Finished level 45: stars 3"), std::string::npos) << program_.Log();
 }
 
+// A balloon level: its solution takes the balloon by the end of its tail ("@balloon.tail").
+TEST_F(ProgramReplayTest, ABalloonLevelsSolutionDragsTheTailInTheGame) {
+    if (!fs::exists(PackSource(300)))
+        GTEST_SKIP() << "level 300 is not in the pack yet";
+    const PackReplay replay = ReplayPackHere(300, 1.0f / 30.0f);
+    ASSERT_EQ(replay.Done, "finish") << replay.Err;
+    ASSERT_EQ(Run(300, "0.033333335", replay.Frame + 60), 0) << program_.Err();
+    EXPECT_NE(program_.Log().find("Finished level 300: stars"), std::string::npos) << program_.Log();
+}
+
 TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesTheRose) {
     if (!fs::exists(PackSource(LevelsMenu::FinalLevelFile)))
         GTEST_SKIP() << "level 169 is not in the pack yet";

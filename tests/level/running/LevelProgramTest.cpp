@@ -99,6 +99,17 @@ TEST_F(LevelProgramTest, ABrokenLevelFileEndsTheRunWithOneNamingTheFileAndTheRea
     EXPECT_EQ(log.find("Unhandled exception"), std::string::npos) << log;
 }
 
+// What the game passes over in a level (an item no processor takes, a clip type it does not know)
+// is written to the log at debug level, for the level's author.
+TEST_F(LevelProgramTest, WhatTheLevelBuilderPassesOverIsInTheDebugLog) {
+    ProgramCopy program(true);
+    ASSERT_EQ(Run(program, "--renderer software --log-level debug --level 1004 --quit-after-frames 30"), 0)
+        << program.Err();
+    const std::string log = program.Log();
+    EXPECT_NE(log.find("[Debug] Lumbrix.Content Item Not Processed `fooBar` "), std::string::npos) << log;
+    EXPECT_NE(log.find("[Debug] Lumbrix.Content type not found NoSuchClip"), std::string::npos) << log;
+}
+
 TEST_F(LevelProgramTest, TheLevelDrawsOnTheSoftwareDeviceCoveredByItsArt) {
     setenv("DISPLAY", display_->Display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <typeinfo>
 
@@ -192,6 +193,26 @@ TEST_F(SdlAudioBackendTest, MissingAndUnreadableFilesFailWithTheirMessages) {
     } catch (const tarvel2d::FileNotFoundException& e) {
         EXPECT_STREQ(e.what(), ("Audio file not found: " + missing).c_str());
     }
+    // Random bytes named .flac: the decoder would read past them and play silence.
+    std::vector<unsigned char> noise(50000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    const std::string damaged = (dir_ / "damaged.flac").string();
+    WriteBytes(damaged, noise);
+    try {
+        backend_->Load(damaged, false);
+        ADD_FAILURE() << "no error";
+    } catch (const tarvel2d::InvalidDataException& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not load audio '" + damaged + "': not a FLAC stream.");
+    }
+    // A tag before the stream is read past.
+    std::vector<unsigned char> tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 5, 'x', 'x', 'x', 'x', 'x'};
+    std::ifstream menu(MusicDir + "menu.flac", std::ios::binary);
+    tagged.insert(tagged.end(), std::istreambuf_iterator<char>(menu), std::istreambuf_iterator<char>());
+    const std::string withTag = (dir_ / "tagged.flac").string();
+    WriteBytes(withTag, tagged);
+    EXPECT_NE(dynamic_cast<SdlAudioBackend::Clip&>(*backend_->Load(withTag, false)).Music(), nullptr);
+
     for (bool song : {false, true}) {
         try {
             if (song) {
