@@ -18,7 +18,6 @@ const std::map<int, const char*> NoInputExempt{
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
     {4, "finishes with all stars without the gesture at frame 400 (240,195)"},
-    {7, "finishes with all stars without the gesture at frame 280 (720,405)"},
     {123, "finishes with all stars without the gesture at frame 210 (896,216)"},
     {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
