@@ -124,8 +124,8 @@ inline CheckReplay ReplaySteps(int file, const TouchSteps& steps, float seconds,
 }
 
 // The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
-// build); under the sanitizers that is most of an hour, so there they are skipped unless
-// LUMBRIX_PACK_CHECKS=1 asks for them, and run on an optimised build (ctest -L level-packchecks).
+// build); under the sanitizers that is over an hour, so there they are left out unless
+// LUMBRIX_PACK_CHECKS=1 asks for them, and run on an optimised build (scripts/pack-checks.sh).
 inline bool ReplayChecksSkipped() {
 #if defined(__SANITIZE_ADDRESS__)
     const char* wanted = std::getenv("LUMBRIX_PACK_CHECKS");
@@ -134,10 +134,6 @@ inline bool ReplayChecksSkipped() {
     return false;
 #endif
 }
-
-#define SKIP_REPLAY_CHECKS_WHEN_SANITIZED()                                                              \
-    if (ReplayChecksSkipped())                                                                           \
-    GTEST_SKIP() << "replayed on an optimised build (ctest -L level-packchecks), or LUMBRIX_PACK_CHECKS=1"
 
 // The table files, chapter by chapter (the final level is a scene, not a puzzle).
 inline std::vector<int> PuzzleFiles() {

@@ -90,7 +90,6 @@ std::string Outcome(const CheckReplay& replay) {
 class NoInputCheck : public testing::TestWithParam<int> {};
 
 TEST_P(NoInputCheck, TheLevelStaysUnfinishedForAMinuteWithoutATouch) {
-    SKIP_REPLAY_CHECKS_WHEN_SANITIZED();
     const int file = GetParam();
     const CheckReplay replay = ReplaySteps(file, {}, NoInputSeconds);
     ExpectAsTabled(NoInputExempt, file, replay.Finished ? " " + Outcome(replay) + " with no input" : "");
@@ -99,7 +98,6 @@ TEST_P(NoInputCheck, TheLevelStaysUnfinishedForAMinuteWithoutATouch) {
 class LeftOutCheck : public testing::TestWithParam<int> {};
 
 TEST_P(LeftOutCheck, NoGestureOfTheSolutionCanBeLeftOutForAllTheStars) {
-    SKIP_REPLAY_CHECKS_WHEN_SANITIZED();
     const int file = GetParam();
     const Solution solution = SolutionOf(file);
     ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
@@ -116,7 +114,6 @@ TEST_P(LeftOutCheck, NoGestureOfTheSolutionCanBeLeftOutForAllTheStars) {
 class SlackCheck : public testing::TestWithParam<int> {};
 
 TEST_P(SlackCheck, TheSolutionStillFinishesWithAPlayersSlips) {
-    SKIP_REPLAY_CHECKS_WHEN_SANITIZED();
     const int file = GetParam();
     const Solution solution = SolutionOf(file);
     ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
@@ -148,9 +145,18 @@ TEST_P(SlackCheck, TheSolutionStillFinishesWithAPlayersSlips) {
 
 const auto LevelName = [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); };
 
-INSTANTIATE_TEST_SUITE_P(Pack, NoInputCheck, testing::ValuesIn(PuzzleFiles()), LevelName);
-INSTANTIATE_TEST_SUITE_P(Pack, LeftOutCheck, testing::ValuesIn(PuzzleFiles()), LevelName);
-INSTANTIATE_TEST_SUITE_P(Pack, SlackCheck, testing::ValuesIn(PuzzleFiles()), LevelName);
+// Under the sanitizers the cases are not even listed: 393 skipped cases would still cost CI a process
+// start each.
+std::vector<int> CheckedFiles() {
+    return ReplayChecksSkipped() ? std::vector<int>{} : PuzzleFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, NoInputCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Pack, LeftOutCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Pack, SlackCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NoInputCheck);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LeftOutCheck);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SlackCheck);
 
 } // namespace
 } // namespace lumbrix::test::pack
