@@ -196,6 +196,14 @@ tarvel2d::Vector2 SnotBodyClip::EndPosition() const {
     return SnotBodyClipBase::EndPosition();
 }
 
+tarvel2d::Vector2 SnotBodyClip::StartPosition() const {
+    if (movable_) {
+        if (b2Body* start = Data()->StartBody())
+            return ToVector2(start->GetPosition());
+    }
+    return SnotBodyClipBase::StartPosition();
+}
+
 ISnotLinked* SnotBodyClip::Linkable() const {
     std::shared_ptr<BodyClip> object = linkedObject_.lock();
     return object ? dynamic_cast<ISnotLinked*>(object.get()) : nullptr;

@@ -47,6 +47,8 @@ public:
     void Initialize() override;
     void Update(float dt) override;
     tarvel2d::Vector2 EndPosition() const override;
+    // A movable rope starts at its eye wherever it was carried, not at the point it was built on.
+    tarvel2d::Vector2 StartPosition() const override;
     int Layer() const override { return 4; }
 
     // IClickable.

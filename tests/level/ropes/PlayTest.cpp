@@ -312,6 +312,16 @@ TEST_F(RopesTest, AMovableStartIsCarriedToAFreeRopePointAndPinnedThere) {
     EXPECT_TRUE(eye->MovingEye());
     EXPECT_FALSE(rope->Active());
     EXPECT_FALSE(rope->Data()->StartJoint) << "no start joint while carried";
+    // The strip starts where the eye is, never back at the point the rope was built on.
+    const float scale = Box2DConfig::DefaultConfig().Scale;
+    const auto stripStart = [&] {
+        const NeckPair first = rope->Sprite()->Pairs().front();
+        return (first.First + first.Second) / 2.0f * scale;
+    };
+    const auto eyeAt = [&] { return At(rope->Data()->StartBody()); };
+    EXPECT_GT(eyeAt().X, 11.0f) << "the eye is on its way";
+    EXPECT_NEAR((stripStart() - eyeAt()).Length(), 0.0f, 1e-2f);
+    EXPECT_NEAR((rope->StartPosition() - eyeAt()).Length(), 0.0f, 1e-3f);
     Frames(20);
     EXPECT_EQ(eye->CurrentPoint(), target);
     EXPECT_TRUE(target->Occupied());
@@ -325,6 +335,12 @@ TEST_F(RopesTest, AMovableStartIsCarriedToAFreeRopePointAndPinnedThere) {
     auto* pin = rope->Data()->StartJoint.As<b2RevoluteJoint>();
     ASSERT_NE(pin, nullptr);
     EXPECT_NEAR((ToVector2(pin->GetAnchorA()) - Vector2(16, 15)).Length(), 0.0f, 1e-2f);
+    // Pinned at the new point, the rope is drawn from there alone and swings back towards it.
+    Frames(30);
+    EXPECT_NEAR((stripStart() - Vector2(16, 15)).Length(), 0.0f, 2e-2f);
+    EXPECT_NEAR((rope->BaseClip()->Position() * scale - rope->StartPosition()).Length(), 0.0f, 1e-2f);
+    for (const NeckPair& pair : rope->Sprite()->Pairs())
+        EXPECT_GT((pair.First + pair.Second).X / 2.0f * scale, 13.0f) << "nothing is drawn near the old point";
 }
 
 TEST_F(RopesTest, AStrongRopeJoinedToTheHeroOnTheFloorSnapsWhenTheHeroIsCarriedAway) {

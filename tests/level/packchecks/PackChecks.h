@@ -1,0 +1,166 @@
+#pragma once
+
+// The pack checks: each solution's gestures taken apart, left out, shifted in time and moved, and
+// replayed; the tables of levels each check still exempts, each with its reason.
+
+#include "tests/level/pack/PackLevels.h"
+
+#include <map>
+
+namespace lumbrix::test::pack {
+
+using TouchSteps = std::vector<LevelRun::TouchStep>;
+
+// One finger's touch from its begin to its end: the indexes of its steps and its first and last
+// frame (frames of 1/60 s as in the solution).
+struct Gesture {
+    std::vector<std::size_t> Steps;
+    int32_t Finger = 1;
+    int32_t Begin = 0;
+    int32_t End = 0;
+};
+
+inline std::vector<Gesture> GesturesOf(const TouchSteps& steps) {
+    std::vector<Gesture> gestures;
+    std::map<int32_t, std::size_t> open;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const LevelRun::TouchStep& step = steps[i];
+        auto found = open.find(step.Finger);
+        if (step.Phase == "begin" || found == open.end()) {
+            gestures.push_back({{}, step.Finger, step.Frame, step.Frame});
+            found = open.insert_or_assign(step.Finger, gestures.size() - 1).first;
+        }
+        Gesture& gesture = gestures[found->second];
+        gesture.Steps.push_back(i);
+        gesture.Begin = std::min(gesture.Begin, step.Frame);
+        gesture.End = std::max(gesture.End, step.Frame);
+        if (step.Phase == "end")
+            open.erase(found);
+    }
+    return gestures;
+}
+
+// The pairs of gestures down at once.
+inline std::vector<std::pair<std::size_t, std::size_t>> OverlappingGestures(const std::vector<Gesture>& gestures) {
+    std::vector<std::pair<std::size_t, std::size_t>> both;
+    for (std::size_t i = 0; i < gestures.size(); ++i)
+        for (std::size_t j = i + 1; j < gestures.size(); ++j)
+            if (gestures[i].Begin <= gestures[j].End && gestures[j].Begin <= gestures[i].End)
+                both.emplace_back(i, j);
+    return both;
+}
+
+// TouchSteps in frame order (file order among equals), as the replay wants one finger's steps.
+inline TouchSteps Ordered(TouchSteps steps) {
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const LevelRun::TouchStep& a, const LevelRun::TouchStep& b) { return a.Frame < b.Frame; });
+    return steps;
+}
+
+inline TouchSteps WithoutGesture(const TouchSteps& steps, const Gesture& gesture) {
+    TouchSteps kept;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (std::find(gesture.Steps.begin(), gesture.Steps.end(), i) == gesture.Steps.end())
+            kept.push_back(steps[i]);
+    return kept;
+}
+
+// One gesture shifted by `frames`, no further than keeps it a frame clear of the gestures before and
+// after it (a player late with one gesture does the next one after it) and after frame 0. Returns the
+// shift made.
+inline int32_t ShiftGesture(TouchSteps& steps, const std::vector<Gesture>& gestures, std::size_t which, int32_t frames) {
+    const Gesture& g = gestures[which];
+    int32_t earliest = 1;
+    int32_t latest = std::numeric_limits<int32_t>::max();
+    for (std::size_t k = 0; k < gestures.size(); ++k) {
+        if (k == which)
+            continue;
+        if (gestures[k].End < g.Begin)
+            earliest = std::max(earliest, gestures[k].End + 1);
+        if (gestures[k].Begin > g.End)
+            latest = std::min(latest, gestures[k].Begin - 1);
+    }
+    const int32_t shift = std::clamp(frames, earliest - g.Begin, latest - g.End);
+    for (std::size_t i : g.Steps)
+        steps[i].Frame += shift;
+    return shift;
+}
+
+inline TouchSteps Shifted(TouchSteps steps, int32_t frames) {
+    for (LevelRun::TouchStep& step : steps)
+        step.Frame = std::max(1, step.Frame + frames);
+    return steps;
+}
+
+// Every touch at a point moved by the offset (level pixels); a touch on an object's body stays on it.
+inline TouchSteps Moved(TouchSteps steps, tarvel2d::Vector2 offset) {
+    for (LevelRun::TouchStep& step : steps)
+        if (step.Object.empty())
+            step.Point = step.Point + offset;
+    return steps;
+}
+
+struct CheckReplay {
+    bool Finished = false;
+    int32_t Frame = 0;
+    float Time = 0.0f;
+    int32_t Stars = 0;
+};
+
+// Replays the file with these steps until its finish or for at most `seconds` of level time.
+inline CheckReplay ReplaySteps(int file, const TouchSteps& steps, float seconds, float frameTime = 1.0f / 60.0f) {
+    LevelRun::Options options;
+    options.File = PackBuilt(file, "").string();
+    options.BaseFolder = LUMBRIX_BUILD_DIR;
+    options.Frames = static_cast<int32_t>(std::lround(seconds / frameTime));
+    options.FrameTime = frameTime;
+    options.UntilDone = true;
+    options.Solution = Ordered(steps);
+    std::ostringstream out;
+    DiagnosticTrace::SetSink([](const std::string&) {});
+    const LevelRun::Result result = LevelRun::Run(options, out);
+    DiagnosticTrace::SetSink({});
+    return {result.Done == "finish", result.Frame, result.Time, result.Stars};
+}
+
+// The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
+// build); under the sanitizers that is over an hour, so there they are left out unless
+// LUMBRIX_PACK_CHECKS=1 asks for them, and run on an optimised build (scripts/pack-checks.sh).
+inline bool ReplayChecksSkipped() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* wanted = std::getenv("LUMBRIX_PACK_CHECKS");
+    return wanted == nullptr || std::string(wanted) != "1";
+#else
+    return false;
+#endif
+}
+
+// The table files, chapter by chapter (the final level is a scene, not a puzzle).
+inline std::vector<int> PuzzleFiles() {
+    std::vector<int> files = PresentPackFiles();
+    std::erase(files, LevelsMenu::FinalLevelFile);
+    return files;
+}
+
+inline std::string GestureName(const TouchSteps& steps, const Gesture& gesture) {
+    const LevelRun::TouchStep& first = steps[gesture.Steps.front()];
+    std::string at = first.Object.empty() ? std::to_string(std::lround(first.Point.X)) + "," +
+                                                std::to_string(std::lround(first.Point.Y))
+                                          : "@" + first.Object;
+    return "the gesture at frame " + std::to_string(gesture.Begin) + " (" + at + ")";
+}
+
+// A check's verdict on a level against its table: an exempted level must still fail it (else its
+// entry is stale), any other must pass.
+inline void ExpectAsTabled(const std::map<int, const char*>& exempt, int file, const std::string& failures) {
+    const auto found = exempt.find(file);
+    if (found == exempt.end()) {
+        EXPECT_TRUE(failures.empty()) << "level " << file << ":" << failures;
+    } else {
+        EXPECT_FALSE(failures.empty()) << "level " << file << " passes now: take it off the table (\""
+                                       << found->second << "\")";
+        std::cout << "exempt: level " << file << " (" << found->second << "):" << failures << "\n";
+    }
+}
+
+} // namespace lumbrix::test::pack

@@ -1,0 +1,162 @@
+// The pack checks that replay: with no input a level stays unfinished for a minute; with any one
+// gesture of its solution left out it does not finish with all its stars; its solution still
+// finishes with human slack (one gesture 12 frames early or late, every touch 15 pixels off in each
+// of four directions, every touch 3 frames early or late, at 1/45 s a frame). Each check has a table
+// of the levels it still exempts, and why; an exempted level that passes fails its entry.
+
+#include "tests/level/packchecks/PackChecks.h"
+
+#include <iostream>
+
+namespace lumbrix::test::pack {
+namespace {
+
+// Levels that finish by themselves within 60 s of level time.
+const std::map<int, const char*> NoInputExempt{
+};
+
+// Levels whose solution has a gesture they finish with all stars without.
+const std::map<int, const char*> LeftOutExempt{
+    {4, "finishes with all stars without the gesture at frame 400 (240,195)"},
+    {123, "finishes with all stars without the gesture at frame 210 (896,216)"},
+    {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
+    {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
+    {168, "finishes with all stars without the gesture at frame 20 (816,200)"},
+    {189, "finishes with all stars without the gesture at frame 60 (150,435) or without the gesture at frame 200 (640,600) or without the gesture at frame 400 (360,400)"},
+    {199, "finishes with all stars without the gesture at frame 60 (560,600) or without the gesture at frame 220 (70,430)"},
+    {306, "finishes with all stars without the gesture at frame 400 (@balloon.tail)"},
+};
+
+// Levels whose solution fails with a slip a player makes.
+const std::map<int, const char*> SlackExempt{
+    {4, "fails with the gesture at frame 60 12 frames early"},
+    {6, "fails with every touch 15 px right"},
+    {27, "fails with the gesture at frame 100 12 frames late"},
+    {55, "fails with every touch 15 px left"},
+    {64, "fails with the gesture at frame 260 12 frames early, or with every touch 15 px left"},
+    {86, "fails with every touch 15 px right/down"},
+    {94, "fails with every touch 15 px down"},
+    {106, "fails with every touch 15 px right/up"},
+    {113, "fails with every touch 15 px up"},
+    {118, "fails with every touch 15 px right/up"},
+    {123, "fails with every touch 15 px right/left"},
+    {128, "fails with every touch 15 px right/left/up/down"},
+    {132, "fails with every touch 15 px right/left"},
+    {133, "fails with every touch 15 px right/left"},
+    {134, "fails with every touch 15 px left/up/down"},
+    {139, "fails with every touch 15 px right/left/up/down"},
+    {141, "fails with every touch 15 px right"},
+    {146, "fails with every touch 15 px right/down"},
+    {150, "fails with every touch 15 px left"},
+    {151, "fails with every touch 15 px left"},
+    {152, "fails with every touch 15 px right/left/up"},
+    {153, "fails with every touch 15 px left"},
+    {155, "fails with the gesture at frame 330 12 frames early, or with every touch 15 px right/left"},
+    {156, "fails with every touch 15 px left"},
+    {157, "fails with every touch 15 px left"},
+    {168, "fails with every touch 15 px left/down"},
+    {178, "fails with the gesture at frame 60 12 frames early"},
+    {194, "fails with the gesture at frame 60 12 frames early"},
+    {197, "fails with every touch 15 px right/up"},
+};
+
+constexpr float NoInputSeconds = 60.0f;
+// A changed solution may take this much longer than the solution to finish.
+constexpr float LaterBy = 15.0f;
+constexpr int32_t GestureSlip = 12;
+constexpr float AimSlip = 15.0f;
+constexpr int32_t AllSlip = 3;
+
+struct Solution {
+    TouchSteps Steps;
+    std::vector<Gesture> Gestures;
+    CheckReplay Replay;
+};
+
+Solution SolutionOf(int file) {
+    Solution solution;
+    solution.Steps = LevelRun::LoadSolution(PackSolution(file).string());
+    solution.Gestures = GesturesOf(solution.Steps);
+    solution.Replay = ReplaySteps(file, solution.Steps, 180.0f);
+    return solution;
+}
+
+std::string Outcome(const CheckReplay& replay) {
+    return replay.Finished ? "finishes at " + std::to_string(replay.Time).substr(0, 5) + " s with " +
+                                 std::to_string(replay.Stars) + " stars"
+                           : "does not finish";
+}
+
+class NoInputCheck : public testing::TestWithParam<int> {};
+
+TEST_P(NoInputCheck, TheLevelStaysUnfinishedForAMinuteWithoutATouch) {
+    const int file = GetParam();
+    const CheckReplay replay = ReplaySteps(file, {}, NoInputSeconds);
+    ExpectAsTabled(NoInputExempt, file, replay.Finished ? " " + Outcome(replay) + " with no input" : "");
+}
+
+class LeftOutCheck : public testing::TestWithParam<int> {};
+
+TEST_P(LeftOutCheck, NoGestureOfTheSolutionCanBeLeftOutForAllTheStars) {
+    const int file = GetParam();
+    const Solution solution = SolutionOf(file);
+    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
+    std::string failures;
+    for (const Gesture& gesture : solution.Gestures) {
+        const CheckReplay replay =
+            ReplaySteps(file, WithoutGesture(solution.Steps, gesture), solution.Replay.Time + LaterBy);
+        if (replay.Finished && replay.Stars >= solution.Replay.Stars)
+            failures += " without " + GestureName(solution.Steps, gesture) + " it " + Outcome(replay) + ";";
+    }
+    ExpectAsTabled(LeftOutExempt, file, failures);
+}
+
+class SlackCheck : public testing::TestWithParam<int> {};
+
+TEST_P(SlackCheck, TheSolutionStillFinishesWithAPlayersSlips) {
+    const int file = GetParam();
+    const Solution solution = SolutionOf(file);
+    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
+    const float seconds = solution.Replay.Time + LaterBy;
+    std::string failures;
+    const auto expectFinish = [&](const TouchSteps& steps, const std::string& slip, float frameTime = 1.0f / 60.0f) {
+        const CheckReplay replay = ReplaySteps(file, steps, seconds, frameTime);
+        if (!replay.Finished)
+            failures += " " + slip + ": it does not finish;";
+    };
+    for (std::size_t g = 0; g < solution.Gestures.size(); ++g) {
+        for (const int32_t frames : {-GestureSlip, GestureSlip}) {
+            TouchSteps steps = solution.Steps;
+            const int32_t shift = ShiftGesture(steps, solution.Gestures, g, frames);
+            if (shift != 0)
+                expectFinish(steps, GestureName(solution.Steps, solution.Gestures[g]) + " moved " +
+                                        std::to_string(shift) + " frames");
+        }
+    }
+    for (const tarvel2d::Vector2 offset : {tarvel2d::Vector2(AimSlip, 0.0f), tarvel2d::Vector2(-AimSlip, 0.0f),
+                                           tarvel2d::Vector2(0.0f, AimSlip), tarvel2d::Vector2(0.0f, -AimSlip)})
+        expectFinish(Moved(solution.Steps, offset), "every touch moved (" + std::to_string(std::lround(offset.X)) +
+                                                        ", " + std::to_string(std::lround(offset.Y)) + ") px");
+    for (const int32_t frames : {-AllSlip, AllSlip})
+        expectFinish(Shifted(solution.Steps, frames), "every touch moved " + std::to_string(frames) + " frames");
+    expectFinish(solution.Steps, "at 1/45 s a frame", 1.0f / 45.0f);
+    ExpectAsTabled(SlackExempt, file, failures);
+}
+
+const auto LevelName = [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); };
+
+// Under the sanitizers the cases are not even listed: 393 skipped cases would still cost CI a process
+// start each.
+std::vector<int> CheckedFiles() {
+    return ReplayChecksSkipped() ? std::vector<int>{} : PuzzleFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, NoInputCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Pack, LeftOutCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Pack, SlackCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NoInputCheck);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LeftOutCheck);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SlackCheck);
+
+} // namespace
+} // namespace lumbrix::test::pack

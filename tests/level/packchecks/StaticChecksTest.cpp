@@ -1,0 +1,150 @@
+// The pack checks read from the files alone: no solution puts two fingers down at once (a desktop
+// player has one pointer), and no two levels are near-copies by their items (levelsim's likeness).
+// Each has a table of the levels it still exempts, and why; an exempted level or pair that passes
+// fails its entry.
+
+#include "tests/level/packchecks/PackChecks.h"
+#include "tools/levelsim/LevelLikeness.h"
+
+#include <functional>
+#include <iostream>
+
+namespace lumbrix::test::pack {
+namespace {
+
+// Solutions that need two fingers down at once.
+const std::map<int, const char*> OnePointerExempt{
+};
+
+// Pairs (lower file first) above the likeness threshold.
+const std::map<std::pair<int, int>, const char*> LikenessExempt{
+    {{1, 105}, "105 is a near-copy of 1, likeness 0.86"},
+    {{33, 96}, "right half of 33 is right half of 96, likeness 0.75"},
+    {{47, 61}, "left half of 47 is left half of 61 (shifted), likeness 0.86"},
+    {{52, 81}, "81 is a near-copy of 52, likeness 0.90"},
+    {{101, 110}, "left half of 110 is right half of 101 (mirrored), likeness 0.86"},
+    {{102, 110}, "left half of 102 is left half of 110, likeness 0.75"},
+    {{102, 111}, "left half of 111 is left half of 102, likeness 1.00"},
+    {{102, 116}, "left half of 102 is left half of 116, likeness 1.00"},
+    {{104, 114}, "right half of 104 is right half of 114, likeness 0.89"},
+    {{110, 111}, "left half of 111 is left half of 110, likeness 0.75"},
+    {{110, 116}, "left half of 110 is left half of 116, likeness 0.75"},
+    {{111, 116}, "left half of 111 is left half of 116, likeness 1.00"},
+    {{112, 113}, "113 is a near-copy of 112 (mirrored), likeness 0.81"},
+    {{113, 114}, "113 is a near-copy of 114 (mirrored), likeness 0.75"},
+    {{123, 156}, "156 is a near-copy of 123, likeness 0.71"},
+    {{134, 150}, "left half of 150 is left half of 134, likeness 0.86"},
+    {{134, 151}, "left half of 151 is left half of 134, likeness 0.86"},
+    {{134, 156}, "left half of 156 is left half of 134, likeness 0.86"},
+    {{150, 151}, "left half of 151 is left half of 150, likeness 0.86"},
+    {{150, 156}, "left half of 150 is left half of 156, likeness 1.00"},
+    {{151, 156}, "left half of 151 is left half of 156, likeness 0.86"},
+    {{154, 168}, "left half of 154 is left half of 168, likeness 1.00"},
+    {{170, 176}, "right half of 170 is left half of 176 (mirrored), likeness 0.88"},
+    {{171, 189}, "right half of 171 is right half of 189, likeness 1.00"},
+    {{171, 191}, "191 is a near-copy of 171 (mirrored), likeness 0.83"},
+    {{171, 199}, "right half of 171 is right half of 199, likeness 0.88"},
+    {{174, 190}, "174 is a near-copy of 190 (mirrored), likeness 0.71"},
+    {{178, 179}, "179 is a near-copy of 178 (mirrored), likeness 0.75"},
+    {{178, 183}, "left half of 178 is left half of 183 (shifted), likeness 0.71"},
+    {{178, 194}, "178 is a near-copy of 194 (mirrored), likeness 0.83"},
+    {{178, 198}, "left half of 178 is right half of 198 (shifted), likeness 0.71"},
+    {{179, 194}, "right half of 194 is right half of 179, likeness 0.88"},
+    {{183, 196}, "183 is a near-copy of 196 (mirrored), likeness 0.77"},
+    {{183, 198}, "183 is a near-copy of 198 (mirrored), likeness 0.92"},
+    {{189, 191}, "189 is a near-copy of 191 (mirrored), likeness 0.83"},
+    {{189, 199}, "right half of 189 is right half of 199, likeness 0.88"},
+    {{191, 199}, "199 is a near-copy of 191 (mirrored), likeness 0.83"},
+    {{196, 198}, "right half of 196 is right half of 198, likeness 0.88"},
+};
+
+// Above this two levels are near-copies: more than 7 in 10 of the larger layout's items (or half's)
+// meet the other's. Every near-copy group found by playing scores above it, from 0.71 up. Below it
+// lie levels of one chapter that share its furniture by design (a floor, the hero, three energies and
+// an exit are six of a small level's eight items), at 0.6-0.7, and three pairs that play alike
+// without being laid out alike (18/49/36, 153/139, 104/112 at 0.6-0.69): lower, the check would flag
+// the furniture, not copies.
+constexpr float LikenessThreshold = 0.7f;
+
+TEST(OnePointerCheck, NoSolutionPutsTwoFingersDownAtOnce) {
+    for (const int file : PuzzleFiles()) {
+        const TouchSteps steps = LevelRun::LoadSolution(PackSolution(file).string());
+        const std::vector<Gesture> gestures = GesturesOf(steps);
+        std::string failures;
+        for (const auto& [a, b] : OverlappingGestures(gestures))
+            failures += " " + GestureName(steps, gestures[a]) + " is down with " + GestureName(steps, gestures[b]) + ";";
+        ExpectAsTabled(OnePointerExempt, file, failures);
+    }
+}
+
+TEST(LevelLikenessTest, CopiesMirroredShiftedOrHalvedScoreHighAndOtherLayoutsLow) {
+    using Layout = LevelLikeness::Layout;
+    // Eight items on the left of a level 1000 pixels wide.
+    Layout base{"base", 1000.0f, {}};
+    for (int i = 0; i < 8; ++i)
+        base.Items.push_back({i == 0 ? "HeroBodyClip" : i < 4 ? "EnergyBodyClip" : "static polygon",
+                              tarvel2d::Vector2(60.0f * static_cast<float>(i) + 20.0f, 30.0f * static_cast<float>(i % 3) + 100.0f)});
+    const auto changed = [&](const std::function<void(LevelLikeness::Item&)>& change) {
+        Layout layout = base;
+        for (LevelLikeness::Item& item : layout.Items)
+            change(item);
+        return layout;
+    };
+    Layout doubled = base;
+    for (const LevelLikeness::Item& item : base.Items)
+        doubled.Items.push_back({item.Kind == "HeroBodyClip" ? "EndLevelBodyClip" : item.Kind, item.At + tarvel2d::Vector2(520.0f, 0.0f)});
+    struct Case {
+        const char* Name;
+        Layout Other;
+        float Least;
+        float Most;
+        const char* How;
+    };
+    const Case cases[] = {
+        {"the same", base, 1.0f, 1.0f, "as is"},
+        {"each item 30 px off", changed([](auto& item) { item.At.Y += 30.0f; }), 1.0f, 1.0f, "as is"},
+        {"mirrored", changed([](auto& item) { item.At.X = 1000.0f - item.At.X; }), 1.0f, 1.0f, "mirrored"},
+        {"shifted", changed([](auto& item) { item.At = item.At + tarvel2d::Vector2(300.0f, -120.0f); }), 1.0f, 1.0f,
+         "shifted"},
+        {"its left half is the other", doubled, 1.0f, 1.0f, "left half of B"},
+        {"other kinds", changed([](auto& item) { item.Kind += " other"; }), 0.0f, 0.0f, ""},
+        {"spread apart", changed([](auto& item) { item.At.X *= 1.6f; }), 0.0f, 0.5f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const LevelLikeness::Score score = LevelLikeness::Compare(base, c.Other);
+        EXPECT_GE(score.Value, c.Least);
+        EXPECT_LE(score.Value, c.Most);
+        EXPECT_NE(score.How.find(c.How), std::string::npos) << score.How;
+    }
+}
+
+TEST(LikenessCheck, NoTwoLevelsAreNearCopiesByTheirItems) {
+    std::vector<int> files = PuzzleFiles();
+    std::vector<LevelLikeness::Layout> layouts;
+    for (const int file : files)
+        layouts.push_back(LevelLikeness::Read(PackSource(file).string()));
+    std::map<std::pair<int, int>, const char*> unseen = LikenessExempt;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            const LevelLikeness::Score score = LevelLikeness::Compare(layouts[i], layouts[j]);
+            const std::pair<int, int> pair{std::min(files[i], files[j]), std::max(files[i], files[j])};
+            const bool exempt = LikenessExempt.contains(pair);
+            if (score.Value > LikenessThreshold) {
+                unseen.erase(pair);
+                if (exempt)
+                    std::cout << "exempt: levels " << pair.first << " and " << pair.second << " ("
+                              << LikenessExempt.at(pair) << "): " << score.Value << " " << score.How << "\n";
+                else
+                    ADD_FAILURE() << "levels " << files[i] << " (A) and " << files[j] << " (B) are alike "
+                                  << score.Value << " (" << score.How << ")";
+            }
+        }
+    }
+    for (const auto& [pair, why] : unseen)
+        ADD_FAILURE() << "levels " << pair.first << " and " << pair.second
+                      << " are no longer alike: take them off the table (\"" << why << "\")";
+}
+
+} // namespace
+} // namespace lumbrix::test::pack
