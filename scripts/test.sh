@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (benchmarks too, so they keep compiling) under AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/, and runs every test; extra arguments go to ctest
-# (for example -L engine-base). Prints how long each phase took at its end.
+# (for example -L engine-base). Without them, the level pack's replaying checks then run on an
+# optimised build of their own (scripts/pack-checks.sh). Prints how long each phase took at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/phases.sh
@@ -12,6 +13,9 @@ jobs=$(nproc)
 mkdir -p build-asan/ci
 status=0
 phase tests ctest --preset asan -j "$jobs" "$@" 2>&1 | tee build-asan/ci/ctest.log || status=$?
+if [ "$#" -eq 0 ] && [ "$status" -eq 0 ]; then
+    scripts/pack-checks.sh || status=$?
+fi
 # ctest's own sums of test time per label (test time, not wall: the tests run side by side).
 sed -n '/^Label Time Summary:/,/^$/p' build-asan/ci/ctest.log >build-asan/ci/labels.txt || true
 if [ -z "${LUMBRIX_PHASES_OUTER:-}" ]; then
