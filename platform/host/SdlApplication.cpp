@@ -147,7 +147,8 @@ SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, Candid
         device = lifetime.Own(std::make_unique<SdlSoftwareDevice>(fault));
         break;
     case GraphicsBackendKind::Vulkan:
-        device = lifetime.Own(std::make_unique<VulkanDevice>(fault, options_.Renderer().has_value()));
+        device = lifetime.Own(
+            std::make_unique<VulkanDevice>(fault, options_.Renderer().has_value(), lifetime.LastResort()));
         break;
     case GraphicsBackendKind::Angle:
         return CreateAngleDevice(fault, lifetime);
