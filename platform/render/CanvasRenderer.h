@@ -67,6 +67,11 @@ public:
     static uint32_t TexturedVertexColor(tarvel2d::Color color, tarvel2d::ColorMode mode, bool premultiply,
                                         float opacity);
     std::shared_ptr<const canvas::Shader> PrimitiveShader(float opacity);
+    // Whether every pixel the draw covers comes out fully opaque: opaque vertex colours at full
+    // opacity and, for a textured draw, only opaque texels under the sampled area.
+    static bool DrawsOpaque(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
+                            const VertexBuffers& buffers, const CanvasTexture* texture,
+                            tarvel2d::SamplerMode sampler, float opacity);
 
     size_t CachedVertexCounts() const { return vertexCache_.size(); }
     size_t CachedIndexCounts() const { return indexCache_.size(); }
