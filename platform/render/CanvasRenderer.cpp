@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -77,6 +78,22 @@ void CanvasRenderer::SetTarget(canvas::Canvas* canvas, int width, int height) {
     canvas_ = canvas;
     width_ = width;
     height_ = height;
+    if (canvas_ == nullptr) {
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (!pending_.empty()) {
+        std::shared_ptr<const canvas::Image> image = pending_.front().lock();
+        pending_.pop_front();
+        if (image == nullptr) {
+            continue;
+        }
+        canvas_->Preload(*image);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            PreloadBudgetMs) {
+            break;
+        }
+    }
 }
 
 std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& stream) {
@@ -89,6 +106,7 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
     if (!image) {
         throw tarvel2d::InvalidDataException("The image could not be decoded.");
     }
+    pending_.push_back(image);
     return std::make_shared<CanvasTexture>(std::move(image));
 }
 
