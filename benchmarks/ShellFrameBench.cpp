@@ -18,6 +18,7 @@
 #include "engine/input/GesturePager.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "flow/text/Messages.h"
+#include "level/LumbrixGame.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
@@ -242,10 +243,53 @@ void BM_ShellFrame(benchmark::State& state) {
             break;
         for (int i = 0; i < SettleFrames; ++i)
             run.Frame();
+        const lumbrix::canvas::Canvas::Stats statsBefore = run.Shell().Device()->Canvas().GetStats();
         const double cpuBefore = ProcessCpuMs();
         for (int i = 0; i < TimedFrames; ++i)
             times.push_back(run.TimedFrame());
         cpuMs += ProcessCpuMs() - cpuBefore;
+        const lumbrix::canvas::Canvas::Stats stats = run.Shell().Device()->Canvas().GetStats();
+        state.counters["draws_per_frame"] = static_cast<double>(stats.Draws - statsBefore.Draws) / TimedFrames;
+        state.counters["replacing_per_frame"] =
+            static_cast<double>(stats.Replacing - statsBefore.Replacing) / TimedFrames;
+        // A frame that repeats the picture on screen is not drawn; a moving scene has none.
+        state.counters["unchanged"] = run.Shell().FramesUnchanged();
+    }
+    if (!times.empty())
+        state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(times.size());
+    ReportFrames(state, std::move(times));
+}
+
+// A level paused with its panel: the panel slides in and shows its buttons, then the picture
+// rests. Counts the frames drawn while it comes in (the first two seconds) and afterwards, and
+// the process CPU per frame of the resting pause; range(0): the device as above.
+void BM_PausedLevel(benchmark::State& state) {
+    state.SetLabel(std::string("level 85, ") + DeviceName(state.range(0)));
+    InContent content(state);
+    if (!content.Ok())
+        return;
+    const lumbrix::DesktopOptions options =
+        lumbrix::DesktopOptions::Parse({"--renderer", DeviceName(state.range(0))});
+    tarvel2d::NullAudioBackend audio;
+    std::vector<double> times;
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        ShellRun run(state, 85, options, audio);
+        if (!run.Started())
+            break;
+        for (int i = 0; i < SettleFrames; ++i)
+            run.Frame();
+        run.Game().Level()->OpenPausePanel();
+        const int drawnBefore = run.Shell().FramesDrawn();
+        for (int i = 0; i < 120; ++i)
+            run.Frame();
+        state.counters["drawn_coming_in"] = run.Shell().FramesDrawn() - drawnBefore;
+        const int drawnResting = run.Shell().FramesDrawn();
+        const double cpuBefore = ProcessCpuMs();
+        for (int i = 0; i < TimedFrames; ++i)
+            times.push_back(run.TimedFrame());
+        cpuMs += ProcessCpuMs() - cpuBefore;
+        state.counters["drawn_resting"] = run.Shell().FramesDrawn() - drawnResting;
     }
     if (!times.empty())
         state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(times.size());
@@ -271,12 +315,26 @@ void BM_MenuCarouselTurn(benchmark::State& state) {
         spinner.SetCurrentIndex(0.0f);
         for (int i = 0; i < 60; ++i)
             run.Frame();
+        // Whether the slow frames are the ones that upload images to the canvas.
+        auto uploads = [&] { return run.Shell().Device()->Canvas().GetStats().Uploads; };
+        double worstUploading = 0.0;
+        double worstOther = 0.0;
+        uint64_t uploaded = 0;
         for (int planet = 1; planet <= lumbrix::PlanetsSpinner::ChapterCount; ++planet) {
             spinner.Pager().SetTargetPage(planet);
-            for (int i = 0; i < 60; ++i)
-                times.push_back(run.TimedFrame());
+            for (int i = 0; i < 60; ++i) {
+                const uint64_t before = uploads();
+                const double ms = run.TimedFrame();
+                times.push_back(ms);
+                const uint64_t made = uploads() - before;
+                uploaded += made;
+                (made > 0 ? worstUploading : worstOther) = std::max(made > 0 ? worstUploading : worstOther, ms);
+            }
         }
         state.counters["centred"] = spinner.CurrentIndex();
+        state.counters["uploads"] = static_cast<double>(uploaded);
+        state.counters["worst_uploading_ms"] = worstUploading;
+        state.counters["worst_other_ms"] = worstOther;
     }
     ReportFrames(state, std::move(times));
 }
@@ -288,5 +346,6 @@ void ShellScenes(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_ShellFrame)->Apply(ShellScenes)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuCarouselTurn)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PausedLevel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
