@@ -26,18 +26,21 @@ void FrameRecorder::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, in
     call.IndexCount = indexCount;
     call.FirstVertex = frame_.Vertices.size();
     call.FirstIndex = frame_.Indices.size();
-    // Fewer than three indices draw nothing, but the renderer still checks the state at replay.
-    if (indexCount >= 3) {
+    const bool fits = vertexCount >= 0 && static_cast<size_t>(vertexCount) <= vertices.size() &&
+                      indexCount >= 0 && static_cast<size_t>(indexCount) <= indices.size();
+    if (fits) {
+        frame_.Vertices.insert(frame_.Vertices.end(), vertices.begin(), vertices.begin() + vertexCount);
+        frame_.Indices.insert(frame_.Indices.end(), indices.begin(), indices.begin() + indexCount);
+    } else if (indexCount >= 3) {
         if (vertexCount < 0 || static_cast<size_t>(vertexCount) > vertices.size()) {
             throw tarvel2d::ArgumentOutOfRangeException("vertexCount",
                                                         "The vertex count exceeds the vertices given.");
         }
-        if (static_cast<size_t>(indexCount) > indices.size()) {
-            throw tarvel2d::ArgumentOutOfRangeException("indexCount",
-                                                        "The index count exceeds the indices given.");
-        }
-        frame_.Vertices.insert(frame_.Vertices.end(), vertices.begin(), vertices.begin() + vertexCount);
-        frame_.Indices.insert(frame_.Indices.end(), indices.begin(), indices.begin() + indexCount);
+        throw tarvel2d::ArgumentOutOfRangeException("indexCount", "The index count exceeds the indices given.");
+    } else {
+        // Fewer than three indices draw nothing; the renderer still checks the state at replay.
+        call.VertexCount = 0;
+        call.IndexCount = 0;
     }
     frame_.Calls.push_back(std::move(call));
 }
@@ -92,14 +95,11 @@ void FrameRecorder::Replay() {
     const std::span<const uint16_t> indices(frame_.Indices);
     for (const Call& call : frame_.Calls) {
         switch (call.What) {
-        case Kind::Triangles: {
-            const bool kept = call.IndexCount >= 3;
-            target_.DrawTriangles(kept ? vertices.subspan(call.FirstVertex, call.VertexCount) : vertices.first(0),
-                                  call.VertexCount,
-                                  kept ? indices.subspan(call.FirstIndex, call.IndexCount) : indices.first(0),
-                                  call.IndexCount, call.Transform, call.State);
+        case Kind::Triangles:
+            target_.DrawTriangles(vertices.subspan(call.FirstVertex, call.VertexCount), call.VertexCount,
+                                  indices.subspan(call.FirstIndex, call.IndexCount), call.IndexCount,
+                                  call.Transform, call.State);
             break;
-        }
         case Kind::BeginMask:
             target_.BeginAlphaMask(vertices.subspan(call.FirstVertex, call.VertexCount), call.State.Texture,
                                    call.Transform);

@@ -113,11 +113,15 @@ TEST(FrameRecorderTest, CountsPastTheSpansAreRefusedAsTheRendererWould) {
                  tarvel2d::ArgumentOutOfRangeException);
     EXPECT_THROW(recorder.DrawTriangles(scene.quad, 4, scene.indices, 9, {}, {&scene.sprite}),
                  tarvel2d::ArgumentOutOfRangeException);
-    // Fewer than three indices draw nothing whatever the counts, but still reach the renderer.
+    // Fewer than three indices draw nothing whatever the counts, but still reach the renderer,
+    // which checks the state.
+    recorder.DrawTriangles(scene.quad, 4, scene.indices, 2, {}, {&scene.sprite});
     recorder.DrawTriangles({}, 40, {}, 2, {}, {&scene.sprite});
     recorder.Replay();
-    ASSERT_EQ(target.Count(RecordedKind::DrawTriangles), 1);
+    ASSERT_EQ(target.Count(RecordedKind::DrawTriangles), 2);
     EXPECT_EQ(target.Calls()[0].IndexCount, 2);
+    EXPECT_EQ(target.Calls()[1].IndexCount, 0);
+    EXPECT_EQ(target.Calls()[1].State.Texture, &scene.sprite);
 }
 
 } // namespace

@@ -191,6 +191,8 @@ TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
             });
         }
     });
+    // Every focused frame drawn, even one that repeats the picture, so the frame numbers advance.
+    shell->SetCaptureFrames(true);
     shell->Run();
     if (regain.joinable()) {
         regain.join();
@@ -226,6 +228,7 @@ TEST_F(ShellTest, UnfocusedTheShellDrawsOnlyWhenThePictureIsLost) {
             PushWindowEvent(app, SDL_WINDOWEVENT_SIZE_CHANGED);
         }
     });
+    shell->SetCaptureFrames(true);
     shell->Run();
 
     auto& game = static_cast<ProbeGame&>(shell->Game());
