@@ -2,7 +2,8 @@
 // 1920 x 1080 window on a private X server, on the Software or the OpenGL device: events, the
 // game's update at 1/60 s, the draw, the flush and the present, frames driven without pacing.
 // Reports the mean, one frame in twenty (p95) and the slowest frame of wall time, and the process
-// CPU (every thread: the rasteriser's too) per frame. Pin it as the player's machine would be, e.g.
+// CPU (every thread: the rasteriser's too) per frame. Beside it: the carousel turned once round,
+// and a level paused with its panel. Pin it as the player's machine would be, e.g.
 //   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter=ShellFrame
 // The content is the build folder's (build the content and sounds targets first).
 #include "engine/sound/IAudioBackend.h"

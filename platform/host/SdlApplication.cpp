@@ -360,7 +360,10 @@ bool SdlApplication::DrawScene() {
     // screen at rest) is not drawn again.
     recorder_->Begin();
     game_->Draw();
-    const ShownFrame shown{box.Offset, box.Scale, box.LogicalSize, size, background};
+    // The window's own size too: it may change before its event arrives.
+    tarvel2d::Point window;
+    SDL_GetWindowSize(device.Window(), &window.X, &window.Y);
+    const ShownFrame shown{box.Offset, box.Scale, box.LogicalSize, size, window, background};
     if (!redrawNeeded_ && !captureFrames_ && shown == shownFrame_ && recorder_->SameAsShown()) {
         ++framesUnchanged_;
         return false;

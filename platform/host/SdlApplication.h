@@ -129,6 +129,7 @@ private:
         float Scale = 0.0f;
         tarvel2d::Vector2 LogicalSize;
         tarvel2d::Point ClientSize;
+        tarvel2d::Point WindowSize;
         tarvel2d::Color Background;
         bool operator==(const ShownFrame&) const = default;
     };
