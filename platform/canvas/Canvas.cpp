@@ -337,6 +337,7 @@ void Canvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_
     BindTarget(state.Layer);
     ApplyClip(state, state.Clip);
     ApplyBlend(mode);
+    stats_.Replacing += mode == BlendMode::Src ? 1 : 0;
     Issue(vertices, indices, shader, matrix, untinted);
 }
 
@@ -430,9 +431,7 @@ void Canvas::DrawText(const std::string& text, float x, float y, const Font& fon
     Submit(scratch_, scratchIndices_, shader.get(), paint.Blend, states_.back().Matrix);
 }
 
-GLuint Canvas::TextureFor(const Shader& imageShader) {
-    const auto& data = imageShader.GetData();
-    const Image& image = *data.Image;
+Canvas::Upload& Canvas::UploadOf(const Image& image) {
     auto found = uploads_.find(image.Id());
     if (found == uploads_.end()) {
         if (++uploadsSinceSweep_ >= 16) {
@@ -448,7 +447,16 @@ GLuint Canvas::TextureFor(const Shader& imageShader) {
         ++stats_.Uploads;
         found = uploads_.emplace(image.Id(), upload).first;
     }
-    Upload& upload = found->second;
+    return found->second;
+}
+
+void Canvas::Preload(const Image& image) {
+    UploadOf(image);
+}
+
+GLuint Canvas::TextureFor(const Shader& imageShader) {
+    const auto& data = imageShader.GetData();
+    Upload& upload = UploadOf(*data.Image);
     gl_.BindTexture(GL_TEXTURE_2D, upload.Texture);
     const GLint wrapS = data.TileX == TileMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     const GLint wrapT = data.TileY == TileMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

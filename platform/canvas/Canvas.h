@@ -36,6 +36,7 @@ public:
         uint64_t Clears = 0;      // Clear calls that reached the target
         uint64_t Draws = 0;       // GL draw calls of meshes, rectangles and text
         uint64_t Uploads = 0;     // images uploaded as textures
+        uint64_t Replacing = 0;   // mesh and rectangle draws that replaced instead of blending
     };
 
     int Width() const { return width_; }
@@ -76,6 +77,9 @@ public:
     void DrawRect(const Rect& rect, const Paint& paint);
     // One line of UTF-8 text, its baseline starting at (x, y), in the paint's colour.
     void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint);
+
+    // Uploads the image now, ahead of its first draw (which would otherwise upload it).
+    void Preload(const Image& image);
 
     // Issues the queued GL work; Finish waits for it.
     void Flush();
@@ -121,6 +125,7 @@ private:
     void Fill(GLenum target, size_t& capacity, const void* data, size_t bytes);
     void StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op);
     GLuint TextureFor(const Shader& imageShader);
+    Upload& UploadOf(const Image& image);
     void ReleaseDeadUploads();
     LayerTarget& LayerAt(int depth);
     IRect DeviceBounds(const Rect& rect, const Affine& matrix) const;

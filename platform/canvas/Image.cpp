@@ -2,6 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 
+#include <algorithm>
 #include <atomic>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -33,6 +34,45 @@ Image::Image(int width, int height, std::vector<uint8_t> pixels)
     if (width <= 0 || height <= 0 || pixels_.size() != static_cast<size_t>(width) * height * 4) {
         throw tarvel2d::ArgumentException("The pixels do not match the image size.", "pixels");
     }
+    blocksWide_ = (width + OpacityBlock - 1) / OpacityBlock;
+    const int blocksHigh = (height + OpacityBlock - 1) / OpacityBlock;
+    std::vector<uint8_t> holed(static_cast<size_t>(blocksWide_) * blocksHigh, 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = &pixels_[static_cast<size_t>(y) * width * 4];
+        uint8_t* blocks = &holed[static_cast<size_t>(y / OpacityBlock) * blocksWide_];
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                blocks[x / OpacityBlock] = 1;
+            }
+        }
+    }
+    const size_t stride = static_cast<size_t>(blocksWide_) + 1;
+    holes_.assign(stride * (blocksHigh + 1), 0);
+    for (int by = 0; by < blocksHigh; ++by) {
+        for (int bx = 0; bx < blocksWide_; ++bx) {
+            holes_[(by + 1) * stride + bx + 1] = holed[static_cast<size_t>(by) * blocksWide_ + bx] +
+                                                 holes_[by * stride + bx + 1] + holes_[(by + 1) * stride + bx] -
+                                                 holes_[by * stride + bx];
+        }
+    }
+}
+
+bool Image::IsOpaque(int left, int top, int right, int bottom) const {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    const size_t stride = static_cast<size_t>(blocksWide_) + 1;
+    const size_t x0 = static_cast<size_t>(left / OpacityBlock);
+    const size_t y0 = static_cast<size_t>(top / OpacityBlock);
+    const size_t x1 = static_cast<size_t>((right - 1) / OpacityBlock) + 1;
+    const size_t y1 = static_cast<size_t>((bottom - 1) / OpacityBlock) + 1;
+    return holes_[y1 * stride + x1] + holes_[y0 * stride + x0] - holes_[y0 * stride + x1] -
+               holes_[y1 * stride + x0] ==
+           0;
 }
 
 bool Image::IsDecodable(std::span<const uint8_t> bytes) {

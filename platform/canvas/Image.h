@@ -29,10 +29,20 @@ public:
     // Expires when the image is destroyed, so canvases can free its upload.
     std::weak_ptr<void> Token() const { return token_; }
 
+    // Texels are summarised in square blocks of this side for IsOpaque.
+    static constexpr int OpacityBlock = 8;
+    // Whether every texel of the rectangle (texel columns left..right−1, rows top..bottom−1,
+    // clamped to the image) is fully opaque; false for an empty rectangle. Answered from whole
+    // blocks, so a partly transparent block near the rectangle makes it false.
+    bool IsOpaque(int left, int top, int right, int bottom) const;
+
 private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
+    // Summed counts of blocks holding a texel that is not fully opaque: (blocksWide + 1) per row.
+    std::vector<uint32_t> holes_;
+    int blocksWide_ = 0;
     uint64_t id_;
     std::shared_ptr<void> token_;
 };

@@ -2,8 +2,10 @@
 
 #include "engine/util/Exceptions.h"
 #include "platform/graphics/CandidateLifetime.h"
+#include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/GraphicsSelection.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +33,9 @@ public:
 
     // Tries each kind in a fresh lifetime: create, then validate. The first that passes is
     // returned with the failures before it; a rejected one is released before the next starts.
-    // When none passes: an AggregateException of every failure.
+    // A kind refused for its CPU driver is tried once more, as a last resort, after all the others
+    // failed (its refusal then leaves the list). When none passes: an AggregateException of every
+    // failure.
     template <typename T>
     static std::unique_ptr<GraphicsSelection<T>>
     Attempt(const std::vector<GraphicsBackendKind>& order, const CreateStep<T>& create,
@@ -43,12 +47,18 @@ public:
             throw tarvel2d::ArgumentNullException("validate");
         }
         std::vector<RendererFailure> failures;
-        for (GraphicsBackendKind kind : order) {
-            auto lifetime = std::make_unique<CandidateLifetime>();
+        std::vector<RendererFailure> slow;
+        auto attemptOne = [&](GraphicsBackendKind kind, bool lastResort) -> std::unique_ptr<GraphicsSelection<T>> {
+            auto lifetime = std::make_unique<CandidateLifetime>(lastResort);
             try {
                 T* device = create(kind, *lifetime);
                 validate(*device);
                 return std::make_unique<GraphicsSelection<T>>(std::move(lifetime), device, failures, kind);
+            } catch (const CpuDriverRefusedException&) {
+                failures.push_back({kind, std::current_exception()});
+                if (!lastResort) {
+                    slow.push_back(failures.back());
+                }
             } catch (...) {
                 failures.push_back({kind, std::current_exception()});
             }
@@ -59,6 +69,18 @@ public:
             }
             if (absolve) {
                 absolve();
+            }
+            return nullptr;
+        };
+        for (GraphicsBackendKind kind : order) {
+            if (auto selection = attemptOne(kind, false)) {
+                return selection;
+            }
+        }
+        for (const RendererFailure& refused : slow) {
+            failures.erase(std::find(failures.begin(), failures.end(), refused));
+            if (auto selection = attemptOne(refused.Kind, true)) {
+                return selection;
             }
         }
         std::vector<std::exception_ptr> inner;

@@ -10,7 +10,8 @@ namespace lumbrix {
 // A release that fails does not stop the others; the failures are raised together afterwards.
 class CandidateLifetime {
 public:
-    CandidateLifetime() = default;
+    // lastResort: every other kind has failed, so a slow driver (drawing on the CPU) is taken.
+    explicit CandidateLifetime(bool lastResort = false) : lastResort_(lastResort) {}
     CandidateLifetime(const CandidateLifetime&) = delete;
     CandidateLifetime& operator=(const CandidateLifetime&) = delete;
     ~CandidateLifetime();
@@ -27,6 +28,7 @@ public:
     // Registers a release action, run once at Dispose.
     void OwnRelease(std::function<void()> release);
 
+    bool LastResort() const { return lastResort_; }
     bool IsDisposed() const { return disposed_; }
     void Dispose();
 
@@ -35,6 +37,7 @@ private:
 
     std::vector<std::function<void()>> releases_;
     bool disposed_ = false;
+    bool lastResort_ = false;
 };
 
 } // namespace lumbrix

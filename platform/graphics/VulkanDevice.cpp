@@ -2,6 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/GraphicsDeviceLog.h"
 #include "platform/graphics/VulkanApi.h"
 #include "platform/graphics/VulkanSwapchainChoice.h"
@@ -86,8 +87,8 @@ VkImageSubresourceLayers ColorLayer() {
 
 } // namespace
 
-VulkanDevice::VulkanDevice(FaultCallback fault, bool forced)
-    : SdlGraphicsDevice(std::move(fault)), forced_(forced) {}
+VulkanDevice::VulkanDevice(FaultCallback fault, bool forced, bool acceptsCpuDriver)
+    : SdlGraphicsDevice(std::move(fault)), forced_(forced), acceptsCpuDriver_(forced || acceptsCpuDriver) {}
 
 VulkanDevice::~VulkanDevice() {
     // The releases use this device's members, so they run before the members go.
@@ -257,6 +258,7 @@ void VulkanDevice::ChoosePhysicalDevice() {
                      "vkEnumeratePhysicalDevices");
 
     int best = std::numeric_limits<int>::max();
+    VkPhysicalDeviceProperties chosen{};
     for (VkPhysicalDevice candidate : devices) {
         VkPhysicalDeviceProperties properties{};
         vk_.GetPhysicalDeviceProperties(candidate, &properties);
@@ -295,6 +297,7 @@ void VulkanDevice::ChoosePhysicalDevice() {
                 physicalDevice_ = candidate;
                 queueFamily_ = i;
                 best = preference;
+                chosen = properties;
                 break;
             }
         }
@@ -302,6 +305,10 @@ void VulkanDevice::ChoosePhysicalDevice() {
     if (physicalDevice_ == VK_NULL_HANDLE) {
         throw tarvel2d::PlatformNotSupportedException(
             Refusal("No Vulkan device can draw and present to the window", forced_));
+    }
+    // On the CPU the frame is drawn as on the other devices, then copied and presented on top.
+    if (VulkanSwapchainChoice::PassesOver(chosen.deviceType, acceptsCpuDriver_)) {
+        throw CpuDriverRefusedException(std::string("only a CPU Vulkan driver (") + chosen.deviceName + ")");
     }
 }
 

@@ -24,8 +24,10 @@ public:
     static constexpr const char* ValidationLayer = "VK_LAYER_KHRONOS_validation";
 
     // forced: Vulkan is the only kind the run may use (the command line asked for it), so no
-    // other back end takes over when it refuses.
-    VulkanDevice(FaultCallback fault, bool forced = false);
+    // other back end takes over when it refuses. acceptsCpuDriver: false while a faster back end
+    // may still start, so a device that draws on the CPU (lavapipe) is refused with a
+    // CpuDriverRefusedException; a forced device always accepts it.
+    VulkanDevice(FaultCallback fault, bool forced = false, bool acceptsCpuDriver = true);
     ~VulkanDevice() override;
 
     // Why the device cannot start on this machine, and what the run does instead.
@@ -96,6 +98,7 @@ private:
     uint32_t imageIndex_ = 0;
     bool acquired_ = false;
     bool forced_ = false;
+    bool acceptsCpuDriver_ = true;
 
     // The frame's way in: the canvas's bitmap, the staging buffer it is copied into, and the
     // buffer a read-back lands in (made at the first ReadPixels of an image size).

@@ -29,6 +29,14 @@ public:
         bool operator==(const Extent&) const = default;
     };
 
+    static constexpr uint32_t DeviceTypeCpu = 4;
+
+    // Whether a chosen physical device of this type is passed over: a CPU driver (lavapipe,
+    // SwiftShader) unless it is accepted.
+    static bool PassesOver(uint32_t deviceType, bool acceptsCpuDriver) {
+        return deviceType == DeviceTypeCpu && !acceptsCpuDriver;
+    }
+
     // B8G8R8A8_UNORM with non-linear sRGB, or an InvalidOperationException.
     static uint32_t ChooseFormat(const std::vector<VkSurfaceFormat>& formats);
     // The current extent, or when it is undefined the window's pixel size clamped into the limits.

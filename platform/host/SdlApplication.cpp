@@ -20,6 +20,7 @@
 #include "platform/graphics/SdlSoftwareDevice.h"
 #include "platform/graphics/ValidationFrame.h"
 #include "platform/graphics/VulkanDevice.h"
+#include "platform/host/FrameRecorder.h"
 #include "platform/host/IconBitmap.h"
 #include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
@@ -101,9 +102,10 @@ void SdlApplication::Start() {
     gamepads_->OpenConnected();
 
     renderer_ = rendererFactory_();
+    recorder_ = std::make_unique<FrameRecorder>(*renderer_.Renderer);
     fileLoader_ = std::make_unique<tarvel2d::FileLoader>();
     controller_ = std::make_unique<tarvel2d::ApplicationController>(
-        *host_, *input_, *fileLoader_, audio_, *renderer_.Renderer, tarvel2d::ContentFormats{});
+        *host_, *input_, *fileLoader_, audio_, *recorder_, tarvel2d::ContentFormats{});
     game_->Initialize(controller_.get());
 
     clientSizeHandler_ = tarvel2d::Action([this] { OnClientSizeChanged(); });
@@ -147,7 +149,8 @@ SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, Candid
         device = lifetime.Own(std::make_unique<SdlSoftwareDevice>(fault));
         break;
     case GraphicsBackendKind::Vulkan:
-        device = lifetime.Own(std::make_unique<VulkanDevice>(fault, options_.Renderer().has_value()));
+        device = lifetime.Own(
+            std::make_unique<VulkanDevice>(fault, options_.Renderer().has_value(), lifetime.LastResort()));
         break;
     case GraphicsBackendKind::Angle:
         return CreateAngleDevice(fault, lifetime);
@@ -207,6 +210,7 @@ void SdlApplication::RecoverDevice(const GraphicsDeviceLostException& lost) {
     SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
     ApplyWindowIcon(window);
     host_->AttachWindow(window);
+    redrawNeeded_ = true;
     pacer_.SetRefreshRate(RefreshRateOf(window));
     pacer_.Restart();
     lastUpdateTicks_ = ElapsedTicks();
@@ -244,7 +248,13 @@ void SdlApplication::Run() {
         if (shot) {
             captureFrames_ = true;
         }
-        DrawFrame();
+        // Unfocused nothing updates, so the picture presented last still stands unless the window
+        // lost it (expose, resize) or the device changed.
+        if (host_->IsActive() || redrawNeeded_ || shot) {
+            DrawFrame();
+        } else {
+            ++idlePasses_;
+        }
         if (shot) {
             WriteScriptedShots();
             captureFrames_ = capturing;
@@ -255,7 +265,8 @@ void SdlApplication::Run() {
             host_->RequestQuit();
         }
         const auto& quitAfter = options_.QuitAfterFrames();
-        if (quitAfter && framesDrawn_ >= *quitAfter && !host_->QuitRequested()) {
+        // A pass that drew nothing while unfocused counts too, so an asked-for stop still comes.
+        if (quitAfter && framesDrawn_ + framesUnchanged_ + idlePasses_ >= *quitAfter && !host_->QuitRequested()) {
             HostLog::QuittingAfterFrames(*quitAfter);
             host_->RequestQuit();
         }
@@ -308,6 +319,10 @@ void SdlApplication::PumpEvents() {
         input_->HandleEvent(event);
         host_->HandleEvent(event);
         SdlCompat::WatchFullScreen(event);
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN)) {
+            redrawNeeded_ = true;
+        }
     }
 }
 
@@ -324,6 +339,7 @@ void SdlApplication::DrawFrame() {
     std::optional<GraphicsDeviceLostException> lost;
     try {
         if (DrawScene()) {
+            redrawNeeded_ = false;
             ++framesDrawn_;
             recovery_->FrameDrawn();
         }
@@ -337,11 +353,26 @@ void SdlApplication::DrawFrame() {
 
 bool SdlApplication::DrawScene() {
     SdlGraphicsDevice& device = selection_->Device();
+    const tarvel2d::Letterbox& box = host_->Letterbox();
+    const tarvel2d::Color background = game_->BackgroundColor();
+    const tarvel2d::Point size = host_->ClientSize();
+    // The scene is kept first: a frame that repeats the picture on screen (a paused level, a
+    // screen at rest) is not drawn again.
+    recorder_->Begin();
+    game_->Draw();
+    // The window's own size too: it may change before its event arrives.
+    tarvel2d::Point window;
+    SDL_GetWindowSize(device.Window(), &window.X, &window.Y);
+    const ShownFrame shown{box.Offset, box.Scale, box.LogicalSize, size, window, background};
+    if (!redrawNeeded_ && !captureFrames_ && shown == shownFrame_ && recorder_->SameAsShown()) {
+        ++framesUnchanged_;
+        return false;
+    }
+    recorder_->Forget();
     if (!device.AcquireFrame()) {
         return false;
     }
     canvas::Canvas& canvas = device.Canvas();
-    const tarvel2d::Letterbox& box = host_->Letterbox();
     canvas.ResetMatrix();
     if (!LetterboxCoversTarget(box, canvas.Width(), canvas.Height())) {
         canvas.Clear(0xFF000000u);
@@ -350,13 +381,11 @@ bool SdlApplication::DrawScene() {
     canvas.Translate(box.Offset.X, box.Offset.Y);
     canvas.Scale(box.Scale, box.Scale);
     canvas.ClipRect(canvas::Rect{0.0f, 0.0f, box.LogicalSize.X, box.LogicalSize.Y});
-    tarvel2d::Color background = game_->BackgroundColor();
     canvas.Clear((static_cast<uint32_t>(background.A()) << 24) |
                  (static_cast<uint32_t>(background.R()) << 16) |
                  (static_cast<uint32_t>(background.G()) << 8) | background.B());
-    tarvel2d::Point size = host_->ClientSize();
     renderer_.SetTarget(canvas, size.X, size.Y);
-    game_->Draw();
+    recorder_->Replay();
     canvas.Restore();
     device.Flush();
     if (captureFrames_) {
@@ -367,6 +396,8 @@ bool SdlApplication::DrawScene() {
     pacer_.Presented(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - presentStart)
             .count());
+    recorder_->MarkShown();
+    shownFrame_ = shown;
     return true;
 }
 
@@ -390,6 +421,8 @@ int SdlApplication::RefreshRateOf(SDL_Window* window) {
 
 void SdlApplication::OnActiveChanged(bool active) {
     HostLog::FocusChanged(active);
+    // Losing focus may pause the game, which shows in the next picture.
+    redrawNeeded_ = true;
     auto* sdlAudio = dynamic_cast<SdlAudioBackend*>(&audio_);
     if (!active) {
         input_->ReleaseAll();
@@ -406,6 +439,7 @@ void SdlApplication::OnActiveChanged(bool active) {
 }
 
 void SdlApplication::OnClientSizeChanged() {
+    redrawNeeded_ = true;
     game_->OnApplicationViewChanged();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/IRenderer.h"
 #include "engine/sound/IAudioBackend.h"
 #include "engine/util/Callback.h"
+#include "engine/util/Color.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/graphics/CandidateLifetime.h"
@@ -14,6 +15,7 @@
 #include "platform/graphics/GraphicsSelection.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
 #include "platform/host/FramePacer.h"
+#include "platform/host/FrameRecorder.h"
 #include "platform/host/IWindowSettings.h"
 #include "platform/host/InputScript.h"
 
@@ -84,6 +86,8 @@ public:
     SdlInputState* Input() const { return input_.get(); }
     tarvel2d::Tarvel2DGame& Game() const { return *game_; }
     int FramesDrawn() const { return framesDrawn_; }
+    // Frames whose draw repeated the picture on screen, so nothing was drawn or presented.
+    int FramesUnchanged() const { return framesUnchanged_; }
     const FramePacer& Pacer() const { return pacer_; }
     // The most recent frame read back before presenting, when capture is on (top row first).
     void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
@@ -117,12 +121,31 @@ private:
     std::unique_ptr<SdlInputState> input_;
     std::unique_ptr<SdlGamepads> gamepads_;
     ShellRenderer renderer_;
+    // The game draws into it; it replays into renderer_ the frames that change the picture.
+    std::unique_ptr<FrameRecorder> recorder_;
+    // What else, besides the draw calls, the picture on screen was drawn with.
+    struct ShownFrame {
+        tarvel2d::Vector2 Offset;
+        float Scale = 0.0f;
+        tarvel2d::Vector2 LogicalSize;
+        tarvel2d::Point ClientSize;
+        tarvel2d::Point WindowSize;
+        tarvel2d::Color Background;
+        bool operator==(const ShownFrame&) const = default;
+    };
+    ShownFrame shownFrame_;
     std::unique_ptr<tarvel2d::ApplicationController> controller_;
     std::unique_ptr<tarvel2d::IFileLoader> fileLoader_;
     std::chrono::steady_clock::time_point stopwatchStart_;
     std::deque<int> lossQueue_;
     std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
     int framesDrawn_ = 0;
+    // Unfocused passes that drew nothing, and frames not drawn because they repeated the picture.
+    int idlePasses_ = 0;
+    int framesUnchanged_ = 0;
+    // Whether the picture on screen may be stale: nothing drawn yet, an expose, a resize, a
+    // focus change or a new device.
+    bool redrawNeeded_ = true;
     // Loop passes so far: the frame numbers of the input script.
     int frameIndex_ = 0;
     std::optional<InputScript> script_;

@@ -2,7 +2,9 @@
 
 #include "engine/util/Exceptions.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -76,6 +78,22 @@ void CanvasRenderer::SetTarget(canvas::Canvas* canvas, int width, int height) {
     canvas_ = canvas;
     width_ = width;
     height_ = height;
+    if (canvas_ == nullptr) {
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (!pending_.empty()) {
+        std::shared_ptr<const canvas::Image> image = pending_.front().lock();
+        pending_.pop_front();
+        if (image == nullptr) {
+            continue;
+        }
+        canvas_->Preload(*image);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            PreloadBudgetMs) {
+            break;
+        }
+    }
 }
 
 std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& stream) {
@@ -88,6 +106,7 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
     if (!image) {
         throw tarvel2d::InvalidDataException("The image could not be decoded.");
     }
+    pending_.push_back(image);
     return std::make_shared<CanvasTexture>(std::move(image));
 }
 
@@ -251,6 +270,12 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
     meshPaint_.Blend = maskPass_ ? canvas::BlendMode::DstIn
                                  : (state.BlendMode == BlendMode::Additive ? canvas::BlendMode::Plus
                                                                            : canvas::BlendMode::SrcOver);
+    // Source-over of a fully opaque source is the source itself: the rasteriser then skips
+    // reading and blending what is below (most of a frame's pixels are opaque backdrops).
+    if (meshPaint_.Blend == canvas::BlendMode::SrcOver &&
+        DrawsOpaque(vertices, vertexCount, *buffers, texture, state.SamplerMode, opacity)) {
+        meshPaint_.Blend = canvas::BlendMode::Src;
+    }
     meshPaint_.Shader =
         texture != nullptr ? texture->Shader(state.SamplerMode, premultiply) : PrimitiveShader(opacity);
 
@@ -269,6 +294,50 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
         throw;
     }
     meshPaint_.Shader.reset();
+}
+
+bool CanvasRenderer::DrawsOpaque(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
+                                 const VertexBuffers& buffers, const CanvasTexture* texture,
+                                 tarvel2d::SamplerMode sampler, float opacity) {
+    if (vertexCount <= 0) {
+        return false;
+    }
+    if (texture == nullptr) {
+        // The primitive shader's alpha is the vertex alpha times the opacity.
+        if (opacity != 1.0f) {
+            return false;
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            if (vertices[i].Color.A() != 255) {
+                return false;
+            }
+        }
+        return true;
+    }
+    float minU = INFINITY, minV = INFINITY, maxU = -INFINITY, maxV = -INFINITY;
+    for (int i = 0; i < vertexCount; ++i) {
+        if ((buffers.Colors[i] >> 24) != 0xFFu) {
+            return false;
+        }
+        const canvas::Point& uv = buffers.TextureCoordinates[i];
+        minU = std::min(minU, uv.X);
+        maxU = std::max(maxU, uv.X);
+        minV = std::min(minV, uv.Y);
+        maxV = std::max(maxV, uv.Y);
+    }
+    const canvas::Image* image = texture->Image().get();
+    if (image == nullptr || !std::isfinite(minU + maxU + minV + maxV)) {
+        return false;
+    }
+    const float w = static_cast<float>(image->Width());
+    const float h = static_cast<float>(image->Height());
+    const bool wraps = sampler == tarvel2d::SamplerMode::LinearWrap;
+    if (wraps && (minU < 0.0f || minV < 0.0f || maxU > 1.0f || maxV > 1.0f)) {
+        return image->IsOpaque(0, 0, image->Width(), image->Height());
+    }
+    // One texel more on each side: bilinear sampling reads the neighbours of the edge texels.
+    return image->IsOpaque(static_cast<int>(std::floor(minU * w)) - 1, static_cast<int>(std::floor(minV * h)) - 1,
+                           static_cast<int>(std::ceil(maxU * w)) + 1, static_cast<int>(std::ceil(maxV * h)) + 1);
 }
 
 void CanvasRenderer::BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarvel2d::ITexture* texture,

@@ -8,6 +8,7 @@
 #include "engine/scene/IRenderer.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -41,8 +42,14 @@ public:
     CanvasRenderer();
     ~CanvasRenderer() override;
 
-    // The canvas and the logical size the engine draws in, for this frame; the canvas stays the caller's.
+    // Time a frame may spend uploading images made since their canvas last saw them.
+    static constexpr double PreloadBudgetMs = 6.0;
+
+    // The canvas and the logical size the engine draws in, for this frame; the canvas stays the
+    // caller's. Uploads images created but not yet drawn, within the preload budget (at least one
+    // a frame), so a screen that builds its scenes at once does not upload each on its first draw.
     void SetTarget(canvas::Canvas* canvas, int width, int height);
+    size_t PendingUploads() const { return pending_.size(); }
 
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
@@ -67,6 +74,11 @@ public:
     static uint32_t TexturedVertexColor(tarvel2d::Color color, tarvel2d::ColorMode mode, bool premultiply,
                                         float opacity);
     std::shared_ptr<const canvas::Shader> PrimitiveShader(float opacity);
+    // Whether every pixel the draw covers comes out fully opaque: opaque vertex colours at full
+    // opacity and, for a textured draw, only opaque texels under the sampled area.
+    static bool DrawsOpaque(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
+                            const VertexBuffers& buffers, const CanvasTexture* texture,
+                            tarvel2d::SamplerMode sampler, float opacity);
 
     size_t CachedVertexCounts() const { return vertexCache_.size(); }
     size_t CachedIndexCounts() const { return indexCache_.size(); }
@@ -90,6 +102,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<AlphaMask> masks_;
+    // Images created and not yet preloaded, oldest first.
+    std::deque<std::weak_ptr<const canvas::Image>> pending_;
     bool maskPass_ = false;
 };
 

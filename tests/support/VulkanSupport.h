@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/util/Exceptions.h"
+#include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/VulkanDevice.h"
 
 #include <SDL.h>
@@ -29,6 +30,32 @@ inline std::optional<std::string> VulkanRefusal() {
         device.Initialize();
         device.Dispose();
     } catch (const tarvel2d::PlatformNotSupportedException& error) {
+        refusal = error.what();
+    }
+    if (!videoWasOn) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    known = refusal;
+    return refusal;
+}
+
+// Where Vulkan starts: its refusal when its device draws on the CPU (lavapipe, as here and on CI),
+// so a plain start passes it over; nothing on a GPU. Asked once per process, like VulkanRefusal.
+inline std::optional<std::string> VulkanCpuRefusal() {
+    static std::optional<std::optional<std::string>> known;
+    if (known) {
+        return *known;
+    }
+    const bool videoWasOn = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!videoWasOn && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw tarvel2d::InvalidOperationException(std::string("SDL video: ") + SDL_GetError());
+    }
+    std::optional<std::string> refusal;
+    try {
+        VulkanDevice device([](const std::string&) {}, false, false);
+        device.Initialize();
+        device.Dispose();
+    } catch (const CpuDriverRefusedException& error) {
         refusal = error.what();
     }
     if (!videoWasOn) {

@@ -140,6 +140,91 @@ TEST(CanvasRendererStepsTest, TexturedVertexColor) {
         0x80020400u);
 }
 
+// An atlas 48 x 16: columns 0..23 opaque, 24..47 half transparent; or all opaque.
+std::vector<uint8_t> AtlasPixels(bool opaqueRight) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const uint8_t a = x < 24 || opaqueRight ? 255 : 128;
+            pixels.insert(pixels.end(), {a, 0, 0, a});
+        }
+    }
+    return pixels;
+}
+
+TEST(CanvasRendererStepsTest, ImageOpacityIsAnsweredByBlocks) {
+    lumbrix::canvas::Image image(48, 16, AtlasPixels(false));
+    struct Case {
+        int Left, Top, Right, Bottom;
+        bool Opaque;
+    };
+    const Case cases[] = {
+        {0, 0, 24, 16, true},   {0, 0, 25, 16, false},  {23, 0, 24, 1, true},   {24, 0, 25, 1, false},
+        {-5, -5, 10, 10, true}, {0, 0, 0, 16, false},   {40, 0, 30, 16, false}, {0, 0, 48, 16, false},
+        {60, 0, 70, 16, false}, {16, 8, 24, 100, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(image.IsOpaque(c.Left, c.Top, c.Right, c.Bottom), c.Opaque)
+            << c.Left << "," << c.Top << " " << c.Right << "," << c.Bottom;
+    }
+    std::vector<uint8_t> spoiled = AtlasPixels(true);
+    spoiled[(14 * 48 + 2) * 4 + 3] = 254;
+    lumbrix::canvas::Image one(48, 16, spoiled);
+    EXPECT_TRUE(one.IsOpaque(8, 0, 48, 16));
+    EXPECT_FALSE(one.IsOpaque(7, 0, 48, 16));
+    EXPECT_FALSE(one.IsOpaque(0, 8, 8, 16));
+    EXPECT_TRUE(one.IsOpaque(0, 0, 8, 8));
+}
+
+// A draw replaces what is below only when nothing it samples or tints lets it through.
+TEST(CanvasRendererStepsTest, OnlyFullyOpaqueDrawsSkipBlending) {
+    lumbrix::CanvasTexture atlas(std::make_shared<lumbrix::canvas::Image>(48, 16, AtlasPixels(false)));
+    lumbrix::CanvasTexture solid(std::make_shared<lumbrix::canvas::Image>(48, 16, AtlasPixels(true)));
+    struct Case {
+        const char* Name;
+        const lumbrix::CanvasTexture* Texture;
+        float U0, U1;
+        uint8_t Alpha;
+        SamplerMode Sampler;
+        float Opacity;
+        bool Opaque;
+    };
+    const float third = 16.0f / 48.0f;
+    const Case cases[] = {
+        {"opaque texels, with their bilinear neighbours", &atlas, 0.0f, third, 255, SamplerMode::LinearClamp, 1,
+         true},
+        {"half way into the transparent columns", &atlas, 0.0f, 0.5f, 255,
+         SamplerMode::LinearClamp, 1, false},
+        {"half transparent texels", &atlas, 0.6f, 1.0f, 255, SamplerMode::LinearClamp, 1, false},
+        {"a vertex not quite opaque", &solid, 0.0f, 1.0f, 254, SamplerMode::LinearClamp, 1, false},
+        {"repeating over an opaque image", &solid, -1.0f, 2.0f, 255, SamplerMode::LinearWrap, 1, true},
+        {"repeating over a partly transparent one", &atlas, -0.1f, 0.2f, 255, SamplerMode::LinearWrap, 1,
+         false},
+        {"a primitive at full opacity", nullptr, 0, 0, 255, SamplerMode::LinearClamp, 1, true},
+        {"a primitive at half opacity", nullptr, 0, 0, 255, SamplerMode::LinearClamp, 0.5f, false},
+        {"a primitive vertex not quite opaque", nullptr, 0, 0, 254, SamplerMode::LinearClamp, 1, false},
+    };
+    for (const Case& c : cases) {
+        const Color color(255, 255, 255, c.Alpha);
+        const std::vector<tarvel2d::Vertex> quad = {
+            {tarvel2d::Vector2{0, 0}, color, {c.U0, 0}},
+            {tarvel2d::Vector2{10, 0}, color, {c.U1, 0}},
+            {tarvel2d::Vector2{0, 10}, color, {c.U0, 1}},
+            {tarvel2d::Vector2{10, 10}, Color(255, 255, 255, 255), {c.U1, 1}},
+        };
+        lumbrix::CanvasRenderer::VertexBuffers buffers;
+        for (const tarvel2d::Vertex& v : quad) {
+            buffers.Positions.push_back({v.Position.X, v.Position.Y});
+            buffers.TextureCoordinates.push_back({v.TextureCoordinate.X, v.TextureCoordinate.Y});
+            buffers.Colors.push_back(
+                lumbrix::CanvasRenderer::TexturedVertexColor(v.Color, ColorMode::Sprite, false, 1.0f));
+        }
+        EXPECT_EQ(lumbrix::CanvasRenderer::DrawsOpaque(quad, 4, buffers, c.Texture, c.Sampler, c.Opacity),
+                  c.Opaque)
+            << c.Name;
+    }
+}
+
 TEST_F(CanvasRendererTest, TriangleListEdgeCases) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -1,6 +1,7 @@
 #include "engine/util/Exceptions.h"
 #include "platform/graphics/BackendSelector.h"
 #include "platform/graphics/GraphicsRecoveryCoordinator.h"
+#include "platform/graphics/VulkanSwapchainChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,93 @@ TEST(AttemptTest, WhenEveryCandidateFailsTheErrorListsEachWithItsReason) {
               candidates.Journal.end());
     EXPECT_THROW(BackendSelector::Attempt<FakeDevice>({K::OpenGL}, {}, candidates.Validate()),
                  tarvel2d::ArgumentNullException);
+}
+
+// Vulkan reports a physical device type; a CPU one is passed over while another kind may start,
+// and taken as the last resort, accepted, once every other kind has failed.
+TEST(AttemptTest, AVulkanDriverOnTheCpuGivesWayUnlessNothingElseStarts) {
+    constexpr uint32_t Discrete = 2;
+    constexpr uint32_t Cpu = VulkanSwapchainChoice::DeviceTypeCpu;
+    struct Case {
+        const char* name;
+        uint32_t deviceType;
+        std::map<K, O> script;
+        K chosen;
+        std::vector<std::string> failures;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"a GPU keeps Vulkan first", Discrete, {}, K::Vulkan, {}, {"create Vulkan", "validate Vulkan"}},
+        {"a CPU driver gives way to OpenGL",
+         Cpu,
+         {},
+         K::OpenGL,
+         {"RendererFailure { Kind = Vulkan, Failure = only a CPU Vulkan driver (fake) }"},
+         {"create Vulkan", "release Vulkan", "create OpenGL", "validate OpenGL"}},
+        {"a CPU driver is the last resort",
+         Cpu,
+         {{K::OpenGL, O::FailCreate}, {K::Software, O::FailValidate}},
+         K::Vulkan,
+         {"RendererFailure { Kind = OpenGL, Failure = OpenGL would not start }",
+          "RendererFailure { Kind = Software, Failure = blank frame }"},
+         {"create Vulkan", "release Vulkan", "create OpenGL", "release OpenGL", "create Software",
+          "validate Software", "release Software", "create Vulkan (last resort)", "validate Vulkan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Candidates candidates;
+        candidates.Script = c.script;
+        BackendSelector::CreateStep<FakeDevice> others = candidates.Create();
+        BackendSelector::CreateStep<FakeDevice> create = [&](K kind, CandidateLifetime& lifetime) {
+            if (kind != K::Vulkan) {
+                return others(kind, lifetime);
+            }
+            candidates.Journal.push_back(lifetime.LastResort() ? "create Vulkan (last resort)" : "create Vulkan");
+            auto device = std::make_unique<FakeDevice>(FakeDevice{kind});
+            FakeDevice* raw = device.get();
+            lifetime.OwnRelease([&candidates, held = std::shared_ptr<FakeDevice>(std::move(device))] {
+                candidates.Journal.push_back("release Vulkan");
+            });
+            if (VulkanSwapchainChoice::PassesOver(c.deviceType, lifetime.LastResort())) {
+                throw CpuDriverRefusedException("only a CPU Vulkan driver (fake)");
+            }
+            return raw;
+        };
+        auto selection = BackendSelector::Attempt<FakeDevice>({K::Vulkan, K::OpenGL, K::Software}, create,
+                                                               candidates.Validate());
+        EXPECT_EQ(selection->Kind(), c.chosen);
+        std::vector<std::string> failures;
+        for (const RendererFailure& failure : selection->Failures()) {
+            failures.push_back(failure.ToString());
+        }
+        EXPECT_EQ(failures, c.failures);
+        EXPECT_EQ(candidates.Journal, c.journal);
+    }
+    // Where the last resort fails too, its one failure stands in the list.
+    Candidates candidates;
+    candidates.Script = {{K::OpenGL, O::FailCreate}};
+    int vulkanTries = 0;
+    BackendSelector::CreateStep<FakeDevice> others = candidates.Create();
+    try {
+        BackendSelector::Attempt<FakeDevice>(
+            {K::Vulkan, K::OpenGL},
+            [&](K kind, CandidateLifetime& lifetime) -> FakeDevice* {
+                if (kind != K::Vulkan) {
+                    return others(kind, lifetime);
+                }
+                ++vulkanTries;
+                if (!lifetime.LastResort()) {
+                    throw CpuDriverRefusedException("only a CPU Vulkan driver (fake)");
+                }
+                throw tarvel2d::InvalidOperationException("no swapchain");
+            },
+            candidates.Validate());
+        FAIL();
+    } catch (const tarvel2d::AggregateException& error) {
+        EXPECT_EQ(std::string(error.what()), "No desktop renderer completed its validation frame. Passed over: "
+                                             "OpenGL (OpenGL would not start), Vulkan (no swapchain)");
+    }
+    EXPECT_EQ(vulkanTries, 2);
 }
 
 TEST(AttemptTest, RecoveryReleasesTheLostDeviceFirstAndCountsRecoveries) {

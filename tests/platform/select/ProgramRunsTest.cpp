@@ -210,8 +210,10 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
     }
 }
 
-// Where a Vulkan driver exists (CI installs Mesa's CPU driver), Vulkan is the first choice and
-// takes part in faults, loss and recovery like the others; elsewhere each case shows its refusal.
+// Where a GPU Vulkan driver exists, Vulkan is the first choice and takes part in faults, loss and
+// recovery like the others. Where its only driver draws on the CPU (Mesa's, here and on CI), a
+// plain start passes it over for OpenGL, and it runs when asked for by name or when nothing else
+// starts. Without a driver each case shows its refusal.
 TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
     if (!display_->Running()) {
         GTEST_SKIP() << "Xvfb could not start";
@@ -227,6 +229,38 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
                "--renderer vulkan --quit-after-frames 120",
                1,
                {"Passed over: Vulkan (", "; start without --renderer vulkan to use OpenGL or Software.)"}});
+        return;
+    }
+    if (const std::optional<std::string> cpuOnly = lumbrix::test::VulkanCpuRefusal()) {
+        EXPECT_THAT(*cpuOnly, ::testing::StartsWith("only a CPU Vulkan driver ("));
+        const Case cpuCases[] = {
+            {"plain start on a CPU driver",
+             "--quit-after-frames 3",
+             0,
+             {"[Warning] Lumbrix.Host Rejected Vulkan: " + *cpuOnly,
+              "[Information] Lumbrix.Host Renderer OpenGL, audio", "Quitting after 3 frames, as asked"},
+             {"Renderer Vulkan"}},
+            {"Vulkan forced on a CPU driver",
+             "--renderer vulkan --quit-after-frames 120",
+             0,
+             {"Renderer Vulkan, audio", "Quitting after 120 frames, as asked"},
+             {"Rejected"}},
+            {"a forced CPU driver lost at frame 2",
+             "--renderer vulkan --lose-device 2 --quit-after-frames 4",
+             0,
+             {"Graphics device lost: Loss injected at frame 2.",
+              "[Information] Lumbrix.Host Recovered on Vulkan at frame 2 (recovery 1)"},
+             {"Abandoning", "Rejected"}},
+            {"the CPU driver as the last resort",
+             "--fail-renderer opengl:after-device --fail-renderer software:after-device --quit-after-frames 3",
+             0,
+             {"Renderer Vulkan, audio", "Rejected OpenGL: Injected failure at OpenGL:after-device#1.",
+              "Rejected Software: Injected failure at Software:after-device#1."},
+             {"Rejected Vulkan"}},
+        };
+        for (const Case& c : cpuCases) {
+            Check(c);
+        }
         return;
     }
     const Case cases[] = {

@@ -166,34 +166,75 @@ TEST_F(ShellTest, EachDeviceRunsTheProbeTitledAndLetterboxed) {
 }
 
 TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
-    DesktopOptions options = DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", "24"});
+    DesktopOptions options = DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", "40"});
     int deactivationsBefore = -1;
     size_t updatesBeforeLoss = 0;
+    // Unfocused the shell draws no frame of its own, so focus comes back from another thread.
+    std::thread regain;
     auto shell = MakeShell(options, [&](SdlApplication& app, int frame) {
         auto& game = static_cast<ProbeGame&>(app.Game());
-        if (frame == 1) {
+        if (frame == 0) {
             PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
         } else if (frame == 3) {
             deactivationsBefore = game.Deactivations();
             updatesBeforeLoss = game.UpdateSeconds().size();
             PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
             PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
-        } else if (frame == 18) {
-            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (frame == 4 && !regain.joinable()) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            event.window.windowID = app.Host()->WindowId();
+            regain = std::thread([event]() mutable {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                SDL_PushEvent(&event);
+            });
         }
     });
+    // Every focused frame drawn, even one that repeats the picture, so the frame numbers advance.
+    shell->SetCaptureFrames(true);
     shell->Run();
+    if (regain.joinable()) {
+        regain.join();
+    }
 
     auto& game = static_cast<ProbeGame&>(shell->Game());
     EXPECT_EQ(game.Deactivations(), deactivationsBefore + 1);
-    // While inactive (about 15 frames of 20 ms) no update ran, and the first one after focus
+    // While inactive (about a dozen passes of 20 ms) no update ran, and the first one after focus
     // returned does not carry the pause.
     const std::vector<float>& seconds = game.UpdateSeconds();
     ASSERT_GT(seconds.size(), updatesBeforeLoss + 1);
-    EXPECT_LT(seconds.size(), 24u);
+    EXPECT_LT(seconds.size(), 40u);
     for (size_t i = updatesBeforeLoss + 1; i < seconds.size(); ++i) {
         EXPECT_LT(seconds[i], 0.15f) << "update " << i;
     }
+}
+
+// Unfocused nothing updates: the shell draws once for the focus change, then only when the window
+// loses its picture (expose, resize); the passes between draw nothing.
+TEST_F(ShellTest, UnfocusedTheShellDrawsOnlyWhenThePictureIsLost) {
+    DesktopOptions options = DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", "30"});
+    int updatesAtLoss = -1;
+    auto shell = MakeShell(options, [&](SdlApplication& app, int frame) {
+        auto& game = static_cast<ProbeGame&>(app.Game());
+        if (frame == 0) {
+            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (frame == 3) {
+            PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
+        } else if (frame == 4) {
+            updatesAtLoss = game.Updates();
+            PushWindowEvent(app, SDL_WINDOWEVENT_EXPOSED);
+        } else if (frame == 5) {
+            PushWindowEvent(app, SDL_WINDOWEVENT_SIZE_CHANGED);
+        }
+    });
+    shell->SetCaptureFrames(true);
+    shell->Run();
+
+    auto& game = static_cast<ProbeGame&>(shell->Game());
+    // Four focused frames, the one after the loss, one after the expose, one after the resize.
+    EXPECT_EQ(shell->FramesDrawn(), 7);
+    EXPECT_EQ(game.Updates(), updatesAtLoss);
 }
 
 TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {

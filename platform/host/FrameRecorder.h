@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/scene/IRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumbrix {
+
+// Stands between the game and the shell's renderer for one frame's draw: keeps the draw calls
+// instead of drawing them, so the shell can tell a frame that repeats the picture on screen (a
+// paused level, a screen at rest) and leave that picture as it is. A frame that differs is
+// replayed into the renderer in the same order. Textures and font faces come from the renderer.
+class FrameRecorder : public tarvel2d::IRenderer {
+public:
+    explicit FrameRecorder(tarvel2d::IRenderer& target);
+
+    std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
+    // Counts beyond the spans are refused here, as the renderer would refuse them.
+    void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
+                       std::span<const uint16_t> indices, int indexCount, const tarvel2d::Matrix4x4& transform,
+                       const tarvel2d::DrawState& state) override;
+    void BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarvel2d::ITexture* texture,
+                        const tarvel2d::Matrix4x4& transform) override;
+    void EndAlphaMask() override;
+    void DrawText(tarvel2d::IFontFace& face, const std::string& text, float size,
+                  const tarvel2d::Matrix4x4& transform, tarvel2d::Color color) override;
+    void Dispose() override;
+
+    // Starts keeping a new frame.
+    void Begin();
+    // Whether the frame kept since Begin makes the same calls as the one last marked shown.
+    bool SameAsShown() const;
+    // Draws the kept frame into the renderer.
+    void Replay();
+    // The kept frame is now the picture on screen.
+    void MarkShown();
+    // The picture on screen is unknown (nothing shown yet, a failed or skipped present).
+    void Forget();
+    size_t Calls() const { return frame_.Calls.size(); }
+
+private:
+    enum class Kind : uint8_t { Triangles, BeginMask, EndMask, Text };
+    struct Call {
+        Kind What = Kind::Triangles;
+        tarvel2d::DrawState State;
+        tarvel2d::Matrix4x4 Transform;
+        int VertexCount = 0;
+        int IndexCount = 0;
+        size_t FirstVertex = 0;
+        size_t FirstIndex = 0;
+        tarvel2d::IFontFace* Face = nullptr;
+        std::string Text;
+        float Size = 0.0f;
+        tarvel2d::Color TextColor;
+        bool operator==(const Call&) const = default;
+    };
+    struct Frame {
+        std::vector<Call> Calls;
+        std::vector<tarvel2d::Vertex> Vertices;
+        std::vector<uint16_t> Indices;
+        bool operator==(const Frame&) const = default;
+        void Clear() {
+            Calls.clear();
+            Vertices.clear();
+            Indices.clear();
+        }
+    };
+
+    tarvel2d::IRenderer& target_;
+    Frame frame_;
+    Frame shown_;
+    bool known_ = false;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,127 @@
+#include "platform/host/FrameRecorder.h"
+
+#include "engine/util/Exceptions.h"
+#include "tests/support/RecordingRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using lumbrix::FrameRecorder;
+using lumbrix::test::FakeFontFace;
+using lumbrix::test::FakeTexture;
+using lumbrix::test::RecordedKind;
+using lumbrix::test::RecordingRenderer;
+using tarvel2d::Color;
+using tarvel2d::Vertex;
+
+namespace {
+
+// A frame of the kinds a scene draws: a masked sprite quad, then a line of text.
+struct Scene {
+    FakeTexture sprite{"sprite", 4, 4};
+    FakeTexture mask{"mask", 4, 4};
+    FakeFontFace face;
+    std::vector<Vertex> quad = {{tarvel2d::Vector2{0, 0}, Color::White(), {0, 0}},
+                                {tarvel2d::Vector2{1, 0}, Color::White(), {1, 0}},
+                                {tarvel2d::Vector2{0, 1}, Color::White(), {0, 1}},
+                                {tarvel2d::Vector2{1, 1}, Color::White(), {1, 1}},
+                                {tarvel2d::Vector2{9, 9}, Color::White(), {1, 1}}}; // past the count
+    std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2, 7};
+    std::string text = "Level 85";
+
+    void Draw(tarvel2d::IRenderer& renderer) {
+        renderer.BeginAlphaMask(std::span(quad).first(4), &mask, tarvel2d::Matrix4x4::Identity());
+        renderer.DrawTriangles(quad, 4, indices, 6, tarvel2d::Matrix4x4::Identity(), {&sprite});
+        renderer.EndAlphaMask();
+        renderer.DrawText(face, text, 20.0f, tarvel2d::Matrix4x4::Identity(), Color::White());
+    }
+};
+
+TEST(FrameRecorderTest, ReplaysAFrameAsDrawnAndKnowsOneThatRepeatsThePicture) {
+    Scene scene;
+    RecordingRenderer direct;
+    scene.Draw(direct);
+    RecordingRenderer target;
+    FrameRecorder recorder(target);
+
+    recorder.Begin();
+    scene.Draw(recorder);
+    EXPECT_EQ(target.Calls().size(), 0u) << "kept, not drawn";
+    EXPECT_FALSE(recorder.SameAsShown()) << "nothing shown yet";
+    recorder.Replay();
+    ASSERT_EQ(target.Calls().size(), direct.Calls().size());
+    for (size_t i = 0; i < direct.Calls().size(); ++i) {
+        const auto& a = direct.Calls()[i];
+        const auto& b = target.Calls()[i];
+        EXPECT_EQ(a.Kind, b.Kind) << i;
+        EXPECT_EQ(a.Vertices, b.Vertices) << i;
+        EXPECT_EQ(a.Indices, b.Indices) << i;
+        EXPECT_EQ(a.State, b.State) << i;
+        EXPECT_EQ(a.Texture, b.Texture) << i;
+        EXPECT_EQ(a.Text, b.Text) << i;
+    }
+    recorder.MarkShown();
+
+    // Each change anywhere in the frame makes it differ; undone, it repeats the picture again.
+    const std::vector<std::pair<const char*, std::function<void(Scene&)>>> changes = {
+        {"nothing", [](Scene&) {}},
+        {"a vertex colour", [](Scene& s) { s.quad[2].Color = Color(255, 255, 255, 254); }},
+        {"a position", [](Scene& s) { s.quad[1].Position.X = 1.5f; }},
+        {"the triangle order", [](Scene& s) { std::swap(s.indices[0], s.indices[1]); }},
+        {"the text", [](Scene& s) { s.text = "Level 86"; }},
+    };
+    for (const auto& [name, change] : changes) {
+        const std::vector<Vertex> quad = scene.quad;
+        const std::vector<uint16_t> indices = scene.indices;
+        const std::string text = scene.text;
+        change(scene);
+        recorder.Begin();
+        scene.Draw(recorder);
+        EXPECT_EQ(recorder.SameAsShown(), std::string(name) == "nothing") << name;
+        scene.quad = quad;
+        scene.indices = indices;
+        scene.text = text;
+        recorder.Begin();
+        scene.Draw(recorder);
+        EXPECT_TRUE(recorder.SameAsShown()) << name << " undone";
+    }
+    // Only the vertices and indices up to their counts matter.
+    scene.quad[4].Position.X = 100.0f;
+    scene.indices[6] = 3;
+    recorder.Begin();
+    scene.Draw(recorder);
+    EXPECT_TRUE(recorder.SameAsShown());
+    // Another texture object, even of the same name and size, is another picture.
+    Scene twin;
+    recorder.Begin();
+    twin.Draw(recorder);
+    EXPECT_FALSE(recorder.SameAsShown());
+    recorder.Begin();
+    scene.Draw(recorder);
+    EXPECT_TRUE(recorder.SameAsShown());
+    recorder.Forget();
+    EXPECT_FALSE(recorder.SameAsShown()) << "after a failed present the picture is unknown";
+}
+
+TEST(FrameRecorderTest, CountsPastTheSpansAreRefusedAsTheRendererWould) {
+    RecordingRenderer target;
+    FrameRecorder recorder(target);
+    Scene scene;
+    recorder.Begin();
+    EXPECT_THROW(recorder.DrawTriangles(scene.quad, 6, scene.indices, 6, {}, {&scene.sprite}),
+                 tarvel2d::ArgumentOutOfRangeException);
+    EXPECT_THROW(recorder.DrawTriangles(scene.quad, 4, scene.indices, 9, {}, {&scene.sprite}),
+                 tarvel2d::ArgumentOutOfRangeException);
+    // Fewer than three indices draw nothing whatever the counts, but still reach the renderer,
+    // which checks the state.
+    recorder.DrawTriangles(scene.quad, 4, scene.indices, 2, {}, {&scene.sprite});
+    recorder.DrawTriangles({}, 40, {}, 2, {}, {&scene.sprite});
+    recorder.Replay();
+    ASSERT_EQ(target.Count(RecordedKind::DrawTriangles), 2);
+    EXPECT_EQ(target.Calls()[0].IndexCount, 2);
+    EXPECT_EQ(target.Calls()[1].IndexCount, 0);
+    EXPECT_EQ(target.Calls()[1].State.Texture, &scene.sprite);
+}
+
+} // namespace
