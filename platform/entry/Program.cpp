@@ -3,6 +3,7 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "flow/PreferenceLog.h"
 #include "flow/Preferences.h"
 #include "flow/UserData.h"
 #include "platform/BuildInfo.h"
@@ -69,6 +70,8 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
         LoggingSetup::Create(saveFolder, level, LoggingSetup::ComposeHeader(Title, Version()),
                              std::chrono::system_clock::now(), logFile);
     tarvel2d::Log::SetFactory(factory);
+    // A player whose progress seems gone learns here where it went.
+    PreferenceLog::FolderPassedOver(saveFolder, Preferences::PassedOverFolders());
 
     CrashDialog::Settings dialog;
     dialog.Title = Title;
