@@ -70,8 +70,6 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
         LoggingSetup::Create(saveFolder, level, LoggingSetup::ComposeHeader(Title, Version()),
                              std::chrono::system_clock::now(), logFile);
     tarvel2d::Log::SetFactory(factory);
-    // A player whose progress seems gone learns here where it went.
-    PreferenceLog::FolderPassedOver(saveFolder, Preferences::PassedOverFolders());
 
     CrashDialog::Settings dialog;
     dialog.Title = Title;
@@ -81,6 +79,8 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     CrashDialog::Configure(dialog);
     CrashHandlers::Configure(factory);
     CrashHandlers::Install();
+    // A player whose progress seems gone learns here where it went.
+    PreferenceLog::FolderPassedOver(saveFolder, Preferences::PassedOverFolders());
 
     int exitCode = 0;
     try {
