@@ -151,14 +151,34 @@ std::string FilePreferenceStore::Decode(std::string_view bytes) {
 
 std::optional<std::string> FilePreferenceStore::Read(const std::string& fileName) {
     const fs::path path = fs::path(directory_) / fileName;
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would wait for a writer that never comes.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return std::nullopt;
         }
         throw tarvel2d::IOException(Failure("read", path, errno));
     }
+    auto refuse = [&](const std::string& why) {
+        CloseQuietly(descriptor);
+        throw tarvel2d::IOException("Could not read " + path.string() + ": " + why + ".");
+    };
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        int error = errno;
+        CloseQuietly(descriptor);
+        throw tarvel2d::IOException(Failure("read", path, error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        refuse(S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file");
+    }
+    const auto tooLarge = "it is larger than the " + std::to_string(MaxFileBytes / (1024 * 1024)) +
+                          " MiB a preference file may hold";
+    if (static_cast<uint64_t>(status.st_size) > MaxFileBytes) {
+        refuse(tooLarge);
+    }
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(status.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -172,6 +192,10 @@ std::optional<std::string> FilePreferenceStore::Read(const std::string& fileName
         }
         if (count == 0) {
             break;
+        }
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<size_t>(count) > MaxFileBytes) {
+            refuse(tooLarge);
         }
         bytes.append(buffer, static_cast<size_t>(count));
     }

@@ -2,6 +2,7 @@
 
 #include "flow/IPreferenceStore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,12 +13,15 @@ class FilePreferenceStore : public IPreferenceStore {
 public:
     static constexpr const char* TemporarySuffix = ".tmp";
     static constexpr const char* DamagedSuffix = ".corrupt";
+    // Far above any real save; a larger file, or anything but a regular file, is refused.
+    static constexpr uint64_t MaxFileBytes = 16u * 1024 * 1024;
 
     explicit FilePreferenceStore(std::string directory) : directory_(std::move(directory)) {}
 
     std::string TypeName() const override { return "FilePreferenceStore"; }
     const std::string& Directory() const override { return directory_; }
-    // Decoded by its byte-order mark (UTF-8 without one; invalid bytes become U+FFFD).
+    // Decoded by its byte-order mark (UTF-8 without one; invalid bytes become U+FFFD). A file that
+    // is not a regular one (a FIFO, a device) or is larger than MaxFileBytes is an IOException.
     std::optional<std::string> Read(const std::string& fileName) override;
     // Creates the folder, writes "<name>.tmp" beside the file, flushes it to disk and renames it
     // over the file. A failing step removes the ".tmp".

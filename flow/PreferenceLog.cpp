@@ -31,6 +31,18 @@ void PreferenceLog::Saved(const std::string& file) {
     Logger().Debug(LogEventId(1972799004, "Saved"), "Saved {File}", file);
 }
 
+void PreferenceLog::FolderPassedOver(const std::string& folder, const std::vector<std::string>& passedOver) {
+    if (passedOver.empty()) {
+        return;
+    }
+    std::string others;
+    for (const std::string& candidate : passedOver) {
+        others += (others.empty() ? "" : ", ") + candidate;
+    }
+    Logger().Warn(LogEventId(1390427711, "FolderPassedOver"), "Saves are in {Folder}; passed over {Others}",
+                  folder, others);
+}
+
 void PreferenceLog::Loaded(const std::string& store) {
     Logger().Info(LogEventId(1279895328, "Loaded"), "Preferences loaded from {Store}", store);
 }

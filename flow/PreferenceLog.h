@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace lumbrix {
 
@@ -17,6 +18,8 @@ public:
     static void SaveAbandoned(int attempts, const std::exception& error);
     static void Saved(const std::string& file);
     static void Loaded(const std::string& store);
+    // Where the saves go when an earlier candidate folder was passed over, and why each was.
+    static void FolderPassedOver(const std::string& folder, const std::vector<std::string>& passedOver);
 };
 
 } // namespace lumbrix

@@ -6,9 +6,13 @@
 #include "flow/FilePreferenceStore.h"
 #include "flow/PreferenceLog.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -38,6 +42,7 @@ std::optional<fs::path> FromXdgEnvironment(const char* name) {
 
 struct State {
     std::optional<std::string> SaveDirectory;
+    std::vector<std::string> PassedOver;
     std::unique_ptr<IPreferenceStore> Store;
     PreferenceFile Settings{Preferences::SettingsFileName};
     PreferenceFile GameSave{Preferences::GameSaveFileName};
@@ -63,10 +68,15 @@ int64_t MonotonicMilliseconds() {
 const std::string& Preferences::SaveDirectory() {
     State& state = Current();
     if (!state.SaveDirectory) {
-        state.SaveDirectory =
-            DetermineSaveDirectory(ProgramFolder(), DocumentsFolder(), LocalApplicationDataFolder());
+        state.PassedOver.clear();
+        state.SaveDirectory = DetermineSaveDirectory(ProgramFolder(), DocumentsFolder(),
+                                                     LocalApplicationDataFolder(), &state.PassedOver);
     }
     return *state.SaveDirectory;
+}
+
+const std::vector<std::string>& Preferences::PassedOverFolders() {
+    return Current().PassedOver;
 }
 
 void Preferences::SetSaveDirectory(std::string directory) {
@@ -118,6 +128,9 @@ void Preferences::LoadFile(PreferenceFile& file) {
     } catch (const tarvel2d::UnauthorizedAccessException& error) {
         failed(error);
     } catch (const tarvel2d::InvalidDataException& error) {
+        failed(error);
+    } catch (const std::bad_alloc& error) {
+        // A file that decodes or parses into more than memory holds is as damaged as any other.
         failed(error);
     }
 }
@@ -197,6 +210,7 @@ void Preferences::SetClock(std::function<int64_t()> clock) {
 void Preferences::Reset() {
     State& state = Current();
     state.SaveDirectory.reset();
+    state.PassedOver.clear();
     state.Store.reset();
     state.Settings.Clear();
     state.Settings.SetDamagedOnDisk(false);
@@ -215,17 +229,25 @@ int64_t Preferences::Now() {
 
 std::string Preferences::DetermineSaveDirectory(const fs::path& programFolder,
                                                 const std::optional<fs::path>& documents,
-                                                const std::optional<fs::path>& localApplicationData) {
+                                                const std::optional<fs::path>& localApplicationData,
+                                                std::vector<std::string>* passedOver) {
+    auto usable = [passedOver](const fs::path& candidate) {
+        std::optional<std::string> why = ProbeFolder(candidate);
+        if (why && passedOver != nullptr) {
+            passedOver->push_back(candidate.string() + " (" + *why + ")");
+        }
+        return !why;
+    };
     if (!programFolder.empty() && !IsInsideMacAppBundle(programFolder)) {
         fs::path candidate = programFolder / SaveFolderName;
-        if (TryCreateDirectory(candidate)) {
+        if (usable(candidate)) {
             return candidate.string();
         }
     }
     for (const auto& base : {documents, localApplicationData}) {
         if (base && !base->empty()) {
             fs::path candidate = *base / SaveFolderName;
-            if (TryCreateDirectory(candidate)) {
+            if (usable(candidate)) {
                 return candidate.string();
             }
         }
@@ -257,29 +279,46 @@ bool Preferences::IsInsideMacAppBundle(const fs::path& path) {
     return false;
 }
 
-bool Preferences::TryCreateDirectory(const fs::path& folder) {
+std::optional<std::string> Preferences::ProbeFolder(const fs::path& folder) {
     try {
+        if (folder.empty()) {
+            return "no folder named";
+        }
         std::error_code error;
         fs::create_directories(folder, error);
-        if (error || !fs::is_directory(folder, error)) {
-            return false;
+        if (error) {
+            return error.message();
         }
-        fs::path probe = folder / (".write_test_" + tarvel2d::RandomId::Hex32());
-        {
-            std::ofstream file(probe, std::ios::out | std::ios::binary | std::ios::trunc);
-            if (!file) {
-                return false;
-            }
-            file << "test";
-            file.flush();
-            if (!file) {
-                return false;
-            }
+        if (!fs::is_directory(folder, error)) {
+            return error ? error.message() : "not a folder";
         }
-        return fs::remove(probe, error) && !error;
-    } catch (...) {
+        const fs::path probe = folder / (".write_test_" + tarvel2d::RandomId::Hex32());
+        int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (descriptor < 0) {
+            return std::string(std::strerror(errno));
+        }
+        // Once made, the probe goes whatever else fails: a full disk takes the name but not a byte.
+        std::optional<std::string> why;
+        const std::string_view text = "test";
+        ssize_t written = 0;
+        do {
+            written = ::write(descriptor, text.data(), text.size());
+        } while (written < 0 && errno == EINTR);
+        if (written != static_cast<ssize_t>(text.size())) {
+            why = written < 0 ? std::strerror(errno) : "the disk took only part of a probe";
+        }
+        if (::close(descriptor) != 0 && !why) {
+            why = std::strerror(errno);
+        }
+        if (::unlink(probe.c_str()) != 0 && !why) {
+            why = std::strerror(errno);
+        }
+        return why;
+    } catch (const std::exception& error) {
         // Any failure while probing moves on to the next candidate.
-        return false;
+        return std::string(error.what());
+    } catch (...) {
+        return "the probe failed";
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumbrix {
 
@@ -30,16 +31,22 @@ public:
     static void SetSaveDirectory(std::string directory);
 
     // Beside the program (unless inside a macOS application bundle), else the documents folder,
-    // else local application data, else "."; each candidate must be creatable and writable.
+    // else local application data, else "."; each candidate must be creatable and writable. Each
+    // candidate that was not is added to passedOver as "<folder> (<why>)".
     static std::string
     DetermineSaveDirectory(const std::filesystem::path& programFolder,
                            const std::optional<std::filesystem::path>& documents,
-                           const std::optional<std::filesystem::path>& localApplicationData);
+                           const std::optional<std::filesystem::path>& localApplicationData,
+                           std::vector<std::string>* passedOver = nullptr);
+    // The candidates SaveDirectory passed over, so the log can say where the saves went and why.
+    static const std::vector<std::string>& PassedOverFolders();
 
     // Some ancestor is "MacOS" inside "Contents" inside "*.app" (ASCII case ignored).
     static bool IsInsideMacAppBundle(const std::filesystem::path& path);
-    // Creates the folder and proves it writable with a probe file; any failure gives false.
-    static bool TryCreateDirectory(const std::filesystem::path& folder);
+    // Creates the folder and proves it writable with a probe file, which never stays behind; why
+    // the folder cannot hold the saves, or nothing when it can.
+    static std::optional<std::string> ProbeFolder(const std::filesystem::path& folder);
+    static bool TryCreateDirectory(const std::filesystem::path& folder) { return !ProbeFolder(folder); }
 
     // The folder holding the running program; the user's documents and local application-data folders.
     static std::filesystem::path ProgramFolder();

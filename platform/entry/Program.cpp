@@ -4,6 +4,7 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "flow/PreferenceLog.h"
 #include "flow/Preferences.h"
 #include "flow/UserData.h"
 #include "platform/BuildInfo.h"
@@ -80,6 +81,8 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     CrashDialog::Configure(dialog);
     CrashHandlers::Configure(factory);
     CrashHandlers::Install();
+    // A player whose progress seems gone learns here where it went.
+    PreferenceLog::FolderPassedOver(saveFolder, Preferences::PassedOverFolders());
 
     int exitCode = 0;
     try {

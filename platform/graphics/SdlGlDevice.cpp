@@ -51,13 +51,14 @@ GraphicsBackendKind SdlGlDevice::Kind() const {
 
 void SdlGlDevice::Initialize() {
     CheckThread();
+    // SDL reads these hints when it loads the GL library, which it does for the first GL window
+    // and undoes with the last one. The video subsystem itself stays up for the whole run:
+    // starting it again can fail to reach the display server, or land on another driver.
     GlHintScope hints;
     try {
-        std::function<void()> configure;
         if (profile_.UsesAngle()) {
-            configure = [this, &hints] { ApplyAngleHints(profile_, hints); };
+            ApplyAngleHints(profile_, hints);
         }
-        RecycleVideo(configure);
         CreateContext();
     } catch (...) {
         try {
@@ -65,10 +66,6 @@ void SdlGlDevice::Initialize() {
         } catch (...) {
         }
         hints.Dispose();
-        try {
-            RecycleVideo({});
-        } catch (const tarvel2d::InvalidOperationException&) {
-        }
         throw;
     }
     hints.Dispose();
@@ -86,17 +83,6 @@ GlContextRefusedException SdlGlDevice::WindowRefused(const GlContextProfile& pro
     return GlContextRefusedException("SDL could not make a window for OpenGL ES " +
                                      std::to_string(profile.MajorVersion) + "." +
                                      std::to_string(profile.MinorVersion) + ": " + error.what());
-}
-
-void SdlGlDevice::RecycleVideo(const std::function<void()>& configure) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (configure) {
-        configure();
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw tarvel2d::InvalidOperationException(std::string("SDL could not restart its video subsystem: ") +
-                                                  SDL_GetError());
-    }
 }
 
 void SdlGlDevice::CreateContext() {

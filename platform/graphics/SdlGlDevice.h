@@ -5,7 +5,6 @@
 #include "platform/graphics/GraphicsDeviceLostException.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
 
-#include <functional>
 #include <memory>
 
 namespace lumbrix {
@@ -33,7 +32,6 @@ protected:
     bool ContextLost() override;
 
 private:
-    void RecycleVideo(const std::function<void()>& configure);
     void CreateContext();
     void CreateSurface(int width, int height);
     int GetInteger(unsigned name);

@@ -282,8 +282,8 @@ void SdlGameHost::AttachWindow(SDL_Window* window) {
     if (window == nullptr) {
         throw tarvel2d::ArgumentNullException("window");
     }
-    // A new device restarts SDL video, so window ids start again at 1: window events still
-    // queued were meant for the old window and would pass as the new one's.
+    // Window events still queued were meant for the old window; should video ever start again,
+    // ids start again at 1 and they would pass as the new one's.
     SDL_FlushEvent(SDL_WINDOWEVENT);
     SDL_FlushEvent(SdlCompat::FullScreenEventType());
     window_ = window;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace lumbrix::test::saves {
 namespace {
@@ -62,6 +63,35 @@ TEST(FilePreferenceStore, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_THROW(blocked.Write("p.json", "{}"), tarvel2d::IOException);
     // Reading a folder is an input/output error, not a missing file.
     EXPECT_THROW(store.Read("p.json"), tarvel2d::IOException);
+}
+
+TEST(FilePreferenceStore, OnlyARegularFileWithinTheBoundIsRead) {
+    TempFolder temp;
+    FilePreferenceStore store(temp.Path().string());
+    // Each would otherwise read until memory runs out, or wait for a writer for ever.
+    fs::create_symlink("/dev/zero", temp.Path() / "zero.json");
+    ASSERT_EQ(::mkfifo((temp.Path() / "fifo.json").c_str(), 0644), 0);
+    fs::create_directory(temp.Path() / "folder.json");
+    {
+        std::ofstream(temp.Path() / "large.json") << "{}";
+        fs::resize_file(temp.Path() / "large.json", FilePreferenceStore::MaxFileBytes + 1);
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"zero.json", "it is not a regular file."},
+        {"fifo.json", "it is not a regular file."},
+        {"folder.json", "it is a folder."},
+        {"large.json", "it is larger than the 16 MiB a preference file may hold."},
+    };
+    for (const auto& [name, why] : cases) {
+        try {
+            store.Read(name);
+            ADD_FAILURE() << name;
+        } catch (const tarvel2d::IOException& error) {
+            EXPECT_EQ(error.what(), "Could not read " + (temp.Path() / name).string() + ": " + why);
+        }
+    }
+    fs::resize_file(temp.Path() / "large.json", FilePreferenceStore::MaxFileBytes);
+    EXPECT_EQ(store.Read("large.json")->size(), FilePreferenceStore::MaxFileBytes) << "the bound itself is read";
 }
 
 TEST(FilePreferenceStore, KeepingADamagedFileMovesItAside) {

@@ -130,6 +130,16 @@ TEST_F(SavePolicy, LoadingNamesTheStoreAndStartsDamagedOrUnreadableFilesEmpty) {
         Log->Lines(),
         ElementsAre("LoadFailed: Could not load lumbrix_preferences.json; starting with empty preferences",
                     "Loaded: Preferences loaded from FakeStore"));
+
+    // Running out of memory on a file is that file's failure, not the program's.
+    Store->Unreadable.clear();
+    Store->Exhausting = {"lumbrix_gamesave.json"};
+    Log->Entries.clear();
+    EXPECT_NO_THROW(Preferences::Load());
+    EXPECT_THAT(Log->Lines(),
+                ElementsAre("LoadFailed: Could not load lumbrix_gamesave.json; starting with empty preferences",
+                            "Loaded: Preferences loaded from FakeStore"));
+    EXPECT_TRUE(Preferences::GameSaveFile().DamagedOnDisk());
 }
 
 TEST_F(SavePolicy, AFileThatFailedToLoadIsKeptAsCorruptBeforeItsFirstWrite) {

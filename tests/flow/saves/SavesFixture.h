@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
         if (Unreadable.count(fileName) != 0) {
             throw tarvel2d::IOException("Could not read " + fileName + ": Input/output error.");
         }
+        if (Exhausting.count(fileName) != 0) {
+            throw std::bad_alloc();
+        }
         auto found = Files.find(fileName);
         return found == Files.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
@@ -67,6 +71,7 @@ public:
     std::map<std::string, std::string> Files;
     std::set<std::string> Failing;
     std::set<std::string> Unreadable;
+    std::set<std::string> Exhausting; // reading them runs out of memory
     bool FailAll = false;
     std::vector<std::string> Attempts;
     const int64_t* Clock = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -53,6 +54,27 @@ TEST_F(ProgramRunTest, SdlThatCannotStartEndsWithOneAndACriticalLine) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("nosuchdriver"), std::string::npos) << log;
+}
+
+TEST_F(ProgramRunTest, ASkippedSaveFolderIsNamedInTheLogWithWhereTheSavesWent) {
+    // A file where the folder beside the program would be: the documents folder takes the saves.
+    std::ofstream(Saves()) << "x";
+    // Apart from the home folder, whose path the log hides.
+    lumbrix::test::TempFolder home;
+    lumbrix::test::TempFolder elsewhere;
+    const fs::path documents = elsewhere.Path() / "Documents";
+    EXPECT_EQ(Run("HOME='" + home.Path().string() + "' XDG_DOCUMENTS_DIR='" + documents.string() +
+                      "' SDL_VIDEODRIVER=nosuchdriver",
+                  "--quit-after-frames 1"),
+              1);
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(documents / "Lumbrix_SaveData" / "logs")) {
+        log += lumbrix::test::ReadAll(entry.path());
+    }
+    EXPECT_NE(log.find("[Warning] Lumbrix.Preferences Saves are in " + (documents / "Lumbrix_SaveData").string() +
+                       "; passed over " + Saves().string() + " (Not a directory)\n"),
+              std::string::npos)
+        << log;
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -30,14 +33,42 @@ TEST(SaveFolderTest, UnwritableFirstCandidateMovesToTheNext) {
     fs::path documents = temp.Path() / "Documents";
     fs::path data = temp.Path() / "share";
 
-    EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", documents, data),
+    std::vector<std::string> passedOver;
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", documents, data, &passedOver),
               (documents / "Lumbrix_SaveData").string());
     EXPECT_EQ(CountEntries(documents / "Lumbrix_SaveData"), 0u) << "the probe file stays behind";
+    EXPECT_EQ(passedOver, std::vector<std::string>{(blocked / "bin" / "Lumbrix_SaveData").string() +
+                                                   " (Not a directory)"});
     EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", blocked / "Documents", data),
               (data / "Lumbrix_SaveData").string());
     EXPECT_EQ(Preferences::DetermineSaveDirectory(blocked / "bin", std::nullopt, blocked), ".");
     EXPECT_EQ(Preferences::DetermineSaveDirectory(temp.Path() / "game", documents, data),
               (temp.Path() / "game" / "Lumbrix_SaveData").string());
+}
+
+TEST(SaveFolderTest, ADiskThatTakesNoByteIsPassedOverWithoutAProbeLeftBehind) {
+    TempFolder temp;
+    const fs::path program = temp.Path() / "game";
+    const fs::path documents = temp.Path() / "Documents";
+    // A file size limit of nothing fails each write as a full disk does: the probe's name is
+    // taken, not a byte of it.
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = before;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    std::vector<std::string> passedOver;
+    const std::string chosen = Preferences::DetermineSaveDirectory(program, documents, std::nullopt, &passedOver);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(chosen, ".");
+    EXPECT_EQ(passedOver, (std::vector<std::string>{(program / "Lumbrix_SaveData").string() + " (File too large)",
+                                                    (documents / "Lumbrix_SaveData").string() + " (File too large)"}));
+    EXPECT_EQ(CountEntries(program / "Lumbrix_SaveData"), 0u);
+    EXPECT_EQ(CountEntries(documents / "Lumbrix_SaveData"), 0u);
+    EXPECT_TRUE(Preferences::TryCreateDirectory(program / "Lumbrix_SaveData")) << "the limit is gone again";
 }
 
 TEST(SaveFolderTest, RelativeXdgFoldersAreIgnored) {

@@ -418,6 +418,32 @@ TEST_F(ShellTest, DevicesGuardFramesThreadsAndDisposal) {
     }
 }
 
+TEST_F(ShellTest, AGlDeviceTriedOrRefusedLeavesSdlVideoAndItsOtherWindowsAlone) {
+    // Starting video again can miss the display server on a busy machine: trying devices in any
+    // order must not do it. Quitting video would take this window with it.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    const uint32_t otherId = SDL_GetWindowID(other);
+    for (const char* refusedAt : {"", "after-device"}) {
+        auto fault = [refusedAt](const std::string& point) {
+            if (point == refusedAt) {
+                throw tarvel2d::InvalidOperationException("refused at " + point);
+            }
+        };
+        SdlGlDevice device(fault, &GlContextProfile::Desktop());
+        if (*refusedAt == '\0') {
+            device.Initialize();
+            device.Dispose();
+        } else {
+            EXPECT_THROW(device.Initialize(), tarvel2d::InvalidOperationException);
+        }
+        EXPECT_EQ(SDL_GetWindowFromID(otherId), other) << refusedAt;
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << refusedAt;
+    }
+    SDL_DestroyWindow(other);
+}
+
 TEST_F(ShellTest, ALetterboxThatFillsTheWindowIsClearedOnceAndFramesArePaced) {
     struct Case {
         int width, height;
@@ -460,7 +486,7 @@ TEST_F(ShellTest, ALetterboxThatFillsTheWindowIsClearedOnceAndFramesArePaced) {
 }
 
 TEST_F(ShellTest, AReplacedWindowDoesNotReceiveTheOldWindowsQueuedEvents) {
-    // As in the shell: gamepads keep SDL's event queue alive while video restarts.
+    // Gamepads keep SDL's event queue alive while video restarts.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     auto makeWindow = [] {
         return SDL_CreateWindow("Lumbrix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
@@ -480,7 +506,7 @@ TEST_F(ShellTest, AReplacedWindowDoesNotReceiveTheOldWindowsQueuedEvents) {
     }
     host.DetachWindow();
     SDL_DestroyWindow(first);
-    // A GL device restarts SDL video, and ids start again.
+    // With video started again, ids start again.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* second = makeWindow();
