@@ -8,9 +8,12 @@
 #include "engine/util/Color.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "flow/hints/ScreenBox.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
+#include "flow/widgets/Button.h"
 #include "level/LumbrixGame.h"
+#include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsUtil.h"
 
@@ -88,7 +91,35 @@ void HintBase::AddText(const Hashtable& table) {
     label->SetPosition(position);
     if (Clip())
         Clip()->AddChild(label, 0);
+    homes_.push_back(position);
     labels_.push_back(std::move(label));
+}
+
+void HintBase::KeepTextsClear() {
+    if (!Clip() || Clip()->Root() == nullptr)
+        return;
+    std::vector<ScreenBox> obstacles;
+    for (const std::shared_ptr<Button>& button : {Game().PauseButton(), Game().RestartButton()})
+        if (button && button->Visible())
+            obstacles.push_back(ScreenBox::Of(*button));
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero(); hero && hero->Clip())
+        obstacles.push_back(ScreenBox::Of(*hero->Clip()));
+    const ScreenBox screen = ScreenBox::Screen(*Clip());
+    auto clearAt = [&](LumbrixLabel& label, tarvel2d::Vector2 at) {
+        label.SetPosition(at);
+        const ScreenBox box = ScreenBox::Of(label);
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&](const ScreenBox& obstacle) { return box.Intersects(obstacle); });
+    };
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        LumbrixLabel& label = *labels_[i];
+        const tarvel2d::Vector2 home = homes_[i];
+        if (clearAt(label, home))
+            continue;
+        const tarvel2d::Vector2 across{home.X, -home.Y};
+        if (!clearAt(label, across) || !ScreenBox::Of(label).Inside(screen))
+            label.SetPosition(home);
+    }
 }
 
 std::string HintBase::Id() const {

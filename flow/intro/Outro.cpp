@@ -59,7 +59,8 @@ Outro::Outro(bool roseSaved) {
     AddCreditsRight("EVERYTHING_ELSE", "TAVO_KREL");
 
     std::shared_ptr<LumbrixLabel> stars = LumbrixLabelUtil::CreateLabel(16.0f, "STARS", true);
-    stars->SetPosition(linePosition_ + Vector2(0.0f, 10.0f));
+    // A line below the last credit, apart from it.
+    stars->SetPosition(linePosition_ + Vector2(0.0f, -20.0f));
     stars->SetColor(Color(255, 255, 255));
     textNode_->AddChild(stars, 0);
 

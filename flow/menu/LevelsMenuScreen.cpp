@@ -9,6 +9,9 @@
 #include "flow/menu/LevelItem.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
+#include "flow/text/TextContrast.h"
+
+#include <algorithm>
 
 namespace lumbrix {
 
@@ -18,6 +21,7 @@ namespace {
 constexpr float GridScreenWidth = 800.0f / 0.75f;
 constexpr float GridScreenHeight = 480.0f / 0.75f;
 constexpr tarvel2d::Color GridBonusColour{186, 251, 23, 255};
+constexpr tarvel2d::Color GridNoticeText{45, 70, 0, 255};
 
 } // namespace
 
@@ -104,6 +108,9 @@ void LevelsMenu::CreateUnlockButton(float spacingY) {
     AddChild(unlockNotice_, 0);
     auto label = LumbrixLabelUtil::CreateLabel(20.0f, "COMPLETE_MORE_CHAPTERS", true);
     label->SetScale(label->Scale() * 0.75f);
+    // Dark on the lime notice, not tinted with it.
+    label->SetIgnoreParentColor(true);
+    label->SetColor(TextContrast::Readable(GridNoticeText, GridBonusColour));
     label->SetPosition({0.0f, 6.0f});
     unlockNotice_->AddChild(label, 0);
 }
@@ -112,6 +119,18 @@ void LevelsMenu::SetPosition(tarvel2d::Vector2 v) {
     ClickableLayer::SetPosition(v);
     if (unlockNotice_)
         unlockNotice_->SetPosition(unlockNoticeBase_ + (v - basePosition_) * 0.7f);
+}
+
+void LevelsMenu::Rebase(tarvel2d::Vector2 v) {
+    basePosition_ = v;
+    SetPosition(v);
+}
+
+float LevelsMenu::Top() const {
+    float top = 0.0f;
+    for (const std::shared_ptr<LevelItem>& item : items_)
+        top = std::max(top, item->Y() + item->Size().Y * item->ScaleY() / 2.0f);
+    return top;
 }
 
 void LevelsMenu::OnLevelClick(LevelItem& item) {

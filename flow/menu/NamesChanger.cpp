@@ -67,12 +67,8 @@ void NamesChanger::SetCurrentIndex(float v) {
 }
 
 std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterName(int chapter) {
-    const std::string number = std::to_string(chapter + 1);
-    if (LumbrixLabelUtil::IsUnsupported() && chapter != 5 && chapter != 6) {
-        return std::make_shared<tarvel2d::Sprite>(
-            tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McChapter" + number + "Name"));
-    }
-    return CreateChapterLabel("CHAPTER" + number, NamesChapterColour(chapter));
+    // Every chapter's title is a label of its name, in every language, so the titles share one style.
+    return CreateChapterLabel("CHAPTER" + std::to_string(chapter + 1), NamesChapterColour(chapter));
 }
 
 std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterLabel(const std::string& key,
