@@ -105,20 +105,47 @@ void HintBase::KeepTextsClear() {
     if (std::shared_ptr<HeroBodyClip> hero = Game().Hero(); hero && hero->Clip())
         obstacles.push_back(ScreenBox::Of(*hero->Clip()));
     const ScreenBox screen = ScreenBox::Screen(*Clip());
-    auto clearAt = [&](LumbrixLabel& label, tarvel2d::Vector2 at) {
-        label.SetPosition(at);
-        const ScreenBox box = ScreenBox::Of(label);
-        return std::none_of(obstacles.begin(), obstacles.end(),
-                            [&](const ScreenBox& obstacle) { return box.Intersects(obstacle); });
-    };
+    // Pixels between a moved text and what it moved away from.
+    constexpr float Margin = 8.0f;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         LumbrixLabel& label = *labels_[i];
         const tarvel2d::Vector2 home = homes_[i];
-        if (clearAt(label, home))
+        // Where the text would be, and what it would cover, at a place.
+        auto boxAt = [&](tarvel2d::Vector2 at) {
+            label.SetPosition(at);
+            return ScreenBox::Of(label);
+        };
+        auto blocked = [&](const ScreenBox& box) {
+            return std::any_of(obstacles.begin(), obstacles.end(),
+                               [&](const ScreenBox& obstacle) { return box.Intersects(obstacle); });
+        };
+        const ScreenBox homeBox = boxAt(home);
+        if (!blocked(homeBox) || homeBox.Empty())
             continue;
-        const tarvel2d::Vector2 across{home.X, -home.Y};
-        if (!clearAt(label, across) || !ScreenBox::Of(label).Inside(screen))
-            label.SetPosition(home);
+        // Beside what it covers, left or right, then on the other side of the picture.
+        const float width = label.Size().X * label.ScaleX();
+        const float pixels = width > 0.0f ? (homeBox.Right - homeBox.Left) / width : 1.0f;
+        std::vector<tarvel2d::Vector2> places;
+        for (const tarvel2d::Vector2 base : {home, tarvel2d::Vector2{home.X, -home.Y}}) {
+            const ScreenBox box = boxAt(base);
+            if (base.Y != home.Y)
+                places.push_back(base);
+            for (const ScreenBox& obstacle : obstacles) {
+                if (!box.Intersects(obstacle))
+                    continue;
+                places.push_back(base + tarvel2d::Vector2{(obstacle.Right - box.Left + Margin) / pixels, 0.0f});
+                places.push_back(base + tarvel2d::Vector2{(obstacle.Left - box.Right - Margin) / pixels, 0.0f});
+            }
+        }
+        tarvel2d::Vector2 chosen = home;
+        for (const tarvel2d::Vector2 place : places) {
+            const ScreenBox box = boxAt(place);
+            if (!blocked(box) && box.Inside(screen)) {
+                chosen = place;
+                break;
+            }
+        }
+        label.SetPosition(chosen);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/AnchorNode.h"
 #include "engine/scene/RootNode.h"
+#include "engine/scene/VisualState.h"
 #include "engine/util/Matrix4x4.h"
 
 #include <algorithm>
@@ -15,12 +16,18 @@ void AddTree(tarvel2d::Node& node, ScreenBox& box, bool first) {
     if (!first && !node.Visible())
         return;
     if (auto* sized = dynamic_cast<tarvel2d::AnchorNode*>(&node); sized != nullptr && state != nullptr) {
-        const tarvel2d::Rectangle r = sized->Bounds();
-        if (r.Width > 0 && r.Height > 0) {
-            const float left = static_cast<float>(r.X);
-            const float bottom = static_cast<float>(r.Y);
-            const float right = left + static_cast<float>(r.Width);
-            const float top = bottom + static_cast<float>(r.Height);
+        // From the size in floats: the cached integer bounds of a one-pixel sprite stretched over
+        // the screen say nothing.
+        const tarvel2d::Vector2 size = sized->Size();
+        const tarvel2d::Vector2 anchor = sized->Anchor();
+        const tarvel2d::Vector2 axis = node.Root() != nullptr ? node.Root()->BaseState().Axis : state->Axis;
+        const float ax = axis.X > 0.0f ? anchor.X : 1.0f - anchor.X;
+        const float ay = axis.Y > 0.0f ? anchor.Y : 1.0f - anchor.Y;
+        if (size.X > 0.0f && size.Y > 0.0f) {
+            const float left = -ax * size.X;
+            const float bottom = -ay * size.Y;
+            const float right = left + size.X;
+            const float top = bottom + size.Y;
             for (const tarvel2d::Vector2 corner : {tarvel2d::Vector2{left, bottom}, tarvel2d::Vector2{right, bottom},
                                                    tarvel2d::Vector2{left, top}, tarvel2d::Vector2{right, top}})
                 box.Add(tarvel2d::Matrix4x4::Transform(corner, state->GlobalMatrix));

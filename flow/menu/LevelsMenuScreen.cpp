@@ -4,6 +4,7 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/TextLayout.h"
 #include "flow/LevelsMenu.h"
 #include "flow/UserData.h"
 #include "flow/menu/LevelItem.h"
@@ -22,6 +23,8 @@ constexpr float GridScreenWidth = 800.0f / 0.75f;
 constexpr float GridScreenHeight = 480.0f / 0.75f;
 constexpr tarvel2d::Color GridBonusColour{186, 251, 23, 255};
 constexpr tarvel2d::Color GridNoticeText{45, 70, 0, 255};
+// Between the notice's words and the edges of its art.
+constexpr float NoticePadding = 24.0f;
 
 } // namespace
 
@@ -107,11 +110,28 @@ void LevelsMenu::CreateUnlockButton(float spacingY) {
     unlockNotice_->SetColor(GridBonusColour);
     AddChild(unlockNotice_, 0);
     auto label = LumbrixLabelUtil::CreateLabel(20.0f, "COMPLETE_MORE_CHAPTERS", true);
-    label->SetScale(label->Scale() * 0.75f);
-    // Dark on the lime notice, not tinted with it.
+    // Dark on the lime notice, not tinted with it, and small enough to stay on it.
     label->SetIgnoreParentColor(true);
     label->SetColor(TextContrast::Readable(GridNoticeText, GridBonusColour));
+    std::vector<tarvel2d::TextLine> lines;
+    const tarvel2d::Vector2 text =
+        tarvel2d::TextLayout::Build(label->Text(), label->Face(), label->EmSize(), label->LineHeight(),
+                                    label->LineSpacing(), tarvel2d::Label::Margin, lines);
+    const tarvel2d::Vector2 room = unlockNotice_->Size() - tarvel2d::Vector2{2.0f, 1.0f} * NoticePadding;
+    float scale = label->Scale() * 0.75f;
+    if (text.X > 0.0f && text.Y > 0.0f)
+        scale = std::min({scale, room.X / text.X, room.Y / text.Y});
+    label->SetScale(scale);
     label->SetPosition({0.0f, 6.0f});
+    // A plate of the notice's colour under the words, so no mark of the art shows through them.
+    auto plate = std::make_shared<tarvel2d::Sprite>(
+        tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/whitePixel"));
+    plate->SetAnchor({0.5f, 0.5f});
+    const tarvel2d::Vector2 pixel = plate->Size();
+    if (pixel.X > 0.0f && pixel.Y > 0.0f)
+        plate->SetScaleVec({text.X * scale / pixel.X, text.Y * scale / pixel.Y});
+    plate->SetPosition(label->Position());
+    unlockNotice_->AddChild(plate, 0);
     unlockNotice_->AddChild(label, 0);
 }
 

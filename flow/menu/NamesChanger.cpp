@@ -20,7 +20,8 @@ tarvel2d::Color NamesChapterColour(int chapter) {
     case 1:
         return MainMenu::MenuBlue * 1.8f;
     case 3:
-        return tarvel2d::Color(70, 70, 70, 255) * 1.8f;
+        // Dark enough to read on the chapter's pale sky.
+        return tarvel2d::Color(70, 70, 70, 255);
     case 5:
         return MainMenu::MenuViolet;
     case 6:

@@ -4,6 +4,7 @@
 #include "engine/sound/SoundManager.h"
 #include "flow/LevelsMenu.h"
 #include "flow/UserData.h"
+#include "flow/hints/ScreenBox.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/Messages.h"
 #include "flow/text/ProgressLabel.h"
@@ -12,6 +13,7 @@
 #include "flow/widgets/FakeHeroEye.h"
 #include "flow/widgets/FinishView.h"
 #include "flow/widgets/PausePanel.h"
+#include "flow/widgets/RootShade.h"
 #include "flow/widgets/ToggleButton.h"
 #include "level/LumbrixConfig.h"
 
@@ -113,6 +115,31 @@ TEST_F(PausePanelTest, ButtonsAreRevealedOneAfterAnotherAndHidingResumesTheLevel
     EXPECT_FALSE(Level().Paused());
     EXPECT_FALSE(panel->Visible());
     EXPECT_FALSE(panel->PlayButton()->Visible());
+}
+
+TEST_F(PausePanelTest, TheShadeAndTheRestartVeilCoverTheWholeScreenWhereverThePanelIs) {
+    std::shared_ptr<PausePanel> panel = MakePanel(0);
+    Level().SetPaused(true);
+    const ScreenBox screen = ScreenBox::Screen(*panel);
+    ASSERT_FALSE(screen.Empty());
+    auto covers = [&](Node& node) {
+        const ScreenBox box = ScreenBox::Of(node);
+        return box.Left <= screen.Left && box.Bottom <= screen.Bottom && box.Right >= screen.Right &&
+               box.Top >= screen.Top;
+    };
+    EXPECT_TRUE(covers(*panel->Shade()));
+    panel->Show();
+    // Hidden off the right edge, sliding in, at rest, sliding out.
+    for (const float seconds : {0.1f, 0.2f, 0.6f}) {
+        Seconds(seconds);
+        SCOPED_TRACE(panel->Position().X);
+        EXPECT_TRUE(covers(*panel->Shade()));
+    }
+    panel->Hide();
+    Seconds(0.25f);
+    EXPECT_TRUE(covers(*panel->Shade()));
+    ASSERT_NE(Level().Veil(), nullptr);
+    EXPECT_TRUE(covers(*Level().Veil()));
 }
 
 TEST_F(PausePanelTest, TheSoundToggleShowsTheSavedSwitchAndSavesItsClick) {
