@@ -139,14 +139,16 @@ void FinishView::OnShow() {
     // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read.
     textColor_ = TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor));
 
-    auto background = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
+    background_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
+    Sprite* background = background_.get();
     background->SetPosition(centre_);
     background->SetScaleVec({1.2f, 1.2f});
     // The texts end short of the panel's right edge, read from its art.
     textRight_ = (1.0f - background->Anchor().X) * background->Size().X * 1.2f - TextMargin;
+    textLeftEdge_ = -background->Anchor().X * background->Size().X * 1.2f + TextMargin;
     background->SetColor(backgroundColor);
     background->SetOpacityFloat(0.0f);
-    AddChild(background, 0);
+    AddChild(background_, 0);
     TweeningExtensions::FadeTo(*background, 0.1f, 1.0f);
 
     buttonsLayer_ = std::make_shared<ClickableLayer>(0);
@@ -213,12 +215,14 @@ void FinishView::OnShow() {
     title_ = LumbrixLabelUtil::CreateLabel(22.0f, "", true);
     title_->SetTextString(Messages::CompleteText(stars_));
     title_->SetPosition({-154.0f, 120.0f});
+    // Centred on its point: as wide as it can be without crossing the panel's left edge.
+    FitText(*title_, title_->Text(), 2.0f * (-154.0f - textLeftEdge_), 0.0f);
     title_->SetColor(textColor_);
     buttonsLayer_->AddChild(title_, 0);
 
     levelNumber_ = LumbrixLabelUtil::CreateLabel(18.0f, "", true);
     levelNumber_->SetTextString(Messages::LevelFormat().Apply({position_.Chapter + 1, position_.Level + 1}));
-    FitText(*levelNumber_, levelNumber_->Text());
+    FitText(*levelNumber_, levelNumber_->Text(), textRight_ - TextLeft, RowPitch);
     levelNumber_->SetPosition({TextLeft, LevelRow});
     levelNumber_->SetColor(textColor_);
     levelNumber_->SetAnchor({0.0f, 0.5f});
@@ -326,7 +330,7 @@ std::shared_ptr<ProgressLabel> FinishView::CountUp(const std::string& format, in
     label->SetTarget(target);
     label->SetTextString(TextFormat(format).Apply({0}));
     LumbrixLabelUtil::ProcessLabel(*label, true);
-    FitText(*label, TextFormat(format).Apply({target}));
+    FitText(*label, TextFormat(format).Apply({target}), textRight_ - TextLeft, RowPitch);
     label->SetAnchor({0.0f, 0.5f});
     label->SetColor(textColor_);
     label->SetPosition(at);
@@ -336,15 +340,17 @@ std::shared_ptr<ProgressLabel> FinishView::CountUp(const std::string& format, in
     return label;
 }
 
-void FinishView::FitText(LumbrixLabel& label, const std::string& text) const {
+void FinishView::FitText(LumbrixLabel& label, const std::string& text, float width, float row) const {
     std::vector<TextLine> lines;
     const Vector2 size = TextLayout::Build(text, label.Face(), label.EmSize(), label.LineHeight(),
                                            label.LineSpacing(), Label::Margin, lines);
     const float scale = label.ScaleX();
-    if (size.X <= 0.0f || size.Y <= 0.0f)
+    if (size.X <= 0.0f || size.Y <= 0.0f || width <= 0.0f)
         return;
-    // Within the panel's right edge, and no taller than a row, so the lines neither spill nor touch.
-    const float fit = std::min({1.0f, (textRight_ - TextLeft) / (size.X * scale), RowPitch * 0.95f / (size.Y * scale)});
+    // Within the panel, and no taller than its row, so the lines neither spill nor touch.
+    float fit = std::min(1.0f, width / (size.X * scale));
+    if (row > 0.0f)
+        fit = std::min(fit, row * 0.95f / (size.Y * scale));
     label.SetScale(scale * fit);
 }
 

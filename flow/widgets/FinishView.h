@@ -66,6 +66,9 @@ public:
     const std::shared_ptr<ProgressLabel>& TimeBonusLabel() const { return timeBonus_; }
     const std::shared_ptr<ProgressLabel>& TotalLabel() const { return total_; }
     const std::shared_ptr<LumbrixLabel>& TitleLabel() const { return title_; }
+    const std::shared_ptr<LumbrixLabel>& LevelNumberLabel() const { return levelNumber_; }
+    // The panel the results lie on; none before the reveal.
+    const std::shared_ptr<tarvel2d::Sprite>& Panel() const { return background_; }
     const std::shared_ptr<tarvel2d::ClickableLayer>& ButtonsLayer() const { return buttonsLayer_; }
     tarvel2d::Color ItemColor() const { return itemColor_; }
     // The texts' colour: the item colour made readable on the panel.
@@ -80,8 +83,9 @@ private:
     void ShowLevel();
     void ShowPortal();
     void ShowHero();
-    // Shrinks the label, when it must, so that the text fits the panel and its row.
-    void FitText(LumbrixLabel& label, const std::string& text) const;
+    // Shrinks the label, when it must, so that the text is at most width wide and, with a row above
+    // 0, no taller than the row.
+    void FitText(LumbrixLabel& label, const std::string& text, float width, float row) const;
     std::shared_ptr<ProgressLabel> CountUp(const std::string& format, int32_t target, float fontSize,
                                            tarvel2d::Vector2 at);
     void ShowLine();
@@ -99,7 +103,9 @@ private:
     tarvel2d::Vector2 centre_;
     tarvel2d::Color itemColor_;
     tarvel2d::Color textColor_;
+    std::shared_ptr<tarvel2d::Sprite> background_;
     float textRight_ = 250.0f;
+    float textLeftEdge_ = -250.0f;
     std::shared_ptr<FakeHero> hero_;
     std::shared_ptr<tarvel2d::Sprite> highlight_;
     std::shared_ptr<MenuPortal> portal_;

@@ -171,6 +171,33 @@ protected:
     static const std::string& Eye(const FinishView& view) { return view.Hero()->Eye()->LastPlayed(); }
 };
 
+TEST_F(FinishViewTest, TheResultTextsLieOnThePanelInRowsThatDoNotTouchAndReadOnIt) {
+    for (const int32_t chapter : {0, 1, 5, 6}) {
+        SCOPED_TRACE(chapter);
+        std::shared_ptr<FinishView> view = Show(3, false, LevelPosition(19, chapter), 0.0f);
+        Seconds(3.5f);
+        ASSERT_NE(view->Panel(), nullptr);
+        const ScreenBox panel = ScreenBox::Of(*view->Panel());
+        std::vector<ScreenBox> rows;
+        // The result lines (the title has its fixed place beside the stars).
+        for (const auto& label : {view->LevelNumberLabel(),
+                                  std::shared_ptr<LumbrixLabel>(view->StarsBonusLabel()),
+                                  std::shared_ptr<LumbrixLabel>(view->TimeBonusLabel()),
+                                  std::shared_ptr<LumbrixLabel>(view->TotalLabel())}) {
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(label->Text());
+            const ScreenBox box = ScreenBox::Of(*label);
+            EXPECT_TRUE(box.Inside(panel));
+            rows.push_back(box);
+        }
+        // The level number and the three count-up lines, one under another.
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            EXPECT_FALSE(rows[i].Intersects(rows[i + 1])) << i;
+        EXPECT_NE(view->TextColor().A(), 0);
+        view->RemoveFromParent();
+    }
+}
+
 TEST_F(FinishViewTest, TheHeroBlinksOrSmilesAtTheEndOfTheChain) {
     struct Case {
         int32_t Stars;
