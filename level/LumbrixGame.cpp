@@ -12,7 +12,6 @@
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/Cubic.h"

@@ -22,7 +22,6 @@
 
 namespace tarvel2d {
 class ClickableLayer;
-class LayerColor;
 class Tarvel2DGame;
 class Touch;
 } // namespace tarvel2d

@@ -1,7 +1,6 @@
 #include "flow/menu/NamesChanger.h"
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/Sprite.h"
 #include "engine/text/FontRegistry.h"
 #include "flow/menu/MainMenu.h"
 #include "flow/text/LumbrixLabel.h"
