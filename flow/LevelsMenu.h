@@ -42,6 +42,10 @@ public:
     const std::shared_ptr<Button>& RoseButton() const { return roseButton_; }
     // The notice lags behind the grid.
     void SetPosition(tarvel2d::Vector2 v) override;
+    // Moves the grid and makes the place its base, the notice with it.
+    void Rebase(tarvel2d::Vector2 v);
+    // The top edge of the highest tile, in the grid's own units.
+    float Top() const;
     int Chapter() const { return chapter_; }
 
     static constexpr int RowCount = 4;

@@ -12,7 +12,6 @@
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/Cubic.h"
@@ -27,6 +26,7 @@
 #include "flow/widgets/Button.h"
 #include "flow/widgets/FinishView.h"
 #include "flow/widgets/PausePanel.h"
+#include "flow/widgets/RootShade.h"
 #include "flow/UserData.h"
 #include "level/ClickableComparer.h"
 #include "level/CoveredButtons.h"
@@ -197,7 +197,7 @@ LumbrixGame::LumbrixGame(int32_t chapterIndex)
 void LumbrixGame::CreateHud() {
     hud_ = std::make_shared<ClickableLayer>();
     AddChild(hud_, 15);
-    veil_ = std::make_shared<LayerColor>(Color(0, 0, 0), engine_->LoadSpriteData("menu/whitePixel"));
+    veil_ = std::make_shared<lumbrix::RootShade>(Color(0, 0, 0), LumbrixConfig::RootSize());
     AddChild(veil_, 100);
     veil_->SetVisible(false);
 

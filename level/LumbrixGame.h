@@ -22,7 +22,6 @@
 
 namespace tarvel2d {
 class ClickableLayer;
-class LayerColor;
 class Tarvel2DGame;
 class Touch;
 } // namespace tarvel2d
@@ -34,6 +33,7 @@ class BodyClip;
 class Button;
 class FinishView;
 class PausePanel;
+class RootShade;
 class CoveredButtons;
 class EndLevelBodyClip;
 class GravityParticleSystem;
@@ -241,7 +241,7 @@ public:
     const std::shared_ptr<lumbrix::PausePanel>& PausePanel() const { return pausePanel_; }
     const std::shared_ptr<lumbrix::FinishView>& FinishView() const { return finishView_; }
     const std::shared_ptr<tarvel2d::ClickableLayer>& Hud() const { return hud_; }
-    const std::shared_ptr<tarvel2d::LayerColor>& Veil() const { return veil_; }
+    const std::shared_ptr<lumbrix::RootShade>& Veil() const { return veil_; }
     const std::shared_ptr<CoveredButtons>& Covered() const { return coveredButtons_; }
     const std::shared_ptr<WindManager>& Wind() const { return wind_; }
     const std::shared_ptr<ParticleSystem>& FlySystem() const { return flySystem_; }
@@ -313,7 +313,7 @@ private:
     // The providers of the touches the level took, which the level owns.
     std::vector<std::shared_ptr<TouchPositionProvider>> touchProviders_;
     std::shared_ptr<lumbrix::Button> restartButton_;
-    std::shared_ptr<tarvel2d::LayerColor> veil_;
+    std::shared_ptr<lumbrix::RootShade> veil_;
     LightColor baseLight_;
     std::unordered_map<std::string, std::weak_ptr<BodyClip>> teleports_;
     std::shared_ptr<tarvel2d::Scheduler> scheduler_;

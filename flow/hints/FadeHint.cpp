@@ -37,6 +37,7 @@ void FadeHint::Show() {
     hiding_ = false;
     tarvel2d::Node& clip = *Clip();
     clip.SetVisible(true);
+    KeepTextsClear();
     clip.GetTweener().Clean();
     tarvel2d::TweeningExtensions::FadeTo(clip, FadeInTime(), 1.0f);
     const std::string line = std::string("Hint shown: ") + KindName() + " " + Id();

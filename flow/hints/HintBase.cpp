@@ -8,9 +8,12 @@
 #include "engine/util/Color.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "flow/hints/ScreenBox.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
+#include "flow/widgets/Button.h"
 #include "level/LumbrixGame.h"
+#include "level/hero/HeroBodyClip.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/PhysicsUtil.h"
 
@@ -88,7 +91,62 @@ void HintBase::AddText(const Hashtable& table) {
     label->SetPosition(position);
     if (Clip())
         Clip()->AddChild(label, 0);
+    homes_.push_back(position);
     labels_.push_back(std::move(label));
+}
+
+void HintBase::KeepTextsClear() {
+    if (!Clip() || Clip()->Root() == nullptr)
+        return;
+    std::vector<ScreenBox> obstacles;
+    for (const std::shared_ptr<Button>& button : {Game().PauseButton(), Game().RestartButton()})
+        if (button && button->Visible())
+            obstacles.push_back(ScreenBox::Of(*button));
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero(); hero && hero->Clip())
+        obstacles.push_back(ScreenBox::Of(*hero->Clip()));
+    const ScreenBox screen = ScreenBox::Screen(*Clip());
+    // Pixels between a moved text and what it moved away from.
+    constexpr float Margin = 8.0f;
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        LumbrixLabel& label = *labels_[i];
+        const tarvel2d::Vector2 home = homes_[i];
+        // Where the text would be, and what it would cover, at a place.
+        auto boxAt = [&](tarvel2d::Vector2 at) {
+            label.SetPosition(at);
+            return ScreenBox::Of(label);
+        };
+        auto blocked = [&](const ScreenBox& box) {
+            return std::any_of(obstacles.begin(), obstacles.end(),
+                               [&](const ScreenBox& obstacle) { return box.Intersects(obstacle); });
+        };
+        const ScreenBox homeBox = boxAt(home);
+        if (!blocked(homeBox) || homeBox.Empty())
+            continue;
+        // Beside what it covers, left or right, then on the other side of the picture.
+        const float width = label.Size().X * label.ScaleX();
+        const float pixels = width > 0.0f ? (homeBox.Right - homeBox.Left) / width : 1.0f;
+        std::vector<tarvel2d::Vector2> places;
+        for (const tarvel2d::Vector2 base : {home, tarvel2d::Vector2{home.X, -home.Y}}) {
+            const ScreenBox box = boxAt(base);
+            if (base.Y != home.Y)
+                places.push_back(base);
+            for (const ScreenBox& obstacle : obstacles) {
+                if (!box.Intersects(obstacle))
+                    continue;
+                places.push_back(base + tarvel2d::Vector2{(obstacle.Right - box.Left + Margin) / pixels, 0.0f});
+                places.push_back(base + tarvel2d::Vector2{(obstacle.Left - box.Right - Margin) / pixels, 0.0f});
+            }
+        }
+        tarvel2d::Vector2 chosen = home;
+        for (const tarvel2d::Vector2 place : places) {
+            const ScreenBox box = boxAt(place);
+            if (!blocked(box) && box.Inside(screen)) {
+                chosen = place;
+                break;
+            }
+        }
+        label.SetPosition(chosen);
+    }
 }
 
 std::string HintBase::Id() const {

@@ -41,6 +41,10 @@ public:
 
     bool ShouldRemove() const override { return false; }
 
+    // A text that would lie under the level's buttons or behind the hero, as things stand now, goes
+    // to the other side of its picture when it is clear and on screen there.
+    void KeepTextsClear();
+
     // The class name the factory knows the hint by; it names the hint in log lines.
     virtual const char* KindName() const { return "HintBase"; }
     // The item's "id", or "?" when it has none.
@@ -74,6 +78,8 @@ private:
     std::vector<std::shared_ptr<BodyClip>> FindEachUnder(float reach, ClipTest test) const;
 
     std::vector<std::shared_ptr<LumbrixLabel>> labels_;
+    // Where each label was placed by the level.
+    std::vector<tarvel2d::Vector2> homes_;
     bool registered_ = false;
 };
 

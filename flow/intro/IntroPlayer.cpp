@@ -6,12 +6,18 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenObject.h"
 #include "flow/text/LumbrixLabelUtil.h"
-#include "level/LumbrixConstants.h"
 
 namespace lumbrix {
 
 using tarvel2d::NodeValues;
 using tarvel2d::Vector2;
+
+namespace {
+
+// Dark enough to read on the first level's pale sky and hills.
+constexpr tarvel2d::Color CreditColour{40, 40, 40, 255};
+
+} // namespace
 
 IntroPlayer::IntroPlayer(Vector2 levelSize) {
     centre_ = {0.5f * levelSize.X, 0.7f * levelSize.Y};
@@ -48,11 +54,11 @@ void IntroPlayer::PlayItem() {
 void IntroPlayer::ShowMessageRightMessageIndex(const std::string& titleKey, const std::string& nameKey) {
     std::shared_ptr<LumbrixLabel> title = LumbrixLabelUtil::CreateMultilineLabel(15.0f, titleKey);
     title->SetAnchorX(1.0f);
-    title->SetColor(LumbrixConstants::UiGray);
+    title->SetColor(CreditColour);
     title->SetPosition({-10.0f, 0.0f});
     std::shared_ptr<LumbrixLabel> name = LumbrixLabelUtil::CreateMultilineLabel(15.0f, nameKey);
     name->SetPosition({10.0f, 0.0f});
-    name->SetColor(LumbrixConstants::UiGray);
+    name->SetColor(CreditColour);
     name->SetAnchorX(0.0f);
     auto pair = std::make_shared<Node>();
     pair->SetPosition(centre_);

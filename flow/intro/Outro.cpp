@@ -2,12 +2,13 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
 #include "flow/text/LumbrixLabelUtil.h"
+#include "flow/widgets/RootShade.h"
+#include "level/LumbrixConfig.h"
 #include "level/ScreenConstants.h"
 
 #include <algorithm>
@@ -28,8 +29,7 @@ Outro::Outro(bool roseSaved) {
     game.Touches().AddListener(this, 0);
     listening_ = true;
 
-    background_ =
-        std::make_shared<tarvel2d::LayerColor>(Color(0, 0, 0), game.LoadSpriteData("menu/whitePixel"));
+    background_ = std::make_shared<RootShade>(Color(0, 0, 0), LumbrixConfig::RootSize());
     background_->SetOpacityFloat(0.0f);
     tarvel2d::TweeningExtensions::FadeTo(*background_, 2.0f, 150.0f / 255.0f);
     AddChild(background_, 0);
@@ -59,7 +59,8 @@ Outro::Outro(bool roseSaved) {
     AddCreditsRight("EVERYTHING_ELSE", "TAVO_KREL");
 
     std::shared_ptr<LumbrixLabel> stars = LumbrixLabelUtil::CreateLabel(16.0f, "STARS", true);
-    stars->SetPosition(linePosition_ + Vector2(0.0f, 10.0f));
+    // A line below the last credit, apart from it.
+    stars->SetPosition(linePosition_ + Vector2(0.0f, -20.0f));
     stars->SetColor(Color(255, 255, 255));
     textNode_->AddChild(stars, 0);
 

@@ -8,13 +8,10 @@
 #include <optional>
 #include <string>
 
-namespace tarvel2d {
-class LayerColor;
-} // namespace tarvel2d
-
 namespace lumbrix {
 
 class LumbrixLabel;
+class RootShade;
 
 // The closing screen of the final level: over a darkened level, a title (by whether the rose was
 // saved), the word for credits and the credit lines rise slowly to the top, where they rest and fade
@@ -44,7 +41,7 @@ public:
     bool TouchMove(tarvel2d::Touch& touch) override;
     void TouchEnd(tarvel2d::Touch& touch) override;
 
-    const std::shared_ptr<tarvel2d::LayerColor>& Background() const { return background_; }
+    const std::shared_ptr<RootShade>& Background() const { return background_; }
     const std::shared_ptr<tarvel2d::Node>& TextNode() const { return textNode_; }
     const std::shared_ptr<LumbrixLabel>& Title() const { return title_; }
     tarvel2d::Vector2 TextPosition() const { return textPosition_; }
@@ -67,7 +64,7 @@ private:
     tarvel2d::Vector2 ToOutro(const tarvel2d::Touch& touch);
     void StopListening();
 
-    std::shared_ptr<tarvel2d::LayerColor> background_;
+    std::shared_ptr<RootShade> background_;
     std::shared_ptr<tarvel2d::Node> textNode_;
     std::shared_ptr<LumbrixLabel> title_;
     tarvel2d::Touch* heldTouch_ = nullptr;

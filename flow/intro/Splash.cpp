@@ -214,7 +214,8 @@ void Splash::ShowHeadphones() {
     label->SetColor(LumbrixConstants::UiGray);
     label->SetAlignment(tarvel2d::TextAlign::Center);
     label->SetAnchorX(0.5f);
-    label->SetPosition({-100.0f, -160.0f});
+    // Centred under the picture, wherever its art is anchored.
+    label->SetPosition({(0.5f - headphones->Anchor().X) * headphones->Size().X, -160.0f});
     headphones->AddChild(label, 0);
     notice_->SetOpacityFloat(0.0f);
     AddChild(notice_, 10);

@@ -11,13 +11,23 @@
 #include "flow/menu/Tablo.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
+#include "flow/text/TextContrast.h"
 #include "flow/widgets/Actions.h"
 #include "objects/particles/Explosion.h"
 
+#include <algorithm>
 #include <numbers>
 #include <string>
 
 namespace lumbrix {
+
+namespace {
+
+// The box the sign's marks are laid out in, and the colour of its art before the tint.
+constexpr tarvel2d::Vector2 SignSize{136.0f, 92.0f};
+constexpr tarvel2d::Color SignArtColour{232, 232, 232, 255};
+
+} // namespace
 
 ChapterLocked::ChapterLocked(int chapter, MainMenu* menu) : ChapterItem(chapter, menu) {
     smoke_ = ParticleSystem::Make<Explosion>("common/McSmokeBlack");
@@ -41,6 +51,11 @@ void ChapterLocked::CreateSprites() {
     tablo_->SetRotation(-std::numbers::pi_v<float> / 2.0f);
     tablo_->SetPosition({-74.0f, 28.0f});
     tablo_->SetColor(colour);
+    // The sign's marks are laid out for a sign of SignSize: larger art is drawn at that size, so the
+    // sign stays beside its planet and clear of the logo.
+    const tarvel2d::Vector2 art = tablo_->Size();
+    if (art.X > SignSize.X || art.Y > SignSize.Y)
+        tablo_->SetTextureScale(tablo_->TextureScale() * std::min(SignSize.X / art.X, SignSize.Y / art.Y));
     content_->AddChild(tablo_, 0);
     background_->SetColor(colour);
 
@@ -53,8 +68,10 @@ void ChapterLocked::CreateSprites() {
     label->SetAlignment(tarvel2d::TextAlign::Left);
     label->SetPendingAnchorY(std::nullopt);
     label->SetScale(label->Scale() * 0.8f);
-    const tarvel2d::Color labelColour =
-        Chapter() == 1 ? tarvel2d::Color::Lerp(MainMenu::MenuGrey, colour, 0.7f) : colour;
+    // The sign's colour, as far changed as it takes to read on the tinted sign.
+    const tarvel2d::Color labelColour = TextContrast::Readable(
+        Chapter() == 1 ? tarvel2d::Color::Lerp(MainMenu::MenuGrey, colour, 0.7f) : colour,
+        TextContrast::Tinted(SignArtColour, colour));
     label->SetColor(labelColour);
     label->SetPosition({60.0f, 46.0f});
     tablo_->AddChild(label, 0);

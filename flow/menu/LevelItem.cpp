@@ -5,11 +5,30 @@
 #include "flow/LevelsMenu.h"
 #include "flow/UserData.h"
 
+#include <algorithm>
+
 namespace lumbrix {
 
 namespace {
 
 constexpr tarvel2d::Color LevelItemBlue{26, 70, 99, 255};
+// The distance between the centres of a number's two digits, in digit widths.
+constexpr float DigitPitch = 0.92f;
+
+// Scales the art so that it fits the tile's box, whatever size it was drawn at.
+void FitToTile(tarvel2d::Sprite& sprite) {
+    const tarvel2d::Vector2 art = sprite.Size();
+    if (art.X <= 0.0f || art.Y <= 0.0f)
+        return;
+    const float fit = std::min(LevelItem::TileSize.X / art.X, LevelItem::TileSize.Y / art.Y);
+    sprite.SetTextureScale(sprite.TextureScale() * fit);
+    sprite.MarkBoundsStale();
+}
+
+// The x of a sprite's anchor when its frame is centred on centre.
+float AnchorFromCentre(const tarvel2d::Sprite& sprite, float centre) {
+    return centre + (sprite.Anchor().X - 0.5f) * sprite.Size().X;
+}
 
 tarvel2d::Color ItemDigitColour(int chapter) {
     return chapter == 1 ? tarvel2d::Color::Lerp(tarvel2d::Color::White(), LevelItemBlue, 0.5f)
@@ -24,6 +43,9 @@ LevelItem::LevelItem(int file, bool open, bool locked)
       fileIndex_(file), open_(open) {
     const LevelPosition position = LevelsMenu::GetLevelPosition(file);
     slot_ = position.Level;
+    FitToTile(*this);
+    if (PressedSprite())
+        FitToTile(*PressedSprite());
     SetEnabled(open);
     if (locked)
         SetOpacityFloat(0.5f);
@@ -52,11 +74,14 @@ void LevelItem::CreateLabel(int chapter) {
     if (n <= 9) {
         number_ = CreateDigitChapter(n, chapter, open_);
     } else {
+        // The two digits close together as one number: the frames are a little wider than the
+        // figures drawn in them, so they overlap by a little.
         number_ = std::make_shared<tarvel2d::Node>();
         auto tens = CreateDigitChapter(n / 10 % 10, chapter, open_);
-        tens->SetPosition({-12.0f, 0.0f});
         auto units = CreateDigitChapter(n % 10, chapter, open_);
-        units->SetPosition({12.0f, 0.0f});
+        const float half = DigitPitch * (tens->Size().X + units->Size().X) / 4.0f;
+        tens->SetPosition({AnchorFromCentre(*tens, -half), 0.0f});
+        units->SetPosition({AnchorFromCentre(*units, half), 0.0f});
         number_->AddChild(tens, 0);
         number_->AddChild(units, 0);
     }
@@ -71,10 +96,6 @@ std::shared_ptr<tarvel2d::Sprite> LevelItem::CreateDigitChapter(int digit, int c
     if (!open)
         sprite->SetOpacityFloat((chapter == 1 ? 150.0f : 80.0f) / 255.0f);
     return sprite;
-}
-
-tarvel2d::Rectangle LevelItem::CalculateBounds() {
-    return {-50, -40, 100, 80};
 }
 
 void LevelItem::TouchEnd(tarvel2d::Touch& touch) {

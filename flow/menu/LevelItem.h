@@ -8,6 +8,9 @@ namespace lumbrix {
 // no number), with its number and, when open, its three energy marks.
 class LevelItem : public Button {
 public:
+    // The box a tile's art is fitted into; what is drawn is what takes the touch.
+    static constexpr tarvel2d::Vector2 TileSize{100.0f, 80.0f};
+
     LevelItem(int file, bool open, bool locked);
 
     int FileIndex() const { return fileIndex_; }
@@ -21,10 +24,6 @@ public:
 
     // The digit's sprite in the chapter's number colour.
     static std::shared_ptr<tarvel2d::Sprite> CreateDigitChapter(int digit, int chapter, bool open);
-
-protected:
-    // A fixed 100 x 80 area, whatever the art.
-    tarvel2d::Rectangle CalculateBounds() override;
 
 private:
     void CreateLabel(int chapter);

@@ -4,11 +4,15 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/TextLayout.h"
 #include "flow/LevelsMenu.h"
 #include "flow/UserData.h"
 #include "flow/menu/LevelItem.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
+#include "flow/text/TextContrast.h"
+
+#include <algorithm>
 
 namespace lumbrix {
 
@@ -18,6 +22,9 @@ namespace {
 constexpr float GridScreenWidth = 800.0f / 0.75f;
 constexpr float GridScreenHeight = 480.0f / 0.75f;
 constexpr tarvel2d::Color GridBonusColour{186, 251, 23, 255};
+constexpr tarvel2d::Color GridNoticeText{45, 70, 0, 255};
+// Between the notice's words and the edges of its art.
+constexpr float NoticePadding = 24.0f;
 
 } // namespace
 
@@ -103,8 +110,28 @@ void LevelsMenu::CreateUnlockButton(float spacingY) {
     unlockNotice_->SetColor(GridBonusColour);
     AddChild(unlockNotice_, 0);
     auto label = LumbrixLabelUtil::CreateLabel(20.0f, "COMPLETE_MORE_CHAPTERS", true);
-    label->SetScale(label->Scale() * 0.75f);
+    // Dark on the lime notice, not tinted with it, and small enough to stay on it.
+    label->SetIgnoreParentColor(true);
+    label->SetColor(TextContrast::Readable(GridNoticeText, GridBonusColour));
+    std::vector<tarvel2d::TextLine> lines;
+    const tarvel2d::Vector2 text =
+        tarvel2d::TextLayout::Build(label->Text(), label->Face(), label->EmSize(), label->LineHeight(),
+                                    label->LineSpacing(), tarvel2d::Label::Margin, lines);
+    const tarvel2d::Vector2 room = unlockNotice_->Size() - tarvel2d::Vector2{2.0f, 1.0f} * NoticePadding;
+    float scale = label->Scale() * 0.75f;
+    if (text.X > 0.0f && text.Y > 0.0f)
+        scale = std::min({scale, room.X / text.X, room.Y / text.Y});
+    label->SetScale(scale);
     label->SetPosition({0.0f, 6.0f});
+    // A plate of the notice's colour under the words, so no mark of the art shows through them.
+    auto plate = std::make_shared<tarvel2d::Sprite>(
+        tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/whitePixel"));
+    plate->SetAnchor({0.5f, 0.5f});
+    const tarvel2d::Vector2 pixel = plate->Size();
+    if (pixel.X > 0.0f && pixel.Y > 0.0f)
+        plate->SetScaleVec({text.X * scale / pixel.X, text.Y * scale / pixel.Y});
+    plate->SetPosition(label->Position());
+    unlockNotice_->AddChild(plate, 0);
     unlockNotice_->AddChild(label, 0);
 }
 
@@ -112,6 +139,18 @@ void LevelsMenu::SetPosition(tarvel2d::Vector2 v) {
     ClickableLayer::SetPosition(v);
     if (unlockNotice_)
         unlockNotice_->SetPosition(unlockNoticeBase_ + (v - basePosition_) * 0.7f);
+}
+
+void LevelsMenu::Rebase(tarvel2d::Vector2 v) {
+    basePosition_ = v;
+    SetPosition(v);
+}
+
+float LevelsMenu::Top() const {
+    float top = 0.0f;
+    for (const std::shared_ptr<LevelItem>& item : items_)
+        top = std::max(top, item->Y() + item->Size().Y * item->ScaleY() / 2.0f);
+    return top;
 }
 
 void LevelsMenu::OnLevelClick(LevelItem& item) {

@@ -22,6 +22,7 @@
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "flow/text/Messages.h"
+#include "flow/text/TextContrast.h"
 #include "flow/widgets/Button.h"
 #include "flow/widgets/ToggleButton.h"
 #include "level/LumbrixConfig.h"
@@ -39,6 +40,9 @@ tarvel2d::Logger MenuLog() {
     return tarvel2d::Log::For("Lumbrix.Flow");
 }
 
+// Between the logo and the level grid's top row.
+constexpr float LogoClearance = 8.0f;
+
 // Every level slot of the level table: six chapters of twenty and one of ten.
 constexpr int MenuSlotTotal = 130;
 
@@ -55,7 +59,7 @@ const std::array<tarvel2d::Color, 7>& MainMenu::TextColors() {
 
 const std::array<tarvel2d::Color, 7>& MainMenu::GroundColors() {
     static const std::array<tarvel2d::Color, 7> colours{
-        MenuGrey, MenuBlue, MenuGrey * 0.5f, MenuGrey * 0.5f, MenuGrey, MenuViolet, MenuGreen};
+        MenuGrey, MenuBlue, MenuGrey, MenuGrey * 0.5f, MenuGrey, MenuViolet, MenuGreen};
     return colours;
 }
 
@@ -392,7 +396,7 @@ void MainMenu::ShowLevels() {
     CreateLevelsMenu();
     levelsMenu_->SetScale(levelsMenu_->RestScale() / 2.0f);
     TweeningExtensions::ScaleTo(*levelsMenu_, 0.3f, levelsMenu_->RestScale());
-    levelsMenu_->SetPosition(halfRoot_);
+    levelsMenu_->SetPosition(levelsMenu_->BasePosition());
     levelsMenu_->SetInteractionsEnabled(true);
 }
 
@@ -418,6 +422,12 @@ void MainMenu::CreateLevelsMenu() {
     }));
     levelsMenu_->SetRestScale(levelsMenu_->RestScale() * rootSize_.Y / 650.0f);
     levelsMenu_->SetScale(levelsMenu_->RestScale());
+    // The top row stays clear of the logo: the grid moves down as far as it must.
+    const float logoBottom =
+        logo_->Y() - (1.0f - logo_->Anchor().Y) * logo_->Size().Y * logo_->ScaleY() - LogoClearance;
+    const float gridTop = halfRoot_.Y + levelsMenu_->Top() * levelsMenu_->RestScale();
+    if (gridTop > logoBottom)
+        levelsMenu_->Rebase(halfRoot_ - tarvel2d::Vector2{0.0f, gridTop - logoBottom});
     MenuLog().Info("GridShown", "Grid: chapter {Chapter}", currentChapter_);
 }
 
@@ -513,8 +523,8 @@ void MainMenu::RefreshPosition() {
     const tarvel2d::Vector2 offset = Offset();
     if (levelsShown_) {
         if (!levelChosen_ && levelsMenu_)
-            levelsMenu_->SetPosition({offset.X * 1.05f * parallaxWidth_ * 0.5f + rootSize_.X / 2.0f,
-                                      offset.Y * 0.25f + rootSize_.Y / 2.0f});
+            levelsMenu_->SetPosition(levelsMenu_->BasePosition() +
+                                     tarvel2d::Vector2{offset.X * 1.05f * parallaxWidth_ * 0.5f, offset.Y * 0.25f});
     } else {
         spinner_->SetOffset(offset);
     }
@@ -536,7 +546,9 @@ void MainMenu::RefreshColors() {
     soundToggle_->SetColor(light);
     musicToggle_->SetColor(light);
     backButton_->SetColor(light);
-    scoreLabel_->SetColor(tarvel2d::Color::Lerp(TextColors()[hi], TextColors()[lo], 1.0f - t));
+    // The line lies on the ground: its chapter colour, as far changed as it takes to read there.
+    scoreLabel_->SetColor(TextContrast::Readable(
+        tarvel2d::Color::Lerp(TextColors()[hi], TextColors()[lo], 1.0f - t), ground));
 }
 
 } // namespace lumbrix

@@ -1,7 +1,6 @@
 #include "flow/menu/NamesChanger.h"
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/Sprite.h"
 #include "engine/text/FontRegistry.h"
 #include "flow/menu/MainMenu.h"
 #include "flow/text/LumbrixLabel.h"
@@ -20,7 +19,8 @@ tarvel2d::Color NamesChapterColour(int chapter) {
     case 1:
         return MainMenu::MenuBlue * 1.8f;
     case 3:
-        return tarvel2d::Color(70, 70, 70, 255) * 1.8f;
+        // Dark enough to read on the chapter's pale sky.
+        return tarvel2d::Color(70, 70, 70, 255);
     case 5:
         return MainMenu::MenuViolet;
     case 6:
@@ -67,12 +67,8 @@ void NamesChanger::SetCurrentIndex(float v) {
 }
 
 std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterName(int chapter) {
-    const std::string number = std::to_string(chapter + 1);
-    if (LumbrixLabelUtil::IsUnsupported() && chapter != 5 && chapter != 6) {
-        return std::make_shared<tarvel2d::Sprite>(
-            tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McChapter" + number + "Name"));
-    }
-    return CreateChapterLabel("CHAPTER" + number, NamesChapterColour(chapter));
+    // Every chapter's title is a label of its name, in every language, so the titles share one style.
+    return CreateChapterLabel("CHAPTER" + std::to_string(chapter + 1), NamesChapterColour(chapter));
 }
 
 std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterLabel(const std::string& key,

@@ -7,6 +7,7 @@
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/text/TextLayout.h"
 #include "engine/tween/Cubic.h"
 #include "engine/tween/Elastic.h"
 #include "engine/tween/Sequence.h"
@@ -19,6 +20,7 @@
 #include "flow/text/LumbrixLabelUtil.h"
 #include "flow/text/Messages.h"
 #include "flow/text/ProgressLabel.h"
+#include "flow/text/TextContrast.h"
 #include "flow/text/TextFormat.h"
 #include "flow/widgets/Button.h"
 #include "flow/widgets/FakeHero.h"
@@ -28,6 +30,7 @@
 #include "level/LumbrixConstants.h"
 #include "level/LumbrixGame.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace lumbrix {
@@ -35,6 +38,9 @@ namespace lumbrix {
 using namespace tarvel2d;
 
 namespace {
+
+// The panel art's own colour, which the chapter's background colour tints: what the texts lie on.
+constexpr Color FinishArtColour{42, 74, 122, 255};
 
 Color FinishChapterColor(int chapter) {
     switch (chapter) {
@@ -130,12 +136,19 @@ void FinishView::OnShow() {
         break;
     }
 
-    auto background = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
+    // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read.
+    textColor_ = TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor));
+
+    background_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
+    Sprite* background = background_.get();
     background->SetPosition(centre_);
     background->SetScaleVec({1.2f, 1.2f});
+    // The texts end short of the panel's right edge, read from its art.
+    textRight_ = (1.0f - background->Anchor().X) * background->Size().X * 1.2f - TextMargin;
+    textLeftEdge_ = -background->Anchor().X * background->Size().X * 1.2f + TextMargin;
     background->SetColor(backgroundColor);
     background->SetOpacityFloat(0.0f);
-    AddChild(background, 0);
+    AddChild(background_, 0);
     TweeningExtensions::FadeTo(*background, 0.1f, 1.0f);
 
     buttonsLayer_ = std::make_shared<ClickableLayer>(0);
@@ -202,13 +215,16 @@ void FinishView::OnShow() {
     title_ = LumbrixLabelUtil::CreateLabel(22.0f, "", true);
     title_->SetTextString(Messages::CompleteText(stars_));
     title_->SetPosition({-154.0f, 120.0f});
-    title_->SetColor(itemColor_);
+    // Centred on its point: as wide as it can be without crossing the panel's left edge.
+    FitText(*title_, title_->Text(), 2.0f * (-154.0f - textLeftEdge_), 0.0f);
+    title_->SetColor(textColor_);
     buttonsLayer_->AddChild(title_, 0);
 
     levelNumber_ = LumbrixLabelUtil::CreateLabel(18.0f, "", true);
     levelNumber_->SetTextString(Messages::LevelFormat().Apply({position_.Chapter + 1, position_.Level + 1}));
-    levelNumber_->SetPosition({-30.0f, 46.0f});
-    levelNumber_->SetColor(itemColor_);
+    FitText(*levelNumber_, levelNumber_->Text(), textRight_ - TextLeft, RowPitch);
+    levelNumber_->SetPosition({TextLeft, LevelRow});
+    levelNumber_->SetColor(textColor_);
     levelNumber_->SetAnchor({0.0f, 0.5f});
     levelNumber_->SetOpacityFloat(0.0f);
     buttonsLayer_->AddChild(levelNumber_, 0);
@@ -236,16 +252,19 @@ void FinishView::OnShow() {
 
     After(0.8f, [this] { ShowHero(); });
     After(0.9f, [this] {
-        starsBonus_ = CountUp(Messages::EnergyBonusText(), stars_ * 1000, 15.0f, {-30.0f, 16.0f});
+        starsBonus_ = CountUp(Messages::EnergyBonusText(), stars_ * 1000, 15.0f, {TextLeft, LevelRow - RowPitch});
     });
     After(1.3f, [this] {
         timeBonus_ =
-            CountUp(Messages::TimeBonusText(), UserData::GetTimeBonus(seconds_), 15.0f, {-30.0f, -12.0f});
+            CountUp(Messages::TimeBonusText(), UserData::GetTimeBonus(seconds_), 15.0f,
+                    {TextLeft, LevelRow - 2.0f * RowPitch});
         if (stars_sprites_.size() > 1)
             LookAt(stars_sprites_[1]);
     });
     After(1.7f, [this] { ShowLine(); });
-    After(1.9f, [this] { total_ = CountUp(Messages::TotalText(), score_, 18.0f, {-30.0f, -50.0f}); });
+    After(1.9f, [this] {
+        total_ = CountUp(Messages::TotalText(), score_, 18.0f, {TextLeft, LevelRow - 3.0f * RowPitch - LineGap});
+    });
     After(2.0f, [this] { LookAt(total_); });
     const bool happy = improved_ || stars_ == 3;
     if (improved_) {
@@ -311,8 +330,9 @@ std::shared_ptr<ProgressLabel> FinishView::CountUp(const std::string& format, in
     label->SetTarget(target);
     label->SetTextString(TextFormat(format).Apply({0}));
     LumbrixLabelUtil::ProcessLabel(*label, true);
+    FitText(*label, TextFormat(format).Apply({target}), textRight_ - TextLeft, RowPitch);
     label->SetAnchor({0.0f, 0.5f});
-    label->SetColor(itemColor_);
+    label->SetColor(textColor_);
     label->SetPosition(at);
     label->SetOpacityFloat(0.0f);
     buttonsLayer_->AddChild(label, 0);
@@ -320,10 +340,25 @@ std::shared_ptr<ProgressLabel> FinishView::CountUp(const std::string& format, in
     return label;
 }
 
+void FinishView::FitText(LumbrixLabel& label, const std::string& text, float width, float row) const {
+    std::vector<TextLine> lines;
+    const Vector2 size = TextLayout::Build(text, label.Face(), label.EmSize(), label.LineHeight(),
+                                           label.LineSpacing(), Label::Margin, lines);
+    const float scale = label.ScaleX();
+    if (size.X <= 0.0f || size.Y <= 0.0f || width <= 0.0f)
+        return;
+    // Within the panel, and no taller than its row, so the lines neither spill nor touch.
+    float fit = std::min(1.0f, width / (size.X * scale));
+    if (row > 0.0f)
+        fit = std::min(fit, row * 0.95f / (size.Y * scale));
+    label.SetScale(scale * fit);
+}
+
 void FinishView::ShowLine() {
     auto line = std::make_shared<MovieClip>(Tarvel2DGame::Instance()->LoadMovieClipData("menu/McTotalLine"));
-    line->SetColor(itemColor_);
-    line->SetPosition({-30.0f, -26.0f});
+    line->SetColor(textColor_);
+    // Under the count-up lines, starting where they start.
+    line->SetPosition({TextLeft + line->Anchor().X * line->Size().X, LevelRow - 2.5f * RowPitch - LineGap / 2.0f});
     line->SetSpeed(2.0f);
     line->SetRepeat(false);
     buttonsLayer_->AddChild(line, 0);

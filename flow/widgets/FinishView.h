@@ -34,6 +34,13 @@ public:
     static constexpr tarvel2d::Vector2 StarsCentre{100.0f, 120.0f};
     static constexpr tarvel2d::Vector2 PortalOffset{0.0f, 0.0f};
     static constexpr tarvel2d::Vector2 HeroOffset{-180.0f, -70.0f};
+    // The result texts: their left edge, the level number's row and the distance between rows (the
+    // total has the line between it and the bonuses).
+    static constexpr float TextLeft = -30.0f;
+    static constexpr float LevelRow = 52.0f;
+    static constexpr float RowPitch = 26.0f;
+    static constexpr float LineGap = 6.0f;
+    static constexpr float TextMargin = 24.0f;
 
     // The level owns the view and outlives it.
     explicit FinishView(LumbrixGame& game);
@@ -59,8 +66,13 @@ public:
     const std::shared_ptr<ProgressLabel>& TimeBonusLabel() const { return timeBonus_; }
     const std::shared_ptr<ProgressLabel>& TotalLabel() const { return total_; }
     const std::shared_ptr<LumbrixLabel>& TitleLabel() const { return title_; }
+    const std::shared_ptr<LumbrixLabel>& LevelNumberLabel() const { return levelNumber_; }
+    // The panel the results lie on; none before the reveal.
+    const std::shared_ptr<tarvel2d::Sprite>& Panel() const { return background_; }
     const std::shared_ptr<tarvel2d::ClickableLayer>& ButtonsLayer() const { return buttonsLayer_; }
     tarvel2d::Color ItemColor() const { return itemColor_; }
+    // The texts' colour: the item colour made readable on the panel.
+    tarvel2d::Color TextColor() const { return textColor_; }
 
 private:
     void OnShow();
@@ -71,6 +83,9 @@ private:
     void ShowLevel();
     void ShowPortal();
     void ShowHero();
+    // Shrinks the label, when it must, so that the text is at most width wide and, with a row above
+    // 0, no taller than the row.
+    void FitText(LumbrixLabel& label, const std::string& text, float width, float row) const;
     std::shared_ptr<ProgressLabel> CountUp(const std::string& format, int32_t target, float fontSize,
                                            tarvel2d::Vector2 at);
     void ShowLine();
@@ -87,6 +102,10 @@ private:
     tarvel2d::EventSender<> skipEvent_;
     tarvel2d::Vector2 centre_;
     tarvel2d::Color itemColor_;
+    tarvel2d::Color textColor_;
+    std::shared_ptr<tarvel2d::Sprite> background_;
+    float textRight_ = 250.0f;
+    float textLeftEdge_ = -250.0f;
     std::shared_ptr<FakeHero> hero_;
     std::shared_ptr<tarvel2d::Sprite> highlight_;
     std::shared_ptr<MenuPortal> portal_;

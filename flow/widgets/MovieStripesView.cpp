@@ -1,12 +1,12 @@
 #include "flow/widgets/MovieStripesView.h"
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/Cubic.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
+#include "flow/widgets/RootShade.h"
 #include "level/LumbrixConfig.h"
 #include "level/LumbrixConstants.h"
 
@@ -28,8 +28,7 @@ MovieStripesView::MovieStripesView(bool tinted, bool withFade) : tinted_(tinted)
     topStripe_ = stripe();
     bottomStripe_ = stripe();
     if (withFade) {
-        fadeLayer_ = std::make_shared<LayerColor>(tinted ? LumbrixConstants::DarkBlue : Color(255, 255, 255),
-                                                  game.LoadSpriteData("menu/whitePixel"));
+        fadeLayer_ = std::make_shared<RootShade>(tinted ? LumbrixConstants::DarkBlue : Color(255, 255, 255), root);
         fadeLayer_->SetOpacityFloat(0.0f);
         AddChild(fadeLayer_, 0);
     }

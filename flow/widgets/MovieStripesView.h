@@ -6,11 +6,12 @@
 #include <memory>
 
 namespace tarvel2d {
-class LayerColor;
 class Sprite;
 } // namespace tarvel2d
 
 namespace lumbrix {
+
+class RootShade;
 
 // Black letterbox stripes that slide in from the top and bottom edges over a light (or, tinted,
 // dark blue) veil.
@@ -25,7 +26,7 @@ public:
     bool Tinted() const { return tinted_; }
     const std::shared_ptr<tarvel2d::Sprite>& TopStripe() const { return topStripe_; }
     const std::shared_ptr<tarvel2d::Sprite>& BottomStripe() const { return bottomStripe_; }
-    const std::shared_ptr<tarvel2d::LayerColor>& FadeLayer() const { return fadeLayer_; }
+    const std::shared_ptr<RootShade>& FadeLayer() const { return fadeLayer_; }
 
 protected:
     tarvel2d::EventSender<> restartEvent_;
@@ -34,7 +35,7 @@ protected:
 private:
     std::shared_ptr<tarvel2d::Sprite> topStripe_;
     std::shared_ptr<tarvel2d::Sprite> bottomStripe_;
-    std::shared_ptr<tarvel2d::LayerColor> fadeLayer_;
+    std::shared_ptr<RootShade> fadeLayer_;
     float showTime_ = 0.8f;
     bool tinted_;
 };

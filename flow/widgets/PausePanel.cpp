@@ -3,7 +3,6 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/TouchArguments.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
@@ -17,8 +16,10 @@
 #include "flow/UserData.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "flow/text/Messages.h"
+#include "flow/text/TextContrast.h"
 #include "flow/text/TextFormat.h"
 #include "flow/widgets/Button.h"
+#include "flow/widgets/RootShade.h"
 #include "flow/widgets/ToggleButton.h"
 #include "level/LevelNumbers.h"
 #include "level/LumbrixConfig.h"
@@ -38,6 +39,9 @@ std::shared_ptr<ToggleButton> MakePanelToggle(const std::string& icon) {
     toggle->CreateToggle("menu/McDisabledIcon");
     return toggle;
 }
+
+// The panel art's own colour, which the chapter colour tints: what the labels lie on.
+constexpr Color PauseArtColour{42, 58, 90, 255};
 
 std::shared_ptr<LumbrixLabel> MakePanelLabel() {
     return LumbrixLabelUtil::CreateLabel(15.0f, "", true);
@@ -62,11 +66,11 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
     Tarvel2DGame& engine = *Tarvel2DGame::Instance();
     rootSize_ = LumbrixConfig::RootSize();
     color_ = ColorOf(game.ChapterIndex());
-    SetPosition({rootSize_.X + 300.0f, 0.0f});
-
-    shade_ = std::make_shared<LayerColor>(Color(0, 0, 0), engine.LoadSpriteData("menu/whitePixel"));
+    // The shade darkens the whole level while the panel slides: it stays put on the screen.
+    shade_ = std::make_shared<RootShade>(Color(0, 0, 0), rootSize_);
     shade_->SetOpacityFloat(0.0f);
     AddChild(shade_, 0);
+    SetPosition({rootSize_.X + 300.0f, 0.0f});
 
     auto background = std::make_shared<Sprite>(engine.LoadSpriteData("menu/McRightPanelBackground"));
     const Vector2 size = background->Size();
@@ -138,7 +142,7 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
     levelLabel_ = MakePanelLabel();
     levelLabel_->SetPosition({-160.0f, 70.0f});
     for (const auto& label : {scoreLabel_, levelLabel_}) {
-        label->SetColor(color_ * 0.5f);
+        label->SetColor(TextContrast::Readable(color_ * 0.5f, TextContrast::Tinted(PauseArtColour, color_)));
         label->SetOpacityFloat(0.0f);
         label->SetVisible(false);
         AddChild(label, 0);
@@ -151,6 +155,12 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
 
 PausePanel::~PausePanel() {
     alive_.reset();
+}
+
+void PausePanel::SetPosition(Vector2 v) {
+    Node::SetPosition(v);
+    if (shade_)
+        shade_->Follow(v);
 }
 
 void PausePanel::RefreshSoundButtons() {

@@ -10,7 +10,6 @@
 
 namespace tarvel2d {
 class ClickableLayer;
-class LayerColor;
 } // namespace tarvel2d
 
 namespace lumbrix {
@@ -18,6 +17,7 @@ namespace lumbrix {
 class Button;
 class LumbrixGame;
 class LumbrixLabel;
+class RootShade;
 class ToggleButton;
 
 // The panel that slides in from the right edge while a level is paused: a shade over the level,
@@ -36,6 +36,9 @@ public:
     // The toggles follow the saved sound and music switches.
     void RefreshSoundButtons();
 
+    // The shade keeps covering the level wherever the panel is.
+    void SetPosition(tarvel2d::Vector2 v) override;
+
     bool Shown() const { return shown_; }
     // play, menu, then skip when offered.
     const std::vector<std::shared_ptr<Button>>& Buttons() const { return buttons_; }
@@ -46,7 +49,7 @@ public:
     const std::shared_ptr<ToggleButton>& MusicToggle() const { return musicToggle_; }
     const std::shared_ptr<LumbrixLabel>& LevelLabel() const { return levelLabel_; }
     const std::shared_ptr<LumbrixLabel>& ScoreLabel() const { return scoreLabel_; }
-    const std::shared_ptr<tarvel2d::LayerColor>& Shade() const { return shade_; }
+    const std::shared_ptr<RootShade>& Shade() const { return shade_; }
     tarvel2d::Color PanelColor() const { return color_; }
     static tarvel2d::Color ColorOf(int32_t chapter);
 
@@ -64,7 +67,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     tarvel2d::Vector2 rootSize_;
     tarvel2d::Color color_;
-    std::shared_ptr<tarvel2d::LayerColor> shade_;
+    std::shared_ptr<RootShade> shade_;
     std::shared_ptr<tarvel2d::ClickableLayer> buttonsLayer_;
     std::vector<std::shared_ptr<Button>> buttons_;
     std::shared_ptr<Button> play_;

@@ -28,6 +28,9 @@ void Trajectory::Init() {
     SetOpacityFloat(0.0f);
     fadeIn_.emplace(*this, 0.5f, 1.0f);
     fadeOut_.emplace(*this, 1.0f, 1.0f);
+    // A show during a fade-out must end that fade, or its end would hide the dots later.
+    fadeIn_->SetStopPrevious(true);
+    fadeOut_->SetStopPrevious(true);
     const ParticleList& dots = LiveParticles();
     for (std::size_t i = 0; i < dots.size(); ++i)
         dots[i]->SetOpacityFloat(DotOpacity(static_cast<int>(i)));

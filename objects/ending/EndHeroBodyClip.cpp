@@ -106,7 +106,11 @@ void EndHeroBodyClip::FinishReached() {
     Actions::ShakeWithDurationPositionOffsetCountScaleDiff(*View(), 8.0f, View()->Position(), 4.0f, 50, 0.1f);
     After(8.0f, &EndHeroBodyClip::AfterShake);
     CreateLights();
-    game.ZoomToScaleTime(Clip()->Position(), 1.6f, 10.0f);
+    // The camera closes in on the hero and the rose together, so the rose stays in view.
+    tarvel2d::Vector2 focus = Clip()->Position();
+    if (std::shared_ptr<EndRoseBodyClip> rose = Rose(); rose && rose->Clip())
+        focus = (focus + rose->Clip()->Position()) / 2.0f;
+    game.ZoomToScaleTime(focus, 1.6f, 10.0f);
     game.SetHintsAllowed(false);
     Eye()->SetRandomAnimationsEnabled(false);
     AddStripesView();

@@ -3,7 +3,11 @@
 #include "tests/flow/hints/HintFixture.h"
 
 #include "content/levels/LevelFileError.h"
+#include "flow/hints/ScreenBox.h"
 #include "flow/text/LumbrixLabel.h"
+#include "flow/widgets/Button.h"
+#include "level/LumbrixGame.h"
+#include "level/hero/HeroBodyClip.h"
 
 #include <cmath>
 
@@ -158,6 +162,37 @@ TEST_F(HintBaseTest, ARestartWhileShownFadesOutQuicklyAndShowsAgainTwoSecondsLat
     EXPECT_NEAR(Opacity(*hint), 0.5f, 0.05f) << "with its 2 s fade-in";
     const int32_t hidden = Until("Hint hidden");
     EXPECT_NEAR(static_cast<float>(hidden - shown), 300.0f, 3.0f) << "the earlier auto-hide was cancelled";
+}
+
+TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
+    struct Case {
+        const char* What;
+        float X;
+        float Y;
+    };
+    // On the hero; under the top right buttons (the level is 1066 x 640 pixels, y up); in the open.
+    for (const Case c : {Case{"hero", 300.0f, 130.0f}, Case{"buttons", 930.0f, 590.0f}, Case{"open", 533.0f, 330.0f}}) {
+        SCOPED_TRACE(c.What);
+        HintText text;
+        text.X = 0.0f;
+        text.Y = 0.0f;
+        Open(HintLevel().Hero(300, 130).Hint("FadeHint", "h", c.X, c.Y, {text}));
+        std::shared_ptr<FadeHint> hint = Object<FadeHint>("h");
+        ASSERT_NE(hint, nullptr);
+        Frames(1);
+        if (hint->Clip()->Root() == nullptr)
+            GTEST_SKIP() << "the harness draws no screen";
+        ASSERT_GT(Until("Hint shown: FadeHint h"), 0);
+        const LumbrixLabel& label = *hint->Labels()[0];
+        const ScreenBox box = ScreenBox::Of(const_cast<LumbrixLabel&>(label));
+        LumbrixGame& game = harness_->Level();
+        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.Hero()->Clip())));
+        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.PauseButton())));
+        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.RestartButton())));
+        EXPECT_TRUE(box.Inside(ScreenBox::Screen(label)));
+        if (std::string(c.What) == "open")
+            EXPECT_EQ(label.Position(), Vector2(0.0f, 0.0f)) << "a text in the open stays where it was placed";
+    }
 }
 
 TEST_F(HintBaseTest, AMissingTextTableOrKeyFailsTheLoadNamingTheKeyAndTheFile) {

@@ -67,18 +67,56 @@ TEST_F(GridTest, NumbersAreOneOrTwoDigitSprites) {
 
     const std::shared_ptr<tarvel2d::Node>& two = grid->Items()[9]->Number();
     ASSERT_EQ(dynamic_cast<tarvel2d::Sprite*>(two.get()), nullptr);
-    std::vector<std::pair<float, std::shared_ptr<const tarvel2d::ISpriteData>>> digits;
+    std::vector<tarvel2d::Sprite*> digits;
     for (const auto& child : two->Children()) {
         auto* digit = dynamic_cast<tarvel2d::Sprite*>(child.get());
         ASSERT_NE(digit, nullptr);
-        digits.emplace_back(digit->X(), digit->SpriteData());
+        digits.push_back(digit);
     }
-    std::sort(digits.begin(), digits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(digits.begin(), digits.end(), [](auto* a, auto* b) { return a->X() < b->X(); });
     ASSERT_EQ(digits.size(), 2u);
-    EXPECT_EQ(digits[0].first, -12.0f);
-    EXPECT_EQ(digits[0].second, tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevels1"));
-    EXPECT_EQ(digits[1].first, 12.0f);
-    EXPECT_EQ(digits[1].second, tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevels0"));
+    EXPECT_EQ(digits[0]->SpriteData(), tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevels1"));
+    EXPECT_EQ(digits[1]->SpriteData(), tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevels0"));
+    // "10" reads as one number: the frames lie side by side, overlapping by a little, centred where
+    // a single digit sits.
+    auto centre = [](const tarvel2d::Sprite& d) { return d.X() + (0.5f - d.Anchor().X) * d.Size().X; };
+    const float pitch = centre(*digits[1]) - centre(*digits[0]);
+    EXPECT_GE(pitch, 0.85f * digits[0]->Size().X);
+    EXPECT_LE(pitch, digits[0]->Size().X);
+    EXPECT_NEAR(centre(*digits[0]) + centre(*digits[1]), 0.0f, 0.01f);
+    EXPECT_EQ(two->Position(), (tarvel2d::Vector2{-11.0f, 0.0f}));
+}
+
+TEST_F(GridTest, TilesFitTheirSlotsAndTakeTheTouchesTheyShow) {
+    for (const int chapter : {0, 1, 5, 6}) {
+        SCOPED_TRACE(chapter);
+        std::shared_ptr<LevelsMenu> grid = Grid(chapter);
+        struct Box {
+            float Left, Bottom, Right, Top;
+        };
+        std::vector<Box> drawn;
+        for (const auto& item : grid->Items()) {
+            const tarvel2d::Vector2 size = item->Size();
+            EXPECT_LE(size.X, LevelItem::TileSize.X + 0.01f);
+            EXPECT_LE(size.Y, LevelItem::TileSize.Y + 0.01f);
+            // The touch bounds are the drawn frame.
+            const tarvel2d::Rectangle bounds = item->Bounds();
+            EXPECT_NEAR(static_cast<float>(bounds.Width), size.X, 1.0f);
+            EXPECT_NEAR(static_cast<float>(bounds.Height), size.Y, 1.0f);
+            if (item->PressedSprite()) {
+                EXPECT_LE(item->PressedSprite()->Size().X, LevelItem::TileSize.X + 0.01f);
+                EXPECT_LE(item->PressedSprite()->Size().Y, LevelItem::TileSize.Y + 0.01f);
+            }
+            const float scale = item->Scale();
+            drawn.push_back({item->X() - size.X * scale / 2.0f, item->Y() - size.Y * scale / 2.0f,
+                             item->X() + size.X * scale / 2.0f, item->Y() + size.Y * scale / 2.0f});
+        }
+        for (std::size_t a = 0; a < drawn.size(); ++a)
+            for (std::size_t b = a + 1; b < drawn.size(); ++b)
+                EXPECT_FALSE(drawn[a].Left < drawn[b].Right && drawn[b].Left < drawn[a].Right &&
+                             drawn[a].Bottom < drawn[b].Top && drawn[b].Bottom < drawn[a].Top)
+                    << a << " and " << b;
+    }
 }
 
 TEST_F(GridTest, OpenLevelsShowTheirRecordsStarsAndClosedOnesTakeNoTouch) {

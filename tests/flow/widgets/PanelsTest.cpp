@@ -4,6 +4,7 @@
 #include "engine/sound/SoundManager.h"
 #include "flow/LevelsMenu.h"
 #include "flow/UserData.h"
+#include "flow/hints/ScreenBox.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/Messages.h"
 #include "flow/text/ProgressLabel.h"
@@ -12,6 +13,7 @@
 #include "flow/widgets/FakeHeroEye.h"
 #include "flow/widgets/FinishView.h"
 #include "flow/widgets/PausePanel.h"
+#include "flow/widgets/RootShade.h"
 #include "flow/widgets/ToggleButton.h"
 #include "level/LumbrixConfig.h"
 
@@ -115,6 +117,31 @@ TEST_F(PausePanelTest, ButtonsAreRevealedOneAfterAnotherAndHidingResumesTheLevel
     EXPECT_FALSE(panel->PlayButton()->Visible());
 }
 
+TEST_F(PausePanelTest, TheShadeAndTheRestartVeilCoverTheWholeScreenWhereverThePanelIs) {
+    std::shared_ptr<PausePanel> panel = MakePanel(0);
+    Level().SetPaused(true);
+    const ScreenBox screen = ScreenBox::Screen(*panel);
+    ASSERT_FALSE(screen.Empty());
+    auto covers = [&](Node& node) {
+        const ScreenBox box = ScreenBox::Of(node);
+        return box.Left <= screen.Left && box.Bottom <= screen.Bottom && box.Right >= screen.Right &&
+               box.Top >= screen.Top;
+    };
+    EXPECT_TRUE(covers(*panel->Shade()));
+    panel->Show();
+    // Hidden off the right edge, sliding in, at rest, sliding out.
+    for (const float seconds : {0.1f, 0.2f, 0.6f}) {
+        Seconds(seconds);
+        SCOPED_TRACE(panel->Position().X);
+        EXPECT_TRUE(covers(*panel->Shade()));
+    }
+    panel->Hide();
+    Seconds(0.25f);
+    EXPECT_TRUE(covers(*panel->Shade()));
+    ASSERT_NE(Level().Veil(), nullptr);
+    EXPECT_TRUE(covers(*Level().Veil()));
+}
+
 TEST_F(PausePanelTest, TheSoundToggleShowsTheSavedSwitchAndSavesItsClick) {
     UserData::Instance().SetSoundDisabled(true);
     std::shared_ptr<PausePanel> panel = MakePanel(0);
@@ -143,6 +170,33 @@ protected:
     }
     static const std::string& Eye(const FinishView& view) { return view.Hero()->Eye()->LastPlayed(); }
 };
+
+TEST_F(FinishViewTest, TheResultTextsLieOnThePanelInRowsThatDoNotTouchAndReadOnIt) {
+    for (const int32_t chapter : {0, 1, 5, 6}) {
+        SCOPED_TRACE(chapter);
+        std::shared_ptr<FinishView> view = Show(3, false, LevelPosition(19, chapter), 0.0f);
+        Seconds(3.5f);
+        ASSERT_NE(view->Panel(), nullptr);
+        const ScreenBox panel = ScreenBox::Of(*view->Panel());
+        std::vector<ScreenBox> rows;
+        // The result lines (the title has its fixed place beside the stars).
+        for (const auto& label : {view->LevelNumberLabel(),
+                                  std::shared_ptr<LumbrixLabel>(view->StarsBonusLabel()),
+                                  std::shared_ptr<LumbrixLabel>(view->TimeBonusLabel()),
+                                  std::shared_ptr<LumbrixLabel>(view->TotalLabel())}) {
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(label->Text());
+            const ScreenBox box = ScreenBox::Of(*label);
+            EXPECT_TRUE(box.Inside(panel));
+            rows.push_back(box);
+        }
+        // The level number and the three count-up lines, one under another.
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            EXPECT_FALSE(rows[i].Intersects(rows[i + 1])) << i;
+        EXPECT_NE(view->TextColor().A(), 0);
+        view->RemoveFromParent();
+    }
+}
 
 TEST_F(FinishViewTest, TheHeroBlinksOrSmilesAtTheEndOfTheChain) {
     struct Case {

@@ -163,6 +163,29 @@ TEST_F(TrampolineTest,
     EXPECT_NEAR(Trampoline("t2")->LaunchScale(), 1.5f, 1e-3f);
 }
 
+TEST_F(TrampolineTest, APreviewShownAgainWhileItFadesOutStaysShown) {
+    Open(Band());
+    auto trampoline = Trampoline();
+    Frames(30);
+    const std::shared_ptr<lumbrix::Trajectory>& preview = trampoline->Trajectory();
+    ASSERT_NE(preview, nullptr);
+    // Pulled, eased off below the threshold, pulled again within the second the fade-out takes.
+    for (const int gap : {1, 20, 50}) {
+        SCOPED_TRACE(gap);
+        preview->Show();
+        Frames(40);
+        preview->Hide();
+        Frames(gap);
+        preview->Show();
+        Frames(90);
+        EXPECT_TRUE(preview->Visible());
+        EXPECT_NEAR(preview->OpacityFloat(), 1.0f, 1e-3f);
+        preview->Hide();
+        Frames(90);
+        EXPECT_FALSE(preview->Visible());
+    }
+}
+
 TEST_F(TrampolineTest, ABodyLandingWithinThreeTenthsOfASecondOfALaunchIsFlungTheSameWay) {
     Open(Band().Box({25.0f, 2.5f}, 0.5f, 0.5f, {{"id", "box"}, {"dynamic", "true"}}));
     auto trampoline = Trampoline();
