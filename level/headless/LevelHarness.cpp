@@ -137,14 +137,20 @@ Tarvel2DGame& LevelHarness::Game() const {
 }
 
 void LevelHarness::Load() {
+    std::shared_ptr<lumbrix::Level> level;
     try {
         std::ifstream stream(options_.File, std::ios::binary);
         if (!stream)
             throw FileNotFoundException("Could not find file '" + options_.File + "'.", options_.File);
-        file_ = LevelXmlReader::Read(stream);
+        level = LevelXmlReader::Read(stream);
     } catch (...) {
         LevelFileError::RethrowIn(options_.File);
     }
+    Load(std::move(level));
+}
+
+void LevelHarness::Load(std::shared_ptr<lumbrix::Level> level) {
+    file_ = std::move(level);
     Build();
 }
 

@@ -62,6 +62,8 @@ public:
 
     // Reads the file and builds it in a new running level. Errors name the file (LevelFileError).
     void Load();
+    // Builds a level already read, as the options' file.
+    void Load(std::shared_ptr<lumbrix::Level> level);
     // One frame: before runs first (what the frame is to do, logged as this frame), then the input
     // set for the frame, one update, and the frame's events.
     void Step(const std::function<void()>& before = {});
