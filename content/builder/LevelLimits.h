@@ -9,7 +9,7 @@ namespace lumbrix {
 // numbers multiply: a far point makes a long ground of many pieces, far rope ends a rope of many
 // parts. Past these bounds the item is refused before it is built, so a bad level fails its load at
 // once instead of freezing the game for minutes. Each bound is many times what the largest level of
-// the pack makes and still builds in a fraction of a second.
+// the pack makes.
 class LevelLimits {
 public:
     // Pieces of one plasticine ground (each a body with its clip, grass and flies). A ground around
@@ -24,7 +24,7 @@ public:
     // pixels of liana; the pack's longest has 16.
     static constexpr int64_t LianaSamples = 10000;
     // Bodies of the whole level, whatever made them: many grounds or ropes each within its bound
-    // stop here. The pack's fullest level has BODIES.
+    // stop here. The pack's fullest level has 317.
     static constexpr int64_t Bodies = 10000;
 
     // Refuses count things past limit: an InvalidDataException "<lead> <count> <things>, more than

@@ -121,8 +121,20 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     return size - length + changed;
 }
 
+// One harness for the run: its game keeps the content it loaded, as the game does from level to
+// level, so an input costs its build and steps only. It lives until the process ends.
+LevelHarness& Harness() {
+    static LevelHarness* const harness = [] {
+        LevelHarness::Options options;
+        options.File = FileName(0);
+        options.BaseFolder = ContentFolder();
+        return new LevelHarness(options);
+    }();
+    return *harness;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ContentFolder();
+    Harness();
     std::atexit(PrintCounts);
     return 0;
 }
@@ -141,16 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    LevelHarness::Options options;
-    options.File = FileName(size);
-    options.BaseFolder = ContentFolder();
-    LevelHarness harness(options);
+    LevelHarness& harness = Harness();
     const bool refused =
         fuzz::Refused<KeyNotFoundException, InvalidOperationException, InvalidCastException,
                       InvalidDataException, FormatException, OverflowException, IndexOutOfRangeException>(
             [&] {
                 try {
-                    harness.Load(level);
+                    harness.Load(level, FileName(size));
                 } catch (const std::exception& error) {
                     fuzz::Check(LevelFileError::FileOf(error) != nullptr,
                                 std::string("a build error does not name its file: ") + error.what());

@@ -132,6 +132,15 @@ TEST_F(BadLevelFilesTest, NumbersThatWouldMakeTooMuchAreRefusedNamingTheFileTheI
     }
 }
 
+TEST_F(BadLevelFilesTest, AValueOfTheWrongKindNamesTheFileToo) {
+    const Outcome outcome = Load({{"", "<points __type__=\"NSMutableDictionary\"/><config "
+                                       "__type__=\"NSMutableDictionary\" type=\"plasticine\" id=\"odd\" "
+                                       "clipType=\"PlasticineBodyClip\"/>"}});
+    EXPECT_NE(outcome.Error.find("level1001iPhone.xml: Item `odd` (plasticine): Hashtable key `points`"),
+              std::string::npos)
+        << outcome.Error;
+}
+
 TEST_F(BadLevelFilesTest, GroundsOfTwoPointsLoadWhateverTheirLength) {
     // Odd piece counts a span once made two samples meet at the loop's far end.
     for (const float x : {11.0f, 19.6f, 10.5f, 12.2f, 40.0f}) {
