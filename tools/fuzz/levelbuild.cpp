@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -86,7 +87,9 @@ std::vector<std::pair<size_t, size_t>> Values(const uint8_t* data, size_t size) 
         size_t end = i + 1;
         while (end < size && data[end] != '"' && data[end] != '<')
             ++end;
-        if (end < size && data[end] == '"')
+        // The element kinds stay: a level with an unknown kind does not read.
+        const bool kind = i >= 9 && std::memcmp(data + i - 9, "__type__=", 9) == 0;
+        if (end < size && data[end] == '"' && !kind)
             values.emplace_back(i + 1, end - i - 1);
         i = end;
     }
@@ -97,19 +100,31 @@ std::vector<std::pair<size_t, size_t>> Values(const uint8_t* data, size_t size) 
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
-// Half the mutations change the input anywhere (the reader must refuse what no longer reads); the
-// other half change one attribute value only, so the level still reads and its numbers, names and
-// types reach the builder.
+// One mutation in eight changes the input anywhere; the others change one attribute value only, so
+// the level still reads and its numbers, names and types reach the builder (the reader has its own
+// target, levels).
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
     const std::vector<std::pair<size_t, size_t>> values = Values(data, size);
-    if (seed % 2 == 0 || values.empty())
+    if (seed % 8 == 0 || values.empty())
         return LLVMFuzzerMutate(data, size, maxSize);
-    const auto [at, length] = values[(seed / 2) % values.size()];
+    const auto [at, length] = values[(seed / 8) % values.size()];
     constexpr size_t Most = 48;
     uint8_t value[Most];
     const size_t kept = std::min(length, Most);
     std::memcpy(value, data + at, kept);
-    size_t changed = LLVMFuzzerMutate(value, kept, Most);
+    size_t changed = 0;
+    char* numberEnd = nullptr;
+    const std::string text(reinterpret_cast<const char*>(value), kept);
+    const double number = std::strtod(text.c_str(), &numberEnd);
+    if (kept > 0 && numberEnd == text.c_str() + kept) {
+        // A number stays a number: far, tiny, negative, scaled or nudged.
+        const double choices[] = {0.0, -1.0, 30000.0, 1e9, -1e9, 1e-7, number * 10.0, number / 10.0,
+                                  -number, number + 0.5, number - 0.5, number * 1000.0};
+        const double chosen = choices[(seed / 8 / values.size()) % std::size(choices)];
+        changed = static_cast<size_t>(std::snprintf(reinterpret_cast<char*>(value), Most, "%g", chosen));
+    } else {
+        changed = LLVMFuzzerMutate(value, kept, Most);
+    }
     for (size_t i = 0; i < changed; ++i) {
         if (value[i] == '"' || value[i] == '<' || value[i] == '&')
             value[i] = '0';
@@ -150,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             });
     if (unread) {
         ++counts.Unread;
-        return 0;
+        // Kept out of the corpus: what does not read cannot reach the builder.
+        return -1;
     }
 
     LevelHarness& harness = Harness();
