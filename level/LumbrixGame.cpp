@@ -697,6 +697,9 @@ void LumbrixGame::ShowExitPortal() {
 }
 
 void LumbrixGame::Finish(Vector2 position) {
+    if (finishDone_)
+        return;
+    finishDone_ = true;
     std::shared_ptr<Node> self = Hold();
     Log("finish");
     if (restartEnabled_) {

@@ -94,7 +94,7 @@ public:
     void ShowExitPortal();
     // Restarts at once when |delay| < 0.0001, else after delay seconds of unpaused play.
     void Fail(float delay);
-    // The level is won with the hero at position (pixels).
+    // The level is won with the hero at position (pixels). Once: a later call does nothing.
     void Finish(tarvel2d::Vector2 position);
     void Back();
     void Skip();
@@ -347,6 +347,8 @@ private:
     bool introPending_ = false;
     bool restartEnabled_ = false;
     bool finished_ = false;
+    // Finish ran: the score is recorded and the finish view shown.
+    bool finishDone_ = false;
     tarvel2d::Color buttonsColor_;
     tarvel2d::Vector2 lightPoint_;
     tarvel2d::RectangleFloat levelBounds_;

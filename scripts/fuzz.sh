@@ -126,6 +126,8 @@ for name in "${names[@]}"; do
     if [ "$(cat "$build/fuzz-$name.status" 2>/dev/null)" = 0 ]; then
         passed=$((passed + 1))
         echo "== fuzz $name passed: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs"
+        # A target's own figures, printed as "fuzz stats: ..." at its end.
+        grep -E '^fuzz stats: ' "$log" | tail -n 1 | sed 's/^fuzz stats: /   /' || true
     else
         failed=$((failed + 1))
         failures+=("$name")

@@ -7,6 +7,7 @@
 #include "content/builder/CircleProcessor.h"
 #include "content/builder/EditorRevoluteJointProcessor.h"
 #include "content/builder/ItemValues.h"
+#include "content/builder/LevelLimits.h"
 #include "content/builder/PolygonProcessor.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
@@ -139,6 +140,8 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
             bool taken = false;
             try {
                 taken = ProcessItem(*item);
+                LevelLimits::Check(World().World().GetBodyCount(), LevelLimits::Bodies,
+                                   "the level's items up to this one make", "bodies");
             } catch (...) {
                 RethrowForItem(ItemPrefix(*item, index));
             }

@@ -45,6 +45,8 @@ void LevelFileError::RethrowIn(const std::string& path) {
         Throw(error, path);
     } catch (const ArgumentException& error) {
         Throw(error, path);
+    } catch (const InvalidCastException& error) {
+        Throw(error, path);
     }
     // Any other kind goes on unchanged rather than losing its kind.
     throw;

@@ -109,7 +109,12 @@ LevelHarness::LevelHarness(Options options)
     screen_->SetScaleVec({fit.Scale, fit.Scale});
     game_->Scene().AddChild(screen_, 0);
 
-    const std::optional<int> number = LevelNumbers::FromFileName(options_.File);
+    Place(options_.File);
+}
+
+void LevelHarness::Place(const std::string& file) {
+    options_.File = file;
+    const std::optional<int> number = LevelNumbers::FromFileName(file);
     chapter_ = options_.Chapter.value_or(number ? LevelNumbers::ChapterOf(*number).value_or(0) : 0);
     levelIndex_ = number.value_or(LevelNumbers::FirstSample + 100 * chapter_);
 }
@@ -138,14 +143,23 @@ Tarvel2DGame& LevelHarness::Game() const {
 }
 
 void LevelHarness::Load() {
+    std::shared_ptr<lumbrix::Level> level;
     try {
         std::ifstream stream(options_.File, std::ios::binary);
         if (!stream)
             throw FileNotFoundException("Could not find file '" + options_.File + "'.", options_.File);
-        file_ = LevelXmlReader::Read(stream);
+        level = LevelXmlReader::Read(stream);
     } catch (...) {
         LevelFileError::RethrowIn(options_.File);
     }
+    file_ = std::move(level);
+    Build();
+}
+
+void LevelHarness::Load(std::shared_ptr<lumbrix::Level> level, const std::string& file) {
+    Place(file);
+    file_ = std::move(level);
+    hardRestarts_ = 0;
     Build();
 }
 

@@ -62,6 +62,9 @@ public:
 
     // Reads the file and builds it in a new running level. Errors name the file (LevelFileError).
     void Load();
+    // Builds a level already read as the file of that name, whose number picks the level's place
+    // and chapter (unless the options fix the chapter), in place of the running level.
+    void Load(std::shared_ptr<lumbrix::Level> level, const std::string& file);
     // One frame: before runs first (what the frame is to do, logged as this frame), then the input
     // set for the frame, one update, and the frame's events.
     void Step(const std::function<void()>& before = {});
@@ -93,6 +96,8 @@ private:
     class Engine;
 
     void Build();
+    // The place and chapter of the level of that file.
+    void Place(const std::string& file);
     void Event(const std::string& line);
     void CollectSaves();
 

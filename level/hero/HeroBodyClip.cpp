@@ -253,6 +253,8 @@ void HeroBodyClip::Respawn() {
     }
     sleeping_ = false;
     movingToTarget_ = false;
+    // A restart may cut a death short before its fail was scheduled; the new life starts clean.
+    dying_ = false;
     clipFrozen_ = false;
     tailFrozen_ = false;
     MakeBodyReady();
@@ -661,7 +663,9 @@ void HeroBodyClip::DisableLevelRestart() {
 
 void HeroBodyClip::Explode() {
     b2Body* body = Body();
-    if (body == nullptr)
+    // A second spike fixture touched in the same step finds the hero dying: the body turns into a
+    // sensor only when the step ends.
+    if (body == nullptr || dying_)
         return;
     ReleaseFromBalloon();
     dying_ = true;
@@ -687,6 +691,9 @@ void HeroBodyClip::DoExplode() {
 
 void HeroBodyClip::EatSpeedPauseScaleTime(tarvel2d::Vector2 target, float speed, float pause, float scale,
                                           float time) {
+    // One death at a time, whichever hazard came first.
+    if (dying_)
+        return;
     ReleaseFromBalloon();
     dying_ = true;
     failDelay_ = pause;

@@ -2,6 +2,7 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/ItemValues.h"
+#include "content/builder/LevelLimits.h"
 #include "content/builder/LevelBuilderBase.h"
 #include "engine/util/Exceptions.h"
 #include "level/capabilities/ISnotHolder.h"
@@ -106,6 +107,8 @@ std::shared_ptr<SnotData> SnotProcessor::BuildRope(Hashtable& item) {
     const tarvel2d::Vector2 itemStart = ItemValues::Point(item, "start");
     const tarvel2d::Vector2 end = ItemValues::Point(item, "end");
     const RopeMetricsWithCoords metrics = GetRopeMetricsEndItem(itemStart, end, item);
+    LevelLimits::Check(metrics.PartsCount, LevelLimits::RopeParts,
+                       ItemValues::Where("end") + ": the rope from `start` to `end` makes", "parts");
 
     PhysicsWorld& world = Builder()->World();
     b2Body* anchor = GetBodyByWorldReq(itemStart, nullptr);

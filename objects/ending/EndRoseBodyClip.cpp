@@ -85,8 +85,10 @@ Vector2 EndRoseBodyClip::BonusTarget() {
 }
 
 void EndRoseBodyClip::DropTear() {
-    auto tear = std::make_shared<tarvel2d::MovieClip>(
-        tarvel2d::Tarvel2DGame::Instance()->LoadMovieClipData("chapter5/McTear"));
+    tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance();
+    if (game == nullptr)
+        return;
+    auto tear = std::make_shared<tarvel2d::MovieClip>(game->LoadMovieClipData("chapter5/McTear"));
     tear->SetRepeat(false);
     tear->SetSpeed(0.7f);
     if (const std::shared_ptr<tarvel2d::Node>& view = Clip())

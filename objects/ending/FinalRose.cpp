@@ -5,6 +5,7 @@
 #include "engine/animation/AnimationUtil.h"
 #include "engine/animation/MovieClip.h"
 #include "engine/scene/Sprite.h"
+#include "engine/util/Exceptions.h"
 #include "objects/ending/RoseClips.h"
 
 #include <algorithm>
@@ -16,8 +17,10 @@ FinalRose::FinalRose() {
         std::make_unique<tarvel2d::AnimationPlayer>(*this, false, tarvel2d::AnimationUtil::GameFrameRate());
     player_->EndEvent().AddListener([this] { endListeners_.Raise(*this); });
 
-    auto stem = std::make_shared<tarvel2d::MovieClip>(
-        tarvel2d::Tarvel2DGame::Instance()->LoadMovieClipData("level1/McStebloAnimation"));
+    tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance();
+    if (game == nullptr)
+        throw tarvel2d::InvalidOperationException("The rose is loaded through the game, which is not running.");
+    auto stem = std::make_shared<tarvel2d::MovieClip>(game->LoadMovieClipData("level1/McStebloAnimation"));
     AddChildPart(stem);
     AddChildPart(RoseClips::Make("McLystok2"));
     headDown_ = RoseClips::Make("McRoseHeadDown");

@@ -9,7 +9,7 @@ namespace lumbrix {
 
 bool HazardVictims::MayDie(BodyClip& object) {
     if (auto* hero = dynamic_cast<HeroBodyClip*>(&object))
-        return !hero->Restarting() && hero->SnotEnabled();
+        return !hero->Restarting() && hero->SnotEnabled() && !hero->Dying();
     if (auto* balloon = dynamic_cast<ILaunchableBalloon*>(&object))
         return balloon->CanDie();
     return false;

@@ -2,6 +2,7 @@
 
 #include "content/BodyClip.h"
 #include "content/builder/ItemValues.h"
+#include "content/builder/LevelLimits.h"
 #include "content/builder/LumbrixLevelBuilder.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
@@ -34,11 +35,23 @@ std::vector<Vector2> SurfaceCreator::GetVertices(const std::vector<Vector2>& poi
         middles.push_back((points[i] + points[i + 1]) / 2.0f);
     middles.push_back(closing);
 
+    // The pieces are counted before any is sampled, so an outline too long is refused at once.
+    std::vector<Bezier> spans;
+    std::vector<RopeMetrics> cuts;
+    int64_t pieces = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        spans.emplace_back(middles[i], points[i], middles[i + 1]);
+        cuts.push_back(RopeUtil::GetRopeMetricsByLengthMaxPartSizeMinParts(spans.back().Length(), maxWidth, 3));
+        pieces += cuts.back().PartsCount;
+    }
+    LevelLimits::Check(pieces, LevelLimits::GroundPieces,
+                       ItemValues::Where("points") + ": the ground's outline makes", "pieces");
+
     std::vector<Vector2> result;
     for (std::size_t i = 0; i < n; ++i) {
-        Bezier span(middles[i], points[i], middles[i + 1]);
+        Bezier& span = spans[i];
         const float length = span.Length();
-        const RopeMetrics metrics = RopeUtil::GetRopeMetricsByLengthMaxPartSizeMinParts(length, maxWidth, 3);
+        const RopeMetrics& metrics = cuts[i];
         const float step = length / static_cast<float>(metrics.PartsCount);
         if (!std::isfinite(length) || !(step >= 1e-4f))
             throw InvalidDataException(ItemValues::Where("points") + ": the outline around point " +
@@ -62,14 +75,16 @@ std::vector<Vector2> SurfaceCreator::GetVertices(const std::vector<Vector2>& poi
 PlasticineItem* SurfaceCreator::CreateParentPointsMaxWidth(
     LumbrixLevelBuilder& builder, PlasticineBodyClip* parent, const std::vector<Vector2>& points,
     float maxWidth, PlasticineItem*& leftmost, std::vector<std::unique_ptr<PlasticineItem>>& items) {
-    const std::vector<Vector2> vertices = GetVertices(points, maxWidth);
-    // Equal consecutive points (a loop folding back on itself) would make a segment without a
-    // direction.
-    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
-        if (Vector2::Distance(vertices[i], vertices[i + 1]) < 1e-4f)
-            throw InvalidDataException(ItemValues::Where("points") + ": piece " + std::to_string(i) +
-                                       " of the sampled outline has no length.");
+    // A loop folding back on itself (an outline of two points) may sample one place twice in a
+    // row; the piece between would have no direction, so the repeated sample is dropped.
+    std::vector<Vector2> vertices;
+    for (const Vector2& vertex : GetVertices(points, maxWidth)) {
+        if (vertices.empty() || Vector2::Distance(vertices.back(), vertex) >= 1e-4f)
+            vertices.push_back(vertex);
     }
+    if (vertices.size() < 3)
+        throw InvalidDataException(ItemValues::Where("points") +
+                                   ": the sampled outline has no length to cut into segments.");
     LumbrixGame& game = builder.GetGame();
     const int32_t chapter = game.ChapterIndex();
     PlasticineItem* first = nullptr;

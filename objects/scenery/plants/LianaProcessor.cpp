@@ -1,6 +1,7 @@
 #include "objects/scenery/plants/LianaProcessor.h"
 
 #include "content/builder/ItemValues.h"
+#include "content/builder/LevelLimits.h"
 #include "content/builder/LevelBuilderBase.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
@@ -8,6 +9,7 @@
 #include "level/physics/Vectors.h"
 #include "level/ropes/SnotProcessor.h"
 #include "objects/scenery/plants/LianaData.h"
+#include "objects/scenery/plants/LianaSprite.h"
 
 #include <box2d/b2_body.h>
 
@@ -29,6 +31,8 @@ PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
                                              "' needs at least 2 points, not " +
                                              std::to_string(points.size()) + ".");
     }
+    LevelLimits::Check(LianaSprite::SampleCount(points), LevelLimits::LianaSamples,
+                       ItemValues::Where("points") + ": the liana makes", "curve samples");
     b2Body* anchor = GetBodyByWorldReq(points.front(), nullptr);
     if (SnotProcessor::IsGroundLike(anchor))
         anchor = Builder()->GroundBody();

@@ -34,19 +34,31 @@ void LianaSprite::CreateParts() {
     std::shared_ptr<const ILianaDrawData> data = data_.lock();
     if (data) {
         const std::vector<tarvel2d::Vector2>& p = data->Points();
-        for (size_t i = 0; i + 2 < p.size(); ++i) {
-            const float length = 0.5f * (p[i] - p[i + 1]).Length() + 0.5f * (p[i + 1] - p[i + 2]).Length();
-            // A span is sampled at most this often, however long (or unreadable) its length.
-            constexpr float LianaSpriteMaxSteps = 4096.0f;
-            const float samples = std::ceil(length / segmentLength_);
-            int32_t k = samples >= 0.0f ? static_cast<int32_t>(std::min(samples, LianaSpriteMaxSteps)) : 2;
-            if (k % 2 != 0)
-                ++k;
-            steps_.push_back(k);
-        }
+        for (size_t i = 0; i + 2 < p.size(); ++i)
+            steps_.push_back(SpanSteps(p[i], p[i + 1], p[i + 2]));
     }
     steps_.push_back(2);
     stepCounts_.assign(steps_.begin(), steps_.end());
+}
+
+int32_t LianaSprite::SpanSteps(tarvel2d::Vector2 a, tarvel2d::Vector2 b, tarvel2d::Vector2 c) {
+    const float length = 0.5f * (a - b).Length() + 0.5f * (b - c).Length();
+    // A span is sampled at most this often, however long (or unreadable) its length.
+    constexpr float LianaSpriteMaxSteps = 4096.0f;
+    const float samples = std::ceil(length / SegmentLengthUnits);
+    int32_t k = samples >= 0.0f ? static_cast<int32_t>(std::min(samples, LianaSpriteMaxSteps)) : 2;
+    if (k % 2 != 0)
+        ++k;
+    return k;
+}
+
+int64_t LianaSprite::SampleCount(const std::vector<tarvel2d::Vector2>& points) {
+    if (points.size() < 2)
+        return 0;
+    int64_t count = 4;
+    for (size_t i = 0; i + 2 < points.size(); ++i)
+        count += SpanSteps(points[i], points[i + 1], points[i + 2]);
+    return count;
 }
 
 void LianaSprite::GetPairs(std::vector<NeckPair>& pairs) {

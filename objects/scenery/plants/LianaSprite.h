@@ -30,6 +30,9 @@ public:
     // Rebuilds the strip from the points as they are now.
     void Refresh() { RecalculateVertices(); }
 
+    // The curve samples a strip through these points (physics units) takes.
+    static int64_t SampleCount(const std::vector<tarvel2d::Vector2>& points);
+
 protected:
     void GetPairs(std::vector<NeckPair>& pairs) override;
     void AddBezierPointsBezier(const std::vector<tarvel2d::Vector2>& points,
@@ -37,11 +40,14 @@ protected:
 
 private:
     void CreateParts();
+    // The samples of the span about point b, from a to c.
+    static int32_t SpanSteps(tarvel2d::Vector2 a, tarvel2d::Vector2 b, tarvel2d::Vector2 c);
 
     std::weak_ptr<const ILianaDrawData> data_;
     float width_ = 0.0f;
     // 8 pixels.
-    float segmentLength_ = 0.26666668f;
+    static constexpr float SegmentLengthUnits = 0.26666668f;
+    float segmentLength_ = SegmentLengthUnits;
     std::vector<int32_t> steps_;
     std::vector<int> stepCounts_;
     std::vector<tarvel2d::Vector2> pixelPoints_;

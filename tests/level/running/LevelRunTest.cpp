@@ -25,12 +25,13 @@ struct ProbeRun {
     std::string Err;
 };
 
-ProbeRun Probe(const std::string& arguments) {
+ProbeRun Probe(const std::string& arguments, int level = 1005, int frames = 220) {
     lumbrix::test::TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
-    const std::string command = "timeout 120 '" + (Build / "levelrun").string() + "' --frames 220 '" +
-                                (Build / "Assets/Content/Levels/level1005iPhone.xml").string() + "' " +
+    const std::string file = "Assets/Content/Levels/level" + std::to_string(level) + "iPhone.xml";
+    const std::string command = "timeout 120 '" + (Build / "levelrun").string() + "' --frames " +
+                                std::to_string(frames) + " '" + (Build / file).string() + "' " +
                                 arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::test::ReadAll(out),
@@ -71,6 +72,13 @@ TEST(LevelRunPlay, ScriptedActionsRestartFailFinishAndLeaveAsTheLevelAllows) {
         // The report still follows.
         EXPECT_NE(run.Out.find("\nlevel "), std::string::npos);
     }
+}
+
+TEST(LevelRunPlay, AFinishBeforeTheHerosOwnFinishesTheLevelOnce) {
+    // The hero of this sample walks into the exit later and finishes the level a second time.
+    const ProbeRun run = Probe("--do 23:finish", 1030, 600);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(Events(run.Out, "finish"), std::vector<std::string>{"frame 23: finish"}) << run.Out;
 }
 
 TEST(LevelRunPlay, WatchAndPlaceFollowAnObjectByItsId) {

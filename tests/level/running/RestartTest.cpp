@@ -116,6 +116,26 @@ TEST_F(RestartTest, BackAfterFinishLeavesOnceAndTheFinishedLevelTakesNoRestart) 
     EXPECT_TRUE(Matching(events, "progress").empty());
 }
 
+TEST_F(RestartTest, ASecondFinishDoesNothing) {
+    // The hero's exit and a scripted finish may both finish the level.
+    Open(Numbered(folder.Path(), 45));
+    const auto events = Play(*harness, 5,
+                             {{2,
+                               [this] {
+                                   Level().CollectStar();
+                                   Level().Finish({100, 100});
+                               }},
+                              {3, [this] {
+                                   Level().CollectStar();
+                                   Level().Finish({200, 100});
+                               }}});
+    EXPECT_EQ(MatchingEvent(events, "finish"), std::vector<std::string>{"frame 2: finish"});
+    EXPECT_EQ(Matching(events, "progress STARS_0_1"),
+              std::vector<std::string>{"frame 2: progress STARS_0_1 1"});
+    EXPECT_EQ(Level().FinishView()->ResultStars(), 1);
+    EXPECT_EQ(Level().FinishView()->Parent(), &Level());
+}
+
 TEST_F(RestartTest, BackWhilePlayingOpensAndClosesThePausePanel) {
     Open();
     const auto events =

@@ -99,6 +99,35 @@ TEST_F(HazardsTest, ARestartingHeroOrOneWithoutRopesIsSparedByTheSpikesAndTheFlo
     }
 }
 
+TEST_F(HazardsTest, AHeroTouchingTwoHazardsInOneStepDiesOnce) {
+    // The hero is put where two spikes meet, or where spikes meet the flower: both contacts start in
+    // the same step, before the dying hero's body turns into a sensor.
+    struct Case {
+        const char* name;
+        tarvel2d::Vector2 at;
+    };
+    for (const Case c : {Case{"two spikes", {12.0f, 7.2f}}, Case{"spikes and the flower", {31.2f, 7.2f}}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        Load(HazardLevel()
+                 .Box("s", 10, 6, 2, 0.5f, SpikesConfig)
+                 .Box("t", 13.5f, 6, 1.5f, 0.5f, SpikesConfig)
+                 .Circle("f1", 30, 6, 1.2f, FlowerConfig, 0.6f)
+                 .Box("u", 32.7f, 6, 1.5f, 0.5f, SpikesConfig)
+                 .Hero(20, 2.8f));
+        UntilHeroPlays();
+        events.clear();
+        Place(*Hero(), c.at);
+        Steps(2);
+        EXPECT_EQ(Count(" killed hero") + Count(" ate hero"), 1) << All();
+        EXPECT_EQ(Count("stat STAT_ACCUPUNCTURE") + Count("stat STAT_FEED_MONSTER"), 1) << All();
+        EXPECT_EQ(Count("sound deathBySpikes") + Count("sound deathByFlowerOut4"), 1) << All();
+        // The one death fails the level once.
+        Steps(240);
+        EXPECT_EQ(Count(": fail "), 1) << All();
+    }
+}
+
 TEST_F(HazardsTest, SpikesKillOnlyWhenAContactStartsNeverThroughASensorAndRearmTwoSecondsLater) {
     Load(HazardLevel()
              .Box("s", 10, 6, 2, 0.5f, CircleSpikesConfig)

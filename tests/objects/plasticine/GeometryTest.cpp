@@ -148,10 +148,6 @@ TEST_F(PlasticineLevelTest, BadGroundItemsFailTheLoadNamingTheFileTheItemAndTheP
         "<points __type__=\"NSMutableArray\"><__0 __type__=\"FlashPoint\" x=\"1\" y=\"1\"/><__1 "
         "__type__=\"FlashPoint\" x=\"1\" y=\"1\"/></points><config __type__=\"NSMutableDictionary\" "
         "type=\"plasticine\" id=\"blob\" clipType=\"PlasticineBodyClip\"/>",
-        // A two-point loop of 3 pieces a span folds back onto itself: a piece without length.
-        "<points __type__=\"NSMutableArray\"><__0 __type__=\"FlashPoint\" x=\"1\" y=\"1\"/><__1 "
-        "__type__=\"FlashPoint\" x=\"2\" y=\"1\"/></points><config __type__=\"NSMutableDictionary\" "
-        "type=\"plasticine\" id=\"blob\" clipType=\"PlasticineBodyClip\"/>",
     };
     for (const std::string& item : broken) {
         std::string message;
