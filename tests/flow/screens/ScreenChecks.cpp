@@ -103,6 +103,28 @@ std::vector<std::string> ScreenChecks::TilesApart(const ScreenTree& tree) {
     return faults;
 }
 
+std::vector<std::string> ScreenChecks::LabelsApart(const ScreenTree& tree) {
+    std::vector<const ScreenNode*> labels;
+    for (const ScreenNode& node : tree.Nodes()) {
+        if (node.Kind == "label" && node.Visible && node.Alpha > 0.05 && node.Rect && ChecksHasText(node))
+            labels.push_back(&node);
+    }
+    // A label's box is a line height and more per line; the glyphs fill its middle half.
+    auto glyphs = [](const PixelRect& r) { return PixelRect{r.X, r.Y + r.Height / 4.0, r.Width, r.Height / 2.0}; };
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            // A text drawn twice (a shadow under it) is one text.
+            if (labels[i]->Text == labels[j]->Text)
+                continue;
+            if (glyphs(*labels[i]->Rect).Overlap(glyphs(*labels[j]->Rect)) > 0.0)
+                faults.push_back("label " + ChecksQuote(labels[i]->Text) + " " + labels[i]->Rect->Text() +
+                                 " overlaps label " + ChecksQuote(labels[j]->Text) + " " + labels[j]->Rect->Text());
+        }
+    }
+    return faults;
+}
+
 std::vector<std::string> ScreenChecks::LabelsInPanels(const ScreenTree& tree) {
     std::vector<std::string> faults;
     const std::vector<ScreenNode>& nodes = tree.Nodes();
@@ -128,6 +150,9 @@ std::vector<std::string> ScreenChecks::LabelsInPanels(const ScreenTree& tree) {
                 panel = &under;
         }
         const PixelRect area = panel != nullptr ? *panel->Rect : tree.Game();
+        // Texts wholly off the game area (credits scrolling in) are not seen yet.
+        if (panel == nullptr && label.Rect->Overlap(tree.Game()) <= 0.0)
+            continue;
         // Two pixels for the rounding of the text's box.
         if (!area.Holds(*label.Rect, 2.0))
             faults.push_back("label " + ChecksQuote(label.Text) + " " + label.Rect->Text() + " spills out of " +

@@ -16,6 +16,8 @@ public:
 
     // No two grid tiles overlap each other or the logo.
     static std::vector<std::string> TilesApart(const ScreenTree& tree);
+    // No two labels' lines of text cross, wherever they lie (credits still to scroll in too).
+    static std::vector<std::string> LabelsApart(const ScreenTree& tree);
     // Every label lies inside the picture it is drawn on.
     static std::vector<std::string> LabelsInPanels(const ScreenTree& tree);
     // Every button takes its touches where it is drawn.

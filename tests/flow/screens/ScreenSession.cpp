@@ -1,7 +1,5 @@
 #include "tests/flow/screens/ScreenSession.h"
 
-#include "tests/support/ProgramCopy.h"
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,36 +12,43 @@ namespace fs = std::filesystem;
 
 ScreenSession::ScreenSession(int width, int height)
     : width_(width), height_(height),
-      // A little room around the window, so it is never squeezed to the screen; little, as the game
-      // chooses its art by the size it starts at, which follows the screen's.
-      display_(std::make_unique<XvfbDisplay>(std::to_string(width + 40) + "x" + std::to_string(height + 40) +
-                                             "x24")) {}
+      // A screen of the window's size, as a player's full screen: the game chooses its art and its
+      // layout by the size it starts at, which follows the screen's.
+      display_(std::make_unique<XvfbDisplay>(std::to_string(width) + "x" + std::to_string(height) + "x24")) {}
 
 std::string ScreenSession::Take(int frame, const std::string& name) {
     const std::string at = std::to_string(frame);
     return at + ":shot:" + name + ".png\n" + at + ":tree:" + name + ".json\n";
 }
 
-void ScreenSession::Play(const std::vector<ScreenRun>& runs) {
-    for (const ScreenRun& run : runs)
-        PlayOne(run);
+void ScreenSession::Prepare(const std::vector<ScreenRun>& runs) {
+    for (const ScreenRun& run : runs) {
+        auto program = std::make_unique<ProgramCopy>(true);
+        fs::create_directories(program->Saves());
+        std::ofstream(program->Saves() / "lumbrix_preferences.json")
+            << "{\n  \"PREFS_INTRO_WATCHED\": " << (run.IntroWatched ? "true" : "false")
+            << ",\n  \"PREFS_WINDOW_WIDTH\": " << width_ << ",\n  \"PREFS_WINDOW_HEIGHT\": " << height_
+            << ",\n  \"PREFS_WINDOW_MAXIMIZED\": false,\n  \"PREFS_WINDOW_FULLSCREEN\": false\n}\n";
+        if (!run.Progress.empty() && program->Progress(run.Progress) != 0) {
+            failures_.push_back(run.Name + " at " + Size() + ": the progress probe refused '" + run.Progress + "'");
+            continue;
+        }
+        if (run.Sample != 0)
+            program->PutSample(run.Sample, run.SampleNumber);
+        program->Script(run.Script);
+        runs_.push_back(run);
+        programs_.push_back(std::move(program));
+    }
 }
 
-void ScreenSession::PlayOne(const ScreenRun& run) {
+void ScreenSession::Play() {
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        PlayOne(runs_[i], *programs_[i]);
+}
+
+void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
     const std::string where = run.Name + " at " + Size() + ": ";
-    ProgramCopy program(true);
-    fs::create_directories(program.Saves());
-    std::ofstream(program.Saves() / "lumbrix_preferences.json")
-        << "{\n  \"PREFS_INTRO_WATCHED\": " << (run.IntroWatched ? "true" : "false")
-        << ",\n  \"PREFS_WINDOW_WIDTH\": " << width_ << ",\n  \"PREFS_WINDOW_HEIGHT\": " << height_
-        << ",\n  \"PREFS_WINDOW_MAXIMIZED\": false,\n  \"PREFS_WINDOW_FULLSCREEN\": false\n}\n";
-    if (!run.Progress.empty() && program.Progress(run.Progress) != 0) {
-        failures_.push_back(where + "the progress probe refused '" + run.Progress + "'");
-        return;
-    }
-    if (run.Sample != 0)
-        program.PutSample(run.Sample, run.SampleNumber);
-    const fs::path script = program.Script(run.Script);
+    const fs::path script = program.Folder() / "script.txt";
     const int code = program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                      display_->Display(),
                                  run.Arguments + " --input-script " + script.string() + " --quit-after-frames " +

@@ -2,6 +2,7 @@
 
 #include "tests/flow/screens/ScreenPicture.h"
 #include "tests/flow/screens/ScreenTree.h"
+#include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <map>
@@ -42,8 +43,12 @@ public:
     std::string Size() const { return std::to_string(width_) + "x" + std::to_string(height_); }
     bool Running() const { return display_->Running(); }
 
+    // Copies the program for each run, with its saves and script. Copies are made before any run
+    // starts: a program started while another thread writes a copy would hold that file open, and
+    // the copy could not be started ("text file busy").
+    void Prepare(const std::vector<ScreenRun>& runs);
     // Runs them one after the other; what went wrong is in Failures().
-    void Play(const std::vector<ScreenRun>& runs);
+    void Play();
     const std::map<std::string, Screen>& Screens() const { return screens_; }
     const std::vector<std::string>& Failures() const { return failures_; }
 
@@ -51,11 +56,13 @@ public:
     static std::string Take(int frame, const std::string& name);
 
 private:
-    void PlayOne(const ScreenRun& run);
+    void PlayOne(const ScreenRun& run, const ProgramCopy& program);
 
     int width_;
     int height_;
     std::unique_ptr<XvfbDisplay> display_;
+    std::vector<ScreenRun> runs_;
+    std::vector<std::unique_ptr<ProgramCopy>> programs_;
     std::map<std::string, Screen> screens_;
     std::vector<std::string> failures_;
 };

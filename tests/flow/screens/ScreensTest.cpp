@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,13 +44,13 @@ std::vector<ScreenRun> ScreensRuns() {
     const std::string solution = "coords level\n60:765,195:begin\n70:660,180:move\n80:540,160:move\n"
                                  "90:426,144:move\n100:426,144:end\n";
     runs.push_back({"finish", true, "", "--level 45", S::Take(520, "finish") + solution, 522});
-    // Back skips the splash: the menu rests on the first planet from frame 300. Then the grid of
+    // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid of
     // chapter 0.
     runs.push_back({"menu", true, ScreensProgress, "",
-                    "5:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" + S::Take(480, "grid0"), 482});
+                    "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" + S::Take(480, "grid0"), 482});
     // The locked chapter 2, then the bonus chapter's grid.
     runs.push_back({"planets", true, ScreensProgress, "",
-                    "5:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
+                    "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
                         "450:key:right\n480:key:right\n510:key:right\n540:key:right\n640:key:enter\n" +
                         S::Take(800, "grid6"),
                     802});
@@ -96,7 +97,7 @@ const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0",
 
 TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     std::vector<std::unique_ptr<ScreenSession>> sessions;
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1024, 576}, {1152, 648}, {1024, 768}, {2560, 1440}}) {
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1024, 576}, {1536, 864}, {1024, 768}, {2560, 1440}}) {
         sessions.push_back(std::make_unique<ScreenSession>(width, height));
         if (!sessions.back()->Running())
             GTEST_SKIP() << "no X server";
@@ -105,8 +106,11 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < sessions.size(); ++i) {
             ScreenSession* session = sessions[i].get();
-            const std::vector<ScreenRun> runs = i == 3 ? ScreensLargeRuns() : ScreensRuns();
-            threads.emplace_back([session, runs] { session->Play(runs); });
+            session->Prepare(i == 3 ? ScreensLargeRuns() : ScreensRuns());
+        }
+        for (const auto& session : sessions) {
+            ScreenSession* playing = session.get();
+            threads.emplace_back([playing] { playing->Play(); });
         }
         for (std::thread& thread : threads)
             thread.join();
@@ -117,9 +121,10 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     }
 
     // Scale invariance: the wide windows scaled down to 1024 x 576 against the small one's frames.
-    // Measured on the same frames drawn with the same art at 1024 x 576 and 1152 x 648, rendering
-    // alone (edges, text) differs by 2 on average; art at half or double size differs by 15 and more.
-    const double scaleBound = 6.0;
+    // The same art drawn at 1024 x 576 and at 1152 x 648 differs by 0.2 to 2.8 on average on most
+    // screens, by 4 to 6 where a fade or a zoom is under way (the outro, the veil); art drawn at half
+    // its size differs by 30 and more.
+    const double scaleBound = 10.0;
     const ScreenSession& small = *sessions[0];
     for (const std::size_t large : {std::size_t{1}, std::size_t{3}}) {
         for (const auto& [name, screen] : sessions[large]->Screens()) {
@@ -127,6 +132,7 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
             if (other == small.Screens().end() || screen.Shot.Empty() || other->second.Shot.Empty())
                 continue;
             const double difference = ScreenChecks::ScaleDifference(screen.Shot, other->second.Shot);
+            std::cout << name << " at " << sessions[large]->Size() << ": scale difference " << difference << "\n";
             EXPECT_LT(difference, scaleBound) << name << " at " << sessions[large]->Size()
                                               << " scaled to 1024x576 differs from the 1024x576 shot by "
                                               << difference << " on average";
@@ -138,7 +144,8 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
         for (const auto& [name, screen] : screens) {
             const std::string where = name + " at " + session->Size() + ": ";
             std::vector<std::vector<std::string>> found = {
-                ScreenChecks::TilesApart(screen.Tree), ScreenChecks::LabelsInPanels(screen.Tree),
+                ScreenChecks::TilesApart(screen.Tree), ScreenChecks::LabelsApart(screen.Tree),
+                ScreenChecks::LabelsInPanels(screen.Tree),
                 ScreenChecks::ButtonsTouchWhereDrawn(screen.Tree), ScreenChecks::LabelsReadable(screen)};
             if (name.rfind("level", 0) == 0)
                 found.push_back(ScreenChecks::BackgroundReachesEdges(screen));
