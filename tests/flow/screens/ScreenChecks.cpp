@@ -278,10 +278,15 @@ std::vector<std::string> ScreenChecks::BackgroundReachesEdges(const Screen& scre
 std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const Screen& after) {
     std::vector<std::string> faults;
     const std::vector<ScreenNode>& nodes = after.Tree.Nodes();
+    // The shade: the last picture drawn over the whole game area, else the last colour layer drawn.
     const ScreenNode* shade = nullptr;
     for (const ScreenNode& node : nodes) {
-        if (node.Kind == "layer" && node.Shown())
+        if ((node.Kind == "layer" || node.Kind == "sprite") && node.Shown() && node.Rect->Holds(after.Tree.Game(), 1.0))
             shade = &node;
+    }
+    for (std::size_t id = nodes.size(); shade == nullptr && id-- > 0;) {
+        if (nodes[id].Kind == "layer" && nodes[id].Shown())
+            shade = &nodes[id];
     }
     if (shade == nullptr)
         return {"no shading layer is drawn"};
@@ -311,8 +316,8 @@ std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const S
             continue;
         if (bright * 20 > judged)
             faults.push_back("the " + std::string(edge.Name) + " edge keeps its brightness over " +
-                             ChecksNumber(100.0 * bright / judged, 0) + " % of its length under " +
-                             after.Tree.Path(*shade) + " " + shade->Rect->Text());
+                             ChecksNumber(100.0 * bright / judged, 0) + " % of its length (the last picture over " +
+                             "the game area: " + after.Tree.Path(*shade) + " " + shade->Rect->Text() + ")");
     }
     return faults;
 }

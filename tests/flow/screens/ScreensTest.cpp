@@ -121,10 +121,11 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     }
 
     // Scale invariance: the wide windows scaled down to 1024 x 576 against the small one's frames.
-    // The same art drawn at 1024 x 576 and at 1152 x 648 differs by 0.2 to 2.8 on average on most
-    // screens, by 4 to 6 where a fade or a zoom is under way (the outro, the veil); art drawn at half
-    // its size differs by 30 and more.
-    const double scaleBound = 10.0;
+    // Art drawn at its size differs by 0.1 to 2.5 on average on still screens and by 5 to 8 where a
+    // fade, a zoom or a scroll is under way (the level-complete view, the veil, the outro), measured
+    // at 1152 x 648 with the same art and at 1536 x 864 with the double-resolution art; art drawn at
+    // half its size differs by 30 and more.
+    const double scaleBound = 12.0;
     const ScreenSession& small = *sessions[0];
     for (const std::size_t large : {std::size_t{1}, std::size_t{3}}) {
         for (const auto& [name, screen] : sessions[large]->Screens()) {
