@@ -315,8 +315,8 @@ std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const S
         if (judged == 0)
             continue;
         if (bright * 20 > judged)
-            faults.push_back("the " + std::string(edge.Name) + " edge keeps its brightness over " +
-                             ChecksNumber(100.0 * bright / judged, 0) + " % of its length (the last picture over " +
+            faults.push_back("the " + std::string(edge.Name) + " edge keeps its brightness in " + std::to_string(bright) +
+                             " of its " + std::to_string(judged) + " pixels that nothing above the shade covers (the last picture over " +
                              "the game area: " + after.Tree.Path(*shade) + " " + shade->Rect->Text() + ")");
     }
     return faults;
