@@ -57,7 +57,8 @@ nlohmann::json DumpBounds(const Rectangle& r, const VisualState& state, const Le
 void DumpNode(Node& node, int parent, bool parentVisible, const Letterbox& box, nlohmann::json& out) {
     const int index = static_cast<int>(out.size());
     const bool visible = parentVisible && node.Visible();
-    nlohmann::json item{{"id", index}, {"parent", parent}, {"type", DumpTypeName(node)}, {"visible", visible}};
+    nlohmann::json item{
+        {"id", index}, {"parent", parent}, {"type", DumpTypeName(node)}, {"visible", visible}};
     if (node.Name())
         item["name"] = *node.Name();
     const VisualState* state = node.GetVisualState();
@@ -70,8 +71,8 @@ void DumpNode(Node& node, int parent, bool parentVisible, const Letterbox& box, 
         kind = "layer";
         const Quad& quad = layer->Quad();
         auto at = [](const Vertex& v) { return Vector2(v.Position.X, v.Position.Y); };
-        item["rect"] = DumpRect({at(quad.TopLeft), at(quad.TopRight), at(quad.BottomLeft), at(quad.BottomRight)},
-                                box);
+        item["rect"] =
+            DumpRect({at(quad.TopLeft), at(quad.TopRight), at(quad.BottomLeft), at(quad.BottomRight)}, box);
     } else if (auto* anchor = dynamic_cast<AnchorNode*>(&node)) {
         kind = "anchor";
         if (auto* label = dynamic_cast<Label*>(&node)) {
@@ -85,10 +86,12 @@ void DumpNode(Node& node, int parent, bool parentVisible, const Letterbox& box, 
                     item["sprite"] = sprite->SpriteData()->Name();
                 // As the sprite's quad is laid out.
                 const Rectangle tile = sprite->GetTileRectangle();
-                const Vector2 size = Vector2(static_cast<float>(tile.Width), static_cast<float>(tile.Height)) *
-                                     sprite->TextureScale() * state->Axis;
+                const Vector2 size =
+                    Vector2(static_cast<float>(tile.Width), static_cast<float>(tile.Height)) *
+                    sprite->TextureScale() * state->Axis;
                 const Vector2 origin = sprite->GetCurrentAnchor() * state->Axis;
-                item["rect"] = DumpLocalRect(-origin.X, -origin.Y, size.X - origin.X, size.Y - origin.Y, *state, box);
+                item["rect"] =
+                    DumpLocalRect(-origin.X, -origin.Y, size.X - origin.X, size.Y - origin.Y, *state, box);
             } else {
                 item["rect"] = DumpBounds(anchor->Bounds(), *state, box);
             }

@@ -24,10 +24,10 @@
 #include "platform/graphics/ValidationFrame.h"
 #include "platform/graphics/VulkanDevice.h"
 #include "platform/host/IconBitmap.h"
+#include "platform/host/ScriptLevelView.h"
 #include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/SdlGamepads.h"
-#include "platform/host/ScriptLevelView.h"
 #include "platform/host/SdlInputState.h"
 #include "platform/host/WindowIcon.h"
 

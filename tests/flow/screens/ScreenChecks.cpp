@@ -29,7 +29,8 @@ bool ChecksHasText(const ScreenNode& node) {
 }
 
 // The pixels of the shot in the rectangle, clipped.
-template <typename Visit> void ChecksEachPixel(const ScreenPicture& shot, const PixelRect& rect, Visit visit) {
+template <typename Visit>
+void ChecksEachPixel(const ScreenPicture& shot, const PixelRect& rect, Visit visit) {
     const int x0 = std::max(0, static_cast<int>(std::floor(rect.X)));
     const int y0 = std::max(0, static_cast<int>(std::floor(rect.Y)));
     const int x1 = std::min(shot.Width(), static_cast<int>(std::ceil(rect.Right())));
@@ -92,8 +93,8 @@ std::vector<std::string> ScreenChecks::TilesApart(const ScreenTree& tree) {
                 neighbours += (neighbours.empty() ? "" : ", ") + std::to_string(j + 1);
         }
         if (!neighbours.empty())
-            faults.push_back("tile " + std::to_string(i + 1) + " " + tiles[i]->Rect->Text() + " overlaps tiles " +
-                             neighbours);
+            faults.push_back("tile " + std::to_string(i + 1) + " " + tiles[i]->Rect->Text() +
+                             " overlaps tiles " + neighbours);
         for (const ScreenNode* logo : logos) {
             if (overlapping(*tiles[i]->Rect, *logo->Rect))
                 faults.push_back("tile " + std::to_string(i + 1) + " " + tiles[i]->Rect->Text() +
@@ -110,7 +111,9 @@ std::vector<std::string> ScreenChecks::LabelsApart(const ScreenTree& tree) {
             labels.push_back(&node);
     }
     // A label's box is a line height and more per line; the glyphs fill its middle half.
-    auto glyphs = [](const PixelRect& r) { return PixelRect{r.X, r.Y + r.Height / 4.0, r.Width, r.Height / 2.0}; };
+    auto glyphs = [](const PixelRect& r) {
+        return PixelRect{r.X, r.Y + r.Height / 4.0, r.Width, r.Height / 2.0};
+    };
     std::vector<std::string> faults;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
@@ -119,7 +122,8 @@ std::vector<std::string> ScreenChecks::LabelsApart(const ScreenTree& tree) {
                 continue;
             if (glyphs(*labels[i]->Rect).Overlap(glyphs(*labels[j]->Rect)) > 0.0)
                 faults.push_back("label " + ChecksQuote(labels[i]->Text) + " " + labels[i]->Rect->Text() +
-                                 " overlaps label " + ChecksQuote(labels[j]->Text) + " " + labels[j]->Rect->Text());
+                                 " overlaps label " + ChecksQuote(labels[j]->Text) + " " +
+                                 labels[j]->Rect->Text());
         }
     }
     return faults;
@@ -136,7 +140,8 @@ std::vector<std::string> ScreenChecks::LabelsInPanels(const ScreenTree& tree) {
         const double middleX = label.Rect->X + label.Rect->Width / 2.0;
         const double middleY = label.Rect->Y + label.Rect->Height / 2.0;
         const ScreenNode* panel = nullptr;
-        for (int at = label.Parent; at >= 0 && panel == nullptr; at = nodes[static_cast<std::size_t>(at)].Parent) {
+        for (int at = label.Parent; at >= 0 && panel == nullptr;
+             at = nodes[static_cast<std::size_t>(at)].Parent) {
             const ScreenNode& parent = nodes[static_cast<std::size_t>(at)];
             if (ChecksPanel(parent))
                 panel = &parent;
@@ -155,9 +160,9 @@ std::vector<std::string> ScreenChecks::LabelsInPanels(const ScreenTree& tree) {
             continue;
         // Two pixels for the rounding of the text's box.
         if (!area.Holds(*label.Rect, 2.0))
-            faults.push_back("label " + ChecksQuote(label.Text) + " " + label.Rect->Text() + " spills out of " +
-                             (panel != nullptr ? tree.Path(*panel) : std::string("the game area")) + " " +
-                             area.Text());
+            faults.push_back(
+                "label " + ChecksQuote(label.Text) + " " + label.Rect->Text() + " spills out of " +
+                (panel != nullptr ? tree.Path(*panel) : std::string("the game area")) + " " + area.Text());
     }
     return faults;
 }
@@ -173,8 +178,10 @@ std::vector<std::string> ScreenChecks::ButtonsTouchWhereDrawn(const ScreenTree& 
         const double slackX = std::max(2.0, touch.Width * 0.1);
         const double slackY = std::max(2.0, touch.Height * 0.1);
         auto agrees = [&](const PixelRect& drawn) {
-            return std::abs(drawn.X - touch.X) <= slackX && std::abs(drawn.Right() - touch.Right()) <= slackX &&
-                   std::abs(drawn.Y - touch.Y) <= slackY && std::abs(drawn.Bottom() - touch.Bottom()) <= slackY;
+            return std::abs(drawn.X - touch.X) <= slackX &&
+                   std::abs(drawn.Right() - touch.Right()) <= slackX &&
+                   std::abs(drawn.Y - touch.Y) <= slackY &&
+                   std::abs(drawn.Bottom() - touch.Bottom()) <= slackY;
         };
         PixelRect drawn = *button.Rect;
         std::string beyond;
@@ -182,16 +189,18 @@ std::vector<std::string> ScreenChecks::ButtonsTouchWhereDrawn(const ScreenTree& 
             if ((part.Kind != "sprite" && part.Kind != "label") || !part.Shown() || !tree.Below(part, button))
                 continue;
             drawn = drawn.Union(*part.Rect);
-            const PixelRect inside{touch.X - slackX, touch.Y - slackY, touch.Width + 2 * slackX, touch.Height + 2 * slackY};
+            const PixelRect inside{touch.X - slackX, touch.Y - slackY, touch.Width + 2 * slackX,
+                                   touch.Height + 2 * slackY};
             if (!inside.Holds(*part.Rect, 0.0))
-                beyond += (beyond.empty() ? "" : ", ") + tree.Path(part).substr(tree.Path(button).size() + 3) + " " +
-                          part.Rect->Text();
+                beyond += (beyond.empty() ? "" : ", ") +
+                          tree.Path(part).substr(tree.Path(button).size() + 3) + " " + part.Rect->Text();
         }
         if (agrees(drawn))
             continue;
         std::ostringstream key;
-        key << tree.Path(button) << " is drawn " << std::lround(drawn.Width) << "x" << std::lround(drawn.Height)
-            << " but takes touches " << std::lround(touch.Width) << "x" << std::lround(touch.Height);
+        key << tree.Path(button) << " is drawn " << std::lround(drawn.Width) << "x"
+            << std::lround(drawn.Height) << " but takes touches " << std::lround(touch.Width) << "x"
+            << std::lround(touch.Height);
         auto& [count, example] = faults[key.str()];
         if (count++ == 0)
             example = "drawn at " + drawn.Text() + ", touched at " + touch.Text() +
@@ -199,8 +208,8 @@ std::vector<std::string> ScreenChecks::ButtonsTouchWhereDrawn(const ScreenTree& 
     }
     std::vector<std::string> lines;
     for (const auto& [key, found] : faults)
-        lines.push_back((found.first > 1 ? std::to_string(found.first) + " times: " : std::string()) + key + " (" +
-                        (found.first > 1 ? "first " : "") + found.second + ")");
+        lines.push_back((found.first > 1 ? std::to_string(found.first) + " times: " : std::string()) + key +
+                        " (" + (found.first > 1 ? "first " : "") + found.second + ")");
     return lines;
 }
 
@@ -233,8 +242,8 @@ std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
         if (around.empty() || inside.size() < 16)
             continue;
         auto byBrightness = [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); };
-        std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end(),
-                         byBrightness);
+        std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2),
+                         around.end(), byBrightness);
         const Colour back = around[around.size() / 2];
         // The text as drawn: the cores of the glyphs, the few pixels of the box that differ most from
         // what is around (edges blend into it; the label's own colour is tinted when drawn).
@@ -244,15 +253,16 @@ std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
         std::sort(inside.begin(), inside.end(),
                   [&](const Colour& a, const Colour& b) { return distance(a) > distance(b); });
         inside.resize(std::max<std::size_t>(4, inside.size() / 40));
-        std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2), inside.end(),
-                         byBrightness);
+        std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
+                         inside.end(), byBrightness);
         const Colour text = inside[inside.size() / 2];
         const double contrast = ScreenPicture::Contrast(luminance(text), luminance(back));
         if (contrast < 4.5)
             faults.push_back("label " + ChecksQuote(label.Text) + " " + box.Text() + " has a contrast of " +
                              ChecksNumber(contrast) + " : 1 (text " + std::to_string(text[0]) + "," +
-                             std::to_string(text[1]) + "," + std::to_string(text[2]) + " on " + std::to_string(back[0]) +
-                             "," + std::to_string(back[1]) + "," + std::to_string(back[2]) + ")");
+                             std::to_string(text[1]) + "," + std::to_string(text[2]) + " on " +
+                             std::to_string(back[0]) + "," + std::to_string(back[1]) + "," +
+                             std::to_string(back[2]) + ")");
     }
     return faults;
 }
@@ -281,7 +291,8 @@ std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const S
     // The shade: the last picture drawn over the whole game area, else the last colour layer drawn.
     const ScreenNode* shade = nullptr;
     for (const ScreenNode& node : nodes) {
-        if ((node.Kind == "layer" || node.Kind == "sprite") && node.Shown() && node.Rect->Holds(after.Tree.Game(), 1.0))
+        if ((node.Kind == "layer" || node.Kind == "sprite") && node.Shown() &&
+            node.Rect->Holds(after.Tree.Game(), 1.0))
             shade = &node;
     }
     for (std::size_t id = nodes.size(); shade == nullptr && id-- > 0;) {
@@ -315,8 +326,9 @@ std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const S
         if (judged == 0)
             continue;
         if (bright * 20 > judged)
-            faults.push_back("the " + std::string(edge.Name) + " edge keeps its brightness in " + std::to_string(bright) +
-                             " of its " + std::to_string(judged) + " pixels that nothing above the shade covers (the last picture over " +
+            faults.push_back("the " + std::string(edge.Name) + " edge keeps its brightness in " +
+                             std::to_string(bright) + " of its " + std::to_string(judged) +
+                             " pixels that nothing above the shade covers (the last picture over " +
                              "the game area: " + after.Tree.Path(*shade) + " " + shade->Rect->Text() + ")");
     }
     return faults;

@@ -86,9 +86,11 @@ ScreenPicture ScreenPicture::Scaled(int width, int height) const {
             const double x1 = x0 + sx;
             double sum[3] = {0.0, 0.0, 0.0};
             double weight = 0.0;
-            for (int py = static_cast<int>(y0); py < std::min(height_, static_cast<int>(std::ceil(y1))); ++py) {
+            for (int py = static_cast<int>(y0); py < std::min(height_, static_cast<int>(std::ceil(y1)));
+                 ++py) {
                 const double wy = std::min(y1, py + 1.0) - std::max(y0, static_cast<double>(py));
-                for (int px = static_cast<int>(x0); px < std::min(width_, static_cast<int>(std::ceil(x1))); ++px) {
+                for (int px = static_cast<int>(x0); px < std::min(width_, static_cast<int>(std::ceil(x1)));
+                     ++px) {
                     const double w = wy * (std::min(x1, px + 1.0) - std::max(x0, static_cast<double>(px)));
                     const std::uint8_t* p = At(px, py);
                     for (int c = 0; c < 3; ++c)

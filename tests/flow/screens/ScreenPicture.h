@@ -36,7 +36,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return pixels_.empty(); }
-    const std::uint8_t* At(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3]; }
+    const std::uint8_t* At(int x, int y) const {
+        return &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3];
+    }
     std::uint8_t* At(int x, int y) { return &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3]; }
     // The relative luminance (0 black .. 1 white) of a pixel.
     double Luminance(int x, int y) const;

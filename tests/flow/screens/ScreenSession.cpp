@@ -30,7 +30,8 @@ void ScreenSession::Prepare(const std::vector<ScreenRun>& runs) {
             << ",\n  \"PREFS_WINDOW_WIDTH\": " << width_ << ",\n  \"PREFS_WINDOW_HEIGHT\": " << height_
             << ",\n  \"PREFS_WINDOW_MAXIMIZED\": false,\n  \"PREFS_WINDOW_FULLSCREEN\": false\n}\n";
         if (!run.Progress.empty() && program->Progress(run.Progress) != 0) {
-            failures_.push_back(run.Name + " at " + Size() + ": the progress probe refused '" + run.Progress + "'");
+            failures_.push_back(run.Name + " at " + Size() + ": the progress probe refused '" + run.Progress +
+                                "'");
             continue;
         }
         if (run.Sample != 0)
@@ -49,10 +50,11 @@ void ScreenSession::Play() {
 void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
     const std::string where = run.Name + " at " + Size() + ": ";
     const fs::path script = program.Folder() / "script.txt";
-    const int code = program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
-                                     display_->Display(),
-                                 run.Arguments + " --input-script " + script.string() + " --quit-after-frames " +
-                                     std::to_string(run.Frames));
+    const int code =
+        program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                        display_->Display(),
+                    run.Arguments + " --input-script " + script.string() + " --quit-after-frames " +
+                        std::to_string(run.Frames));
     if (code != 0) {
         failures_.push_back(where + "the program exited with " + std::to_string(code) + ": " + program.Err());
         return;

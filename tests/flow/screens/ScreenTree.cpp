@@ -19,8 +19,9 @@ std::optional<PixelRect> TreeRect(const nlohmann::json& item, const char* key) {
 } // namespace
 
 bool ScreenNode::Is(const std::string& type) const {
-    return Type == type || (Type.size() > type.size() && Type.compare(Type.size() - type.size(), type.size(), type) == 0 &&
-                            Type[Type.size() - type.size() - 1] == ':');
+    return Type == type ||
+           (Type.size() > type.size() && Type.compare(Type.size() - type.size(), type.size(), type) == 0 &&
+            Type[Type.size() - type.size() - 1] == ':');
 }
 
 ScreenTree ScreenTree::Load(const std::filesystem::path& file) {

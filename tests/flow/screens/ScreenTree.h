@@ -26,7 +26,9 @@ struct ScreenNode {
     std::optional<PixelRect> Touch;
 
     // Visible, not see-through and drawing something of some size.
-    bool Shown() const { return Visible && Alpha > 0.05 && Rect && Rect->Width >= 1.0 && Rect->Height >= 1.0; }
+    bool Shown() const {
+        return Visible && Alpha > 0.05 && Rect && Rect->Width >= 1.0 && Rect->Height >= 1.0;
+    }
     // The type's name ends so (namespaces aside).
     bool Is(const std::string& type) const;
 };

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,23 +31,26 @@ std::vector<ScreenRun> ScreensRuns() {
     using S = ScreenSession;
     std::vector<ScreenRun> runs;
     // A first start: the splash, the notice after it, the first level with the rose's intro.
-    runs.push_back({"start", false, "", "",
-                    S::Take(150, "splash") + "160:key:back\n" + S::Take(260, "headphones") + S::Take(600, "level0"),
-                    602});
+    runs.push_back(
+        {"start", false, "", "",
+         S::Take(150, "splash") + "160:key:back\n" + S::Take(260, "headphones") + S::Take(600, "level0"),
+         602});
     // Level 45: the level, the veil of a restart, the pause panel; each shading shot after a shot
     // of the level just before it.
     runs.push_back({"level", true, "", "--level 45",
-                    S::Take(120, "level45") + "121:key:f5\n" + S::Take(139, "veil") + S::Take(199, "level45-paused") +
-                        "200:key:back\n" + S::Take(260, "pause"),
+                    S::Take(120, "level45") + "121:key:f5\n" + S::Take(139, "veil") +
+                        S::Take(199, "level45-paused") + "200:key:back\n" + S::Take(260, "pause"),
                     262});
     // Level 45 played through: its level-complete view.
     const std::string solution = "coords level\n60:765,195:begin\n70:660,180:move\n80:540,160:move\n"
                                  "90:426,144:move\n100:426,144:end\n";
     runs.push_back({"finish", true, "", "--level 45", S::Take(520, "finish") + solution, 522});
-    // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid of
-    // chapter 0.
-    runs.push_back({"menu", true, ScreensProgress, "",
-                    "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" + S::Take(480, "grid0"), 482});
+    // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid
+    // of chapter 0.
+    runs.push_back(
+        {"menu", true, ScreensProgress, "",
+         "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" + S::Take(480, "grid0"),
+         482});
     // The locked chapter 2, then the bonus chapter's grid.
     runs.push_back({"planets", true, ScreensProgress, "",
                     "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
@@ -55,9 +58,13 @@ std::vector<ScreenRun> ScreensRuns() {
                         S::Take(800, "grid6"),
                     802});
     // The final level's outro over the rose's ending, at frames of 0.04 s so that it comes soon.
-    ScreenRun outro{"outro", true, "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
-                                   "complete chapter:3 3 10",
-                    "--frame-time 0.04 --level 169", S::Take(880, "outro"), 882};
+    ScreenRun outro{"outro",
+                    true,
+                    "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
+                    "complete chapter:3 3 10",
+                    "--frame-time 0.04 --level 169",
+                    S::Take(880, "outro"),
+                    882};
     outro.Sample = 1699;
     outro.SampleNumber = 169;
     runs.push_back(outro);
@@ -92,12 +99,13 @@ void ScreensSheet(const ScreenSession& session, const std::vector<std::string>& 
 } // namespace
 
 // The order of the contact sheets, left to right, top to bottom.
-const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0", "level45", "veil", "pause",
-                                               "finish", "menu", "locked", "grid0", "grid6", "outro"};
+const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0", "level45", "veil",  "pause",
+                                               "finish", "menu",       "locked", "grid0",   "grid6", "outro"};
 
 TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     std::vector<std::unique_ptr<ScreenSession>> sessions;
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1024, 576}, {1536, 864}, {1024, 768}, {2560, 1440}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1024, 576}, {1536, 864}, {1024, 768}, {2560, 1440}}) {
         sessions.push_back(std::make_unique<ScreenSession>(width, height));
         if (!sessions.back()->Running())
             GTEST_SKIP() << "no X server";
@@ -133,10 +141,11 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
             if (other == small.Screens().end() || screen.Shot.Empty() || other->second.Shot.Empty())
                 continue;
             const double difference = ScreenChecks::ScaleDifference(screen.Shot, other->second.Shot);
-            std::cout << name << " at " << sessions[large]->Size() << ": scale difference " << difference << "\n";
-            EXPECT_LT(difference, scaleBound) << name << " at " << sessions[large]->Size()
-                                              << " scaled to 1024x576 differs from the 1024x576 shot by "
-                                              << difference << " on average";
+            std::cout << name << " at " << sessions[large]->Size() << ": scale difference " << difference
+                      << "\n";
+            EXPECT_LT(difference, scaleBound)
+                << name << " at " << sessions[large]->Size()
+                << " scaled to 1024x576 differs from the 1024x576 shot by " << difference << " on average";
         }
     }
 
@@ -146,8 +155,8 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
             const std::string where = name + " at " + session->Size() + ": ";
             std::vector<std::vector<std::string>> found = {
                 ScreenChecks::TilesApart(screen.Tree), ScreenChecks::LabelsApart(screen.Tree),
-                ScreenChecks::LabelsInPanels(screen.Tree),
-                ScreenChecks::ButtonsTouchWhereDrawn(screen.Tree), ScreenChecks::LabelsReadable(screen)};
+                ScreenChecks::LabelsInPanels(screen.Tree), ScreenChecks::ButtonsTouchWhereDrawn(screen.Tree),
+                ScreenChecks::LabelsReadable(screen)};
             if (name.rfind("level", 0) == 0)
                 found.push_back(ScreenChecks::BackgroundReachesEdges(screen));
             for (const auto& faults : found) {
@@ -164,7 +173,8 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
             for (const std::string& fault : ScreenChecks::EdgesDimmed(a->second, b->second))
                 ADD_FAILURE() << shaded << " at " << session->Size() << ": " << fault;
         }
-        ScreensSheet(*session, session.get() == sessions[3].get() ? std::vector<std::string>{"level45"} : ScreensOrder);
+        ScreensSheet(*session,
+                     session.get() == sessions[3].get() ? std::vector<std::string>{"level45"} : ScreensOrder);
     }
 }
 
