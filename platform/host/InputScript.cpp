@@ -39,8 +39,9 @@ std::string TrimScriptText(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool PlainShotName(const std::string& name) {
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+bool PlainFileName(const std::string& name, const std::string& extension) {
+    if (name.size() <= extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
         return false;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
         return false;
@@ -85,7 +86,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
         const std::string& what = parts[1];
         const std::string& value = parts[2];
         if (levelLines) {
-            if (what == "key" || what == "focus" || what == "shot")
+            if (what == "key" || what == "focus" || what == "shot" || what == "tree")
                 throw fail("after coords level only touches follow");
             if (event.Frame < 1)
                 throw fail("level frames start at 1");
@@ -121,9 +122,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             event.Type = Event::Kind::Focus;
             event.Gained = value == "gained";
         } else if (what == "shot") {
-            if (!PlainShotName(value) || parts.size() != 3)
+            if (!PlainFileName(value, ".png") || parts.size() != 3)
                 throw fail("a shot is a plain file name ending in .png");
             event.Type = Event::Kind::Shot;
+            event.File = value;
+        } else if (what == "tree") {
+            if (!PlainFileName(value, ".json") || parts.size() != 3)
+                throw fail("a tree is a plain file name ending in .json");
+            event.Type = Event::Kind::Tree;
             event.File = value;
         } else {
             const std::vector<std::string> xy = SplitScriptLine(what, ',');
@@ -267,6 +273,7 @@ void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int window
             break;
         }
         case Event::Kind::Shot:
+        case Event::Kind::Tree:
             break;
         }
     }
@@ -276,13 +283,21 @@ bool InputScript::WriteShot(const std::string& name, int width, int height, cons
     return stbi_write_png(name.c_str(), width, height, 4, rgba, width * 4) != 0;
 }
 
-std::vector<std::string> InputScript::ShotsAt(int frame) const {
-    std::vector<std::string> shots;
+std::vector<std::string> InputScript::FilesAt(Event::Kind kind, int frame) const {
+    std::vector<std::string> files;
     for (const Event& event : events_) {
-        if (event.Type == Event::Kind::Shot && event.Frame == frame)
-            shots.push_back(event.File);
+        if (event.Type == kind && event.Frame == frame)
+            files.push_back(event.File);
     }
-    return shots;
+    return files;
+}
+
+std::vector<std::string> InputScript::ShotsAt(int frame) const {
+    return FilesAt(Event::Kind::Shot, frame);
+}
+
+std::vector<std::string> InputScript::TreesAt(int frame) const {
+    return FilesAt(Event::Kind::Tree, frame);
 }
 
 } // namespace lumbrix

@@ -14,12 +14,14 @@
 namespace lumbrix {
 
 // Scripted input for a program run (--input-script): one event a line, pushed as SDL events before
-// the pump of its frame, so the real input path runs.
+// the pump of its frame, so the real input path runs. A scripted run seeds the random numbers with 0.
 //   F:X,Y:begin|move|end|tap[:finger]   a finger in window pixels (origin top left, y down); a tap
 //                                       lifts the finger one frame later
 //   F:key:back|left|right|enter|f5      pressed at F, released one frame later
 //   F:focus:lost|gained                 the window loses or gains the input focus
 //   F:shot:NAME.png                     the frame F drawn is written beside the program
+//   F:tree:NAME.json                    the node tree of frame F as drawn, beside the program
+//                                       (see NodeTreeDump)
 // After a line "coords level" the lines are a level's solution (a level's .touches file, read as
 // levelrun reads it, SolutionTouch), with tap as a further phase:
 //   F:X,Y:begin|move|end|tap[:finger]   a finger at level pixels (y up), mapped through the
@@ -35,7 +37,7 @@ namespace lumbrix {
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Finger, Key, Focus, Shot };
+        enum class Kind { Finger, Key, Focus, Shot, Tree };
         Kind Type = Kind::Finger;
         int Frame = 0;
         // Finger.
@@ -46,7 +48,7 @@ public:
         // A level line: X,Y in level pixels or Object's body, Frame in the level's frames.
         bool Level = false;
         std::string Object;
-        // Key: the SDL key; Focus: gained; Shot: the file name.
+        // Key: the SDL key; Focus: gained; Shot and Tree: the file name.
         SDL_Keycode KeyCode = 0;
         bool Gained = false;
         std::string File;
@@ -76,11 +78,14 @@ public:
     bool HasLevelLines() const;
     // The shots to write after frame is drawn.
     std::vector<std::string> ShotsAt(int frame) const;
+    // The node trees to write after frame is drawn.
+    std::vector<std::string> TreesAt(int frame) const;
     const std::vector<Event>& Events() const { return events_; }
     // Straight RGBA, top row first, as a PNG file; false when it cannot be written.
     static bool WriteShot(const std::string& name, int width, int height, const uint8_t* rgba);
 
 private:
+    std::vector<std::string> FilesAt(Event::Kind kind, int frame) const;
     void PushFinger(uint32_t type, const Event& event, int width, int height);
     void PushFingerPhase(const Event& event, int frame, int width, int height);
     void PushLevel(const LevelView& level, int frame, int width, int height);

@@ -4,8 +4,11 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/content/ContentFormats.h"
 #include "engine/content/FileLoader.h"
+#include "engine/scene/NodeTreeDump.h"
+#include "engine/scene/RootNode.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Maths.h"
 #include "flow/Preferences.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/diagnostics/CrashDialog.h"
@@ -22,10 +25,10 @@
 #include "platform/graphics/VulkanDevice.h"
 #include "platform/host/FrameRecorder.h"
 #include "platform/host/IconBitmap.h"
+#include "platform/host/ScriptLevelView.h"
 #include "platform/host/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/SdlGamepads.h"
-#include "platform/host/ScriptLevelView.h"
 #include "platform/host/SdlInputState.h"
 #include "platform/host/WindowIcon.h"
 
@@ -55,10 +58,12 @@ SdlApplication::SdlApplication(tarvel2d::IAudioBackend& audio, const DesktopOpti
     if (!rendererFactory_) {
         throw tarvel2d::ArgumentNullException("renderer");
     }
-    game_ = game();
     if (options_.Script()) {
         script_ = *options_.Script();
+        // A scripted run draws the same frames every time: its random numbers repeat too.
+        tarvel2d::Maths::Seed(0);
     }
+    game_ = game();
 }
 
 SdlApplication::~SdlApplication() {
@@ -258,6 +263,13 @@ void SdlApplication::Run() {
         if (shot) {
             WriteScriptedShots();
             captureFrames_ = capturing;
+        }
+        if (script_) {
+            for (const std::string& name : script_->TreesAt(frameIndex_)) {
+                if (game_->Root() == nullptr ||
+                    !tarvel2d::NodeTreeDump::Write(*game_->Root(), host_->Letterbox(), name))
+                    HostLog::ShotNotWritten(name);
+            }
         }
         ++frameIndex_;
         // The game's own quit (the menu's exit) ends the loop like a closed window.

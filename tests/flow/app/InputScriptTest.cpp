@@ -10,9 +10,9 @@ namespace lumbrix::test::app {
 
 TEST(InputScriptTest, ReadsEveryKindOfEventAndSkipsCommentsAndBlankLines) {
     const InputScript script = InputScript::Parse("# a run\n\n5:100.5,20:begin\n6:110,20:move:2\n7:1,2:tap\n"
-                                                  "8:key:f5\n9:focus:gained\n10:shot:a.png\n",
+                                                  "8:key:f5\n9:focus:gained\n10:shot:a.png\n10:tree:a.json\n",
                                                   "s.txt");
-    ASSERT_EQ(script.Events().size(), 6u);
+    ASSERT_EQ(script.Events().size(), 7u);
     const InputScript::Event& begin = script.Events()[0];
     EXPECT_EQ(begin.Frame, 5);
     EXPECT_FLOAT_EQ(begin.X, 100.5f);
@@ -23,6 +23,7 @@ TEST(InputScriptTest, ReadsEveryKindOfEventAndSkipsCommentsAndBlankLines) {
     EXPECT_TRUE(script.Events()[4].Gained);
     EXPECT_EQ(script.ShotsAt(10), std::vector<std::string>{"a.png"});
     EXPECT_TRUE(script.ShotsAt(9).empty());
+    EXPECT_EQ(script.TreesAt(10), std::vector<std::string>{"a.json"});
 }
 
 TEST(InputScriptTest, BadLinesNameTheFileAndTheLine) {
@@ -31,7 +32,7 @@ TEST(InputScriptTest, BadLinesNameTheFileAndTheLine) {
         "3:focus:maybe", "3:shot:../up.png",   "3:shot:a/b.png",
         "3:shot:.png",   "3:shot:picture.jpg", "3:1,2:press",
         "3:1;2:begin",   "3:1,2:begin:-1",     "3:1,2:begin:1:2",
-        "3:key",
+        "3:key",         "3:tree:a.png",       "3:tree:../a.json",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

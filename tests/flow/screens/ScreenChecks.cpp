@@ -1,0 +1,337 @@
+#include "tests/flow/screens/ScreenChecks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace lumbrix::test::screens {
+
+namespace {
+
+// A label's words, cut short for a message.
+std::string ChecksQuote(const std::string& text) {
+    std::string shown = text.substr(0, 40);
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
+}
+
+std::string ChecksNumber(double value, int digits = 1) {
+    std::ostringstream text;
+    text.precision(digits);
+    text << std::fixed << value;
+    return text.str();
+}
+
+bool ChecksHasText(const ScreenNode& node) {
+    return node.Text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// The pixels of the shot in the rectangle, clipped.
+template <typename Visit>
+void ChecksEachPixel(const ScreenPicture& shot, const PixelRect& rect, Visit visit) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(rect.X)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(rect.Y)));
+    const int x1 = std::min(shot.Width(), static_cast<int>(std::ceil(rect.Right())));
+    const int y1 = std::min(shot.Height(), static_cast<int>(std::ceil(rect.Bottom())));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            visit(x, y);
+}
+
+// A picture that texts are laid on: a panel, a button, a plate (not an icon, a particle or scenery).
+bool ChecksPanel(const ScreenNode& node) {
+    if (node.Kind != "sprite" || !node.Shown())
+        return false;
+    for (const char* part : {"Panel", "Background", "Button", "LevelComplete", "Plate"}) {
+        if (node.Sprite.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+struct ChecksEdge {
+    const char* Name;
+    PixelRect Strip;
+};
+
+// Strips of the given depth along the four edges of the game area.
+std::vector<ChecksEdge> ChecksEdges(const PixelRect& game, double depth) {
+    return {{"top", {game.X, game.Y, game.Width, depth}},
+            {"bottom", {game.X, game.Bottom() - depth, game.Width, depth}},
+            {"left", {game.X, game.Y, depth, game.Height}},
+            {"right", {game.Right() - depth, game.Y, depth, game.Height}}};
+}
+
+} // namespace
+
+double ScreenChecks::ScaleDifference(const ScreenPicture& large, const ScreenPicture& small) {
+    return large.Scaled(small.Width(), small.Height()).MeanDifference(small);
+}
+
+std::vector<std::string> ScreenChecks::TilesApart(const ScreenTree& tree) {
+    std::vector<const ScreenNode*> tiles;
+    std::vector<const ScreenNode*> logos;
+    for (const ScreenNode& node : tree.Nodes()) {
+        if (!node.Shown())
+            continue;
+        if (node.Is("LevelItem"))
+            tiles.push_back(&node);
+        else if (node.Sprite.find("Logo") != std::string::npos)
+            logos.push_back(&node);
+    }
+    std::vector<std::string> faults;
+    // Neighbours may touch along an edge: a pixel of slack.
+    auto overlapping = [](const PixelRect& a, const PixelRect& b) {
+        return a.Overlap(b) > std::max(a.Width, a.Height) + std::max(b.Width, b.Height);
+    };
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        std::string neighbours;
+        for (std::size_t j = i + 1; j < tiles.size(); ++j) {
+            if (overlapping(*tiles[i]->Rect, *tiles[j]->Rect))
+                neighbours += (neighbours.empty() ? "" : ", ") + std::to_string(j + 1);
+        }
+        if (!neighbours.empty())
+            faults.push_back("tile " + std::to_string(i + 1) + " " + tiles[i]->Rect->Text() +
+                             " overlaps tiles " + neighbours);
+        for (const ScreenNode* logo : logos) {
+            if (overlapping(*tiles[i]->Rect, *logo->Rect))
+                faults.push_back("tile " + std::to_string(i + 1) + " " + tiles[i]->Rect->Text() +
+                                 " runs under the logo " + logo->Rect->Text());
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::LabelsApart(const ScreenTree& tree) {
+    std::vector<const ScreenNode*> labels;
+    for (const ScreenNode& node : tree.Nodes()) {
+        if (node.Kind == "label" && node.Visible && node.Alpha > 0.05 && node.Rect && ChecksHasText(node))
+            labels.push_back(&node);
+    }
+    // A label's box is a line height and more per line; the glyphs fill its middle half.
+    auto glyphs = [](const PixelRect& r) {
+        return PixelRect{r.X, r.Y + r.Height / 4.0, r.Width, r.Height / 2.0};
+    };
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            // A text drawn twice (a shadow under it) is one text.
+            if (labels[i]->Text == labels[j]->Text)
+                continue;
+            if (glyphs(*labels[i]->Rect).Overlap(glyphs(*labels[j]->Rect)) > 0.0)
+                faults.push_back("label " + ChecksQuote(labels[i]->Text) + " " + labels[i]->Rect->Text() +
+                                 " overlaps label " + ChecksQuote(labels[j]->Text) + " " +
+                                 labels[j]->Rect->Text());
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::LabelsInPanels(const ScreenTree& tree) {
+    std::vector<std::string> faults;
+    const std::vector<ScreenNode>& nodes = tree.Nodes();
+    for (const ScreenNode& label : nodes) {
+        if (label.Kind != "label" || !label.Shown() || !ChecksHasText(label))
+            continue;
+        // The panel: the nearest panel among the label's parents, else the top panel drawn before it
+        // under the label's middle; the game area when there is none.
+        const double middleX = label.Rect->X + label.Rect->Width / 2.0;
+        const double middleY = label.Rect->Y + label.Rect->Height / 2.0;
+        const ScreenNode* panel = nullptr;
+        for (int at = label.Parent; at >= 0 && panel == nullptr;
+             at = nodes[static_cast<std::size_t>(at)].Parent) {
+            const ScreenNode& parent = nodes[static_cast<std::size_t>(at)];
+            if (ChecksPanel(parent))
+                panel = &parent;
+        }
+        for (int id = label.Id - 1; id >= 0 && panel == nullptr; --id) {
+            const ScreenNode& under = nodes[static_cast<std::size_t>(id)];
+            if (!ChecksPanel(under) || tree.Below(label, under))
+                continue;
+            const PixelRect& r = *under.Rect;
+            if (middleX >= r.X && middleX <= r.Right() && middleY >= r.Y && middleY <= r.Bottom())
+                panel = &under;
+        }
+        const PixelRect area = panel != nullptr ? *panel->Rect : tree.Game();
+        // Texts wholly off the game area (credits scrolling in) are not seen yet.
+        if (panel == nullptr && label.Rect->Overlap(tree.Game()) <= 0.0)
+            continue;
+        // Two pixels for the rounding of the text's box.
+        if (!area.Holds(*label.Rect, 2.0))
+            faults.push_back(
+                "label " + ChecksQuote(label.Text) + " " + label.Rect->Text() + " spills out of " +
+                (panel != nullptr ? tree.Path(*panel) : std::string("the game area")) + " " + area.Text());
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::ButtonsTouchWhereDrawn(const ScreenTree& tree) {
+    // Buttons of one kind that miss alike make one line.
+    std::map<std::string, std::pair<int, std::string>> faults;
+    for (const ScreenNode& button : tree.Nodes()) {
+        if (button.Kind != "sprite" || !button.Shown() || !button.Touch)
+            continue;
+        const PixelRect& touch = *button.Touch;
+        // A tenth of the button's size (at least two pixels) for art that is rounder than its box.
+        const double slackX = std::max(2.0, touch.Width * 0.1);
+        const double slackY = std::max(2.0, touch.Height * 0.1);
+        auto agrees = [&](const PixelRect& drawn) {
+            return std::abs(drawn.X - touch.X) <= slackX &&
+                   std::abs(drawn.Right() - touch.Right()) <= slackX &&
+                   std::abs(drawn.Y - touch.Y) <= slackY &&
+                   std::abs(drawn.Bottom() - touch.Bottom()) <= slackY;
+        };
+        PixelRect drawn = *button.Rect;
+        std::string beyond;
+        for (const ScreenNode& part : tree.Nodes()) {
+            if ((part.Kind != "sprite" && part.Kind != "label") || !part.Shown() || !tree.Below(part, button))
+                continue;
+            drawn = drawn.Union(*part.Rect);
+            const PixelRect inside{touch.X - slackX, touch.Y - slackY, touch.Width + 2 * slackX,
+                                   touch.Height + 2 * slackY};
+            if (!inside.Holds(*part.Rect, 0.0))
+                beyond += (beyond.empty() ? "" : ", ") +
+                          tree.Path(part).substr(tree.Path(button).size() + 3) + " " + part.Rect->Text();
+        }
+        if (agrees(drawn))
+            continue;
+        std::ostringstream key;
+        key << tree.Path(button) << " is drawn " << std::lround(drawn.Width) << "x"
+            << std::lround(drawn.Height) << " but takes touches " << std::lround(touch.Width) << "x"
+            << std::lround(touch.Height);
+        auto& [count, example] = faults[key.str()];
+        if (count++ == 0)
+            example = "drawn at " + drawn.Text() + ", touched at " + touch.Text() +
+                      (beyond.empty() ? "" : "; beyond its touch area: " + beyond);
+    }
+    std::vector<std::string> lines;
+    for (const auto& [key, found] : faults)
+        lines.push_back((found.first > 1 ? std::to_string(found.first) + " times: " : std::string()) + key +
+                        " (" + (found.first > 1 ? "first " : "") + found.second + ")");
+    return lines;
+}
+
+std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
+    std::vector<std::string> faults;
+    const ScreenPicture& shot = screen.Shot;
+    using Colour = std::array<int, 3>;
+    auto colourAt = [&](int x, int y) {
+        const std::uint8_t* p = shot.At(x, y);
+        return Colour{p[0], p[1], p[2]};
+    };
+    auto luminance = [](const Colour& c) {
+        return ScreenPicture::Luminance(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                                        static_cast<std::uint8_t>(c[2]));
+    };
+    for (const ScreenNode& label : screen.Tree.Nodes()) {
+        if (label.Kind != "label" || !label.Shown() || !ChecksHasText(label))
+            continue;
+        // What is around the text: a ring of four pixels just outside its box, its median brightness.
+        const PixelRect& box = *label.Rect;
+        const PixelRect outer{box.X - 5.0, box.Y - 5.0, box.Width + 10.0, box.Height + 10.0};
+        const PixelRect inner{box.X - 1.0, box.Y - 1.0, box.Width + 2.0, box.Height + 2.0};
+        std::vector<Colour> around;
+        ChecksEachPixel(shot, outer, [&](int x, int y) {
+            if (x < inner.X || x >= inner.Right() || y < inner.Y || y >= inner.Bottom())
+                around.push_back(colourAt(x, y));
+        });
+        std::vector<Colour> inside;
+        ChecksEachPixel(shot, box, [&](int x, int y) { inside.push_back(colourAt(x, y)); });
+        if (around.empty() || inside.size() < 16)
+            continue;
+        auto byBrightness = [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); };
+        std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2),
+                         around.end(), byBrightness);
+        const Colour back = around[around.size() / 2];
+        // The text as drawn: the cores of the glyphs, the few pixels of the box that differ most from
+        // what is around (edges blend into it; the label's own colour is tinted when drawn).
+        auto distance = [&](const Colour& c) {
+            return std::abs(c[0] - back[0]) + std::abs(c[1] - back[1]) + std::abs(c[2] - back[2]);
+        };
+        std::sort(inside.begin(), inside.end(),
+                  [&](const Colour& a, const Colour& b) { return distance(a) > distance(b); });
+        inside.resize(std::max<std::size_t>(4, inside.size() / 40));
+        std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
+                         inside.end(), byBrightness);
+        const Colour text = inside[inside.size() / 2];
+        const double contrast = ScreenPicture::Contrast(luminance(text), luminance(back));
+        if (contrast < 4.5)
+            faults.push_back("label " + ChecksQuote(label.Text) + " " + box.Text() + " has a contrast of " +
+                             ChecksNumber(contrast) + " : 1 (text " + std::to_string(text[0]) + "," +
+                             std::to_string(text[1]) + "," + std::to_string(text[2]) + " on " +
+                             std::to_string(back[0]) + "," + std::to_string(back[1]) + "," +
+                             std::to_string(back[2]) + ")");
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::BackgroundReachesEdges(const Screen& screen) {
+    std::vector<std::string> faults;
+    for (const ChecksEdge& edge : ChecksEdges(screen.Tree.Game(), 3.0)) {
+        std::size_t black = 0;
+        std::size_t all = 0;
+        ChecksEachPixel(screen.Shot, edge.Strip, [&](int x, int y) {
+            const std::uint8_t* p = screen.Shot.At(x, y);
+            black += std::max({p[0], p[1], p[2]}) < 12 ? 1 : 0;
+            ++all;
+        });
+        // Dark scenery may touch an edge here and there; a band without the level runs along it.
+        if (all == 0 || black * 4 > all)
+            faults.push_back("the " + std::string(edge.Name) + " edge is black over " +
+                             ChecksNumber(all == 0 ? 100.0 : 100.0 * black / all, 0) + " % of its length");
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const Screen& after) {
+    std::vector<std::string> faults;
+    const std::vector<ScreenNode>& nodes = after.Tree.Nodes();
+    // The shade: the last picture drawn over the whole game area, else the last colour layer drawn.
+    const ScreenNode* shade = nullptr;
+    for (const ScreenNode& node : nodes) {
+        if ((node.Kind == "layer" || node.Kind == "sprite") && node.Shown() &&
+            node.Rect->Holds(after.Tree.Game(), 1.0))
+            shade = &node;
+    }
+    for (std::size_t id = nodes.size(); shade == nullptr && id-- > 0;) {
+        if (nodes[id].Kind == "layer" && nodes[id].Shown())
+            shade = &nodes[id];
+    }
+    if (shade == nullptr)
+        return {"no shading layer is drawn"};
+    // What is drawn above the shade is not dimmed by it.
+    std::vector<PixelRect> above;
+    for (std::size_t id = static_cast<std::size_t>(shade->Id) + 1; id < nodes.size(); ++id) {
+        if (nodes[id].Shown() && nodes[id].Kind != "node")
+            above.push_back(*nodes[id].Rect);
+    }
+    for (const ChecksEdge& edge : ChecksEdges(after.Tree.Game(), 4.0)) {
+        std::size_t judged = 0;
+        std::size_t bright = 0;
+        ChecksEachPixel(after.Shot, edge.Strip, [&](int x, int y) {
+            const PixelRect pixel{static_cast<double>(x), static_cast<double>(y), 1.0, 1.0};
+            for (const PixelRect& rect : above) {
+                if (rect.Overlap(pixel) > 0.0)
+                    return;
+            }
+            ++judged;
+            const double was = before.Shot.Luminance(x, y);
+            const double is = after.Shot.Luminance(x, y);
+            // Darker by a sixth at least, or black already.
+            if (is > was * 0.85 && was > 0.005)
+                ++bright;
+        });
+        if (judged == 0)
+            continue;
+        if (bright * 20 > judged)
+            faults.push_back("the " + std::string(edge.Name) + " edge keeps its brightness in " +
+                             std::to_string(bright) + " of its " + std::to_string(judged) +
+                             " pixels that nothing above the shade covers (the last picture over " +
+                             "the game area: " + after.Tree.Path(*shade) + " " + shade->Rect->Text() + ")");
+    }
+    return faults;
+}
+
+} // namespace lumbrix::test::screens

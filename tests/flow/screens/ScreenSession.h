@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tests/flow/screens/ScreenPicture.h"
+#include "tests/flow/screens/ScreenTree.h"
+#include "tests/support/ProgramCopy.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumbrix::test::screens {
+
+// One screen of the game as shot by the program, with its node tree from the same frame.
+struct Screen {
+    ScreenPicture Shot;
+    ScreenTree Tree;
+};
+
+// A run of the program that ends on some screens: the saves it starts from, its arguments and its
+// input script (each screen is a shot and a tree dump of one frame).
+struct ScreenRun {
+    std::string Name;
+    bool IntroWatched = true;
+    // Steps of the progress probe; none when empty.
+    std::string Progress;
+    std::string Arguments;
+    std::string Script;
+    int Frames = 0;
+    // A sample level put in place of a game level (file, number); none when the first is 0.
+    int Sample = 0;
+    int SampleNumber = 0;
+};
+
+// The runs at one window size on a private X server of its own; the screens by name.
+class ScreenSession {
+public:
+    ScreenSession(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::string Size() const { return std::to_string(width_) + "x" + std::to_string(height_); }
+    bool Running() const { return display_->Running(); }
+
+    // Copies the program for each run, with its saves and script. Copies are made before any run
+    // starts: a program started while another thread writes a copy would hold that file open, and
+    // the copy could not be started ("text file busy").
+    void Prepare(const std::vector<ScreenRun>& runs);
+    // Runs them one after the other; what went wrong is in Failures().
+    void Play();
+    const std::map<std::string, Screen>& Screens() const { return screens_; }
+    const std::vector<std::string>& Failures() const { return failures_; }
+
+    // The script lines that shoot the screen name at frame.
+    static std::string Take(int frame, const std::string& name);
+
+private:
+    void PlayOne(const ScreenRun& run, const ProgramCopy& program);
+
+    int width_;
+    int height_;
+    std::unique_ptr<XvfbDisplay> display_;
+    std::vector<ScreenRun> runs_;
+    std::vector<std::unique_ptr<ProgramCopy>> programs_;
+    std::map<std::string, Screen> screens_;
+    std::vector<std::string> failures_;
+};
+
+} // namespace lumbrix::test::screens

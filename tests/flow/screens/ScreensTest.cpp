@@ -1,0 +1,181 @@
+// The built program on every screen at several window sizes, each size on a private X server of its
+// own and all sizes at once: the screens shot and their node trees dumped at fixed frames, then
+// measured (scale, overlaps, spills, touch areas, shading, edges, contrast), and one contact sheet
+// a size written as build/screens-<width>x<height>.png.
+
+#include "tests/flow/screens/ScreenChecks.h"
+#include "tests/flow/screens/ScreenSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumbrix::test::screens {
+
+namespace {
+
+// Chapter 0 won with three stars: chapter 1 opens, chapter 2 stays locked, the bonus chapter shows
+// a few of its levels and the notice for the rest.
+const char* const ScreensProgress = "complete chapter:0 3 10 unlock 1";
+
+// Every run, the frames at which its screens are shot. Each run starts with the window at the
+// session's size; frames are of 1/60 s unless the run says otherwise.
+std::vector<ScreenRun> ScreensRuns() {
+    using S = ScreenSession;
+    std::vector<ScreenRun> runs;
+    // A first start: the splash, the notice after it, the first level with the rose's intro.
+    runs.push_back(
+        {"start", false, "", "",
+         S::Take(150, "splash") + "160:key:back\n" + S::Take(260, "headphones") + S::Take(600, "level0"),
+         602});
+    // Level 45: the level, the veil of a restart, the pause panel; each shading shot after a shot
+    // of the level just before it.
+    runs.push_back({"level", true, "", "--level 45",
+                    S::Take(120, "level45") + "121:key:f5\n" + S::Take(139, "veil") +
+                        S::Take(199, "level45-paused") + "200:key:back\n" + S::Take(260, "pause"),
+                    262});
+    // Level 45 played through: its level-complete view.
+    const std::string solution = "coords level\n60:765,195:begin\n70:660,180:move\n80:540,160:move\n"
+                                 "90:426,144:move\n100:426,144:end\n";
+    runs.push_back({"finish", true, "", "--level 45", S::Take(520, "finish") + solution, 522});
+    // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid
+    // of chapter 0.
+    runs.push_back(
+        {"menu", true, ScreensProgress, "",
+         "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" + S::Take(480, "grid0"),
+         482});
+    // The locked chapter 2, then the bonus chapter's grid.
+    runs.push_back({"planets", true, ScreensProgress, "",
+                    "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
+                        "450:key:right\n480:key:right\n510:key:right\n540:key:right\n640:key:enter\n" +
+                        S::Take(800, "grid6"),
+                    802});
+    // The final level's outro over the rose's ending, at frames of 0.04 s so that it comes soon.
+    ScreenRun outro{"outro",
+                    true,
+                    "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
+                    "complete chapter:3 3 10",
+                    "--frame-time 0.04 --level 169",
+                    S::Take(880, "outro"),
+                    882};
+    outro.Sample = 1699;
+    outro.SampleNumber = 169;
+    runs.push_back(outro);
+    return runs;
+}
+
+// Level 45 alone: the largest window, for the art drawn from the double-resolution atlases.
+std::vector<ScreenRun> ScreensLargeRuns() {
+    return {{"level", true, "", "--level 45", ScreenSession::Take(120, "level45"), 122}};
+}
+
+// The screens in order, scaled to cells of a sheet four wide.
+void ScreensSheet(const ScreenSession& session, const std::vector<std::string>& order) {
+    const int cellWidth = 512;
+    const int cellHeight = cellWidth * session.Height() / session.Width();
+    const int columns = 4;
+    const int rows = static_cast<int>((order.size() + columns - 1) / columns);
+    ScreenPicture sheet(columns * cellWidth + (columns - 1) * 4, rows * cellHeight + (rows - 1) * 4);
+    int at = 0;
+    for (const std::string& name : order) {
+        const auto found = session.Screens().find(name);
+        if (found != session.Screens().end() && !found->second.Shot.Empty())
+            sheet.Paste(found->second.Shot.Scaled(cellWidth, cellHeight), (at % columns) * (cellWidth + 4),
+                        (at / columns) * (cellHeight + 4));
+        ++at;
+    }
+    const std::filesystem::path file =
+        std::filesystem::path(LUMBRIX_BUILD_DIR) / ("screens-" + session.Size() + ".png");
+    EXPECT_TRUE(sheet.Save(file)) << file;
+}
+
+} // namespace
+
+// The order of the contact sheets, left to right, top to bottom.
+const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0", "level45", "veil",  "pause",
+                                               "finish", "menu",       "locked", "grid0",   "grid6", "outro"};
+
+TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
+    std::vector<std::unique_ptr<ScreenSession>> sessions;
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1024, 576}, {1536, 864}, {1024, 768}, {2560, 1440}}) {
+        sessions.push_back(std::make_unique<ScreenSession>(width, height));
+        if (!sessions.back()->Running())
+            GTEST_SKIP() << "no X server";
+    }
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            ScreenSession* session = sessions[i].get();
+            session->Prepare(i == 3 ? ScreensLargeRuns() : ScreensRuns());
+        }
+        for (const auto& session : sessions) {
+            ScreenSession* playing = session.get();
+            threads.emplace_back([playing] { playing->Play(); });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    for (const auto& session : sessions) {
+        for (const std::string& failure : session->Failures())
+            ADD_FAILURE() << failure;
+    }
+
+    // Scale invariance: the wide windows scaled down to 1024 x 576 against the small one's frames.
+    // Art drawn at its size differs by 0.1 to 2.5 on average on still screens and by 5 to 8 where a
+    // fade, a zoom or a scroll is under way (the level-complete view, the veil, the outro), measured
+    // at 1152 x 648 with the same art and at 1536 x 864 with the double-resolution art; art drawn at
+    // half its size differs by 30 and more.
+    const double scaleBound = 12.0;
+    const ScreenSession& small = *sessions[0];
+    for (const std::size_t large : {std::size_t{1}, std::size_t{3}}) {
+        for (const auto& [name, screen] : sessions[large]->Screens()) {
+            const auto other = small.Screens().find(name);
+            if (other == small.Screens().end() || screen.Shot.Empty() || other->second.Shot.Empty())
+                continue;
+            const double difference = ScreenChecks::ScaleDifference(screen.Shot, other->second.Shot);
+            std::cout << name << " at " << sessions[large]->Size() << ": scale difference " << difference
+                      << "\n";
+            EXPECT_LT(difference, scaleBound)
+                << name << " at " << sessions[large]->Size()
+                << " scaled to 1024x576 differs from the 1024x576 shot by " << difference << " on average";
+        }
+    }
+
+    for (const auto& session : sessions) {
+        const std::map<std::string, Screen>& screens = session->Screens();
+        for (const auto& [name, screen] : screens) {
+            const std::string where = name + " at " + session->Size() + ": ";
+            std::vector<std::vector<std::string>> found = {
+                ScreenChecks::TilesApart(screen.Tree), ScreenChecks::LabelsApart(screen.Tree),
+                ScreenChecks::LabelsInPanels(screen.Tree), ScreenChecks::ButtonsTouchWhereDrawn(screen.Tree),
+                ScreenChecks::LabelsReadable(screen)};
+            if (name.rfind("level", 0) == 0)
+                found.push_back(ScreenChecks::BackgroundReachesEdges(screen));
+            for (const auto& faults : found) {
+                for (const std::string& fault : faults)
+                    ADD_FAILURE() << where << fault;
+            }
+        }
+        for (const auto& [shaded, before] : std::vector<std::pair<std::string, std::string>>{
+                 {"veil", "level45"}, {"pause", "level45-paused"}}) {
+            const auto a = screens.find(before);
+            const auto b = screens.find(shaded);
+            if (a == screens.end() || b == screens.end())
+                continue;
+            for (const std::string& fault : ScreenChecks::EdgesDimmed(a->second, b->second))
+                ADD_FAILURE() << shaded << " at " << session->Size() << ": " << fault;
+        }
+        ScreensSheet(*session,
+                     session.get() == sessions[3].get() ? std::vector<std::string>{"level45"} : ScreensOrder);
+    }
+}
+
+} // namespace lumbrix::test::screens
