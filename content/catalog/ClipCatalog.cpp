@@ -39,6 +39,16 @@ std::optional<ClipEntry> LookupIn(const char* group, const std::string& name) {
     return std::nullopt;
 }
 
+// The name without its style suffix, or empty when it has none.
+std::string PlainName(const std::string& name) {
+    for (const char* suffix : {"Black", "White", "_5", "_6", "_7"}) {
+        const std::size_t length = std::strlen(suffix);
+        if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)
+            return name.substr(0, name.size() - length);
+    }
+    return {};
+}
+
 std::shared_ptr<tarvel2d::Node> EmptyNode() {
     return std::make_shared<tarvel2d::Node>();
 }
@@ -55,7 +65,11 @@ std::shared_ptr<tarvel2d::Node> ClipCatalog::Create(const std::string& name) {
     if (auto cached = cache.find(name); cached != cache.end())
         return cached->second();
     NodeFactory make;
-    if (std::optional<ClipEntry> entry = Find(name)) {
+    std::optional<ClipEntry> entry = Find(name);
+    // A style without its own art for a clip shows the plain clip rather than nothing.
+    if (!entry && !PlainName(name).empty())
+        entry = Find(PlainName(name));
+    if (entry) {
         make = [entry = std::move(*entry)] { return entry.Create(); };
     } else {
         const auto& silent = SilentNames();

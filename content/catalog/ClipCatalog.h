@@ -18,8 +18,9 @@ namespace lumbrix {
 // exactly. Main thread only.
 class ClipCatalog {
 public:
-    // A new node, never null. An unknown name gives an empty node and, once per name and process,
-    // the trace "Cannot find <name>" (not for the silent names).
+    // A new node, never null. A styled name ("...Black", "...White", "..._5", "..._6", "..._7")
+    // the catalog lacks makes the plain name's node. An unknown name gives an empty node and, once
+    // per name and process, the trace "Cannot find <name>" (not for the silent names).
     static std::shared_ptr<tarvel2d::Node> Create(const std::string& name);
     // The first group's entry for the name, or none; neither caches nor traces.
     static std::optional<ClipEntry> Find(const std::string& name);

@@ -91,10 +91,7 @@ void SpringBodyClip::Init() {
     LumbrixGame& game = Game();
     if (!viewNode_)
         throw tarvel2d::InvalidDataException("A spring needs a view that is a movie clip (viewType).");
-    if (!game.IsBlack()) {
-        const std::string name = GetClipName();
-        viewNode_ = Builder()->ReplaceClipWithNode(viewNode_, ClipCatalog::Create(name));
-    }
+    viewNode_ = Builder()->ReplaceClipWithNode(viewNode_, ClipCatalog::Create(GetClipName()));
     view_ = std::dynamic_pointer_cast<tarvel2d::MovieClip>(viewNode_);
     if (!view_)
         throw tarvel2d::InvalidDataException("The spring's view is not a movie clip.");
@@ -176,6 +173,9 @@ std::string SpringBodyClip::GetClipName() const {
         return "McSpringView_6";
     if (game.IsWhite())
         return "McSpringViewWhite";
+    // The black style's levels name the default spring; the style draws its own.
+    if (game.IsBlack())
+        return "McSpringViewBlack";
     return "McSpringView_5";
 }
 

@@ -46,17 +46,17 @@ std::string FrameKey(const ClipRow& row, int frame) {
     return row.Name + "/" + number + ".png";
 }
 
-int Scaled(int size, float scale) {
-    return std::max(1, static_cast<int>(std::lround(size * scale)));
+int Scaled(int size, float factor) {
+    return std::max(1, static_cast<int>(std::lround(size * factor)));
 }
 
 // Shelf packing in list order: deterministic and good enough for placeholder art.
-int Pack(std::vector<Placed>& frames) {
+int Pack(std::vector<Placed>& frames, int atlasWidth) {
     int x = 0, y = 0, shelf = 0;
     for (Placed& p : frames) {
-        if (p.Picture.Width > AtlasWidth)
+        if (p.Picture.Width > atlasWidth)
             throw std::runtime_error(p.Key + " is wider than the atlas");
-        if (x + p.Picture.Width > AtlasWidth) {
+        if (x + p.Picture.Width > atlasWidth) {
             x = 0;
             y += shelf + Padding;
             shelf = 0;
@@ -75,18 +75,23 @@ AtlasWriter::AtlasWriter(std::string folder, std::string group, const GroupOptio
     : folder_(std::move(folder)), group_(std::move(group)), options_(options) {}
 
 void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) const {
-    std::string stem = scale == 1.0f ? group_ : group_ + "_x" + std::to_string(std::lround(1.0f / scale));
+    // The atlas read at scale s is drawn at s, so its frames are painted 1/s times larger: the
+    // "_x2" art has twice the pixels of the plain art and shows at the same size, only sharper.
+    const float pixels = 1.0f / scale;
+    std::string stem = scale == 1.0f ? group_ : group_ + "_x" + std::to_string(std::lround(pixels));
     std::vector<Placed> frames;
     for (const ClipRow* row : clips) {
         const auto [pivotX, pivotY] = RowPivot(*row);
         for (int f = 0; f < row->Frames; ++f)
             frames.push_back({FrameKey(*row, f),
-                              PaintFrame(*row, f, Scaled(row->Width, scale), Scaled(row->Height, scale)), 0,
+                              PaintFrame(*row, f, Scaled(row->Width, pixels), Scaled(row->Height, pixels)), 0,
                               0, pivotX, pivotY});
     }
-    int height = Pack(frames);
+    // Four times the pixels on a four times wider atlas: about as tall as the plain one.
+    const int width = scale == 1.0f ? AtlasWidth : AtlasWidth * 4;
+    int height = Pack(frames, width);
 
-    Image atlas(AtlasWidth, height);
+    Image atlas(width, height);
     nlohmann::ordered_json hash = nlohmann::ordered_json::object();
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const Placed& p : frames) {
@@ -111,15 +116,13 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
     root["meta"] = {{"app", "lumbrix_contentgen"},
                     {"image", stem + ".png"},
                     {"format", "RGBA8888"},
-                    {"size", {{"w", AtlasWidth}, {"h", height}}}};
-    // The scaled atlas writes its scale as text, the way packers often do.
-    if (scale == 1.0f) {
+                    {"size", {{"w", width}, {"h", height}}}};
+    // The loader already draws the scaled atlas at its scale, so neither atlas scales its frames
+    // again; the scaled one writes its scale as text, the way packers often do.
+    if (scale == 1.0f)
         root["meta"]["scale"] = 1;
-    } else {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
-        root["meta"]["scale"] = text;
-    }
+    else
+        root["meta"]["scale"] = "1";
 
     std::ofstream json(folder_ + "/" + stem + ".json", std::ios::binary | std::ios::trunc);
     json << root.dump(1, '\t') << '\n';

@@ -345,6 +345,9 @@ void Hero(Look& k) {
         return Mix(Light(body, 0.25), Dark(body, 0.3), shade);
     });
     k.C.Glow(cx - rx * 0.4, cy - ry * 0.45, r * 0.4, White, 0.55);
+    // "eye=no": the body alone, for a hero whose eye is a node of its own.
+    if (k.Row.Setting("eye") == "no")
+        return;
     // The one big eye, looking round as the frames go.
     double ex = cx + rx * 0.08, ey = cy - ry * 0.12, er = r * 0.42;
     k.C.Fill(Circle(ex, ey, er + r * 0.05), dark);

@@ -1,6 +1,6 @@
 // Writes the placeholder graphics: for each group of the clip list, its texture atlas and image
 // (and the "_x2" pair where asked), its views.xml and its animations.xml, and the stand-alone
-// textures with their half-size files. With --catalog it writes the clip catalog's C++ sources instead.
+// textures with their double-resolution files. With --catalog it writes the clip catalog's C++ sources instead.
 // Usage: lumbrix_contentgen <clip list> <content folder> --font <ttf>
 //        lumbrix_contentgen --catalog <clip list> <source folder>
 #include <cmath>
@@ -99,8 +99,9 @@ void WriteTextures(const ClipList& list, const std::string& folder) {
     std::filesystem::create_directories(folder);
     for (const ClipRow& row : list.Textures) {
         for (float scale : {1.0f, 0.5f}) {
-            int w = std::max(1, static_cast<int>(std::lround(row.Width * scale)));
-            int h = std::max(1, static_cast<int>(std::lround(row.Height * scale)));
+            // The ".x0.5" file is read at scale 0.5, so it has twice the pixels.
+            int w = std::max(1, static_cast<int>(std::lround(row.Width / scale)));
+            int h = std::max(1, static_cast<int>(std::lround(row.Height / scale)));
             Image image = PaintFrame(row, 0, w, h);
             std::string path = folder + "/" + row.Name + (scale == 1.0f ? "" : ".x0.5") + ".png";
             if (!stbi_write_png(path.c_str(), w, h, 4, image.Pixels.data(), w * 4))

@@ -178,6 +178,38 @@ TEST_F(ClipCatalogCreate, TracesEachUnknownNameOnceAndGivesEmptyNodes) {
     EXPECT_EQ(traces.back(), "Cannot find common/McDustForTracing");
 }
 
+TEST_F(ClipCatalogCreate, AStyledNameWithoutArtOfItsOwnMakesThePlainClip) {
+    struct Case {
+        const char* Name;
+        const char* Shown; // null: an empty node and a trace
+    };
+    const Case cases[] = {
+        {"McBackSnotEyeBlinkBlack", "chapter1/McBackSnotEyeBlink"},
+        {"McBackSnotEyeBlinkOneTimeWhite", "chapter1/McBackSnotEyeBlinkOneTime"},
+        {"McPlanetEyeBlink_6", "planets/McPlanetEyeBlink"},
+        // The style's own art wins over the plain one.
+        {"McEyeBlinkBlack", "common2/McEyeBlinkBlack"},
+        {"McNoSuchStyledClipBlack", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        traces.clear();
+        auto node = ClipCatalog::Create(c.Name);
+        if (!c.Shown) {
+            EXPECT_EQ(typeid(*node), typeid(tarvel2d::Node));
+            EXPECT_EQ(traces, std::vector<std::string>{std::string("Cannot find ") + c.Name});
+            continue;
+        }
+        auto clip = std::dynamic_pointer_cast<tarvel2d::MovieClip>(node);
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(clip->SourceData());
+        EXPECT_EQ(clip->SourceData()->Name(), c.Shown);
+        EXPECT_TRUE(traces.empty());
+    }
+    // Find still answers only for the exact name.
+    EXPECT_FALSE(ClipCatalog::Find("McBackSnotEyeBlinkBlack"));
+}
+
 TEST_F(ClipCatalogCreate, SilentNamesGiveEmptyNodesWithoutATrace) {
     for (const std::string& name : ClipCatalog::SilentNames()) {
         auto node = ClipCatalog::Create(name);

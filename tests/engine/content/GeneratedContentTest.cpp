@@ -58,38 +58,39 @@ struct Loader {
     }
 };
 
-int Scaled(int size, float scale) {
-    return std::max(1, static_cast<int>(std::lround(size * scale)));
-}
-
 } // namespace
 
 TEST(GeneratedContent, EveryListedClipResolvesThroughTheEngineLoader) {
     std::vector<Row> rows = ClipList();
-    std::map<std::string, bool> halfSize;
+    std::map<std::string, bool> doubled;
     for (const Row& row : rows)
         if (row[0] == "group")
             for (std::size_t i = 2; i < row.Words.size(); ++i)
-                halfSize[row[1]] |= row[i] == "x2";
+                doubled[row[1]] |= row[i] == "x2";
 
-    Loader full(1.0f), half(0.5f);
-    int checked = 0;
+    // The "_x2" atlas, read at 0.5 on large screens, has twice the pixels of each frame and draws
+    // them at 0.5: the same size on screen as the plain frame, only sharper.
+    Loader full(1.0f), large(0.5f);
+    int checked = 0, checkedLarge = 0;
     for (const Row& row : rows) {
         if (row[0] != "sprite" && row[0] != "clip")
             continue;
         std::string name = row[1] + "/" + row[2];
         SCOPED_TRACE(name);
-        std::vector<std::pair<Loader*, float>> scales{{&full, 1.0f}};
-        if (halfSize[row[1]])
-            scales.emplace_back(&half, 0.5f);
-        for (auto [loader, scale] : scales) {
-            int w = Scaled(row.Int(3), scale), h = Scaled(row.Int(4), scale);
+        std::vector<std::pair<Loader*, int>> scales{{&full, 1}};
+        if (doubled[row[1]])
+            scales.emplace_back(&large, 2);
+        for (auto [loader, pixels] : scales) {
+            const int w = row.Int(3) * pixels, h = row.Int(4) * pixels;
+            const float drawn = 1.0f / static_cast<float>(pixels);
             if (row[0] == "sprite") {
                 auto sprite = loader->cache.Load<ISpriteData>(name);
                 EXPECT_EQ(sprite->Rect().Width, w);
                 EXPECT_EQ(sprite->Rect().Height, h);
                 EXPECT_EQ(sprite->Anchor(), row.Pivot());
-                EXPECT_FLOAT_EQ(sprite->Scale(), 1.0f);
+                EXPECT_FLOAT_EQ(sprite->Scale(), drawn);
+                EXPECT_FLOAT_EQ(sprite->Rect().Width * sprite->Scale(), static_cast<float>(row.Int(3)));
+                EXPECT_FLOAT_EQ(sprite->Rect().Height * sprite->Scale(), static_cast<float>(row.Int(4)));
                 ASSERT_TRUE(sprite->Texture());
                 EXPECT_GE(sprite->Texture()->Width(), sprite->Rect().X + w);
                 EXPECT_GE(sprite->Texture()->Height(), sprite->Rect().Y + h);
@@ -97,12 +98,16 @@ TEST(GeneratedContent, EveryListedClipResolvesThroughTheEngineLoader) {
                 auto clip = loader->cache.Load<IMovieClipData>(name);
                 EXPECT_EQ(static_cast<int>(clip->Frames().size()), row.Int(5));
                 EXPECT_EQ(clip->Size(), Vector2(static_cast<float>(w), static_cast<float>(h)));
-                EXPECT_FLOAT_EQ(clip->Scale(), 1.0f);
+                EXPECT_FLOAT_EQ(clip->Scale(), drawn);
+                EXPECT_EQ(clip->Size() * clip->Scale(),
+                          Vector2(static_cast<float>(row.Int(3)), static_cast<float>(row.Int(4))));
             }
             ++checked;
+            checkedLarge += pixels == 2;
         }
     }
     EXPECT_GT(checked, 0);
+    EXPECT_GT(checkedLarge, 0);
 
     // The start-up sprite is one white pixel.
     EXPECT_EQ(full.cache.Load<ISpriteData>("menu/whitePixel")->Rect().Width, 1);

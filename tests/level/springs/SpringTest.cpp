@@ -503,35 +503,40 @@ TEST_F(SpringTest, ReverseSmokeDrawsThePuffsBackSixTimesFasterCappedAt300AndShri
     EXPECT_TRUE(puffs[2]->Visible());
 }
 
-TEST_F(SpringTest, ASpringWhoseViewIsNoMovieClipFailsTheLoadNamingTheFileAndItem) {
-    struct Case {
-        const char* view;
-        int32_t chapter;
-    };
-    // The black style keeps the level's own view; the others replace it by the catalog's clip.
-    for (const Case c : {Case{"McSpringShadow", 1}, Case{"", 0}}) {
-        SCOPED_TRACE(c.view);
-        const std::string file = SpringLevel()
-                                     .Spring("broken", 400, 100, 1.0f, c.view)
-                                     .Write(folder_.Path(), "level1081iPhone.xml");
-        try {
-            MakeHarness(file, 1.0f / 60.0f, c.chapter);
-            ADD_FAILURE() << "loaded";
-        } catch (const tarvel2d::InvalidDataException& error) {
-            const std::string message = LevelFileError::Describe(error);
-            EXPECT_NE(message.find("level1081iPhone.xml"), std::string::npos) << message;
-            EXPECT_NE(message.find("broken"), std::string::npos) << message;
-        }
+TEST_F(SpringTest, ASpringWithoutAViewFailsTheLoadNamingTheFileAndItem) {
+    const std::string broken = SpringLevel()
+                                   .Spring("broken", 400, 100, 1.0f, "")
+                                   .Write(folder_.Path(), "level1081iPhone.xml");
+    try {
+        MakeHarness(broken, 1.0f / 60.0f, 0);
+        ADD_FAILURE() << "loaded";
+    } catch (const tarvel2d::InvalidDataException& error) {
+        const std::string message = LevelFileError::Describe(error);
+        EXPECT_NE(message.find("level1081iPhone.xml"), std::string::npos) << message;
+        EXPECT_NE(message.find("broken"), std::string::npos) << message;
     }
-    // In the other styles any level view is replaced by the style's clip.
-    const std::string file = SpringLevel()
-                                 .Spring("fine", 400, 100, 1.0f, "McSpringShadow")
-                                 .Write(folder_.Path(), "level1081iPhone.xml");
-    auto harness = MakeHarness(file, 1.0f / 60.0f, 0);
-    auto spring = SpringOf(*harness, "fine");
-    ASSERT_NE(spring, nullptr);
-    EXPECT_NE(spring->View(), nullptr);
-    EXPECT_EQ(spring->Clip(), spring->View());
+}
+
+TEST_F(SpringTest, EveryStyleReplacesTheLevelsViewByItsOwnSpring) {
+    struct Case {
+        int32_t chapter;
+        const char* shown;
+    };
+    // The black style's levels name the default spring; the style still draws its own.
+    for (const Case c : {Case{0, "common/McSpringView_5"}, Case{1, "chapter2/McSpringViewBlack"},
+                         Case{3, "chapter4/McSpringViewWhite"}}) {
+        SCOPED_TRACE(c.chapter);
+        const std::string file = SpringLevel()
+                                     .Spring("fine", 400, 100, 1.0f, "McSpringShadow")
+                                     .Write(folder_.Path(), "level1081iPhone.xml");
+        auto harness = MakeHarness(file, 1.0f / 60.0f, c.chapter);
+        auto spring = SpringOf(*harness, "fine");
+        ASSERT_NE(spring, nullptr);
+        ASSERT_NE(spring->View(), nullptr);
+        EXPECT_EQ(spring->Clip(), spring->View());
+        ASSERT_TRUE(spring->View()->SourceData());
+        EXPECT_EQ(spring->View()->SourceData()->Name(), c.shown);
+    }
 }
 
 } // namespace
