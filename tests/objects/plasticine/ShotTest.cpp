@@ -16,6 +16,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "tests/support/LevelShot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,11 +207,18 @@ TEST_F(PlasticineShotTest, TheGroundDrawsInEveryStyleAndShowsItsBumpAndPullLimit
     // The bump: black where the sky was, left of the hero.
     EXPECT_GT(Count(drag, 335, 222, 370, 232, black), 300);
     EXPECT_EQ(Count(normal, 335, 222, 370, 232, black), 0);
-    // The grey outline 40 pixels (about 25 here) above the resting surface, where it passes over
-    // the black beyond the level's left edge.
-    auto outline = [](const Rgb& c) { return Greyish(c, 25, 130); };
-    EXPECT_GT(Count(drag, 150, 204, 220, 218, outline), 30);
-    EXPECT_EQ(Count(normal, 150, 204, 220, 218, outline), 0);
+    // The grey outline about 25 pixels out from the resting surface, where its left arc crosses the
+    // sky: a row has a pixel there that the thin grey line makes plainly less coloured than the sky
+    // drawn without it.
+    auto spread = [](const Rgb& c) { return std::max({c.R, c.G, c.B}) - std::min({c.R, c.G, c.B}); };
+    int greyedRows = 0;
+    for (int y = 285; y <= 325; ++y) {
+        bool greyed = false;
+        for (int x = 76; x <= 94; ++x)
+            greyed = greyed || spread(Pixel(drag, x, y)) + 8 <= spread(Pixel(normal, x, y));
+        greyedRows += greyed ? 1 : 0;
+    }
+    EXPECT_GE(greyedRows, 20) << "the outline's left arc";
     Messages::Reset();
 }
 
