@@ -546,9 +546,12 @@ void MainMenu::RefreshColors() {
     soundToggle_->SetColor(light);
     musicToggle_->SetColor(light);
     backButton_->SetColor(light);
-    // The line lies on the ground: its chapter colour, as far changed as it takes to read there.
+    // The line lies on the ground (its light grey art tinted by the chapter's colour): its chapter
+    // colour, as far changed as it takes to read there, with a margin for the art's shading.
+    const tarvel2d::Color groundArt(224, 224, 224, 255);
     scoreLabel_->SetColor(TextContrast::Readable(
-        tarvel2d::Color::Lerp(TextColors()[hi], TextColors()[lo], 1.0f - t), ground));
+        tarvel2d::Color::Lerp(TextColors()[hi], TextColors()[lo], 1.0f - t),
+        TextContrast::Tinted(groundArt, ground), 7.0f));
 }
 
 } // namespace lumbrix

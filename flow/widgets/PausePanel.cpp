@@ -142,7 +142,7 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
     levelLabel_ = MakePanelLabel();
     levelLabel_->SetPosition({-160.0f, 70.0f});
     for (const auto& label : {scoreLabel_, levelLabel_}) {
-        label->SetColor(TextContrast::Readable(color_ * 0.5f, TextContrast::Tinted(PauseArtColour, color_)));
+        label->SetColor(TextContrast::Readable(color_ * 0.5f, TextContrast::Tinted(PauseArtColour, color_), 5.0f));
         label->SetOpacityFloat(0.0f);
         label->SetVisible(false);
         AddChild(label, 0);
