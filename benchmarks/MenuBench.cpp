@@ -20,7 +20,7 @@
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "tests/support/XvfbDisplay.h"
+#include "benchmarks/ShellBench.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -41,55 +41,6 @@ namespace {
 constexpr int MenuFramesPerRun = 240;
 constexpr float MenuFrame = 1.0f / 60.0f;
 
-// Saves kept in memory: the benchmark never touches the player's own.
-class MenuBenchStore : public lumbrix::IPreferenceStore {
-public:
-    std::string TypeName() const override { return "MenuBenchStore"; }
-    const std::string& Directory() const override { return directory_; }
-    std::optional<std::string> Read(const std::string& fileName) override {
-        auto found = files_.find(fileName);
-        if (found == files_.end())
-            return std::nullopt;
-        return found->second;
-    }
-    void Write(const std::string& fileName, const std::string& text) override { files_[fileName] = text; }
-    void KeepDamaged(const std::string&) override {}
-
-private:
-    std::string directory_ = "memory";
-    std::map<std::string, std::string> files_;
-};
-
-// The game as the desktop runs it, in a window (the plain application asks for full screen).
-class MenuBenchApplication : public lumbrix::LumbrixApplication {
-protected:
-    bool ForcesFullScreen() const override { return false; }
-};
-
-XvfbDisplay& MenuDisplay() {
-    static XvfbDisplay display("1920x1080x24");
-    setenv("DISPLAY", display.Display().c_str(), 1);
-    return display;
-}
-
-// The program's folder, with the build folder's generated content linked into it: the game reads
-// its content beside the program, and the benchmark lives one folder below the content.
-std::filesystem::path MenuContentFolder() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    if (error)
-        return {};
-    for (const char* linked : {"Assets", "Resources"}) {
-        const fs::path made = folder.parent_path() / linked;
-        if (!fs::exists(made))
-            return {};
-        if (!fs::exists(folder / linked, error))
-            fs::create_directory_symlink(made, folder / linked, error);
-    }
-    return fs::exists(folder / "Assets" / "Content" / "Graphics") ? folder : fs::path{};
-}
-
 void OpenEveryChapter() {
     lumbrix::UserData& progress = lumbrix::UserData::Instance();
     for (int place = 0; place < lumbrix::UserData::PlaceCount; ++place)
@@ -98,12 +49,12 @@ void OpenEveryChapter() {
 }
 
 void RunMenu(benchmark::State& state, int chapter) {
-    XvfbDisplay& display = MenuDisplay();
+    XvfbDisplay& display = bench::Display();
     if (!display.Running()) {
         state.SkipWithError("Xvfb could not start");
         return;
     }
-    const std::filesystem::path content = MenuContentFolder();
+    const std::filesystem::path content = bench::ContentFolder();
     if (content.empty()) {
         state.SkipWithError("no generated content in the build folder");
         return;
@@ -118,7 +69,7 @@ void RunMenu(benchmark::State& state, int chapter) {
     std::vector<double> times;
     for (auto _ : state) {
         lumbrix::Preferences::Reset();
-        lumbrix::Preferences::SetStore(std::make_unique<MenuBenchStore>());
+        lumbrix::Preferences::SetStore(std::make_unique<bench::MemoryStore>());
         lumbrix::UserData::ResetInstance();
         lumbrix::Messages::Reset();
         OpenEveryChapter();
@@ -130,7 +81,7 @@ void RunMenu(benchmark::State& state, int chapter) {
         settings.SetBool(lumbrix::WindowPreferences::FullScreenKey, false);
         auto shell = std::make_unique<lumbrix::SdlApplication>(
             audio, options, std::filesystem::temp_directory_path().string(),
-            [] { return std::make_unique<MenuBenchApplication>(); }, &lumbrix::MakeCanvasShellRenderer,
+            [] { return std::make_unique<bench::WindowedApplication>(); }, &lumbrix::MakeCanvasShellRenderer,
             settings);
         try {
             shell->Start();
@@ -138,7 +89,7 @@ void RunMenu(benchmark::State& state, int chapter) {
             state.SkipWithError(error.what());
             break;
         }
-        auto& game = static_cast<MenuBenchApplication&>(shell->Game());
+        auto& game = static_cast<bench::WindowedApplication&>(shell->Game());
         auto frame = [&] {
             shell->PumpEvents();
             game.Update(MenuFrame);

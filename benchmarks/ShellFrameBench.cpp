@@ -25,7 +25,7 @@
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
-#include "tests/support/XvfbDisplay.h"
+#include "benchmarks/ShellBench.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -50,51 +50,6 @@ constexpr float FrameSeconds = 1.0f / 60.0f;
 // The busiest levels of the pack to draw; 0 is the main menu.
 constexpr int Scenes[] = {85, 93, 55, 168, 134, 0};
 
-class ShellBenchStore : public lumbrix::IPreferenceStore {
-public:
-    std::string TypeName() const override { return "ShellBenchStore"; }
-    const std::string& Directory() const override { return directory_; }
-    std::optional<std::string> Read(const std::string& fileName) override {
-        auto found = files_.find(fileName);
-        if (found == files_.end())
-            return std::nullopt;
-        return found->second;
-    }
-    void Write(const std::string& fileName, const std::string& text) override { files_[fileName] = text; }
-    void KeepDamaged(const std::string&) override {}
-
-private:
-    std::string directory_ = "memory";
-    std::map<std::string, std::string> files_;
-};
-
-class ShellBenchApplication : public lumbrix::LumbrixApplication {
-protected:
-    bool ForcesFullScreen() const override { return false; }
-};
-
-XvfbDisplay& ShellDisplay() {
-    static XvfbDisplay display("1920x1080x24");
-    setenv("DISPLAY", display.Display().c_str(), 1);
-    return display;
-}
-
-std::filesystem::path ShellContentFolder() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    if (error)
-        return {};
-    for (const char* linked : {"Assets", "Resources"}) {
-        const fs::path made = folder.parent_path() / linked;
-        if (!fs::exists(made))
-            return {};
-        if (!fs::exists(folder / linked, error))
-            fs::create_directory_symlink(made, folder / linked, error);
-    }
-    return fs::exists(folder / "Assets" / "Content" / "Graphics") ? folder : fs::path{};
-}
-
 double ProcessCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -110,7 +65,7 @@ public:
              tarvel2d::IAudioBackend& audio)
         : level_(level) {
         lumbrix::Preferences::Reset();
-        lumbrix::Preferences::SetStore(std::make_unique<ShellBenchStore>());
+        lumbrix::Preferences::SetStore(std::make_unique<bench::MemoryStore>());
         lumbrix::UserData::ResetInstance();
         lumbrix::Messages::Reset();
         lumbrix::UserData& progress = lumbrix::UserData::Instance();
@@ -125,7 +80,7 @@ public:
         shell_ = std::make_unique<lumbrix::SdlApplication>(
             audio, options, std::filesystem::temp_directory_path().string(),
             [level] {
-                auto game = std::make_unique<ShellBenchApplication>();
+                auto game = std::make_unique<bench::WindowedApplication>();
                 if (level != 0)
                     game->SetStartLevel(level);
                 return game;
@@ -163,7 +118,7 @@ public:
     }
 
     bool Started() const { return ready_; }
-    ShellBenchApplication& Game() { return static_cast<ShellBenchApplication&>(shell_->Game()); }
+    bench::WindowedApplication& Game() { return static_cast<bench::WindowedApplication&>(shell_->Game()); }
     lumbrix::SdlApplication& Shell() { return *shell_; }
     void Frame() {
         shell_->PumpEvents();
@@ -190,11 +145,11 @@ private:
 class InContent {
 public:
     explicit InContent(benchmark::State& state) : previous_(std::filesystem::current_path()) {
-        if (!ShellDisplay().Running()) {
+        if (!bench::Display().Running()) {
             state.SkipWithError("Xvfb could not start");
             return;
         }
-        const std::filesystem::path content = ShellContentFolder();
+        const std::filesystem::path content = bench::ContentFolder();
         if (content.empty()) {
             state.SkipWithError("no generated content in the build folder");
             return;
