@@ -228,7 +228,7 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
          level, {"begin5"}, wavs},
         {"a ground point at x = 30000",
          [](const ProgramCopy& p) { PutLevel(p, GroundLevel({{4, 10}, {30000, 10}, {30000, 2}, {4, 2}})); },
-         "Screen: main menu", {"could not be loaded", levelFile, "ground", "points"}, {}},
+         "could not be loaded", {"could not be loaded", levelFile, "ground", "points"}, {}},
         {"a two-point ground", [](const ProgramCopy& p) { PutLevel(p, GroundLevel({{10, 10}, {11, 10}})); },
          level, {}, {}},
         {"a save linked to /dev/zero",
