@@ -226,6 +226,8 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
                      WriteRandom(entry.path(), seed++);
          },
          level, {"begin5"}, wavs},
+        // The runs share one X display and only the focused window updates, so a refused level's way
+        // back to the menu waits for the focus: its one clear error line is the screen it reaches.
         {"a ground point at x = 30000",
          [](const ProgramCopy& p) { PutLevel(p, GroundLevel({{4, 10}, {30000, 10}, {30000, 2}, {4, 2}})); },
          "could not be loaded", {"could not be loaded", levelFile, "ground", "points"}, {}},
