@@ -120,11 +120,7 @@ void RunMenu(benchmark::State& state, int chapter) {
         game.OnExiting();
         shell->Dispose();
         shell.reset();
-        tarvel2d::SoundManager::Reset();
-        lumbrix::Preferences::Reset();
-        lumbrix::UserData::ResetInstance();
-        lumbrix::Messages::Reset();
-        SDL_Quit();
+        bench::ResetGameState();
     }
     std::filesystem::current_path(previousFolder);
     if (!times.empty()) {

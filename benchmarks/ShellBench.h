@@ -2,9 +2,15 @@
 // What the benchmarks that run the whole shell share: saves kept in memory (a benchmark never touches
 // the player's own), the game in a window, a private 1920 x 1080 X server, and the program's folder
 // with the build folder's generated content linked into it.
+#include "engine/sound/SoundManager.h"
 #include "flow/IPreferenceStore.h"
+#include "flow/Preferences.h"
+#include "flow/UserData.h"
+#include "flow/text/Messages.h"
 #include "flow/app/LumbrixApplication.h"
 #include "tests/support/XvfbDisplay.h"
+
+#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +67,15 @@ inline std::filesystem::path ContentFolder() {
             fs::create_directory_symlink(made, folder / linked, error);
     }
     return fs::exists(folder / "Assets" / "Content" / "Graphics") ? folder : fs::path{};
+}
+
+// What a shell leaves behind once it is disposed, so the next one starts afresh.
+inline void ResetGameState() {
+    tarvel2d::SoundManager::Reset();
+    lumbrix::Preferences::Reset();
+    lumbrix::UserData::ResetInstance();
+    lumbrix::Messages::Reset();
+    SDL_Quit();
 }
 
 } // namespace bench

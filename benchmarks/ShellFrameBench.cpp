@@ -110,11 +110,7 @@ public:
             shell_->Dispose();
             shell_.reset();
         }
-        tarvel2d::SoundManager::Reset();
-        lumbrix::Preferences::Reset();
-        lumbrix::UserData::ResetInstance();
-        lumbrix::Messages::Reset();
-        SDL_Quit();
+        bench::ResetGameState();
     }
 
     bool Started() const { return ready_; }
