@@ -4,6 +4,7 @@
 
 #include "tests/level/pack/PackLevels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -105,16 +106,38 @@ inline std::string DocPlace(int file) {
     return std::to_string(place.Chapter) + "-" + std::to_string(place.Level);
 }
 
-// "| place | file | mechanics | interactive objects | solution touches | solution time (s) | stars |"
+// The sentence of a source's "<!-- idea: ... -->" comment, on one line (empty when it has none).
+inline std::string DocIdea(const std::string& source) {
+    static const std::regex idea(R"re(<!--\s*idea:\s*([\s\S]*?)\s*-->)re");
+    std::smatch match;
+    if (!std::regex_search(source, match, idea))
+        return {};
+    std::string text;
+    bool space = false;
+    for (const char c : std::string(match[1])) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            space = !text.empty();
+            continue;
+        }
+        if (space)
+            text += ' ';
+        space = false;
+        text += c == '|' ? '/' : c; // a bar would split the table's cell
+    }
+    return text;
+}
+
+// "| place | file | idea | mechanics | interactive objects | solution touches | solution time (s) | stars |"
 inline std::string DocRow(int file, const PackReplay& replay) {
-    const DocItems items = DocItemsOf(ReadAll(PackSource(file)));
+    const std::string source = ReadAll(PackSource(file));
+    const DocItems items = DocItemsOf(source);
     std::string mechanics;
     for (const std::string& name : items.Mechanics)
         mechanics += (mechanics.empty() ? "" : ", ") + name;
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", replay.Time);
     const std::string stars = file == LevelsMenu::FinalLevelFile ? "-" : std::to_string(replay.Stars);
-    return "| " + DocPlace(file) + " | " + std::to_string(file) + " | " + mechanics + " | " +
+    return "| " + DocPlace(file) + " | " + std::to_string(file) + " | " + DocIdea(source) + " | " + mechanics + " | " +
            std::to_string(items.Interactive) + " | " +
            std::to_string(DocSolutionTouches(ReadAll(PackSolution(file)))) + " | " + time + " | " + stars +
            " |";
@@ -142,6 +165,90 @@ inline std::vector<int> DocFiles() {
             files.push_back(std::stoi(match[1]));
     }
     return files;
+}
+
+// A chapter's curve, from its sources and solutions in table order: its solution touches and the
+// kinds of interactive object each level has (a kind is an action of its own: a rope is dragged, a
+// spring aimed, a balloon linked), and the mechanics it shows first in the pack.
+struct DocChapter {
+    int Chapter = 0;
+    std::vector<int> Files;
+    std::vector<int> Touches;
+    std::vector<int> Kinds;
+    std::set<std::string> New;
+};
+
+inline int DocInteractiveKinds(const DocItems& items) {
+    int kinds = 0;
+    for (const auto& [type, mechanic] : DocMechanics())
+        kinds += mechanic.Interactive && items.Mechanics.contains(mechanic.Name) ? 1 : 0;
+    return kinds;
+}
+
+inline double DocMedian(std::vector<int> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
+inline std::vector<DocChapter> DocChapters() {
+    std::vector<DocChapter> chapters;
+    std::set<std::string> seen;
+    for (const int file : PresentPackFiles()) {
+        if (file == LevelsMenu::FinalLevelFile)
+            continue;
+        const int chapter = LevelsMenu::GetLevelPosition(file).Chapter;
+        if (chapters.empty() || chapters.back().Chapter != chapter)
+            chapters.push_back({chapter, {}, {}, {}, {}});
+        DocChapter& at = chapters.back();
+        const DocItems items = DocItemsOf(ReadAll(PackSource(file)));
+        at.Files.push_back(file);
+        at.Touches.push_back(DocSolutionTouches(ReadAll(PackSolution(file))));
+        at.Kinds.push_back(DocInteractiveKinds(items));
+        for (const std::string& mechanic : items.Mechanics)
+            if (seen.insert(mechanic).second && mechanic.rfind("hint ", 0) != 0)
+                at.New.insert(mechanic);
+    }
+    return chapters;
+}
+
+inline std::string DocNumber(double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// "## The chapters" and its table, as docs/LEVELS.md ends.
+inline std::string DocChapterSection() {
+    std::string text =
+        "## The chapters\n\n"
+        "The curve, from the sources and solutions: the mechanics each chapter shows first, the median\n"
+        "of its levels' solution touches and of their kinds of interactive object (each kind an action of\n"
+        "its own), and the touches of its last five levels. `ctest -L level-packchecks` holds the medians\n"
+        "from falling from one chapter to the next and the last five to three touches on two kinds.\n\n"
+        "| chapter | levels | shows first | median touches | median kinds | last five: touches |\n"
+        "|---|---|---|---|---|---|\n";
+    for (const DocChapter& chapter : DocChapters()) {
+        std::string shown;
+        for (const std::string& mechanic : chapter.New)
+            shown += (shown.empty() ? "" : ", ") + mechanic;
+        std::string lastFive;
+        for (std::size_t i = chapter.Touches.size() > 5 ? chapter.Touches.size() - 5 : 0; i < chapter.Touches.size(); ++i)
+            lastFive += (lastFive.empty() ? "" : ", ") + std::to_string(chapter.Touches[i]);
+        text += "| " + std::to_string(chapter.Chapter) + " | " + std::to_string(chapter.Files.size()) + " | " + shown +
+                " | " + DocNumber(DocMedian(chapter.Touches)) + " | " + DocNumber(DocMedian(chapter.Kinds)) + " | " +
+                lastFive + " |\n";
+    }
+    return text;
+}
+
+// The doc's text from "## The chapters" on.
+inline std::string DocChapterSectionInFile() {
+    const std::string text = ReadAll(LevelsDocPath());
+    const std::size_t at = text.find("## The chapters");
+    return at == std::string::npos ? std::string() : text.substr(at);
 }
 
 } // namespace lumbrix::test::pack

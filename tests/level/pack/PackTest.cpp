@@ -125,7 +125,8 @@ solutions (tools/levels/level<N>.touches) and the replays of the solutions by `b
 1/60 s a frame; `ctest -L level-pack` fails when a row is not current. Place is chapter-slot in the
 level table; interactive objects are the items the player touches (ropes, plasticine, springs,
 trampolines, suckers, drags, rotators, balloons); touches are the fingers the solution puts down;
-time is the level time at the finish (169: at its outro); stars are the energies collected.
+time is the level time at the finish (169: at its outro); stars are the energies collected. The idea
+is what the level teaches or tests, from the `<!-- idea: ... -->` comment of its source.
 
 ## How to add a pack level
 
@@ -163,8 +164,8 @@ off; a listed level that passes fails its entry, so the tables only shrink.
 
 ## The pack
 
-| place | file | mechanics | interactive objects | solution touches | solution time (s) | stars |
-|---|---|---|---|---|---|---|
+| place | file | idea | mechanics | interactive objects | solution touches | solution time (s) | stars |
+|---|---|---|---|---|---|---|---|
 )";
 
 // Writes docs/LEVELS.md from the replays (scripts/levels-doc.sh runs it).
@@ -187,11 +188,22 @@ TEST(LevelsDoc, DISABLED_Write) {
     std::string text = LevelsDocHeader;
     for (const std::string& row : done)
         text += row + "\n";
+    text += "\n" + DocChapterSection();
     std::ofstream(LevelsDocPath()) << text;
 }
 
 TEST(LevelsDoc, ListsExactlyThePackLevelsPresentInTableOrder) {
     EXPECT_EQ(DocFiles(), PresentPackFiles()) << "scripts/levels-doc.sh writes docs/LEVELS.md anew";
+    EXPECT_EQ(DocChapterSectionInFile(), DocChapterSection()) << "scripts/levels-doc.sh writes docs/LEVELS.md anew";
+}
+
+TEST(LevelsDoc, EveryLevelSaysItsIdea) {
+    for (const int file : PresentPackFiles())
+        if (file != LevelsMenu::FinalLevelFile)
+            EXPECT_FALSE(DocIdea(ReadAll(PackSource(file))).empty())
+                << PackSource(file) << " has no <!-- idea: ... --> comment";
+    EXPECT_EQ(DocIdea("<?xml?>\n<!-- Level 1 -->\n<!-- idea:  Drag the rope's end\n     onto the hero | twice. -->"),
+              "Drag the rope's end onto the hero / twice.");
 }
 
 // The first level entered fresh: the rose's intro plays, and the solution starts when it gives

@@ -152,14 +152,15 @@ inline std::string GestureName(const TouchSteps& steps, const Gesture& gesture) 
 
 // A check's verdict on a level against its table: an exempted level must still fail it (else its
 // entry is stale), any other must pass.
-inline void ExpectAsTabled(const std::map<int, const char*>& exempt, int file, const std::string& failures) {
+inline void ExpectAsTabled(const std::map<int, const char*>& exempt, int file, const std::string& failures,
+                           const char* what = "level") {
     const auto found = exempt.find(file);
     if (found == exempt.end()) {
-        EXPECT_TRUE(failures.empty()) << "level " << file << ":" << failures;
+        EXPECT_TRUE(failures.empty()) << what << " " << file << ":" << failures;
     } else {
-        EXPECT_FALSE(failures.empty()) << "level " << file << " passes now: take it off the table (\""
+        EXPECT_FALSE(failures.empty()) << what << " " << file << " passes now: take it off the table (\""
                                        << found->second << "\")";
-        std::cout << "exempt: level " << file << " (" << found->second << "):" << failures << "\n";
+        std::cout << "exempt: " << what << " " << file << " (" << found->second << "):" << failures << "\n";
     }
 }
 

@@ -1,8 +1,10 @@
 // The pack checks read from the files alone: no solution puts two fingers down at once (a desktop
-// player has one pointer), and no two levels are near-copies by their items (levelsim's likeness).
+// player has one pointer), no two levels are near-copies by their items (levelsim's likeness), and
+// the chapters rise: no chapter's medians fall below the one before's and each ends combining.
 // Each has a table of the levels it still exempts, and why; an exempted level or pair that passes
 // fails its entry.
 
+#include "tests/level/pack/LevelsDoc.h"
 #include "tests/level/packchecks/PackChecks.h"
 #include "tools/levelsim/LevelLikeness.h"
 
@@ -144,6 +146,50 @@ TEST(LikenessCheck, NoTwoLevelsAreNearCopiesByTheirItems) {
     for (const auto& [pair, why] : unseen)
         ADD_FAILURE() << "levels " << pair.first << " and " << pair.second
                       << " are no longer alike: take them off the table (\"" << why << "\")";
+}
+
+} // namespace
+} // namespace lumbrix::test::pack
+
+namespace lumbrix::test::pack {
+namespace {
+
+// Chapters whose median of solution touches or of kinds of interactive object falls below the
+// chapter before's.
+const std::map<int, const char*> CurveExempt{
+    {3, "median touches 2.5 after chapter 2's 3.5, median kinds 2 after 3"},
+    {5, "median kinds 2 after chapter 4's 2.5"},
+    {6, "median touches 3.5 after chapter 5's 4"},
+};
+
+// Levels among a chapter's last five with fewer than three touches or two kinds of interactive object.
+const std::map<int, const char*> LastFiveExempt{
+};
+
+TEST(CurveCheck, NoChapterIsEasierThanTheOneBeforeAndEachEndsCombining) {
+    const std::vector<DocChapter> chapters = DocChapters();
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        const DocChapter& chapter = chapters[c];
+        std::string failures;
+        if (c > 0) {
+            const DocChapter& before = chapters[c - 1];
+            if (DocMedian(chapter.Touches) < DocMedian(before.Touches))
+                failures += " median touches " + DocNumber(DocMedian(chapter.Touches)) + " after " +
+                            DocNumber(DocMedian(before.Touches)) + ";";
+            if (DocMedian(chapter.Kinds) < DocMedian(before.Kinds))
+                failures += " median kinds " + DocNumber(DocMedian(chapter.Kinds)) + " after " +
+                            DocNumber(DocMedian(before.Kinds)) + ";";
+        }
+        ExpectAsTabled(CurveExempt, chapter.Chapter, failures, "chapter");
+        for (std::size_t i = chapter.Files.size() > 5 ? chapter.Files.size() - 5 : 0; i < chapter.Files.size(); ++i) {
+            std::string short_;
+            if (chapter.Touches[i] < 3)
+                short_ += " " + std::to_string(chapter.Touches[i]) + " touches;";
+            if (chapter.Kinds[i] < 2)
+                short_ += " " + std::to_string(chapter.Kinds[i]) + " kind of interactive object;";
+            ExpectAsTabled(LastFiveExempt, chapter.Files[i], short_);
+        }
+    }
 }
 
 } // namespace
