@@ -30,7 +30,6 @@ const std::map<int, const char*> LeftOutExempt{
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
     {4, "fails with the gesture at frame 60 12 frames early"},
-    {27, "fails with the gesture at frame 100 12 frames late"},
     {55, "fails with every touch 15 px left"},
     {86, "fails with every touch 15 px right/down"},
     {94, "fails with every touch 15 px down"},
