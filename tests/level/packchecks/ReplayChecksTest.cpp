@@ -17,7 +17,6 @@ const std::map<int, const char*> NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
-    {4, "finishes with all stars without the gesture at frame 400 (240,195)"},
     {123, "finishes with all stars without the gesture at frame 210 (896,216)"},
     {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
@@ -29,7 +28,6 @@ const std::map<int, const char*> LeftOutExempt{
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {4, "fails with the gesture at frame 60 12 frames early"},
     {55, "fails with every touch 15 px left"},
     {86, "fails with every touch 15 px right/down"},
     {94, "fails with every touch 15 px down"},
