@@ -17,7 +17,6 @@ const std::map<int, const char*> NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
-    {4, "finishes with all stars without the gesture at frame 400 (240,195)"},
     {123, "finishes with all stars without the gesture at frame 210 (896,216)"},
     {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
@@ -29,17 +28,11 @@ const std::map<int, const char*> LeftOutExempt{
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {4, "fails with the gesture at frame 60 12 frames early"},
-    {6, "fails with every touch 15 px right"},
-    {27, "fails with the gesture at frame 100 12 frames late"},
     {55, "fails with every touch 15 px left"},
-    {64, "fails with the gesture at frame 260 12 frames early, or with every touch 15 px left"},
     {86, "fails with every touch 15 px right/down"},
     {94, "fails with every touch 15 px down"},
     {106, "fails with every touch 15 px right/up"},
     {113, "fails with every touch 15 px up"},
-    {118, "fails with every touch 15 px right/up"},
-    {119, "fails with every touch 15 px up"},
     {123, "fails with every touch 15 px right/left"},
     {128, "fails with every touch 15 px right/left/up/down"},
     {132, "fails with every touch 15 px right/left"},
