@@ -32,7 +32,6 @@ const std::map<int, const char*> SlackExempt{
     {4, "fails with the gesture at frame 60 12 frames early"},
     {6, "fails with every touch 15 px right"},
     {27, "fails with the gesture at frame 100 12 frames late"},
-    {55, "fails with every touch 15 px left"},
     {64, "fails with the gesture at frame 260 12 frames early, or with every touch 15 px left"},
     {106, "fails with every touch 15 px right/up"},
     {113, "fails with every touch 15 px up"},
