@@ -27,9 +27,6 @@ const std::map<int, const char*> LeftOutExempt{
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {55, "fails with every touch 15 px left"},
-    {86, "fails with every touch 15 px right/down"},
-    {94, "fails with every touch 15 px down"},
     {106, "fails with every touch 15 px right/up"},
     {113, "fails with every touch 15 px up"},
     {123, "fails with every touch 15 px right/left"},

@@ -22,7 +22,6 @@ const std::map<int, const char*> OnePointerExempt{
 const std::map<std::pair<int, int>, const char*> LikenessExempt{
     {{1, 105}, "105 is a near-copy of 1, likeness 0.86"},
     {{33, 96}, "right half of 33 is right half of 96, likeness 0.75"},
-    {{52, 81}, "81 is a near-copy of 52, likeness 0.90"},
     {{101, 110}, "left half of 110 is right half of 101 (mirrored), likeness 0.86"},
     {{102, 110}, "left half of 102 is left half of 110, likeness 0.75"},
     {{102, 111}, "left half of 111 is left half of 102, likeness 1.00"},
