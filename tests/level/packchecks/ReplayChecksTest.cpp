@@ -36,8 +36,6 @@ const std::map<int, const char*> SlackExempt{
     {64, "fails with the gesture at frame 260 12 frames early, or with every touch 15 px left"},
     {86, "fails with every touch 15 px right/down"},
     {94, "fails with every touch 15 px down"},
-    {106, "fails with every touch 15 px right/up"},
-    {113, "fails with every touch 15 px up"},
     {118, "fails with every touch 15 px right/up"},
     {119, "fails with every touch 15 px up"},
     {123, "fails with every touch 15 px right/left"},
