@@ -22,7 +22,6 @@ const std::map<std::pair<int, int>, const char*> LikenessExempt{
     {{33, 96}, "right half of 33 is right half of 96, likeness 0.75"},
     {{47, 61}, "left half of 47 is left half of 61 (shifted), likeness 0.86"},
     {{52, 81}, "81 is a near-copy of 52, likeness 0.90"},
-    {{113, 114}, "113 is a near-copy of 114 (mirrored), likeness 0.75"},
     {{123, 156}, "156 is a near-copy of 123, likeness 0.71"},
     {{134, 150}, "left half of 150 is left half of 134, likeness 0.86"},
     {{134, 151}, "left half of 151 is left half of 134, likeness 0.86"},
