@@ -18,7 +18,6 @@ const std::map<int, const char*> OnePointerExempt{
 
 // Pairs (lower file first) above the likeness threshold.
 const std::map<std::pair<int, int>, const char*> LikenessExempt{
-    {{33, 96}, "right half of 33 is right half of 96, likeness 0.75"},
     {{47, 61}, "left half of 47 is left half of 61 (shifted), likeness 0.86"},
     {{52, 81}, "81 is a near-copy of 52, likeness 0.90"},
     {{123, 156}, "156 is a near-copy of 123, likeness 0.71"},
