@@ -27,8 +27,6 @@ const std::map<int, const char*> LeftOutExempt{
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {106, "fails with every touch 15 px right/up"},
-    {113, "fails with every touch 15 px up"},
     {123, "fails with every touch 15 px right/left"},
     {128, "fails with every touch 15 px right/left/up/down"},
     {132, "fails with every touch 15 px right/left"},

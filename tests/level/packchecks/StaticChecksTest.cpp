@@ -20,18 +20,6 @@ const std::map<int, const char*> OnePointerExempt{
 
 // Pairs (lower file first) above the likeness threshold.
 const std::map<std::pair<int, int>, const char*> LikenessExempt{
-    {{1, 105}, "105 is a near-copy of 1, likeness 0.86"},
-    {{33, 96}, "right half of 33 is right half of 96, likeness 0.75"},
-    {{101, 110}, "left half of 110 is right half of 101 (mirrored), likeness 0.86"},
-    {{102, 110}, "left half of 102 is left half of 110, likeness 0.75"},
-    {{102, 111}, "left half of 111 is left half of 102, likeness 1.00"},
-    {{102, 116}, "left half of 102 is left half of 116, likeness 1.00"},
-    {{104, 114}, "right half of 104 is right half of 114, likeness 0.89"},
-    {{110, 111}, "left half of 111 is left half of 110, likeness 0.75"},
-    {{110, 116}, "left half of 110 is left half of 116, likeness 0.75"},
-    {{111, 116}, "left half of 111 is left half of 116, likeness 1.00"},
-    {{112, 113}, "113 is a near-copy of 112 (mirrored), likeness 0.81"},
-    {{113, 114}, "113 is a near-copy of 114 (mirrored), likeness 0.75"},
     {{123, 156}, "156 is a near-copy of 123, likeness 0.71"},
     {{134, 150}, "left half of 150 is left half of 134, likeness 0.86"},
     {{134, 151}, "left half of 151 is left half of 134, likeness 0.86"},
