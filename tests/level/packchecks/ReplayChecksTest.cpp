@@ -51,7 +51,6 @@ const std::map<int, const char*> SlackExempt{
     {150, "fails with every touch 15 px left"},
     {151, "fails with every touch 15 px left"},
     {152, "fails with every touch 15 px right/left/up"},
-    {153, "fails with every touch 15 px left"},
     {155, "fails with the gesture at frame 330 12 frames early, or with every touch 15 px right/left"},
     {156, "fails with every touch 15 px left"},
     {157, "fails with every touch 15 px left"},
