@@ -18,7 +18,6 @@ const std::map<int, const char*> NoInputExempt{
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
     {4, "finishes with all stars without the gesture at frame 400 (240,195)"},
-    {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
     {189, "finishes with all stars without the gesture at frame 60 (150,435) or without the gesture at frame 200 (640,600) or without the gesture at frame 400 (360,400)"},
     {199, "finishes with all stars without the gesture at frame 60 (560,600) or without the gesture at frame 220 (70,430)"},
@@ -38,7 +37,6 @@ const std::map<int, const char*> SlackExempt{
     {113, "fails with every touch 15 px up"},
     {118, "fails with every touch 15 px right/up"},
     {119, "fails with every touch 15 px up"},
-    {128, "fails with every touch 15 px right/left/up/down"},
     {132, "fails with every touch 15 px right/left"},
     {133, "fails with every touch 15 px right/left"},
     {134, "fails with every touch 15 px left/up/down"},
