@@ -38,7 +38,6 @@ const std::map<int, const char*> SlackExempt{
     {118, "fails with every touch 15 px right/up"},
     {119, "fails with every touch 15 px up"},
     {132, "fails with every touch 15 px right/left"},
-    {133, "fails with every touch 15 px right/left"},
     {134, "fails with every touch 15 px left/up/down"},
     {139, "fails with every touch 15 px right/left/up/down"},
     {146, "fails with every touch 15 px right/down"},
