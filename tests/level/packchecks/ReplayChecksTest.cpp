@@ -40,7 +40,6 @@ const std::map<int, const char*> SlackExempt{
     {132, "fails with every touch 15 px right/left"},
     {134, "fails with every touch 15 px left/up/down"},
     {139, "fails with every touch 15 px right/left/up/down"},
-    {146, "fails with every touch 15 px right/down"},
     {178, "fails with the gesture at frame 60 12 frames early"},
     {194, "fails with the gesture at frame 60 12 frames early"},
     {197, "fails with every touch 15 px right/up"},
