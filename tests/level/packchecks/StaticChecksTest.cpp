@@ -32,7 +32,6 @@ const std::map<std::pair<int, int>, const char*> LikenessExempt{
     {{111, 116}, "left half of 111 is left half of 116, likeness 1.00"},
     {{112, 113}, "113 is a near-copy of 112 (mirrored), likeness 0.81"},
     {{113, 114}, "113 is a near-copy of 114 (mirrored), likeness 0.75"},
-    {{123, 156}, "156 is a near-copy of 123, likeness 0.71"},
     {{134, 150}, "left half of 150 is left half of 134, likeness 0.86"},
     {{134, 151}, "left half of 151 is left half of 134, likeness 0.86"},
     {{134, 156}, "left half of 156 is left half of 134, likeness 0.86"},
