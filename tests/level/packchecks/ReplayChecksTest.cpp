@@ -37,7 +37,6 @@ const std::map<int, const char*> SlackExempt{
     {113, "fails with every touch 15 px up"},
     {118, "fails with every touch 15 px right/up"},
     {119, "fails with every touch 15 px up"},
-    {132, "fails with every touch 15 px right/left"},
     {139, "fails with every touch 15 px right/left/up/down"},
     {178, "fails with the gesture at frame 60 12 frames early"},
     {194, "fails with the gesture at frame 60 12 frames early"},
