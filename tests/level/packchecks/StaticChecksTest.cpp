@@ -32,7 +32,6 @@ const std::map<std::pair<int, int>, const char*> LikenessExempt{
     {{111, 116}, "left half of 111 is left half of 116, likeness 1.00"},
     {{112, 113}, "113 is a near-copy of 112 (mirrored), likeness 0.81"},
     {{113, 114}, "113 is a near-copy of 114 (mirrored), likeness 0.75"},
-    {{154, 168}, "left half of 154 is left half of 168, likeness 1.00"},
     {{170, 176}, "right half of 170 is left half of 176 (mirrored), likeness 0.88"},
     {{171, 189}, "right half of 171 is right half of 189, likeness 1.00"},
     {{171, 191}, "191 is a near-copy of 171 (mirrored), likeness 0.83"},
