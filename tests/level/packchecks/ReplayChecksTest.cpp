@@ -17,32 +17,14 @@ const std::map<int, const char*> NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
-    {123, "finishes with all stars without the gesture at frame 210 (896,216)"},
-    {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
-    {168, "finishes with all stars without the gesture at frame 20 (816,200)"},
     {189, "finishes with all stars without the gesture at frame 60 (150,435) or without the gesture at frame 200 (640,600) or without the gesture at frame 400 (360,400)"},
     {199, "finishes with all stars without the gesture at frame 60 (560,600) or without the gesture at frame 220 (70,430)"},
 };
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {123, "fails with every touch 15 px right/left"},
-    {128, "fails with every touch 15 px right/left/up/down"},
-    {132, "fails with every touch 15 px right/left"},
-    {133, "fails with every touch 15 px right/left"},
-    {134, "fails with every touch 15 px left/up/down"},
     {139, "fails with every touch 15 px right/left/up/down"},
-    {141, "fails with every touch 15 px right"},
-    {146, "fails with every touch 15 px right/down"},
-    {150, "fails with every touch 15 px left"},
-    {151, "fails with every touch 15 px left"},
-    {152, "fails with every touch 15 px right/left/up"},
-    {153, "fails with every touch 15 px left"},
-    {155, "fails with the gesture at frame 330 12 frames early, or with every touch 15 px right/left"},
-    {156, "fails with every touch 15 px left"},
-    {157, "fails with every touch 15 px left"},
-    {168, "fails with every touch 15 px left/down"},
     {178, "fails with the gesture at frame 60 12 frames early"},
     {194, "fails with the gesture at frame 60 12 frames early"},
     {197, "fails with every touch 15 px right/up"},

@@ -20,14 +20,6 @@ const std::map<int, const char*> OnePointerExempt{
 
 // Pairs (lower file first) above the likeness threshold.
 const std::map<std::pair<int, int>, const char*> LikenessExempt{
-    {{123, 156}, "156 is a near-copy of 123, likeness 0.71"},
-    {{134, 150}, "left half of 150 is left half of 134, likeness 0.86"},
-    {{134, 151}, "left half of 151 is left half of 134, likeness 0.86"},
-    {{134, 156}, "left half of 156 is left half of 134, likeness 0.86"},
-    {{150, 151}, "left half of 151 is left half of 150, likeness 0.86"},
-    {{150, 156}, "left half of 150 is left half of 156, likeness 1.00"},
-    {{151, 156}, "left half of 151 is left half of 156, likeness 0.86"},
-    {{154, 168}, "left half of 154 is left half of 168, likeness 1.00"},
     {{170, 176}, "right half of 170 is left half of 176 (mirrored), likeness 0.88"},
     {{171, 189}, "right half of 171 is right half of 189, likeness 1.00"},
     {{171, 191}, "191 is a near-copy of 171 (mirrored), likeness 0.83"},
