@@ -23,7 +23,6 @@ const std::map<int, const char*> LeftOutExempt{
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
     {168, "finishes with all stars without the gesture at frame 20 (816,200)"},
     {189, "finishes with all stars without the gesture at frame 60 (150,435) or without the gesture at frame 200 (640,600) or without the gesture at frame 400 (360,400)"},
-    {199, "finishes with all stars without the gesture at frame 60 (560,600) or without the gesture at frame 220 (70,430)"},
     {306, "finishes with all stars without the gesture at frame 400 (@balloon.tail)"},
 };
 
