@@ -22,7 +22,6 @@ const std::map<int, const char*> LeftOutExempt{
     {128, "finishes with all stars without the gesture at frame 60 (756,286)"},
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
     {168, "finishes with all stars without the gesture at frame 20 (816,200)"},
-    {189, "finishes with all stars without the gesture at frame 60 (150,435) or without the gesture at frame 200 (640,600) or without the gesture at frame 400 (360,400)"},
     {306, "finishes with all stars without the gesture at frame 400 (@balloon.tail)"},
 };
 
