@@ -55,7 +55,6 @@ const std::map<int, const char*> SlackExempt{
     {157, "fails with every touch 15 px left"},
     {168, "fails with every touch 15 px left/down"},
     {178, "fails with the gesture at frame 60 12 frames early"},
-    {194, "fails with the gesture at frame 60 12 frames early"},
     {197, "fails with every touch 15 px right/up"},
 };
 
