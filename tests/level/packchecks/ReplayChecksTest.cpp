@@ -54,7 +54,6 @@ const std::map<int, const char*> SlackExempt{
     {156, "fails with every touch 15 px left"},
     {157, "fails with every touch 15 px left"},
     {168, "fails with every touch 15 px left/down"},
-    {178, "fails with the gesture at frame 60 12 frames early"},
     {197, "fails with every touch 15 px right/up"},
 };
 
