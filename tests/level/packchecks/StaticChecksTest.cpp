@@ -40,7 +40,6 @@ const std::map<std::pair<int, int>, const char*> LikenessExempt{
     {{150, 156}, "left half of 150 is left half of 156, likeness 1.00"},
     {{151, 156}, "left half of 151 is left half of 156, likeness 0.86"},
     {{154, 168}, "left half of 154 is left half of 168, likeness 1.00"},
-    {{183, 196}, "183 is a near-copy of 196 (mirrored), likeness 0.77"},
 };
 
 // Above this two levels are near-copies: more than 7 in 10 of the larger layout's items (or half's)
