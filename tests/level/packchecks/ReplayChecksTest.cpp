@@ -54,7 +54,6 @@ const std::map<int, const char*> SlackExempt{
     {156, "fails with every touch 15 px left"},
     {157, "fails with every touch 15 px left"},
     {168, "fails with every touch 15 px left/down"},
-    {197, "fails with every touch 15 px right/up"},
 };
 
 constexpr float NoInputSeconds = 60.0f;
