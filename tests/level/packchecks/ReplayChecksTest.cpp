@@ -18,16 +18,11 @@ const std::map<int, const char*> NoInputExempt{
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
     {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
-    {189, "finishes with all stars without the gesture at frame 60 (150,435) or without the gesture at frame 200 (640,600) or without the gesture at frame 400 (360,400)"},
-    {199, "finishes with all stars without the gesture at frame 60 (560,600) or without the gesture at frame 220 (70,430)"},
 };
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
     {139, "fails with every touch 15 px right/left/up/down"},
-    {178, "fails with the gesture at frame 60 12 frames early"},
-    {194, "fails with the gesture at frame 60 12 frames early"},
-    {197, "fails with every touch 15 px right/up"},
 };
 
 constexpr float NoInputSeconds = 60.0f;

@@ -20,22 +20,6 @@ const std::map<int, const char*> OnePointerExempt{
 
 // Pairs (lower file first) above the likeness threshold.
 const std::map<std::pair<int, int>, const char*> LikenessExempt{
-    {{170, 176}, "right half of 170 is left half of 176 (mirrored), likeness 0.88"},
-    {{171, 189}, "right half of 171 is right half of 189, likeness 1.00"},
-    {{171, 191}, "191 is a near-copy of 171 (mirrored), likeness 0.83"},
-    {{171, 199}, "right half of 171 is right half of 199, likeness 0.88"},
-    {{174, 190}, "174 is a near-copy of 190 (mirrored), likeness 0.71"},
-    {{178, 179}, "179 is a near-copy of 178 (mirrored), likeness 0.75"},
-    {{178, 183}, "left half of 178 is left half of 183 (shifted), likeness 0.71"},
-    {{178, 194}, "178 is a near-copy of 194 (mirrored), likeness 0.83"},
-    {{178, 198}, "left half of 178 is right half of 198 (shifted), likeness 0.71"},
-    {{179, 194}, "right half of 194 is right half of 179, likeness 0.88"},
-    {{183, 196}, "183 is a near-copy of 196 (mirrored), likeness 0.77"},
-    {{183, 198}, "183 is a near-copy of 198 (mirrored), likeness 0.92"},
-    {{189, 191}, "189 is a near-copy of 191 (mirrored), likeness 0.83"},
-    {{189, 199}, "right half of 189 is right half of 199, likeness 0.88"},
-    {{191, 199}, "199 is a near-copy of 191 (mirrored), likeness 0.83"},
-    {{196, 198}, "right half of 196 is right half of 198, likeness 0.88"},
 };
 
 // Above this two levels are near-copies: more than 7 in 10 of the larger layout's items (or half's)
