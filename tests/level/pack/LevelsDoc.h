@@ -143,14 +143,20 @@ inline std::string DocRow(int file, const PackReplay& replay) {
            " |";
 }
 
+// A pack row of the doc: its place is "chapter-slot" or "final" (the chapters' table has numbers).
+inline const std::regex& DocPackRow() {
+    static const std::regex row(R"(\| (?:\d+-\d+|final) \| (\d+) \|.*)");
+    return row;
+}
+
 // The doc's row for a file, or empty.
 inline std::string DocRowInFile(int file) {
     std::istringstream lines(ReadAll(LevelsDocPath()));
-    const std::string key = " | " + std::to_string(file) + " | ";
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("| ", 0) == 0 && line.find(key) != std::string::npos &&
-            line.find(key) == line.find(" | "))
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, DocPackRow()) && std::stoi(match[1]) == file)
             return line;
+    }
     return {};
 }
 
@@ -158,10 +164,9 @@ inline std::string DocRowInFile(int file) {
 inline std::vector<int> DocFiles() {
     std::vector<int> files;
     std::istringstream lines(ReadAll(LevelsDocPath()));
-    static const std::regex row(R"(\| [^|]+ \| (\d+) \|.*)");
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (std::regex_match(line, match, row))
+        if (std::regex_match(line, match, DocPackRow()))
             files.push_back(std::stoi(match[1]));
     }
     return files;
