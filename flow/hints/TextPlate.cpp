@@ -27,7 +27,8 @@ tarvel2d::Color TextPlate::ColourUnder(tarvel2d::Color text) {
 
 tarvel2d::Color TextPlate::Over(tarvel2d::Color plate, tarvel2d::Color background) {
     auto mix = [](uint8_t top, uint8_t under) {
-        return static_cast<int>(std::lround(static_cast<float>(top) * Cover + static_cast<float>(under) * (1.0f - Cover)));
+        return static_cast<int>(
+            std::lround(static_cast<float>(top) * Cover + static_cast<float>(under) * (1.0f - Cover)));
     };
     return tarvel2d::Color(mix(plate.R(), background.R()), mix(plate.G(), background.G()),
                            mix(plate.B(), background.B()));
@@ -43,8 +44,8 @@ void TextPlate::Fit(tarvel2d::Sprite& plate, LumbrixLabel& label) {
     const tarvel2d::Vector2 scale = label.ScaleVec();
     const tarvel2d::Vector2 centre{static_cast<float>(box.X) + static_cast<float>(box.Width) / 2.0f,
                                    static_cast<float>(box.Y) + static_cast<float>(box.Height) / 2.0f};
-    const tarvel2d::Vector2 size = tarvel2d::Vector2{static_cast<float>(box.Width), static_cast<float>(box.Height)} +
-                                   Padding * 2.0f;
+    const tarvel2d::Vector2 size =
+        tarvel2d::Vector2{static_cast<float>(box.Width), static_cast<float>(box.Height)} + Padding * 2.0f;
     plate.SetPosition(label.Position() + centre * scale);
     plate.SetScaleVec(size * scale / art);
     plate.SetColor(ColourUnder(label.GetColor()));

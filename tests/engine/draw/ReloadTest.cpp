@@ -83,8 +83,8 @@ TEST_F(ReloadTest, AReloadedFrameIsDrawnWithTheScaleAndAnchorLayoutGaveIt) {
         root_->DrawAll();
         auto corners = [&] {
             const auto& quad = dynamic_cast<const Quad&>(sprite->Quad());
-            return std::array<Vector3, 4>{quad.TopLeft.Position, quad.TopRight.Position, quad.BottomLeft.Position,
-                                          quad.BottomRight.Position};
+            return std::array<Vector3, 4>{quad.TopLeft.Position, quad.TopRight.Position,
+                                          quad.BottomLeft.Position, quad.BottomRight.Position};
         };
         const std::array<Vector3, 4> drawn = corners();
         auto old = sprite->Texture();

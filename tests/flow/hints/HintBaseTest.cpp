@@ -175,8 +175,8 @@ TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
     };
     // On the hero; under the top right buttons (the level is 1066 x 640 pixels, y up); running off
     // the left edge; in the open.
-    for (const Case c : {Case{"hero", 300.0f, 130.0f}, Case{"buttons", 930.0f, 590.0f}, Case{"edge", 20.0f, 330.0f},
-                         Case{"open", 533.0f, 330.0f}}) {
+    for (const Case c : {Case{"hero", 300.0f, 130.0f}, Case{"buttons", 930.0f, 590.0f},
+                         Case{"edge", 20.0f, 330.0f}, Case{"open", 533.0f, 330.0f}}) {
         SCOPED_TRACE(c.What);
         HintText text;
         text.X = 0.0f;
@@ -199,7 +199,8 @@ TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
         EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.RestartButton())));
         EXPECT_TRUE(box.Inside(ScreenBox::Screen(label)));
         if (std::string(c.What) == "open")
-            EXPECT_EQ(label.Position(), Vector2(0.0f, 0.0f)) << "a text in the open stays where it was placed";
+            EXPECT_EQ(label.Position(), Vector2(0.0f, 0.0f))
+                << "a text in the open stays where it was placed";
     }
 }
 
@@ -210,8 +211,8 @@ TEST_F(HintBaseTest, EveryTextLiesOnAPlateThatReadsWithItsColourOverAnyLevel) {
         tarvel2d::Color Plate;
     };
     // The level's colour for the text: none for white, or black as the balloon's hint writes.
-    for (const Case& c :
-         {Case{"", tarvel2d::Color::White(), TextPlate::Dark}, Case{"0", tarvel2d::Color::Black(), TextPlate::Pale}}) {
+    for (const Case& c : {Case{"", tarvel2d::Color::White(), TextPlate::Dark},
+                          Case{"0", tarvel2d::Color::Black(), TextPlate::Pale}}) {
         SCOPED_TRACE(c.Colour);
         HintText first;
         if (*c.Colour != '\0')
