@@ -32,6 +32,7 @@ protected:
     // The quad's corners and its texture rectangle are redone at the next transform pass and draw.
     void MarkFrameStale();
     std::string ReloadName() const override { return sourceData_ ? sourceData_->Name() : std::string(); }
+    float FrameScale() const override { return sourceData_ ? sourceData_->Scale() : Sprite::FrameScale(); }
 
 private:
     std::vector<FrameData> frames_;

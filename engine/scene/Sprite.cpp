@@ -81,9 +81,17 @@ void Sprite::InitializeConfig(const ISpriteData& data) {
 
 void Sprite::ReloadData() {
     std::string name = data_ ? data_->Name() : ReloadName();
-    if (!name.empty()) {
-        ResetData(name);
+    if (name.empty()) {
+        return;
     }
+    // Layout may have scaled the frame and moved its anchor: the fresh frame is drawn as the old one was.
+    const float frameScale = FrameScale();
+    const float layoutScale = frameScale != 0.0f ? TextureScale() / frameScale : 1.0f;
+    const Vector2 anchor = Anchor();
+    ResetData(name);
+    SetTextureScale(FrameScale() * layoutScale);
+    SetAnchor(anchor);
+    MarkBoundsStale();
 }
 
 Vector2 Sprite::TextureSize() const {

@@ -25,7 +25,8 @@ public:
     virtual void ResetData(const std::string& name);
     void ResetData(std::shared_ptr<const ISpriteData> data);
     void ResetTexture(std::shared_ptr<ITexture> texture);
-    // Reloads by the data's name (or the node's own when it has none); used after the texture was disposed.
+    // Reloads by the data's name (or the node's own when it has none); used after the texture was
+    // disposed. The frame keeps the scale and anchor layout gave it.
     void ReloadData();
     // The whole texture becomes the frame.
     void RefreshTexture();
@@ -48,6 +49,8 @@ protected:
     void RefreshQuad(const VisualState& state);
     // The quad's texture corners are redone at the next draw (GetTileRectangle may have changed).
     void MarkTextureRectStale() { textureRectStale_ = true; }
+    // The scale its data gives the frame (1 without data); layout's own scale is TextureScale over it.
+    virtual float FrameScale() const { return data_ ? data_->Scale() : 1.0f; }
     // The name ReloadData uses when the sprite has no data: its Id when it has one, else none.
     virtual std::string ReloadName() const {
         const auto* id = dynamic_cast<const IId*>(this);

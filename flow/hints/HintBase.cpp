@@ -9,6 +9,7 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 #include "flow/hints/ScreenBox.h"
+#include "flow/hints/TextPlate.h"
 #include "flow/text/LumbrixLabel.h"
 #include "flow/text/LumbrixLabelUtil.h"
 #include "flow/widgets/Button.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 
 namespace lumbrix {
 
@@ -89,10 +91,23 @@ void HintBase::AddText(const Hashtable& table) {
                                         static_cast<int>((rgb >> 8) & 0xFFu), static_cast<int>(rgb & 0xFFu)));
     }
     label->SetPosition(position);
-    if (Clip())
+    if (Clip()) {
+        // Under the text, so that it reads on a pale level as well as on a dark one.
+        if (std::shared_ptr<tarvel2d::Sprite> plate = TextPlate::Make()) {
+            plate->SetVisible(false);
+            Clip()->AddChild(plate, 0);
+            plates_.push_back(std::move(plate));
+        }
         Clip()->AddChild(label, 0);
+    }
     homes_.push_back(position);
     labels_.push_back(std::move(label));
+}
+
+void HintBase::Update(float dt) {
+    LumbrixBodyClip::Update(dt);
+    for (std::size_t i = 0; i < plates_.size() && i < labels_.size(); ++i)
+        TextPlate::Fit(*plates_[i], *labels_[i]);
 }
 
 void HintBase::KeepTextsClear() {
@@ -110,23 +125,43 @@ void HintBase::KeepTextsClear() {
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         LumbrixLabel& label = *labels_[i];
         const tarvel2d::Vector2 home = homes_[i];
-        // Where the text would be, and what it would cover, at a place.
+        // Where the text would be, and what it would cover with its plate, at a place.
+        label.SetPosition(home);
+        const ScreenBox bare = ScreenBox::Of(label);
+        if (bare.Empty())
+            continue;
+        const float width = label.Size().X * label.ScaleX();
+        // Screen pixels per unit of the picture.
+        const float pixels = width > 0.0f ? (bare.Right - bare.Left) / width : 1.0f;
+        const float padX = plates_.empty() ? 0.0f : TextPlate::Padding.X * label.ScaleX() * pixels;
+        const float padY = plates_.empty() ? 0.0f : TextPlate::Padding.Y * std::abs(label.ScaleY()) * pixels;
         auto boxAt = [&](tarvel2d::Vector2 at) {
             label.SetPosition(at);
-            return ScreenBox::Of(label);
+            ScreenBox box = ScreenBox::Of(label);
+            box.Left -= padX;
+            box.Right += padX;
+            box.Bottom -= padY;
+            box.Top += padY;
+            return box;
         };
         auto blocked = [&](const ScreenBox& box) {
             return std::any_of(obstacles.begin(), obstacles.end(),
                                [&](const ScreenBox& obstacle) { return box.Intersects(obstacle); });
         };
+        // A text that runs off a side of the screen comes in, when it fits.
+        tarvel2d::Vector2 start = home;
         const ScreenBox homeBox = boxAt(home);
-        if (!blocked(homeBox) || homeBox.Empty())
+        if (homeBox.Right - homeBox.Left <= screen.Right - screen.Left - 2.0f * Margin) {
+            if (homeBox.Left < screen.Left + Margin)
+                start.X += (screen.Left + Margin - homeBox.Left) / pixels;
+            else if (homeBox.Right > screen.Right - Margin)
+                start.X -= (homeBox.Right - screen.Right + Margin) / pixels;
+        }
+        if (!blocked(boxAt(start)))
             continue;
         // Beside what it covers, left or right, then on the other side of the picture.
-        const float width = label.Size().X * label.ScaleX();
-        const float pixels = width > 0.0f ? (homeBox.Right - homeBox.Left) / width : 1.0f;
         std::vector<tarvel2d::Vector2> places;
-        for (const tarvel2d::Vector2 base : {home, tarvel2d::Vector2{home.X, -home.Y}}) {
+        for (const tarvel2d::Vector2 base : {start, tarvel2d::Vector2{start.X, -home.Y}}) {
             const ScreenBox box = boxAt(base);
             if (base.Y != home.Y)
                 places.push_back(base);
@@ -137,7 +172,7 @@ void HintBase::KeepTextsClear() {
                 places.push_back(base + tarvel2d::Vector2{(obstacle.Left - box.Right - Margin) / pixels, 0.0f});
             }
         }
-        tarvel2d::Vector2 chosen = home;
+        tarvel2d::Vector2 chosen = start;
         for (const tarvel2d::Vector2 place : places) {
             const ScreenBox box = boxAt(place);
             if (!blocked(box) && box.Inside(screen)) {

@@ -40,6 +40,8 @@ public:
     void AddText(const Hashtable& table);
 
     bool ShouldRemove() const override { return false; }
+    // Keeps each text's plate under it as the text is placed, scaled, coloured and shown.
+    void Update(float dt) override;
 
     // A text that would lie under the level's buttons or behind the hero, as things stand now, goes
     // to the other side of its picture when it is clear and on screen there.
@@ -50,6 +52,8 @@ public:
     // The item's "id", or "?" when it has none.
     std::string Id() const;
     const std::vector<std::shared_ptr<LumbrixLabel>>& Labels() const { return labels_; }
+    // The plate drawn under each label, in the same order; empty without a running game.
+    const std::vector<std::shared_ptr<tarvel2d::Sprite>>& Plates() const { return plates_; }
 
     // The hint's position in physics units: where it looks for its object.
     tarvel2d::Vector2 QueryPoint() const;
@@ -78,6 +82,7 @@ private:
     std::vector<std::shared_ptr<BodyClip>> FindEachUnder(float reach, ClipTest test) const;
 
     std::vector<std::shared_ptr<LumbrixLabel>> labels_;
+    std::vector<std::shared_ptr<tarvel2d::Sprite>> plates_;
     // Where each label was placed by the level.
     std::vector<tarvel2d::Vector2> homes_;
     bool registered_ = false;

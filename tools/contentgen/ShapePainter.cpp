@@ -1006,6 +1006,13 @@ void Button(Look& k) {
         Glyph(k.C, glyph, cx, cy, k.H * 0.5, White);
 }
 
+// A rounded plate to lay under a text: white, to be tinted, with a darker rim.
+void Plate(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, radius = k.H * 0.32;
+    k.C.Fill(RoundBox(cx, cy, k.W / 2 - 0.5, k.H / 2 - 0.5, radius), Dark(k.Fill, 0.35));
+    k.C.Fill(RoundBox(cx, cy, k.W / 2 - 2.5, k.H / 2 - 2.5, radius - 2), k.Fill);
+}
+
 void TextLook(Look& k) {
     Text(k.C, Spaced(k.Row.Setting("text", k.Row.Name)), k.W / 2, k.H / 2, k.H * 0.55, k.Fill, k.W * 0.92);
 }
@@ -1388,6 +1395,7 @@ const std::map<std::string, Painter>& Painters() {
         {"creature", Creature}, {"legs", Legs},     {"gear", Gear},           {"arrow", Arrow},
         {"stick", Stick},       {"cross", Cross},   {"planet", Planet},       {"energy", Energy},
         {"rect", Basic},        {"circle", Basic},  {"ring", Basic},          {"block", Block},
+        {"plate", Plate},
     };
     return painters;
 }

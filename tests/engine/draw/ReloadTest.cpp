@@ -1,10 +1,15 @@
+#include "engine/animation/MovieClip.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Quad.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/frame/TestGame.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 
 using namespace tarvel2d;
 
@@ -26,7 +31,8 @@ class ReloadTest : public testing::Test {
 protected:
     ReloadTest() {
         fixture_.Files.Files["Content/Graphics/g/g.json"] =
-            R"({"frames":{"A":{"frame":{"x":4,"y":0,"w":8,"h":4}},"pixel":{"frame":{"x":0,"y":0,"w":1,"h":1}}},)"
+            R"({"frames":{"A":{"frame":{"x":4,"y":0,"w":8,"h":4}},"pixel":{"frame":{"x":0,"y":0,"w":1,"h":1}},)"
+            R"("McB/1":{"frame":{"x":0,"y":4,"w":6,"h":4}},"McB/2":{"frame":{"x":6,"y":4,"w":6,"h":4}}},)"
             R"("meta":{"image":"g.png"}})";
         fixture_.Files.Files["Content/Graphics/g/g.png"] = PngHeader(16, 8);
     }
@@ -54,6 +60,46 @@ TEST_F(ReloadTest, SpriteAndLayerTakeAFreshTextureAfterAnUnload) {
         EXPECT_NE(texture, old);
     }
     EXPECT_EQ(layer->Quad().BottomRight.Position, (Vector3{74, 42, 0}));
+}
+
+TEST_F(ReloadTest, AReloadedFrameIsDrawnWithTheScaleAndAnchorLayoutGaveIt) {
+    struct Case {
+        const char* Name;
+        std::function<std::shared_ptr<Sprite>()> Make;
+    };
+    const std::vector<Case> cases = {
+        {"sprite", [] { return std::make_shared<Sprite>(Tarvel2DGame::Instance()->LoadSpriteData("g/A")); }},
+        {"movie clip",
+         [] { return std::make_shared<MovieClip>(Tarvel2DGame::Instance()->LoadMovieClipData("g/McB")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::shared_ptr<Sprite> sprite = c.Make();
+        // As layout fits a frame: half its size, about another point.
+        sprite->SetTextureScale(sprite->TextureScale() * 0.5f);
+        sprite->SetAnchor({0.25f, 0.75f});
+        const Vector2 size = sprite->Size();
+        root_->AddChild(sprite);
+        root_->DrawAll();
+        auto corners = [&] {
+            const auto& quad = dynamic_cast<const Quad&>(sprite->Quad());
+            return std::array<Vector3, 4>{quad.TopLeft.Position, quad.TopRight.Position,
+                                          quad.BottomLeft.Position, quad.BottomRight.Position};
+        };
+        const std::array<Vector3, 4> drawn = corners();
+        auto old = sprite->Texture();
+        fixture_.Controller->Content().Unload();
+        ASSERT_TRUE(old->IsDisposed());
+
+        root_->DrawAll();
+        ASSERT_TRUE(sprite->Texture());
+        EXPECT_NE(sprite->Texture(), old) << "a fresh texture";
+        EXPECT_EQ(sprite->Size(), size);
+        EXPECT_EQ(sprite->Anchor(), Vector2(0.25f, 0.75f));
+        root_->DrawAll();
+        EXPECT_EQ(corners(), drawn) << "drawn where and as large as before the unload";
+        root_->RemoveChild(sprite);
+    }
 }
 
 TEST_F(ReloadTest, UnknownNameFailsWithTheLoadersError) {

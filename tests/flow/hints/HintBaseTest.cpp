@@ -4,11 +4,14 @@
 
 #include "content/levels/LevelFileError.h"
 #include "flow/hints/ScreenBox.h"
+#include "flow/hints/TextPlate.h"
 #include "flow/text/LumbrixLabel.h"
+#include "flow/text/TextContrast.h"
 #include "flow/widgets/Button.h"
 #include "level/LumbrixGame.h"
 #include "level/hero/HeroBodyClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumbrix::test {
@@ -170,8 +173,10 @@ TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
         float X;
         float Y;
     };
-    // On the hero; under the top right buttons (the level is 1066 x 640 pixels, y up); in the open.
-    for (const Case c : {Case{"hero", 300.0f, 130.0f}, Case{"buttons", 930.0f, 590.0f}, Case{"open", 533.0f, 330.0f}}) {
+    // On the hero; under the top right buttons (the level is 1066 x 640 pixels, y up); running off
+    // the left edge; in the open.
+    for (const Case c : {Case{"hero", 300.0f, 130.0f}, Case{"buttons", 930.0f, 590.0f},
+                         Case{"edge", 20.0f, 330.0f}, Case{"open", 533.0f, 330.0f}}) {
         SCOPED_TRACE(c.What);
         HintText text;
         text.X = 0.0f;
@@ -183,15 +188,69 @@ TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
         if (hint->Clip()->Root() == nullptr)
             GTEST_SKIP() << "the harness draws no screen";
         ASSERT_GT(Until("Hint shown: FadeHint h"), 0);
+        Frames(1);
         const LumbrixLabel& label = *hint->Labels()[0];
-        const ScreenBox box = ScreenBox::Of(const_cast<LumbrixLabel&>(label));
+        // What covers the level is the text's plate.
+        ASSERT_EQ(hint->Plates().size(), 1u);
+        const ScreenBox box = ScreenBox::Of(*hint->Plates()[0]);
         LumbrixGame& game = harness_->Level();
         EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.Hero()->Clip())));
         EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.PauseButton())));
         EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.RestartButton())));
         EXPECT_TRUE(box.Inside(ScreenBox::Screen(label)));
         if (std::string(c.What) == "open")
-            EXPECT_EQ(label.Position(), Vector2(0.0f, 0.0f)) << "a text in the open stays where it was placed";
+            EXPECT_EQ(label.Position(), Vector2(0.0f, 0.0f))
+                << "a text in the open stays where it was placed";
+    }
+}
+
+TEST_F(HintBaseTest, EveryTextLiesOnAPlateThatReadsWithItsColourOverAnyLevel) {
+    struct Case {
+        const char* Colour;
+        tarvel2d::Color Text;
+        tarvel2d::Color Plate;
+    };
+    // The level's colour for the text: none for white, or black as the balloon's hint writes.
+    for (const Case& c : {Case{"", tarvel2d::Color::White(), TextPlate::Dark},
+                          Case{"0", tarvel2d::Color::Black(), TextPlate::Pale}}) {
+        SCOPED_TRACE(c.Colour);
+        HintText first;
+        if (*c.Colour != '\0')
+            first.Values.push_back({"color", c.Colour});
+        HintText second = first;
+        second.Key = "textData0";
+        second.Y = -70.0f;
+        std::shared_ptr<FadeHint> hint = OpenOne({first, second});
+        ASSERT_EQ(hint->Plates().size(), 2u);
+        ASSERT_GT(Until("Hint shown: FadeHint h"), 0);
+        Frames(1);
+        for (std::size_t i = 0; i < 2; ++i) {
+            LumbrixLabel& label = *hint->Labels()[i];
+            tarvel2d::Sprite& plate = *hint->Plates()[i];
+            EXPECT_TRUE(plate.Visible());
+            EXPECT_EQ(plate.GetColor(), c.Plate);
+            // Under its own text: the same parent, drawn before it.
+            ASSERT_EQ(plate.Parent(), label.Parent());
+            const auto& children = label.Parent()->Children();
+            const auto at = [&](const tarvel2d::Node& node) {
+                return std::find_if(children.begin(), children.end(),
+                                    [&](const auto& child) { return child.get() == &node; }) -
+                       children.begin();
+            };
+            EXPECT_LT(at(plate), at(label));
+            if (label.Root() != nullptr) {
+                const ScreenBox text = ScreenBox::Of(label);
+                const ScreenBox under = ScreenBox::Of(plate);
+                EXPECT_TRUE(text.Inside(under)) << "the plate holds its text";
+                EXPECT_GT(under.Left, text.Left - 40.0f) << "and is not much wider";
+            }
+            for (const tarvel2d::Color ground :
+                 {tarvel2d::Color::White(), tarvel2d::Color::Black(), tarvel2d::Color(128, 128, 128),
+                  tarvel2d::Color(150, 210, 240), tarvel2d::Color(76, 154, 58)})
+                EXPECT_GE(TextContrast::Ratio(label.GetColor(), TextPlate::Over(plate.GetColor(), ground)),
+                          TextContrast::Minimum)
+                    << "over " << int(ground.R()) << "," << int(ground.G()) << "," << int(ground.B());
+        }
     }
 }
 

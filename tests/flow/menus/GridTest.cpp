@@ -6,6 +6,7 @@
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/Sprite.h"
 #include "flow/menu/LevelItem.h"
+#include "flow/menu/Tablo.h"
 #include "flow/widgets/Button.h"
 
 namespace lumbrix::test::menus {
@@ -116,6 +117,26 @@ TEST_F(GridTest, TilesFitTheirSlotsAndTakeTheTouchesTheyShow) {
                 EXPECT_FALSE(drawn[a].Left < drawn[b].Right && drawn[b].Left < drawn[a].Right &&
                              drawn[a].Bottom < drawn[b].Top && drawn[b].Bottom < drawn[a].Top)
                     << a << " and " << b;
+    }
+}
+
+TEST_F(GridTest, FittedArtLoadedAgainKeepsItsSize) {
+    // As when the textures were unloaded: the next draw reloads each frame by name.
+    std::shared_ptr<LevelsMenu> grid = Grid(0);
+    std::vector<std::pair<std::string, tarvel2d::Sprite*>> fitted;
+    for (const auto& item : grid->Items()) {
+        fitted.emplace_back("tile " + std::to_string(item->Slot()), item.get());
+        if (item->PressedSprite())
+            fitted.emplace_back("pressed tile " + std::to_string(item->Slot()), item->PressedSprite().get());
+    }
+    auto* locked = dynamic_cast<ChapterLocked*>(&Planet(1));
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(locked->GetTablo(), nullptr);
+    fitted.emplace_back("the locked planet's sign", locked->GetTablo().get());
+    for (const auto& [what, sprite] : fitted) {
+        const tarvel2d::Vector2 size = sprite->Size();
+        sprite->ReloadData();
+        EXPECT_EQ(sprite->Size(), size) << what;
     }
 }
 

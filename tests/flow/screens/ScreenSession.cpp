@@ -59,6 +59,8 @@ void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
         failures_.push_back(where + "the program exited with " + std::to_string(code) + ": " + program.Err());
         return;
     }
+    if (!run.Expect.empty() && (program.Err() + program.Out()).find(run.Expect) == std::string::npos)
+        failures_.push_back(where + "the run never wrote \"" + run.Expect + "\"");
     // Every screen the script shoots.
     static const std::regex shot(R"(\d+:shot:(.+)\.png)");
     std::istringstream lines(run.Script);

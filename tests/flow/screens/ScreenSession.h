@@ -31,6 +31,8 @@ struct ScreenRun {
     // A sample level put in place of a game level (file, number); none when the first is 0.
     int Sample = 0;
     int SampleNumber = 0;
+    // Words the run must write to its console (a device lost on the way); none when empty.
+    std::string Expect;
 };
 
 // The runs at one window size on a private X server of its own; the screens by name.

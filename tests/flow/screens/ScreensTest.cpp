@@ -46,17 +46,30 @@ std::vector<ScreenRun> ScreensRuns() {
                                  "90:426,144:move\n100:426,144:end\n";
     runs.push_back({"finish", true, "", "--level 45", S::Take(520, "finish") + solution, 522});
     // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid
-    // of chapter 0.
-    runs.push_back(
-        {"menu", true, ScreensProgress, "",
-         "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" + S::Take(480, "grid0"),
-         482});
-    // The locked chapter 2, then the bonus chapter's grid.
-    runs.push_back({"planets", true, ScreensProgress, "",
-                    "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
-                        "450:key:right\n480:key:right\n510:key:right\n540:key:right\n640:key:enter\n" +
-                        S::Take(800, "grid6"),
-                    802});
+    // of chapter 0, after the graphics device was lost while it came in: the fitted tiles keep their size.
+    ScreenRun menu{"menu",
+                   true,
+                   ScreensProgress,
+                   "--lose-device 400",
+                   "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" +
+                       S::Take(480, "grid0"),
+                   482};
+    menu.Expect = "Graphics device lost";
+    runs.push_back(menu);
+    // The locked chapter 2, then the bonus chapter's grid, each after a lost device.
+    ScreenRun planets{"planets",
+                      true,
+                      ScreensProgress,
+                      "--lose-device 380 --lose-device 700",
+                      "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
+                          "450:key:right\n480:key:right\n510:key:right\n540:key:right\n640:key:enter\n" +
+                          S::Take(800, "grid6"),
+                      802};
+    planets.Expect = "Graphics device lost";
+    runs.push_back(planets);
+    // A hint's text over a pale sky and one over darker hills, each shown in full from frame 240.
+    runs.push_back({"hint-pale", true, "", "--level 18", S::Take(250, "hint18"), 252});
+    runs.push_back({"hint-dark", true, "", "--level 3", S::Take(250, "hint3"), 252});
     // The final level's outro over the rose's ending, at frames of 0.04 s so that it comes soon.
     ScreenRun outro{"outro",
                     true,
@@ -99,8 +112,9 @@ void ScreensSheet(const ScreenSession& session, const std::vector<std::string>& 
 } // namespace
 
 // The order of the contact sheets, left to right, top to bottom.
-const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0", "level45", "veil",  "pause",
-                                               "finish", "menu",       "locked", "grid0",   "grid6", "outro"};
+const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0", "level45", "veil",
+                                               "pause",  "finish",     "menu",   "locked",  "grid0",
+                                               "grid6",  "outro",      "hint18", "hint3"};
 
 TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     std::vector<std::unique_ptr<ScreenSession>> sessions;
@@ -159,6 +173,14 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
                 ScreenChecks::LabelsReadable(screen)};
             if (name.rfind("level", 0) == 0)
                 found.push_back(ScreenChecks::BackgroundReachesEdges(screen));
+            // A hint's shot holds its text, faded in: else there is nothing to read.
+            if (name.rfind("hint", 0) == 0 &&
+                std::none_of(screen.Tree.Nodes().begin(), screen.Tree.Nodes().end(),
+                             [](const ScreenNode& node) {
+                                 return node.Kind == "label" && node.Shown() && node.Alpha > 0.95 &&
+                                        !node.Text.empty();
+                             }))
+                found.push_back({"no hint text is shown in full"});
             for (const auto& faults : found) {
                 for (const std::string& fault : faults)
                     ADD_FAILURE() << where << fault;
