@@ -85,6 +85,7 @@ TEST(RailPicture, TheRailReachesPastThePlatformWithEitherAtlas) {
         ASSERT_TRUE(rail && platform);
         const Span railSpan = ShownSpan(shell, *rail, width);
         const Span platformSpan = ShownSpan(shell, *platform, width);
+        shell.Shell().DrawFrame();
         shell.Save("rail" + std::to_string(width) + ".png");
         ASSERT_GT(platformSpan.Width(), 0);
         // Out from under the platform on both sides, as long against it as designed.
