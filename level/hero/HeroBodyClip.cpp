@@ -589,7 +589,7 @@ void HeroBodyClip::TryBreathe(float dt) {
     eye_->SetScaleVec({eyeScale, eyeScale});
     float height = 0.0f;
     if (auto* sprite = dynamic_cast<tarvel2d::AnchorNode*>(view_.get()))
-        height = sprite->TextureSize().Y;
+        height = sprite->Size().Y;
     // The squashed hero stays on its ground.
     container_->SetY(container_->Y() - (height * (1.0f - container_->ScaleY()) * 0.5f + 2.0f));
 }

@@ -92,10 +92,10 @@ std::string DragableBodyClip::ViewName() const {
 
 void DragableBodyClip::CreateBoundsClip(float) {
     auto rail = ClipCatalog::Create("McDragLimit");
+    // The frame as drawn: a double-resolution frame is twice as many texels at half the scale.
     float width = 160.0f;
-    if (auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(rail);
-        sprite && sprite->TextureSize().X > 0.0f)
-        width = sprite->TextureSize().X;
+    if (auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(rail); sprite && sprite->Size().X > 0.0f)
+        width = sprite->Size().X;
     const float pixels = maxOffset_ / Box2DConfig::DefaultConfig().Scale;
     if (view_) {
         rail->SetPosition(view_->Position());

@@ -105,7 +105,7 @@ void FurBodyClip::CreateGrass() {
 void FurBodyClip::SetBaseWidth(float width) {
     if (!baseSprite_)
         return;
-    const float texture = baseSprite_->TextureSize().X;
+    const float texture = baseSprite_->Size().X;
     const float scale = texture > 0.0f ? width / texture : 1.0f;
     baseSprite_->SetScaleVec({scale, scale});
 }

@@ -78,7 +78,7 @@ void DestroyOnHitClip::MakeSmoke() {
     smoke_->CreateOnStartPosition(25);
     // The puffs start spread along the block's height, turned and scaled with it.
     const auto* anchored = dynamic_cast<const tarvel2d::AnchorNode*>(view.get());
-    const float height = anchored != nullptr ? anchored->TextureSize().Y : 0.0f;
+    const float height = anchored != nullptr ? anchored->Size().Y : 0.0f;
     const float c = std::cos(view->Rotation()), s = std::sin(view->Rotation());
     const ParticleSystem::ParticleList puffs = smoke_->LiveParticles();
     for (std::size_t i = 0; i < puffs.size() && i < 25; ++i) {

@@ -47,10 +47,10 @@ TEST_F(RotatorTest, TheFurStands26StrandsRadiallyOnItsBaseAndTheRingMovesOnlyOnA
     EXPECT_EQ(harness_->BodyOf("r1")->GetType(), b2_kinematicBody);
     const auto& base = rotator->BaseSprite();
     ASSERT_TRUE(base);
-    EXPECT_NEAR(base->TextureSize().X * base->ScaleX(), 120.0f, 1e-3f);
+    EXPECT_NEAR(base->Size().X * base->ScaleX(), 120.0f, 1e-3f);
     EXPECT_NEAR(base->ScaleY(), base->ScaleX(), 1e-6f);
     rotator->SetBaseWidth(30.0f);
-    EXPECT_NEAR(base->TextureSize().X * base->ScaleX(), 30.0f, 1e-3f);
+    EXPECT_NEAR(base->Size().X * base->ScaleX(), 30.0f, 1e-3f);
 
     const auto& fur = rotator->Fur();
     ASSERT_TRUE(fur);
