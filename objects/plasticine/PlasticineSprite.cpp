@@ -27,7 +27,20 @@ void PlasticineSprite::SetVertexPosition(int32_t index, tarvel2d::Vector2 positi
 }
 
 void PlasticineSprite::DrawPrimitives() {
-    tarvel2d::GraphUtil::DrawTriangleStrip(vertices_);
+    drawn_.clear();
+    const std::size_t n = vertices_.size();
+    for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
+        const auto a = static_cast<std::size_t>(triangles_[t]);
+        const auto b = static_cast<std::size_t>(triangles_[t + 1]);
+        const auto c = static_cast<std::size_t>(triangles_[t + 2]);
+        if (a >= n || b >= n || c >= n)
+            continue;
+        drawn_.push_back(vertices_[a]);
+        drawn_.push_back(vertices_[b]);
+        drawn_.push_back(vertices_[c]);
+    }
+    if (!drawn_.empty())
+        tarvel2d::GraphUtil::DrawTriangleList(drawn_);
 }
 
 WhitePlasticineSprite::WhitePlasticineSprite() {

@@ -11,8 +11,11 @@
 #include "objects/plasticine/PlasticineSprite.h"
 #include "objects/plasticine/PlasticineWideBorder.h"
 
+#include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "engine/util/Maths.h"
+#include "tests/support/RecordingRenderer.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -137,6 +140,79 @@ TEST_F(PlasticineDrawTest, EachStyleHasItsFillBandTopEdgeRimAndOutlineKind) {
             EXPECT_NEAR(p.X, expected.X, 1e-3f);
             EXPECT_NEAR(p.Y, expected.Y, 1e-3f);
         }
+    }
+}
+
+// Draws the ground's fill as the level does, into a recorder.
+struct FillDrawing : PlasticineSprite {
+    static std::vector<std::array<Vector2, 3>> Triangles(PlasticineSprite& fill) {
+        RecordingRenderer renderer;
+        tarvel2d::DrawState state;
+        state.ColorMode = tarvel2d::ColorMode::Primitive;
+        state.BlendMode = tarvel2d::BlendMode::NonPremultiplied;
+        tarvel2d::PrimitivesDrawing::Set(&renderer, tarvel2d::Matrix4x4::Identity(), state);
+        (fill.*&FillDrawing::DrawPrimitives)();
+        tarvel2d::PrimitivesDrawing::Reset();
+        std::vector<std::array<Vector2, 3>> triangles;
+        for (const RecordedCall& call : renderer.CallsOf(RecordedKind::DrawTriangles)) {
+            for (int t = 0; t + 2 < call.IndexCount; t += 3) {
+                std::array<Vector2, 3> triangle;
+                for (int k = 0; k < 3; ++k) {
+                    const tarvel2d::Vector3 p = call.Vertices[call.Indices[static_cast<std::size_t>(t + k)]].Position;
+                    triangle[static_cast<std::size_t>(k)] = {p.X, p.Y};
+                }
+                triangles.push_back(triangle);
+            }
+        }
+        return triangles;
+    }
+};
+
+float FillCross(Vector2 a, Vector2 b, Vector2 c) {
+    return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+}
+
+bool FillCovers(const std::vector<std::array<Vector2, 3>>& triangles, Vector2 p) {
+    for (const auto& t : triangles) {
+        const float a = FillCross(t[0], t[1], p);
+        const float b = FillCross(t[1], t[2], p);
+        const float c = FillCross(t[2], t[0], p);
+        if ((a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0))
+            return true;
+    }
+    return false;
+}
+
+// A ground with two deep, narrow notches, as a pit in one ground shape: the fill leaves both open
+// and covers exactly the ground, not more.
+TEST_F(PlasticineDrawTest, TheFillFollowsTheOutlineIntoDeepNotches) {
+    const std::vector<Vector2> outline = {{0, 10},  {6, 10}, {6, 2.5f},  {9, 2.5f}, {9, 10},
+                                          {15, 10}, {15, 2.5f}, {18, 2.5f}, {18, 10}, {24, 10},
+                                          {24, 1},  {0, 1}};
+    for (int32_t chapter : {0, 6}) {
+        Open(PlasticineLevel().Ground(outline), 1.0f / 60.0f, chapter);
+        Frames(2);
+        std::shared_ptr<PlasticineBodyClip> ground = Ground();
+        const std::vector<std::array<Vector2, 3>> drawn = FillDrawing::Triangles(*ground->FillSprite());
+        ASSERT_FALSE(drawn.empty()) << chapter;
+        const float scale = Box2DConfig::DefaultConfig().Scale;
+        const auto covered = [&](Vector2 units) { return FillCovers(drawn, units / scale); };
+        for (const Vector2 open : {Vector2(7.5f, 6), Vector2(7.5f, 3.5f), Vector2(16.5f, 6), Vector2(16.5f, 3.5f)})
+            EXPECT_FALSE(covered(open)) << "chapter " << chapter << ": the notch at " << open.X << ", " << open.Y;
+        for (const Vector2 solid : {Vector2(3, 6), Vector2(12, 6), Vector2(21, 6), Vector2(7.5f, 1.8f),
+                                    Vector2(16.5f, 1.8f)})
+            EXPECT_TRUE(covered(solid)) << "chapter " << chapter << ": the ground at " << solid.X << ", " << solid.Y;
+        // No triangle overlaps another or reaches outside: the drawn area is the fill outline's.
+        std::vector<Vector2> ring;
+        for (const tarvel2d::Vertex& v : ground->FillSprite()->Vertices())
+            ring.push_back({v.Position.X, v.Position.Y});
+        float ringArea = 0.0f;
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            ringArea += FillCross({0, 0}, ring[i], ring[(i + 1) % ring.size()]) / 2.0f;
+        float drawnArea = 0.0f;
+        for (const auto& t : drawn)
+            drawnArea += std::abs(FillCross(t[0], t[1], t[2])) / 2.0f;
+        EXPECT_NEAR(drawnArea, std::abs(ringArea), std::abs(ringArea) * 1e-3f) << "chapter " << chapter;
     }
 }
 

@@ -2,6 +2,7 @@
 // ring, the pull limits and the grass walk along the surface.
 
 #include "objects/plasticine/Bezier.h"
+#include "objects/plasticine/OutlineTriangles.h"
 #include "objects/plasticine/PlasticineGrass.h"
 #include "objects/plasticine/PlasticineUtil.h"
 #include "objects/plasticine/SurfaceCreator.h"
@@ -14,6 +15,44 @@
 
 namespace lumbrix::test {
 namespace {
+
+TEST(OutlineTrianglesTest, CutsEitherWindingIntoTrianglesOfTheOutlinesAreaAndEndsOnACrossingOutline) {
+    using tarvel2d::Vector2;
+    struct Case {
+        const char* Name;
+        std::vector<Vector2> Outline;
+        bool Simple;
+    };
+    const std::vector<Vector2> comb = {{0, 4}, {1, 4}, {1, 1}, {2, 1}, {2, 4}, {3, 4}, {3, 1},
+                                       {4, 1}, {4, 4}, {5, 4}, {5, 0}, {0, 0}};
+    std::vector<Vector2> reversed(comb.rbegin(), comb.rend());
+    const std::vector<Case> cases = {
+        {"comb, clockwise", comb, true},
+        {"comb, counter-clockwise", reversed, true},
+        {"straight runs and a repeated point", {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 2}, {1.5f, 2}, {0, 2}}, true},
+        {"crossing", {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {1, 3}}, false},
+        {"too short", {{0, 0}, {1, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int32_t> triangles = OutlineTriangles::Triangulate(c.Outline);
+        ASSERT_EQ(triangles.size() % 3, 0u) << c.Name;
+        EXPECT_LE(triangles.size() / 3, c.Outline.size() < 3 ? 0u : c.Outline.size() - 2) << c.Name;
+        float area = 0.0f;
+        for (std::size_t t = 0; t < triangles.size(); t += 3) {
+            const std::vector<Vector2> one = {c.Outline[static_cast<std::size_t>(triangles[t])],
+                                              c.Outline[static_cast<std::size_t>(triangles[t + 1])],
+                                              c.Outline[static_cast<std::size_t>(triangles[t + 2])]};
+            const float twice = OutlineTriangles::DoubleArea(one);
+            if (c.Simple) {
+                EXPECT_GT(twice * OutlineTriangles::DoubleArea(c.Outline), 0.0f) << c.Name << " wound as the outline";
+            }
+            area += std::abs(twice) / 2.0f;
+        }
+        if (c.Simple) {
+            EXPECT_NEAR(area, std::abs(OutlineTriangles::DoubleArea(c.Outline)) / 2.0f, 1e-4f) << c.Name;
+        }
+    }
+}
 
 using tarvel2d::Vector2;
 
