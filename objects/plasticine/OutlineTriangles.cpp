@@ -66,6 +66,9 @@ std::vector<int32_t> OutlineTriangles::Triangulate(const std::vector<Vector2>& o
                 const Vector2 p = at(k);
                 if (p == a || p == b || p == c)
                     continue;
+                // Only a corner that does not bulge out can lie in an ear of an outline that does not cross.
+                if (sign * OutlineCross(at(k + n - 1), p, at(k + 1)) > eps)
+                    continue;
                 ear = sign > 0.0f ? !OutlineInside(p, a, b, c, eps) : !OutlineInside(p, c, b, a, eps);
             }
         }

@@ -6,7 +6,6 @@
 #include "level/physics/Box2DConfig.h"
 #include "objects/plasticine/DraggingItem.h"
 #include "objects/plasticine/NewFriendGroundBorder.h"
-#include "objects/plasticine/OutlineTriangles.h"
 #include "objects/plasticine/PlasticineBorder.h"
 #include "objects/plasticine/PlasticineConstants.h"
 #include "objects/plasticine/PlasticineHighliteBorder.h"
@@ -177,7 +176,6 @@ void PlasticineBodyClip::InitFillSprite() {
     fillSprite_->InitVertices(static_cast<int32_t>(outline.size()));
     for (std::size_t i = 0; i < outline.size(); ++i)
         fillSprite_->SetVertexPosition(static_cast<int32_t>(i), outline[i]);
-    fillSprite_->SetTriangles(OutlineTriangles::Triangulate(outline));
 }
 
 void PlasticineBodyClip::GetBorderVerticesOffset(std::vector<Vector2>& points, float offset) const {

@@ -6,13 +6,13 @@
 #include "engine/util/Vector2.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace lumbrix {
 
-// A ground's fill in one colour: a vertex a segment, around the outline, cut into triangles once
-// from the shape the ground is built with, so the fill keeps its notches as the segments move.
+// A ground's fill in one colour: a vertex a segment, around the outline, cut into triangles along
+// it so the fill keeps every notch; cut again whenever a vertex has moved, as a pulled or pressed
+// ground changes which cuts fit.
 class PlasticineSprite : public tarvel2d::PrimitivesNode {
 public:
     tarvel2d::Color GetColor() const override { return fillColor_; }
@@ -22,10 +22,7 @@ public:
     void InitVertices(int32_t count);
     void RefreshColor();
     void SetVertexPosition(int32_t index, tarvel2d::Vector2 position);
-    // Three vertex indices a triangle; indices out of range are dropped when drawn.
-    void SetTriangles(std::vector<int32_t> triangles) { triangles_ = std::move(triangles); }
     const std::vector<tarvel2d::Vertex>& Vertices() const { return vertices_; }
-    const std::vector<int32_t>& Triangles() const { return triangles_; }
 
 protected:
     void DrawPrimitives() override;
@@ -33,8 +30,9 @@ protected:
 private:
     tarvel2d::Color fillColor_{0, 0, 0, 255};
     std::vector<tarvel2d::Vertex> vertices_;
-    std::vector<int32_t> triangles_;
     std::vector<tarvel2d::Vertex> drawn_;
+    std::vector<tarvel2d::Vector2> outline_;
+    bool moved_ = true;
 };
 
 // The fill of the black style.

@@ -184,35 +184,60 @@ bool FillCovers(const std::vector<std::array<Vector2, 3>>& triangles, Vector2 p)
 }
 
 // A ground with two deep, narrow notches, as a pit in one ground shape: the fill leaves both open
-// and covers exactly the ground, not more.
+// and covers exactly the ground, not more; so it does once a bump is pulled up from its top.
 TEST_F(PlasticineDrawTest, TheFillFollowsTheOutlineIntoDeepNotches) {
-    const std::vector<Vector2> outline = {{0, 10},  {6, 10}, {6, 2.5f},  {9, 2.5f}, {9, 10},
-                                          {15, 10}, {15, 2.5f}, {18, 2.5f}, {18, 10}, {24, 10},
-                                          {24, 1},  {0, 1}};
+    const std::vector<Vector2> outline = {{0, 10},  {8, 10},  {8, 2.5f},  {11, 2.5f}, {11, 10},
+                                          {19, 10}, {19, 2.5f}, {22, 2.5f}, {22, 10}, {30, 10},
+                                          {30, 1},  {0, 1}};
     for (int32_t chapter : {0, 6}) {
         Open(PlasticineLevel().Ground(outline), 1.0f / 60.0f, chapter);
         Frames(2);
         std::shared_ptr<PlasticineBodyClip> ground = Ground();
-        const std::vector<std::array<Vector2, 3>> drawn = FillDrawing::Triangles(*ground->FillSprite());
-        ASSERT_FALSE(drawn.empty()) << chapter;
         const float scale = Box2DConfig::DefaultConfig().Scale;
+        // The drawn triangles, and whether they cover a point in physics units.
+        std::vector<std::array<Vector2, 3>> drawn;
         const auto covered = [&](Vector2 units) { return FillCovers(drawn, units / scale); };
-        for (const Vector2 open : {Vector2(7.5f, 6), Vector2(7.5f, 3.5f), Vector2(16.5f, 6), Vector2(16.5f, 3.5f)})
+        // Drawn area less the fill outline's: no triangle overlaps another or reaches outside.
+        const auto excess = [&] {
+            std::vector<Vector2> ring;
+            for (const tarvel2d::Vertex& v : ground->FillSprite()->Vertices())
+                ring.push_back({v.Position.X, v.Position.Y});
+            float ringArea = 0.0f;
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                ringArea += FillCross({0, 0}, ring[i], ring[(i + 1) % ring.size()]) / 2.0f;
+            float drawnArea = 0.0f;
+            for (const auto& t : drawn)
+                drawnArea += std::abs(FillCross(t[0], t[1], t[2])) / 2.0f;
+            return (drawnArea - std::abs(ringArea)) / std::abs(ringArea);
+        };
+        drawn = FillDrawing::Triangles(*ground->FillSprite());
+        ASSERT_FALSE(drawn.empty()) << chapter;
+        for (const Vector2 open : {Vector2(9.5f, 6), Vector2(9.5f, 3.5f), Vector2(20.5f, 6), Vector2(20.5f, 3.5f)})
             EXPECT_FALSE(covered(open)) << "chapter " << chapter << ": the notch at " << open.X << ", " << open.Y;
-        for (const Vector2 solid : {Vector2(3, 6), Vector2(12, 6), Vector2(21, 6), Vector2(7.5f, 1.8f),
-                                    Vector2(16.5f, 1.8f)})
+        for (const Vector2 solid : {Vector2(4, 6), Vector2(15, 6), Vector2(26, 6), Vector2(9.5f, 1.8f),
+                                    Vector2(20.5f, 1.8f), Vector2(15, 9)})
             EXPECT_TRUE(covered(solid)) << "chapter " << chapter << ": the ground at " << solid.X << ", " << solid.Y;
-        // No triangle overlaps another or reaches outside: the drawn area is the fill outline's.
-        std::vector<Vector2> ring;
-        for (const tarvel2d::Vertex& v : ground->FillSprite()->Vertices())
-            ring.push_back({v.Position.X, v.Position.Y});
-        float ringArea = 0.0f;
-        for (std::size_t i = 0; i < ring.size(); ++i)
-            ringArea += FillCross({0, 0}, ring[i], ring[(i + 1) % ring.size()]) / 2.0f;
-        float drawnArea = 0.0f;
-        for (const auto& t : drawn)
-            drawnArea += std::abs(FillCross(t[0], t[1], t[2])) / 2.0f;
-        EXPECT_NEAR(drawnArea, std::abs(ringArea), std::abs(ringArea) * 1e-3f) << "chapter " << chapter;
+        EXPECT_FALSE(covered({15, 10.3f})) << "chapter " << chapter;
+        EXPECT_NEAR(excess(), 0.0f, 1e-3f) << "chapter " << chapter;
+
+        // A bump pulled up from the middle of the top between the notches.
+        PlasticineItem* middle = nullptr;
+        for (PlasticineItem* item : Items())
+            if (!middle || Vector2::Distance(At(*item), {15, 10}) < Vector2::Distance(At(*middle), {15, 10}))
+                middle = item;
+        const Vector2 press = PressPoint(*middle);
+        harness_->SetTouch(1, press, Phase::Begin);
+        Frames(1);
+        harness_->SetTouch(1, press + Vector2(0, 60), Phase::Move);
+        Frames(90);
+        ASSERT_GT(At(*middle).Y, 10.5f) << "chapter " << chapter << ": the bump is up";
+        drawn = FillDrawing::Triangles(*ground->FillSprite());
+        EXPECT_TRUE(covered({15, 10.3f})) << "chapter " << chapter << ": the bump is filled";
+        EXPECT_TRUE(covered({15, 6})) << "chapter " << chapter;
+        EXPECT_FALSE(covered({9.5f, 6})) << "chapter " << chapter;
+        EXPECT_NEAR(excess(), 0.0f, 1e-3f) << "chapter " << chapter << " with the bump";
+        harness_->SetTouch(1, press + Vector2(0, 60), Phase::End);
+        Frames(1);
     }
 }
 
