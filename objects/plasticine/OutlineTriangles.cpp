@@ -24,7 +24,8 @@ bool OutlineCrossing(Vector2 p, Vector2 q, Vector2 r, Vector2 s) {
     const float b = OutlineCross(p, q, s);
     const float c = OutlineCross(r, s, p);
     const float d = OutlineCross(r, s, q);
-    return ((a > 0.0f && b < 0.0f) || (a < 0.0f && b > 0.0f)) && ((c > 0.0f && d < 0.0f) || (c < 0.0f && d > 0.0f));
+    return ((a > 0.0f && b < 0.0f) || (a < 0.0f && b > 0.0f)) &&
+           ((c > 0.0f && d < 0.0f) || (c < 0.0f && d > 0.0f));
 }
 
 // How far along the outline a small loop is looked for: the few points of a sharp corner whose
@@ -123,22 +124,17 @@ std::vector<int32_t> OutlineTriangles::Triangulate(const std::vector<Vector2>& o
         const bool straight = std::abs(turn) <= eps;
         if (straight || (turn > 0.0f && isEar(i))) {
             clip(i, !straight);
-        } else if (misses + 1 < n) {
-            if (turn > 0.0f && (smallestTurn < 0.0f || turn < smallestTurn)) {
-                smallest = i;
-                smallestTurn = turn;
-            }
-            i = (i + 1) % n;
-            ++misses;
-            continue;
         } else {
             if (turn > 0.0f && (smallestTurn < 0.0f || turn < smallestTurn)) {
                 smallest = i;
                 smallestTurn = turn;
             }
-            // A full round without an ear: the outline crosses itself, as at a sharp corner whose
-            // segments overlap. Cutting the smallest bulging corner keeps the triangle within it
-            // rather than across a hollow.
+            if (++misses < n) {
+                i = (i + 1) % n;
+                continue;
+            }
+            // A full round without an ear: the outline crosses itself. Cutting the smallest bulging
+            // corner keeps the triangle within it rather than across a hollow.
             i = smallestTurn > 0.0f ? smallest : i;
             clip(i, true);
         }

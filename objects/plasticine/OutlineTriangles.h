@@ -7,9 +7,10 @@
 
 namespace lumbrix {
 
-// Cuts a closed outline (either winding, no crossings) into triangles by clipping ears, so a fill
-// follows every dent and notch of the outline. Points on a straight run are dropped without a
-// triangle. An outline that crosses itself still ends, with triangles that may overlap.
+// Cuts a closed outline (either winding) into triangles by clipping ears, so a fill follows every
+// dent and notch of the outline. Points on a straight run are dropped without a triangle. Small
+// loops, where a sharp corner's segments overlap, are cut off first; an outline that crosses itself
+// more widely still ends, with triangles that may overlap.
 class OutlineTriangles {
 public:
     // Three indices into the outline a triangle, all wound as the outline is.

@@ -393,7 +393,8 @@ TEST_F(RopesTest, ACarriedRopesTrailComesAlongInsteadOfStretchingBackToTheOldPoi
             Frames(1);
             look();
         }
-        EXPECT_NEAR((At(rope->Data()->StartBody()) - Vector2(16, 15)).Length(), 0.0f, 1e-3f) << "chapter " << chapter;
+        EXPECT_NEAR((At(rope->Data()->StartBody()) - Vector2(16, 15)).Length(), 0.0f, 1e-3f)
+            << "chapter " << chapter;
         EXPECT_GT(drawn, 3u) << "chapter " << chapter << ": the trail is drawn on the way";
         EXPECT_LT(worst, reach) << "chapter " << chapter;
     }

@@ -158,7 +158,8 @@ struct FillDrawing : PlasticineSprite {
             for (int t = 0; t + 2 < call.IndexCount; t += 3) {
                 std::array<Vector2, 3> triangle;
                 for (int k = 0; k < 3; ++k) {
-                    const tarvel2d::Vector3 p = call.Vertices[call.Indices[static_cast<std::size_t>(t + k)]].Position;
+                    const std::size_t index = call.Indices[static_cast<std::size_t>(t + k)];
+                    const tarvel2d::Vector3 p = call.Vertices[index].Position;
                     triangle[static_cast<std::size_t>(k)] = {p.X, p.Y};
                 }
                 triangles.push_back(triangle);
@@ -212,11 +213,14 @@ TEST_F(PlasticineDrawTest, TheFillFollowsTheOutlineIntoDeepNotches) {
         };
         drawn = FillDrawing::Triangles(*ground->FillSprite());
         ASSERT_FALSE(drawn.empty()) << chapter;
-        for (const Vector2 open : {Vector2(9.5f, 6), Vector2(9.5f, 3.5f), Vector2(20.5f, 6), Vector2(20.5f, 3.5f)})
-            EXPECT_FALSE(covered(open)) << "chapter " << chapter << ": the notch at " << open.X << ", " << open.Y;
+        for (const Vector2 open :
+             {Vector2(9.5f, 6), Vector2(9.5f, 3.5f), Vector2(20.5f, 6), Vector2(20.5f, 3.5f)})
+            EXPECT_FALSE(covered(open)) << "chapter " << chapter << ": the notch at " << open.X << ", "
+                                        << open.Y;
         for (const Vector2 solid : {Vector2(4, 6), Vector2(15, 6), Vector2(26, 6), Vector2(9.5f, 1.8f),
                                     Vector2(20.5f, 1.8f), Vector2(15, 9)})
-            EXPECT_TRUE(covered(solid)) << "chapter " << chapter << ": the ground at " << solid.X << ", " << solid.Y;
+            EXPECT_TRUE(covered(solid)) << "chapter " << chapter << ": the ground at " << solid.X << ", "
+                                        << solid.Y;
         EXPECT_FALSE(covered({15, 10.3f})) << "chapter " << chapter;
         EXPECT_NEAR(excess(), 0.0f, 1e-3f) << "chapter " << chapter;
 

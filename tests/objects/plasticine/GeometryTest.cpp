@@ -54,7 +54,8 @@ TEST(OutlineTrianglesTest, CutsAnOutlineIntoTrianglesThatCoverItAndNothingElse) 
                              c.Outline[static_cast<std::size_t>(triangles[t + 2])]});
             const float twice = OutlineTriangles::DoubleArea(drawn.back());
             if (c.Simple) {
-                EXPECT_GT(twice * OutlineTriangles::DoubleArea(c.Outline), 0.0f) << c.Name << " wound as the outline";
+                EXPECT_GT(twice * OutlineTriangles::DoubleArea(c.Outline), 0.0f)
+                    << c.Name << " wound as the outline";
             }
             area += std::abs(twice) / 2.0f;
         }
