@@ -54,6 +54,27 @@ void BlackTail::Release(tarvel2d::Vector2 head) {
     fixedHead_ = head;
 }
 
+void BlackTail::Shift(tarvel2d::Vector2 offset) {
+    const tarvel2d::Vector2 by = offset / builder_->Config().Scale;
+    // A zero head or mid means none recorded yet; it stays none.
+    const auto move = [&by](tarvel2d::Vector2& p) {
+        if (p != tarvel2d::Vector2{0.0f, 0.0f})
+            p = p + by;
+    };
+    for (tarvel2d::Vector2& point : points_)
+        point = point + by;
+    for (tarvel2d::Vertex& vertex : vertices_) {
+        vertex.Position.X += by.X;
+        vertex.Position.Y += by.Y;
+    }
+    move(head_);
+    move(prevHead_);
+    move(mid_);
+    move(prevMid_);
+    if (body_ == nullptr)
+        fixedHead_ = fixedHead_ + offset;
+}
+
 void BlackTail::SetOpacityFloat(float value) {
     tarvel2d::PrimitivesNode::SetOpacityFloat(std::clamp(value, 0.0f, 1.0f));
     colourDirty_ = true;

@@ -39,6 +39,9 @@ public:
     b2Body* Body() const { return body_; }
     // Lets go of the body: the head stays at head (physics units).
     void Release(tarvel2d::Vector2 head);
+    // Moves the whole trail by offset (physics units), for a body carried as a whole rather than
+    // moving by itself: the trail comes along instead of stretching back to where it was.
+    void Shift(tarvel2d::Vector2 offset);
     tarvel2d::Vector2 FixedHead() const { return fixedHead_; }
     const std::vector<tarvel2d::Vector2>& Points() const { return points_; }
     const std::vector<int32_t>& Frames() const { return frames_; }

@@ -1,6 +1,7 @@
 #include "level/ropes/MovableSnotEye.h"
 
 #include "level/LumbrixGame.h"
+#include "level/hero/BlackTail.h"
 #include "level/physics/Box2DConfig.h"
 #include "level/physics/Vectors.h"
 #include "level/ropes/SnotBodyClip.h"
@@ -102,6 +103,9 @@ void MovableSnotEye::MoveTo(tarvel2d::Vector2 p) {
     world.SetTransform(body, p, body->GetAngle());
     for (b2Body* part : rope->Data()->Bodies)
         world.SetTransform(part, ToVector2(part->GetPosition()) + offset, part->GetAngle());
+    // The end's trail is carried too: the carry is no swing of the end.
+    if (const std::shared_ptr<BlackTail>& tail = rope->Tail())
+        tail->Shift(offset);
 }
 
 void MovableSnotEye::DragSnot() {

@@ -163,36 +163,19 @@ void PlasticineBodyClip::InitBorder(LumbrixGame& game) {
 }
 
 void PlasticineBodyClip::InitFillSprite() {
-    int32_t index = 0;
-    int32_t k = 0;
-    PlasticineItem* a = leftmost_->Next();
-    PlasticineItem* b = leftmost_->Previous();
-    auto give = [this](PlasticineItem* item, int32_t at) {
-        item->Part().SetFillVertexIndex(at);
-        item->Part().SetFillSprite(fillSprite_.get());
-    };
-    while (true) {
-        if (k % 2 == 0) {
-            give(a, index);
-            give(b, index + 1);
-            index += 2;
-        }
-        a = a->Next();
-        b = b->Previous();
-        ++k;
-        if (a == b) {
-            give(b, index);
-            index += 1;
-            break;
-        }
-        if (a->Next() == b) {
-            give(a, index);
-            give(b, index + 1);
-            index += 2;
-            break;
-        }
-    }
-    fillSprite_->InitVertices(index);
+    const float scale = Box2DConfig::DefaultConfig().Scale;
+    std::vector<Vector2> outline;
+    PlasticineItem* item = head_;
+    do {
+        PlasticinePartBodyClip& part = item->Part();
+        part.SetFillVertexIndex(static_cast<int32_t>(outline.size()));
+        part.SetFillSprite(fillSprite_.get());
+        outline.push_back(part.WorldPoint(0.0f, -0.10416666f) / scale);
+        item = item->Next();
+    } while (item != head_);
+    fillSprite_->InitVertices(static_cast<int32_t>(outline.size()));
+    for (std::size_t i = 0; i < outline.size(); ++i)
+        fillSprite_->SetVertexPosition(static_cast<int32_t>(i), outline[i]);
 }
 
 void PlasticineBodyClip::GetBorderVerticesOffset(std::vector<Vector2>& points, float offset) const {

@@ -10,7 +10,9 @@
 
 namespace lumbrix {
 
-// A ground's fill: one triangle strip zig-zagging across it, in one colour.
+// A ground's fill in one colour: a vertex a segment, around the outline, cut into triangles along
+// it so the fill keeps every notch; cut again whenever a vertex has moved, as a pulled or pressed
+// ground changes which cuts fit.
 class PlasticineSprite : public tarvel2d::PrimitivesNode {
 public:
     tarvel2d::Color GetColor() const override { return fillColor_; }
@@ -28,6 +30,9 @@ protected:
 private:
     tarvel2d::Color fillColor_{0, 0, 0, 255};
     std::vector<tarvel2d::Vertex> vertices_;
+    std::vector<tarvel2d::Vertex> drawn_;
+    std::vector<tarvel2d::Vector2> outline_;
+    bool moved_ = true;
 };
 
 // The fill of the black style.

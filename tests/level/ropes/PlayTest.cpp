@@ -5,6 +5,7 @@
 #include "tests/level/ropes/RopesFixture.h"
 
 #include "level/eyes/MonsterEye.h"
+#include "level/hero/BlackTail.h"
 #include "level/hero/HeroBodyClip.h"
 #include "level/ropes/BackSnotBodyClip.h"
 #include "level/ropes/MovableSnotEye.h"
@@ -14,6 +15,7 @@
 
 #include <box2d/b2_revolute_joint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumbrix::test {
@@ -341,6 +343,61 @@ TEST_F(RopesTest, AMovableStartIsCarriedToAFreeRopePointAndPinnedThere) {
     EXPECT_NEAR((rope->BaseClip()->Position() * scale - rope->StartPosition()).Length(), 0.0f, 1e-2f);
     for (const NeckPair& pair : rope->Sprite()->Pairs())
         EXPECT_GT((pair.First + pair.Second).X / 2.0f * scale, 13.0f) << "nothing is drawn near the old point";
+}
+
+// The styles whose ropes leave a trail behind their end: the trail of a carried rope comes along with
+// it, so nothing is drawn back towards the point it was carried from.
+TEST_F(RopesTest, ACarriedRopesTrailComesAlongInsteadOfStretchingBackToTheOldPoint) {
+    for (const int32_t chapter : {1, 6}) {
+        Open(RopeLevel()
+                 .Rope("snot", {10, 15}, {10, 12},
+                       {{"id", "rope"}, {"clipType", "SnotBodyClip"}, {"movable", "true"}})
+                 .Circle({16, 15}, 0.5f, {{"id", "point"}, {"clipType", "SnotPoint"}}),
+             chapter);
+        Frames(60);
+        auto rope = Object<SnotBodyClip>("rope");
+        ASSERT_TRUE(rope && rope->Tail()) << "chapter " << chapter;
+        const BlackTail& tail = *rope->Tail();
+        const float scale = Box2DConfig::DefaultConfig().Scale;
+        // The farthest any drawn or recorded point of the trail lies from the eye, in physics units.
+        const auto farthest = [&] {
+            const Vector2 eye = At(rope->Data()->StartBody());
+            float far = 0.0f;
+            for (const Vector2& point : tail.Points())
+                far = std::max(far, (point * scale - eye).Length());
+            for (const tarvel2d::Vertex& vertex : tail.Vertices())
+                far = std::max(far, (Vector2(vertex.Position.X, vertex.Position.Y) * scale - eye).Length());
+            return far;
+        };
+        // The rope is 3 long; the trail is 20 pixels wide.
+        const float reach = 3.0f + 1.0f;
+        Touch({10, 15}, Phase::Begin);
+        Frames(1);
+        float worst = 0.0f;
+        size_t drawn = 0;
+        const auto look = [&] {
+            worst = std::max(worst, farthest());
+            drawn = std::max(drawn, tail.Vertices().size());
+        };
+        for (float x = 11; x <= 16; x += 1) {
+            Touch({x, 15}, Phase::Move);
+            Frames(1);
+            look();
+        }
+        for (int i = 0; i < 20; ++i) {
+            Frames(1);
+            look();
+        }
+        Touch({16, 15}, Phase::End);
+        for (int i = 0; i < 30; ++i) {
+            Frames(1);
+            look();
+        }
+        EXPECT_NEAR((At(rope->Data()->StartBody()) - Vector2(16, 15)).Length(), 0.0f, 1e-3f)
+            << "chapter " << chapter;
+        EXPECT_GT(drawn, 3u) << "chapter " << chapter << ": the trail is drawn on the way";
+        EXPECT_LT(worst, reach) << "chapter " << chapter;
+    }
 }
 
 TEST_F(RopesTest, AStrongRopeJoinedToTheHeroOnTheFloorSnapsWhenTheHeroIsCarriedAway) {

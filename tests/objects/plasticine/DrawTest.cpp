@@ -11,8 +11,11 @@
 #include "objects/plasticine/PlasticineSprite.h"
 #include "objects/plasticine/PlasticineWideBorder.h"
 
+#include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "engine/util/Maths.h"
+#include "tests/support/RecordingRenderer.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -137,6 +140,108 @@ TEST_F(PlasticineDrawTest, EachStyleHasItsFillBandTopEdgeRimAndOutlineKind) {
             EXPECT_NEAR(p.X, expected.X, 1e-3f);
             EXPECT_NEAR(p.Y, expected.Y, 1e-3f);
         }
+    }
+}
+
+// Draws the ground's fill as the level does, into a recorder.
+struct FillDrawing : PlasticineSprite {
+    static std::vector<std::array<Vector2, 3>> Triangles(PlasticineSprite& fill) {
+        RecordingRenderer renderer;
+        tarvel2d::DrawState state;
+        state.ColorMode = tarvel2d::ColorMode::Primitive;
+        state.BlendMode = tarvel2d::BlendMode::NonPremultiplied;
+        tarvel2d::PrimitivesDrawing::Set(&renderer, tarvel2d::Matrix4x4::Identity(), state);
+        (fill.*&FillDrawing::DrawPrimitives)();
+        tarvel2d::PrimitivesDrawing::Reset();
+        std::vector<std::array<Vector2, 3>> triangles;
+        for (const RecordedCall& call : renderer.CallsOf(RecordedKind::DrawTriangles)) {
+            for (int t = 0; t + 2 < call.IndexCount; t += 3) {
+                std::array<Vector2, 3> triangle;
+                for (int k = 0; k < 3; ++k) {
+                    const std::size_t index = call.Indices[static_cast<std::size_t>(t + k)];
+                    const tarvel2d::Vector3 p = call.Vertices[index].Position;
+                    triangle[static_cast<std::size_t>(k)] = {p.X, p.Y};
+                }
+                triangles.push_back(triangle);
+            }
+        }
+        return triangles;
+    }
+};
+
+float FillCross(Vector2 a, Vector2 b, Vector2 c) {
+    return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+}
+
+bool FillCovers(const std::vector<std::array<Vector2, 3>>& triangles, Vector2 p) {
+    for (const auto& t : triangles) {
+        const float a = FillCross(t[0], t[1], p);
+        const float b = FillCross(t[1], t[2], p);
+        const float c = FillCross(t[2], t[0], p);
+        if ((a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0))
+            return true;
+    }
+    return false;
+}
+
+// A ground with two deep, narrow notches, as a pit in one ground shape: the fill leaves both open
+// and covers exactly the ground, not more; so it does once a bump is pulled up from its top.
+TEST_F(PlasticineDrawTest, TheFillFollowsTheOutlineIntoDeepNotches) {
+    const std::vector<Vector2> outline = {{0, 10},  {8, 10},  {8, 2.5f},  {11, 2.5f}, {11, 10},
+                                          {19, 10}, {19, 2.5f}, {22, 2.5f}, {22, 10}, {30, 10},
+                                          {30, 1},  {0, 1}};
+    for (int32_t chapter : {0, 6}) {
+        Open(PlasticineLevel().Ground(outline), 1.0f / 60.0f, chapter);
+        Frames(2);
+        std::shared_ptr<PlasticineBodyClip> ground = Ground();
+        const float scale = Box2DConfig::DefaultConfig().Scale;
+        // The drawn triangles, and whether they cover a point in physics units.
+        std::vector<std::array<Vector2, 3>> drawn;
+        const auto covered = [&](Vector2 units) { return FillCovers(drawn, units / scale); };
+        // Drawn area less the fill outline's: no triangle overlaps another or reaches outside.
+        const auto excess = [&] {
+            std::vector<Vector2> ring;
+            for (const tarvel2d::Vertex& v : ground->FillSprite()->Vertices())
+                ring.push_back({v.Position.X, v.Position.Y});
+            float ringArea = 0.0f;
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                ringArea += FillCross({0, 0}, ring[i], ring[(i + 1) % ring.size()]) / 2.0f;
+            float drawnArea = 0.0f;
+            for (const auto& t : drawn)
+                drawnArea += std::abs(FillCross(t[0], t[1], t[2])) / 2.0f;
+            return (drawnArea - std::abs(ringArea)) / std::abs(ringArea);
+        };
+        drawn = FillDrawing::Triangles(*ground->FillSprite());
+        ASSERT_FALSE(drawn.empty()) << chapter;
+        for (const Vector2 open :
+             {Vector2(9.5f, 6), Vector2(9.5f, 3.5f), Vector2(20.5f, 6), Vector2(20.5f, 3.5f)})
+            EXPECT_FALSE(covered(open)) << "chapter " << chapter << ": the notch at " << open.X << ", "
+                                        << open.Y;
+        for (const Vector2 solid : {Vector2(4, 6), Vector2(15, 6), Vector2(26, 6), Vector2(9.5f, 1.8f),
+                                    Vector2(20.5f, 1.8f), Vector2(15, 9)})
+            EXPECT_TRUE(covered(solid)) << "chapter " << chapter << ": the ground at " << solid.X << ", "
+                                        << solid.Y;
+        EXPECT_FALSE(covered({15, 10.3f})) << "chapter " << chapter;
+        EXPECT_NEAR(excess(), 0.0f, 1e-3f) << "chapter " << chapter;
+
+        // A bump pulled up from the middle of the top between the notches.
+        PlasticineItem* middle = nullptr;
+        for (PlasticineItem* item : Items())
+            if (!middle || Vector2::Distance(At(*item), {15, 10}) < Vector2::Distance(At(*middle), {15, 10}))
+                middle = item;
+        const Vector2 press = PressPoint(*middle);
+        harness_->SetTouch(1, press, Phase::Begin);
+        Frames(1);
+        harness_->SetTouch(1, press + Vector2(0, 60), Phase::Move);
+        Frames(90);
+        ASSERT_GT(At(*middle).Y, 10.5f) << "chapter " << chapter << ": the bump is up";
+        drawn = FillDrawing::Triangles(*ground->FillSprite());
+        EXPECT_TRUE(covered({15, 10.3f})) << "chapter " << chapter << ": the bump is filled";
+        EXPECT_TRUE(covered({15, 6})) << "chapter " << chapter;
+        EXPECT_FALSE(covered({9.5f, 6})) << "chapter " << chapter;
+        EXPECT_NEAR(excess(), 0.0f, 1e-3f) << "chapter " << chapter << " with the bump";
+        harness_->SetTouch(1, press + Vector2(0, 60), Phase::End);
+        Frames(1);
     }
 }
 

@@ -2,6 +2,7 @@
 // ring, the pull limits and the grass walk along the surface.
 
 #include "objects/plasticine/Bezier.h"
+#include "objects/plasticine/OutlineTriangles.h"
 #include "objects/plasticine/PlasticineGrass.h"
 #include "objects/plasticine/PlasticineUtil.h"
 #include "objects/plasticine/SurfaceCreator.h"
@@ -14,6 +15,69 @@
 
 namespace lumbrix::test {
 namespace {
+
+TEST(OutlineTrianglesTest, CutsAnOutlineIntoTrianglesThatCoverItAndNothingElse) {
+    using tarvel2d::Vector2;
+    struct Case {
+        const char* Name;
+        std::vector<Vector2> Outline;
+        // The triangles' area is the outline's, all wound as the outline.
+        bool Simple;
+        std::vector<Vector2> Outside;
+        std::vector<Vector2> Inside;
+    };
+    const std::vector<Vector2> comb = {{0, 4}, {1, 4}, {1, 1}, {2, 1}, {2, 4}, {3, 4}, {3, 1},
+                                       {4, 1}, {4, 4}, {5, 4}, {5, 0}, {0, 0}};
+    const std::vector<Vector2> reversed(comb.rbegin(), comb.rend());
+    // A bowl whose rims fold back on themselves in small loops, as a sharp corner's segments do.
+    const std::vector<Vector2> bowl = {{0, 10},     {1, 10.8f}, {0.8f, 10.75f}, {3, 9.5f},
+                                       {5, 9},      {7, 9.5f},  {9.2f, 10.75f}, {9, 10.8f},
+                                       {10, 10},    {10, 0},    {0, 0}};
+    const std::vector<Case> cases = {
+        {"comb, clockwise", comb, true, {{1.5f, 2}, {3.5f, 2}}, {{0.5f, 2}, {2.5f, 0.5f}}},
+        {"comb, counter-clockwise", reversed, true, {{1.5f, 2}, {3.5f, 2}}, {{0.5f, 2}, {2.5f, 0.5f}}},
+        {"straight runs and a repeated point",
+         {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 2}, {1.5f, 2}, {0, 2}}, true, {}, {{1.5f, 1}}},
+        {"a bowl with looped rims", bowl, false, {{5, 10.3f}, {2, 10.4f}, {8, 10.4f}}, {{5, 5}, {5, 8.9f}}},
+        {"a bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {1, 3}}, false, {}, {}},
+        {"too short", {{0, 0}, {1, 1}}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int32_t> triangles = OutlineTriangles::Triangulate(c.Outline);
+        ASSERT_EQ(triangles.size() % 3, 0u) << c.Name;
+        EXPECT_LE(triangles.size() / 3, c.Outline.size() < 3 ? 0u : c.Outline.size() - 2) << c.Name;
+        std::vector<std::vector<Vector2>> drawn;
+        float area = 0.0f;
+        for (std::size_t t = 0; t < triangles.size(); t += 3) {
+            drawn.push_back({c.Outline[static_cast<std::size_t>(triangles[t])],
+                             c.Outline[static_cast<std::size_t>(triangles[t + 1])],
+                             c.Outline[static_cast<std::size_t>(triangles[t + 2])]});
+            const float twice = OutlineTriangles::DoubleArea(drawn.back());
+            if (c.Simple) {
+                EXPECT_GT(twice * OutlineTriangles::DoubleArea(c.Outline), 0.0f)
+                    << c.Name << " wound as the outline";
+            }
+            area += std::abs(twice) / 2.0f;
+        }
+        if (c.Simple) {
+            EXPECT_NEAR(area, std::abs(OutlineTriangles::DoubleArea(c.Outline)) / 2.0f, 1e-4f) << c.Name;
+        }
+        const auto covered = [&drawn](Vector2 p) {
+            for (const std::vector<Vector2>& t : drawn) {
+                const float a = OutlineTriangles::DoubleArea({t[0], t[1], p});
+                const float b = OutlineTriangles::DoubleArea({t[1], t[2], p});
+                const float d = OutlineTriangles::DoubleArea({t[2], t[0], p});
+                if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0))
+                    return true;
+            }
+            return false;
+        };
+        for (const Vector2 p : c.Outside)
+            EXPECT_FALSE(covered(p)) << c.Name << " at " << p.X << ", " << p.Y;
+        for (const Vector2 p : c.Inside)
+            EXPECT_TRUE(covered(p)) << c.Name << " at " << p.X << ", " << p.Y;
+    }
+}
 
 using tarvel2d::Vector2;
 
