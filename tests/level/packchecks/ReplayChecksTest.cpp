@@ -30,7 +30,6 @@ const std::map<int, const char*> SlackExempt{
 const std::map<int, const char*> CoveredButtonExempt{
     {128, "the pause button is covered from frame 1 to the finish"},
     {141, "both buttons are covered from frame 1 to the finish"},
-    {171, "the pause button is covered from frame 1 to the finish"},
     {182, "both buttons are covered from frame 306 to the finish"},
 };
 
