@@ -28,7 +28,6 @@ const std::map<int, const char*> SlackExempt{
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const std::map<int, const char*> CoveredButtonExempt{
-    {182, "both buttons are covered from frame 306 to the finish"},
 };
 
 constexpr float NoInputSeconds = 60.0f;
