@@ -24,7 +24,7 @@ namespace lumbrix {
 
 using namespace tarvel2d;
 
-std::shared_ptr<Node> CoveredButtons::Hold(const std::shared_ptr<Button>& button) {
+std::shared_ptr<Node> CoveredButtons::Hold(const std::shared_ptr<Button>& button, const std::string& name) {
     auto holder = std::make_shared<Node>();
     holder->AddChild(button, 0);
     LumbrixGame* game = &game_;
@@ -35,14 +35,18 @@ std::shared_ptr<Node> CoveredButtons::Hold(const std::shared_ptr<Button>& button
             return;
         game->ReleaseTouch(*touch);
     }));
-    entries_.push_back({button, holder});
+    entries_.push_back({button, holder, name});
     return holder;
 }
 
 void CoveredButtons::Update(float dt) {
-    for (const Entry& entry : entries_) {
+    for (Entry& entry : entries_) {
         Button& button = *entry.Button;
         const bool covered = button.Visible() && IsCovered(button);
+        if (covered != entry.Covered) {
+            entry.Covered = covered;
+            game_.LogEvent("button " + entry.Name + (covered ? " covered" : " uncovered"));
+        }
         button.SetHoldTime(covered ? CoveredHoldTime : 0.0f);
         if (button.HoldTouch() != nullptr) {
             const float required = button.HoldTime();

@@ -6,6 +6,7 @@
 #include <box2d/b2_collision.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class b2Fixture;
@@ -27,10 +28,10 @@ public:
     explicit CoveredButtons(LumbrixGame& game) : game_(game) {}
 
     // A holder node with the button as its only child, to be added to the HUD. A completed hold
-    // releases the touch from whatever object had it.
-    std::shared_ptr<tarvel2d::Node> Hold(const std::shared_ptr<Button>& button);
+    // releases the touch from whatever object had it. The name is for the level's event log.
+    std::shared_ptr<tarvel2d::Node> Hold(const std::shared_ptr<Button>& button, const std::string& name);
     // Sets each button's hold time from whether it is covered, shows the hold's progress and fades
-    // the holder toward its opacity.
+    // the holder toward its opacity. Logs "button <name> covered|uncovered" as that changes.
     void Update(float dt) override;
 
     // An interactive object's fixture overlaps the button's box in the level.
@@ -46,6 +47,8 @@ private:
     struct Entry {
         std::shared_ptr<lumbrix::Button> Button;
         std::shared_ptr<tarvel2d::Node> Holder;
+        std::string Name;
+        bool Covered = false;
     };
 
     LumbrixGame& game_;

@@ -217,7 +217,7 @@ void LumbrixGame::CreateHud() {
     }));
     pauseButton_->SetPosition(LumbrixConfig::BackButtonPosition());
     pauseButton_->SetColor(buttonsColor_);
-    hud_->AddChild(coveredButtons_->Hold(pauseButton_), 0);
+    hud_->AddChild(coveredButtons_->Hold(pauseButton_, "pause"), 0);
 
     restartButton_ = std::make_shared<Button>("menu/McButtonBackground", "menu/McButtonPressed",
                                                        "menu/McRestartIcon");
@@ -234,7 +234,7 @@ void LumbrixGame::CreateHud() {
     restartButton_->SetColor(buttonsColor_);
     restartButton_->SetEnabled(false);
     restartButton_->SetOpacityFloat(DisabledButtonOpacity);
-    hud_->AddChild(coveredButtons_->Hold(restartButton_), 0);
+    hud_->AddChild(coveredButtons_->Hold(restartButton_, "restart"), 0);
 
     pausePanel_ = std::make_shared<lumbrix::PausePanel>(*this);
     AddChild(pausePanel_, 15);

@@ -65,6 +65,7 @@ constexpr const char* Help =
     "  hero completed | rope grabbed | rope joined <class> RopeCount <n> |\n"
     "  rope released <class> RopeCount <n> (class: of the object the end holds, - for none) |\n"
     "  rope snapped d=<stretch> L0=<rest> (physics units) | rope start moved |\n"
+    "  button pause|restart covered|uncovered (an object lies over the HUD button: it dims) |\n"
     "  balloon linked|explode hero at (x, y) (the hero's place, physics units) | balloon explode |\n"
     "  balloon burst after <n> swells | balloon released | balloon eaten | balloon respawned |\n"
     "  fly <id> scared|landed (the fly creature: a touch or the hero scared it, it came to rest home) |\n"

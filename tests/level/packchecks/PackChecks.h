@@ -5,7 +5,9 @@
 
 #include "tests/level/pack/PackLevels.h"
 
+#include <cstdio>
 #include <map>
+#include <sstream>
 
 namespace lumbrix::test::pack {
 
@@ -105,6 +107,8 @@ struct CheckReplay {
     int32_t Frame = 0;
     float Time = 0.0f;
     int32_t Stars = 0;
+    // The level's events, "frame <n>: <event>".
+    std::vector<std::string> Events;
 };
 
 // Replays the file with these steps until its finish or for at most `seconds` of level time.
@@ -120,7 +124,12 @@ inline CheckReplay ReplaySteps(int file, const TouchSteps& steps, float seconds,
     DiagnosticTrace::SetSink([](const std::string&) {});
     const LevelRun::Result result = LevelRun::Run(options, out);
     DiagnosticTrace::SetSink({});
-    return {result.Done == "finish", result.Frame, result.Time, result.Stars};
+    std::vector<std::string> events;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("frame ", 0) == 0)
+            events.push_back(line);
+    return {result.Done == "finish", result.Frame, result.Time, result.Stars, std::move(events)};
 }
 
 // The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
@@ -148,6 +157,36 @@ inline std::string GestureName(const TouchSteps& steps, const Gesture& gesture) 
                                                 std::to_string(std::lround(first.Point.Y))
                                           : "@" + first.Object;
     return "the gesture at frame " + std::to_string(gesture.Begin) + " (" + at + ")";
+}
+
+// The spans in which a HUD button was covered, from the level's "button <name> covered|uncovered"
+// events; a span still open ends at the last frame.
+struct CoveredSpan {
+    std::string Button;
+    int32_t From = 0;
+    int32_t To = 0;
+};
+
+inline std::vector<CoveredSpan> CoveredSpans(const std::vector<std::string>& events, int32_t lastFrame) {
+    std::vector<CoveredSpan> spans;
+    std::map<std::string, int32_t> open;
+    for (const std::string& line : events) {
+        int32_t frame = 0;
+        char name[32] = {};
+        char state[32] = {};
+        if (std::sscanf(line.c_str(), "frame %d: button %31s %31s", &frame, name, state) != 3)
+            continue;
+        if (std::string(state) == "covered") {
+            open.emplace(name, frame);
+        } else if (auto found = open.find(name); found != open.end()) {
+            spans.push_back({found->first, found->second, frame});
+            open.erase(found);
+        }
+    }
+    for (const auto& [name, from] : open)
+        spans.push_back({name, from, lastFrame});
+    std::sort(spans.begin(), spans.end(), [](const CoveredSpan& a, const CoveredSpan& b) { return a.From < b.From; });
+    return spans;
 }
 
 // A check's verdict on a level against its table: an exempted level must still fail it (else its

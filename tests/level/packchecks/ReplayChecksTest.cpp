@@ -1,7 +1,8 @@
 // The pack checks that replay: with no input a level stays unfinished for a minute; with any one
 // gesture of its solution left out it does not finish with all its stars; its solution still
 // finishes with human slack (one gesture 12 frames early or late, every touch 15 pixels off in each
-// of four directions, every touch 3 frames early or late, at 1/45 s a frame). Each check has a table
+// of four directions, every touch 3 frames early or late, at 1/45 s a frame); no object dims a HUD
+// button at the start or for long while the solution plays. Each check has a table
 // of the levels it still exempts, and why; an exempted level that passes fails its entry.
 
 #include "tests/level/packchecks/PackChecks.h"
@@ -25,12 +26,21 @@ const std::map<int, const char*> SlackExempt{
     {139, "fails with every touch 15 px right/left/up/down"},
 };
 
+// Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
+const std::map<int, const char*> CoveredButtonExempt{
+};
+
 constexpr float NoInputSeconds = 60.0f;
 // A changed solution may take this much longer than the solution to finish.
 constexpr float LaterBy = 15.0f;
 constexpr int32_t GestureSlip = 12;
 constexpr float AimSlip = 15.0f;
 constexpr int32_t AllSlip = 3;
+// A button covered longer than this in a row is felt as a dimmed button, not as something passing
+// by (a falling object or the walking hero crosses a button in well under a second).
+constexpr int32_t CoveredFrames = 90;
+// Covered in this frame, the button is dim as the level comes up.
+constexpr int32_t StartFrame = 1;
 
 struct Solution {
     TouchSteps Steps;
@@ -108,9 +118,51 @@ TEST_P(SlackCheck, TheSolutionStillFinishesWithAPlayersSlips) {
     ExpectAsTabled(SlackExempt, file, failures);
 }
 
+// What a player would call a dimmed button: covered as the level comes up or for long.
+std::string CoveredFailures(const std::vector<CoveredSpan>& spans) {
+    std::string failures;
+    for (const CoveredSpan& span : spans)
+        if (span.From <= StartFrame || span.To - span.From > CoveredFrames)
+            failures += " the " + span.Button + " button is covered from frame " + std::to_string(span.From) +
+                        " to " + std::to_string(span.To) + ";";
+    return failures;
+}
+
+TEST(CoveredButtonCheckTest, OnlyACoverAtTheStartOrLongerThanItsLimitFails) {
+    const auto line = [](int32_t frame, const char* event) { return "frame " + std::to_string(frame) + ": " + event; };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Events;
+        int32_t Last;
+        std::string Failures;
+    };
+    const std::vector<Case> cases{
+        {"nothing covered", {line(1, "touch 1 begin free")}, 500, ""},
+        {"a rope anchor at the start, all level", {line(1, "button pause covered")}, 500,
+         " the pause button is covered from frame 1 to 500;"},
+        {"something passing by", {line(40, "button restart covered"), line(100, "button restart uncovered")}, 500, ""},
+        {"a cover just over the limit", {line(40, "button restart covered"), line(131, "button restart uncovered")}, 500,
+         " the restart button is covered from frame 40 to 131;"},
+        {"two buttons, each its own span",
+         {line(10, "button pause covered"), line(20, "button restart covered"), line(30, "button pause uncovered")}, 200,
+         " the restart button is covered from frame 20 to 200;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoveredFailures(CoveredSpans(c.Events, c.Last)), c.Failures) << c.Name;
+}
+
+class CoveredButtonCheck : public testing::TestWithParam<int> {};
+
+TEST_P(CoveredButtonCheck, NoObjectDimsAHudButtonAtTheStartOrForLong) {
+    const int file = GetParam();
+    const Solution solution = SolutionOf(file);
+    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
+    ExpectAsTabled(CoveredButtonExempt, file, CoveredFailures(CoveredSpans(solution.Replay.Events, solution.Replay.Frame)));
+}
+
 const auto LevelName = [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); };
 
-// Under the sanitizers the cases are not even listed: 393 skipped cases would still cost CI a process
+// Under the sanitizers the cases are not even listed: 524 skipped cases would still cost CI a process
 // start each.
 std::vector<int> CheckedFiles() {
     return ReplayChecksSkipped() ? std::vector<int>{} : PuzzleFiles();
@@ -119,9 +171,11 @@ std::vector<int> CheckedFiles() {
 INSTANTIATE_TEST_SUITE_P(Pack, NoInputCheck, testing::ValuesIn(CheckedFiles()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Pack, LeftOutCheck, testing::ValuesIn(CheckedFiles()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Pack, SlackCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Pack, CoveredButtonCheck, testing::ValuesIn(CheckedFiles()), LevelName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NoInputCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LeftOutCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SlackCheck);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CoveredButtonCheck);
 
 } // namespace
 } // namespace lumbrix::test::pack

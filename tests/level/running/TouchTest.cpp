@@ -242,6 +242,24 @@ TEST_F(CoveredButtonTest, ACoveredPauseButtonNeedsAThreeSecondHoldThatReleasesTh
     EXPECT_EQ(Seen().size(), 2u) << "the released object hears no second end";
 }
 
+TEST_F(CoveredButtonTest, TheLevelLogsEachChangeOfAButtonsCover) {
+    Open(LevelXml().Box(10, 10, 1.5f, 1.5f, Clickable("cover")));
+    b2Body* cover = harness->BodyOf("cover");
+    const tarvel2d::Vector2 away(cover->GetPosition().x, cover->GetPosition().y);
+    std::vector<std::string> seen;
+    const auto moveTo = [&](tarvel2d::Vector2 at) {
+        PhysicsWorld::Of(cover).SetTransform(cover, at, 0.0f, true);
+        for (const std::string& line : Matching(Play(*harness, harness->Frame() + 10), "button"))
+            seen.push_back(line.substr(line.find(": ") + 2));
+    };
+    moveTo(away);
+    EXPECT_TRUE(seen.empty()) << "an uncovered button logs nothing";
+    moveTo(PauseButtonAt() / Unit);
+    moveTo(PauseButtonAt() / Unit + tarvel2d::Vector2(0.1f, 0.0f));
+    moveTo(away);
+    EXPECT_EQ(seen, (std::vector<std::string>{"button pause covered", "button pause uncovered"}));
+}
+
 TEST_F(CoveredButtonTest, AnUncoveredPauseButtonPausesOnAPlainClick) {
     Open(LevelXml().Box(10, 10, 1.5f, 1.5f, Clickable("elsewhere")));
     Play(*harness, 30);
