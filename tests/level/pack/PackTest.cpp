@@ -152,15 +152,17 @@ is what the level teaches or tests, from the `<!-- idea: ... -->` comment of its
 ## The pack checks
 
 `ctest -L level-packchecks` (tests/level/packchecks; replayed on an optimised build, as under the
-sanitizers the replays take most of an hour) holds every level to five checks: with no input it stays
+sanitizers the replays take most of an hour) holds every level to six checks: with no input it stays
 unfinished for 60 s of level time; with any one gesture of its solution (a finger from its begin to
 its end) left out it does not finish with all its stars; its solution still finishes with a player's
 slips (each gesture alone 12 frames early or late, kept a frame clear of its neighbours; every touch
 15 pixels right, left, up or down; every touch 3 frames early or late; 1/45 s a frame); no solution
-puts two fingers down at once; and no two levels are near-copies by `build/levelsim`'s likeness of
-their items (above 0.7: kinds and places as they are, mirrored, shifted, or a half of one over the
-other). A level that fails a check is listed in that check's table with the reason, as a debt to pay
-off; a listed level that passes fails its entry, so the tables only shrink.
+puts two fingers down at once; no object dims a HUD button (the covered-button guard) at the level's
+start or for more than 1.5 s on end while its solution plays; and no two levels are near-copies by
+`build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored, shifted,
+or a half of one over the other). The chapters are held to their curve (below). A level that fails a
+check is listed in that check's table with the reason, as a debt to pay off; a listed level that
+passes fails its entry, so the tables only shrink.
 
 ## The pack
 
