@@ -913,19 +913,18 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Hero(pen.X(0.24), pen.Y(0.5));
         pen.Finger(pen.X(0.34), pen.Y(0.5));
     } else if (name == "spring-tap") {
-        // The hero sits in the spring's mouth; a tap on the cup fires it straight up.
-        double cx = pen.X(0.42), top = pen.Y(0.36), h = k.H * 0.2, w = k.W * 0.07;
-        Colour spring = Rgb(0xF4544D);
-        k.C.Fill(Polygon({{cx - w, top}, {cx + w, top}, {cx + w * 0.7, top + h}, {cx - w * 0.7, top + h}}),
-                 Dark(spring, 0.3));
-        k.C.Fill(Polygon({{cx - w * 0.8, top + 2}, {cx + w * 0.8, top + 2}, {cx + w * 0.55, top + h - 2},
-                          {cx - w * 0.55, top + h - 2}}),
-                 spring);
-        pen.Hero(cx, top - k.H * 0.03);
-        k.C.Fill(Ellipse(cx, top, w * 1.15, k.H * 0.03), Dark(spring, 0.45));
-        pen.Arrow(pen.X(0.28), pen.Y(0.44), pen.X(0.28), pen.Y(0.04));
-        pen.Finger(cx + w * 0.85, top + h * 0.8);
-        pen.Taps(cx + w * 0.85, top + h * 0.8);
+        // The hero sits in the spring's dish; a tap on the spring fires it straight up.
+        double cx = pen.X(0.46), dish = pen.Y(0.3), r = k.H * 0.2;
+        Colour metal = Rgb(0xB8BEC8), cup = Rgb(0x8A4A4A);
+        for (int i = 0; i < 4; ++i)
+            k.C.Fill(Ring(Ellipse(cx, dish + k.H * (0.1 + i * 0.07), r * 0.6, k.H * 0.035), k.H * 0.018),
+                     i % 2 ? metal : Dark(metal, 0.25));
+        pen.Hero(cx - r * 0.1, dish - k.H * 0.07);
+        k.C.Fill(Ellipse(cx, dish + k.H * 0.02, r, k.H * 0.06), Dark(cup, 0.35));
+        k.C.Fill(Ellipse(cx, dish + k.H * 0.01, r * 0.9, k.H * 0.04), cup);
+        pen.Arrow(pen.X(0.24), pen.Y(0.5), pen.X(0.24), pen.Y(0.04));
+        pen.Finger(cx + r * 1.05, dish + k.H * 0.03);
+        pen.Taps(cx + r * 1.05, dish + k.H * 0.03);
     } else if (name == "sticky-ride") {
         // The block glued under a platform goes wherever the platform is moved.
         Colour plank = Rgb(0xCE6A58), block = Rgb(0xA08060);
@@ -944,15 +943,22 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Finger(pen.X(0.52), pen.Y(0.2));
         pen.Arrow(pen.X(0.76), pen.Y(0.56), pen.X(0.76), pen.Y(0.14));
     } else if (name == "balloon-drop") {
-        // A tap on the balloon lets the hero go: it drops, the balloon floats off.
-        double cx = pen.X(0.34), cy = pen.Y(0.18);
-        k.C.Fill(Ellipse(cx, cy, k.H * 0.12, k.H * 0.15), Rgb(0xE8A0C8));
-        k.C.Fill(Ellipse(cx - k.H * 0.04, cy - k.H * 0.05, k.H * 0.03, k.H * 0.04), White, 0.6);
-        k.C.Fill(Capsule(cx, cy + k.H * 0.15, cx - k.W * 0.01, pen.Y(0.34), k.H * 0.018), pen.Rope);
-        pen.Hero(cx, pen.Y(0.56));
+        // A tap on the furry balloon lets the hero go: its tail comes loose and the hero drops.
+        double cx = pen.X(0.36), cy = pen.Y(0.17), r = k.H * 0.11;
+        k.C.Fill(Capsule(cx, cy + r * 0.5, cx - k.W * 0.01, pen.Y(0.34), k.H * 0.02), Rgb(0x2A2A34));
+        k.C.Fill(Polygon(Star(cx, cy, r * 1.5, r * 0.9, 14, 0.1)), Rgb(0x7CC242));
+        k.C.Fill(Circle(cx, cy, r * 0.95), Rgb(0x5DA832));
+        for (int i = 0; i < 3; ++i) {
+            double ly = cy + r * (-0.7 + i * 0.7);
+            k.C.Fill(Capsule(cx - r * 1.0, ly, cx - r * 1.5, ly - r * 0.15, k.H * 0.015), Rgb(0x8A5A9A));
+            k.C.Fill(Circle(cx - r * 1.5, ly - r * 0.15, k.H * 0.025), Dark(Rgb(0x8A5A9A), 0.2));
+        }
+        k.C.Fill(Circle(cx - r * 0.2, cy - r * 0.1, r * 0.5), White);
+        k.C.Fill(Circle(cx - r * 0.3, cy - r * 0.1, r * 0.25), Black);
+        pen.Hero(cx - k.W * 0.01, pen.Y(0.56));
         pen.Arrow(pen.X(0.5), pen.Y(0.36), pen.X(0.5), pen.Y(0.6));
-        pen.Finger(cx + k.H * 0.09, cy + k.H * 0.09);
-        pen.Taps(cx + k.H * 0.09, cy + k.H * 0.09);
+        pen.Finger(cx + r * 0.6, cy + r * 0.8);
+        pen.Taps(cx + r * 0.6, cy + r * 0.8);
     } else if (name == "flower-mouth") {
         // The open mouth eats the hero: keep it away.
         double cx = pen.X(0.28), cy = pen.Y(0.3), r = k.H * 0.16;
