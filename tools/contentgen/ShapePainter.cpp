@@ -802,8 +802,9 @@ struct PictogramPen {
         for (double side : {-1.0, 1.0})
             K.C.Fill(Ellipse(x + side * r * 0.9, y - r * 0.9, r * 0.75, r * 0.45), Rgb(0xB8D8F0), opacity);
         K.C.Fill(Circle(x, y, r), Rgb(0x34495E), opacity);
-        K.C.Fill(Circle(x + r * 0.15, y - r * 0.1, r * 0.5), White, opacity);
-        K.C.Fill(Circle(x + r * 0.3, y - r * 0.1, r * 0.22), Black, opacity);
+        K.C.Fill(Circle(x + r * 0.15, y - r * 0.1, r * 0.55), White, opacity);
+        K.C.Fill(Circle(x + r * 0.2, y - r * 0.1, r * 0.38), Rgb(0xD03030), opacity);
+        K.C.Fill(Circle(x + r * 0.25, y - r * 0.1, r * 0.16), Black, opacity);
     }
 };
 
@@ -960,20 +961,18 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Finger(cx + r * 0.6, cy + r * 0.8);
         pen.Taps(cx + r * 0.6, cy + r * 0.8);
     } else if (name == "flower-mouth") {
-        // The open mouth eats the hero: keep it away.
-        double cx = pen.X(0.28), cy = pen.Y(0.3), r = k.H * 0.16;
-        Colour leaf = Rgb(0x679E00), head = Rgb(0xE86FA8);
-        k.C.Fill(Capsule(cx, cy + r, cx - k.W * 0.02, pen.Y(0.62), k.H * 0.025), leaf);
-        auto mouth = Polygon({{cx, cy}, {cx + r * 1.3, cy - r * 0.8}, {cx + r * 1.3, cy + r * 0.8}});
-        k.C.Fill(Cut(Circle(cx, cy, r), mouth), Dark(head, 0.3));
-        k.C.Fill(Cut(Circle(cx, cy, r * 0.85), mouth), head);
-        for (double t : {0.3, 0.6})
-            for (double side : {-1.0, 1.0}) {
-                double tx = cx + r * 0.9 * t + r * 0.1, ty = cy + side * r * 0.55 * t;
-                k.C.Fill(Polygon({{tx - r * 0.1, ty + side * r * 0.08}, {tx + r * 0.1, ty + side * r * 0.08},
-                                  {tx, ty - side * r * 0.12}}),
-                         White);
-            }
+        // The spiky mouth amid the petals eats the hero: keep it away.
+        double cx = pen.X(0.24), cy = pen.Y(0.34), r = k.H * 0.15;
+        Colour head = Rgb(0xE86FA8);
+        for (int i = 0; i < 8; ++i) {
+            double a = i * Pi / 4;
+            k.C.Fill(Circle(cx + std::cos(a) * r * 0.75, cy + std::sin(a) * r * 0.75, r * 0.42), Dark(head, 0.3));
+        }
+        for (int i = 0; i < 8; ++i) {
+            double a = i * Pi / 4;
+            k.C.Fill(Circle(cx + std::cos(a) * r * 0.75, cy + std::sin(a) * r * 0.75, r * 0.34), head);
+        }
+        k.C.Fill(Polygon(Star(cx, cy, r * 0.7, r * 0.4, 10, 0.0)), Rgb(0x5A1020));
         pen.Ghost(pen.X(0.5), cy, k.H * 0.08);
         pen.Cross(pen.X(0.5), cy);
         pen.Hero(pen.X(0.84), cy);
