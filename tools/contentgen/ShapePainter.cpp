@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -781,6 +782,30 @@ struct PictogramPen {
     void Portal(double x, double y) {
         K.C.Fill(Ring(Ellipse(x, y, K.H * 0.12, K.H * 0.07), K.H * 0.035), Rgb(0x8E5CD9));
     }
+    // Short rays around a point: a tap.
+    void Taps(double x, double y) {
+        double r = K.H * 0.07, w = K.H * 0.012;
+        for (double a : {-2.4, -1.6, -0.8})
+            K.C.Fill(Capsule(x + std::cos(a) * r, y + std::sin(a) * r, x + std::cos(a) * r * 1.6,
+                             y + std::sin(a) * r * 1.6, w),
+                     Mark);
+    }
+    // A faded outline of where something was.
+    void Ghost(double x, double y, double r) { K.C.Fill(Ring(Circle(x, y, r), K.H * 0.012), Ink, 0.35); }
+    void Cross(double x, double y) {
+        double s = K.H * 0.07, w = K.H * 0.025;
+        K.C.Fill(Capsule(x - s, y - s, x + s, y + s, w), Mark);
+        K.C.Fill(Capsule(x - s, y + s, x + s, y - s, w), Mark);
+    }
+    void Fly(double x, double y, double opacity = 1.0) {
+        double r = K.H * 0.085;
+        for (double side : {-1.0, 1.0})
+            K.C.Fill(Ellipse(x + side * r * 0.9, y - r * 0.9, r * 0.75, r * 0.45), Rgb(0xB8D8F0), opacity);
+        K.C.Fill(Circle(x, y, r), Rgb(0x34495E), opacity);
+        K.C.Fill(Circle(x + r * 0.15, y - r * 0.1, r * 0.55), White, opacity);
+        K.C.Fill(Circle(x + r * 0.2, y - r * 0.1, r * 0.38), Rgb(0xD03030), opacity);
+        K.C.Fill(Circle(x + r * 0.25, y - r * 0.1, r * 0.16), Black, opacity);
+    }
 };
 
 void HintPictogram(Look& k, const std::string& name) {
@@ -888,6 +913,98 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.RopeLine(cx, cy + k.H * 0.15, pen.X(0.34), pen.Y(0.5));
         pen.Hero(pen.X(0.24), pen.Y(0.5));
         pen.Finger(pen.X(0.34), pen.Y(0.5));
+    } else if (name == "spring-tap") {
+        // The hero sits in the spring's dish; a tap on the spring fires it straight up.
+        double cx = pen.X(0.46), dish = pen.Y(0.3), r = k.H * 0.2;
+        Colour metal = Rgb(0xB8BEC8), cup = Rgb(0x8A4A4A);
+        for (int i = 0; i < 4; ++i)
+            k.C.Fill(Ring(Ellipse(cx, dish + k.H * (0.1 + i * 0.07), r * 0.6, k.H * 0.035), k.H * 0.018),
+                     i % 2 ? metal : Dark(metal, 0.25));
+        pen.Hero(cx - r * 0.1, dish - k.H * 0.07);
+        k.C.Fill(Ellipse(cx, dish + k.H * 0.02, r, k.H * 0.06), Dark(cup, 0.35));
+        k.C.Fill(Ellipse(cx, dish + k.H * 0.01, r * 0.9, k.H * 0.04), cup);
+        pen.Arrow(pen.X(0.24), pen.Y(0.5), pen.X(0.24), pen.Y(0.04));
+        pen.Finger(cx + r * 1.05, dish + k.H * 0.03);
+        pen.Taps(cx + r * 1.05, dish + k.H * 0.03);
+    } else if (name == "sticky-ride") {
+        // The block glued under a platform goes wherever the platform is moved.
+        Colour plank = Rgb(0xCE6A58), block = Rgb(0xA08060);
+        auto pair = [&](double y, double opacity) {
+            k.C.Fill(RoundBox(pen.X(0.42), y, k.W * 0.2, k.H * 0.05, k.H * 0.02), Dark(plank, 0.3), opacity);
+            k.C.Fill(RoundBox(pen.X(0.42), y, k.W * 0.19, k.H * 0.035, k.H * 0.015), plank, opacity);
+            double by = y + k.H * 0.11;
+            k.C.Fill(RoundBox(pen.X(0.42), by, k.H * 0.07, k.H * 0.07, k.H * 0.02), Dark(block, 0.35), opacity);
+            k.C.Fill(RoundBox(pen.X(0.42), by, k.H * 0.055, k.H * 0.055, k.H * 0.015), block, opacity);
+            for (double dx : {-0.04, 0.0, 0.04})
+                k.C.Fill(Ellipse(pen.X(0.42 + dx), y + k.H * 0.045, k.H * 0.012, k.H * 0.02), Rgb(0xF2E27A),
+                         opacity);
+        };
+        pair(pen.Y(0.44), 0.3);
+        pair(pen.Y(0.2), 1.0);
+        pen.Finger(pen.X(0.52), pen.Y(0.2));
+        pen.Arrow(pen.X(0.76), pen.Y(0.56), pen.X(0.76), pen.Y(0.14));
+    } else if (name == "balloon-drop") {
+        // A tap on the furry balloon lets the hero go: its tail comes loose and the hero drops.
+        double cx = pen.X(0.36), cy = pen.Y(0.17), r = k.H * 0.11;
+        k.C.Fill(Capsule(cx, cy + r * 0.5, cx - k.W * 0.01, pen.Y(0.34), k.H * 0.02), Rgb(0x2A2A34));
+        k.C.Fill(Polygon(Star(cx, cy, r * 1.5, r * 0.9, 14, 0.1)), Rgb(0x7CC242));
+        k.C.Fill(Circle(cx, cy, r * 0.95), Rgb(0x5DA832));
+        for (int i = 0; i < 3; ++i) {
+            double ly = cy + r * (-0.7 + i * 0.7);
+            k.C.Fill(Capsule(cx - r * 1.0, ly, cx - r * 1.5, ly - r * 0.15, k.H * 0.015), Rgb(0x8A5A9A));
+            k.C.Fill(Circle(cx - r * 1.5, ly - r * 0.15, k.H * 0.025), Dark(Rgb(0x8A5A9A), 0.2));
+        }
+        k.C.Fill(Circle(cx - r * 0.2, cy - r * 0.1, r * 0.5), White);
+        k.C.Fill(Circle(cx - r * 0.3, cy - r * 0.1, r * 0.25), Black);
+        pen.Hero(cx - k.W * 0.01, pen.Y(0.56));
+        pen.Arrow(pen.X(0.5), pen.Y(0.36), pen.X(0.5), pen.Y(0.6));
+        pen.Finger(cx + r * 0.6, cy + r * 0.8);
+        pen.Taps(cx + r * 0.6, cy + r * 0.8);
+    } else if (name == "flower-mouth") {
+        // The spiky mouth amid the petals eats the hero: keep it away.
+        double cx = pen.X(0.24), cy = pen.Y(0.34), r = k.H * 0.15;
+        Colour head = Rgb(0xE86FA8);
+        for (int i = 0; i < 8; ++i) {
+            double a = i * Pi / 4;
+            k.C.Fill(Circle(cx + std::cos(a) * r * 0.75, cy + std::sin(a) * r * 0.75, r * 0.42), Dark(head, 0.3));
+        }
+        for (int i = 0; i < 8; ++i) {
+            double a = i * Pi / 4;
+            k.C.Fill(Circle(cx + std::cos(a) * r * 0.75, cy + std::sin(a) * r * 0.75, r * 0.34), head);
+        }
+        k.C.Fill(Polygon(Star(cx, cy, r * 0.7, r * 0.4, 10, 0.0)), Rgb(0x5A1020));
+        pen.Ghost(pen.X(0.5), cy, k.H * 0.08);
+        pen.Cross(pen.X(0.5), cy);
+        pen.Hero(pen.X(0.84), cy);
+        pen.Arrow(pen.X(0.6), cy, pen.X(0.74), cy);
+    } else if (name == "block-break") {
+        // The hero hits the block hard and it bursts into pieces.
+        double cx = pen.X(0.64), cy = pen.Y(0.4), s = k.H * 0.12;
+        Colour block = Rgb(0xB07A48);
+        k.C.Fill(RoundBox(cx, cy, s, s, s * 0.15), Dark(block, 0.35));
+        k.C.Fill(RoundBox(cx, cy, s * 0.85, s * 0.85, s * 0.12), block);
+        k.C.Fill(Capsule(cx - s * 0.2, cy - s * 0.85, cx + s * 0.1, cy - s * 0.1, k.H * 0.012), pen.Ink);
+        k.C.Fill(Capsule(cx + s * 0.1, cy - s * 0.1, cx - s * 0.3, cy + s * 0.4, k.H * 0.012), pen.Ink);
+        k.C.Fill(Capsule(cx + s * 0.1, cy - s * 0.1, cx + s * 0.85, cy + s * 0.2, k.H * 0.012), pen.Ink);
+        for (auto [dx, dy] : {std::pair{1.6, -1.2}, std::pair{1.9, 0.3}, std::pair{1.4, 1.3}, std::pair{0.2, -1.7}}) {
+            double px = cx + dx * s, py = cy + dy * s, q = s * 0.22;
+            k.C.Fill(Polygon({{px - q, py - q * 0.6}, {px + q, py - q}, {px + q * 0.4, py + q}}), block);
+        }
+        double hx = pen.X(0.22), hy = pen.Y(0.14);
+        pen.Hero(hx, hy);
+        for (double o : {-1.0, 1.0})
+            k.C.Fill(Capsule(hx - k.H * (0.13 - o * 0.03), hy - k.H * (0.06 + o * 0.04), hx - k.H * (0.2 - o * 0.03),
+                             hy - k.H * (0.09 + o * 0.04), k.H * 0.012),
+                     pen.Ink, 0.5);
+        pen.Arrow(pen.X(0.32), pen.Y(0.2), cx - s * 1.3, cy - s * 0.6);
+    } else if (name == "fly-touch") {
+        // A touch on the fly, or the hero coming close, sends it off.
+        double fx = pen.X(0.3), fy = pen.Y(0.46);
+        pen.Fly(fx, fy, 0.45);
+        pen.Fly(pen.X(0.8), pen.Y(0.16));
+        pen.Arrow(fx + k.H * 0.26, fy - k.H * 0.1, pen.X(0.72), pen.Y(0.22));
+        pen.Finger(fx + k.H * 0.1, fy + k.H * 0.02);
+        pen.Taps(fx + k.H * 0.1, fy + k.H * 0.02);
     }
 }
 

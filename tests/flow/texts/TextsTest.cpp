@@ -6,7 +6,9 @@
 #include "tests/support/ProgramCopy.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace lumbrix::test::texts {
 namespace {
@@ -232,6 +234,41 @@ TEST(StringTables, EveryKeyTheScreensNameIsThereInBothLanguages) {
         EXPECT_EQ(TextFormat(Messages::TimeBonusText()).Apply({7}), language.time);
         EXPECT_EQ(TextFormat(Messages::TotalText()).Apply({7}), language.total);
         EXPECT_EQ(Messages::LevelFormat().Apply({1, 2}), "Level 1-2");
+    }
+    Messages::Reset();
+}
+
+// A hint names its text by key; a key missing from a table would show the bare key to the player.
+TEST(StringTables, EveryHintTextOfTheLevelsIsThereInBothLanguages) {
+    MemoryFiles files;
+    for (const char* name : {"values.xml", "values.de.xml"}) {
+        files.Files[std::string("Resources/") + name] =
+            lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
+    }
+    std::map<std::string, std::string> keys; // key -> a level naming it
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(LUMBRIX_SOURCE_DIR) + "/tools/levels")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        const std::string source = lumbrix::test::ReadAll(entry.path().string());
+        for (std::size_t at = source.find("<textData "); at != std::string::npos;
+             at = source.find("<textData ", at + 1)) {
+            const std::size_t end = source.find('>', at);
+            const std::size_t key = source.find(" text=\"", at);
+            if (key == std::string::npos || key > end)
+                continue;
+            const std::size_t from = key + 7;
+            keys.emplace(source.substr(from, source.find('"', from) - from), entry.path().filename().string());
+        }
+    }
+    ASSERT_GE(keys.size(), 10u) << "the levels' hint texts were not found";
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        LanguageScope scope(locale);
+        Messages::Reset(&files);
+        for (const auto& [key, level] : keys) {
+            const std::optional<std::string> own = Messages::CurrentBundle().GetString(key);
+            EXPECT_TRUE(own && !own->empty()) << key << " of " << level << " is missing";
+        }
     }
     Messages::Reset();
 }
