@@ -28,10 +28,15 @@
 #include "benchmarks/ShellBench.h"
 
 #include <SDL.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -176,6 +181,23 @@ const char* DeviceName(int64_t device) {
     return device == 0 ? "software" : "gl";
 }
 
+// The next frame drawn as <path>.png and as raw RGBA bytes (<path>.rgba) for comparing runs.
+void WriteShot(ShellRun& run, const std::string& path) {
+    run.Shell().SetCaptureFrames(true);
+    run.Frame();
+    run.Shell().SetCaptureFrames(false);
+    const std::vector<uint8_t>& pixels = run.Shell().LastFrame();
+    const int width = run.Shell().Device()->Canvas().Width();
+    const int height = run.Shell().Device()->Canvas().Height();
+    if (pixels.size() != static_cast<size_t>(width) * height * 4)
+        return;
+    stbi_write_png((path + ".png").c_str(), width, height, 4, pixels.data(), width * 4);
+    if (FILE* raw = std::fopen((path + ".rgba").c_str(), "wb")) {
+        std::fwrite(pixels.data(), 1, pixels.size(), raw);
+        std::fclose(raw);
+    }
+}
+
 // range(0): a level of the pack, or 0 for the main menu; range(1): 0 Software, 1 OpenGL.
 void BM_ShellFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
@@ -195,6 +217,8 @@ void BM_ShellFrame(benchmark::State& state) {
             break;
         for (int i = 0; i < SettleFrames; ++i)
             run.Frame();
+        if (const char* shots = std::getenv("LUMBRIX_BENCH_SHOTS"))
+            WriteShot(run, std::string(shots) + "/" + std::to_string(level) + "_" + DeviceName(state.range(1)));
         const lumbrix::canvas::Canvas::Stats statsBefore = run.Shell().Device()->Canvas().GetStats();
         const double cpuBefore = ProcessCpuMs();
         for (int i = 0; i < TimedFrames; ++i)
