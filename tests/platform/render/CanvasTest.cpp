@@ -345,9 +345,24 @@ TEST_F(CanvasTest, ABackdropHoldsItsDrawsPixelForPixelAndPutsThemBackInItsArea) 
     canvas.ClipRect({0, 0, 10, H});
     EXPECT_TRUE(canvas.DrawBackdrop());
     canvas.Restore();
-    EXPECT_EQ(At(5, 20), (Rgba{direct[(20 * W + 5) * 4], direct[(20 * W + 5) * 4 + 1], direct[(20 * W + 5) * 4 + 2],
-                               direct[(20 * W + 5) * 4 + 3]}));
+    EXPECT_EQ(At(5, 20), (Rgba{direct[(20 * W + 5) * 4], direct[(20 * W + 5) * 4 + 1],
+                               direct[(20 * W + 5) * 4 + 2], direct[(20 * W + 5) * 4 + 3]}));
     EXPECT_EQ(At(40, 20), (Rgba{255, 255, 0, 255}));
+
+    // Under a clip path too (a copy through the stencil).
+    canvas.Clear(0xFFFFFF00u);
+    canvas.Save();
+    canvas.ClipConvexPath(diamond);
+    EXPECT_TRUE(canvas.DrawBackdrop());
+    canvas.Restore();
+    const auto directAt = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+        return Rgba{direct[i], direct[i + 1], direct[i + 2], direct[i + 3]};
+    };
+    EXPECT_EQ(At(32, 24), directAt(32, 24));
+    EXPECT_EQ(At(50, 20), directAt(50, 20));
+    EXPECT_EQ(At(6, 6), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(At(58, 42), (Rgba{255, 255, 0, 255}));
 
     canvas.Resize(W, H);
     EXPECT_FALSE(canvas.DrawBackdrop()) << "a resize forgets it";
