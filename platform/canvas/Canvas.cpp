@@ -506,7 +506,7 @@ Canvas::LayerTarget& Canvas::LayerAt(int depth) {
     return layer;
 }
 
-void Canvas::Fit(LayerTarget& layer, bool inWindowOrder) {
+void Canvas::Fit(LayerTarget& layer) {
     if (layer.Framebuffer != 0 && layer.Width == width_ && layer.Height == height_) {
         return;
     }
@@ -516,11 +516,7 @@ void Canvas::Fit(LayerTarget& layer, bool inWindowOrder) {
         gl_.GenRenderbuffers(1, &layer.Stencil);
     }
     gl_.BindTexture(GL_TEXTURE_2D, layer.Texture);
-    if (inWindowOrder && !gl_.IsEs) {
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    } else {
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -541,7 +537,7 @@ void Canvas::BeginBackdrop() {
     if (DrawingBackdrop()) {
         throw tarvel2d::InvalidOperationException("The canvas is already drawing its backdrop.");
     }
-    Fit(backdrop_, true);
+    Fit(backdrop_);
     backdropKept_ = false;
     base_ = backdrop_.Framebuffer;
     // Clip paths leave the stencil as they found it; the copy's starts clear like the target's.
@@ -572,22 +568,6 @@ bool Canvas::DrawBackdrop() {
         return true;
     }
     ++stats_.Replacing;
-    // A framebuffer copy, where nothing but the rectangle clips: the software rasteriser copies
-    // the rows as they are when the two hold the same byte order.
-    if (state.Paths == 0 && state.Layer == 0 && blitBackdrop_) {
-        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, backdrop_.Framebuffer);
-        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-        gl_.Disable(GL_SCISSOR_TEST);
-        const GLint bottom = height_ - area.Bottom, top = height_ - area.Top;
-        gl_.BlitFramebuffer(area.Left, bottom, area.Right, top, area.Left, bottom, area.Right, top,
-                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        if (gl_.GetError() == GL_NO_ERROR) {
-            ++stats_.Draws;
-            return true;
-        }
-        blitBackdrop_ = false; // a multisampled window, say: drawn below instead
-    }
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     const float l = static_cast<float>(area.Left), t = static_cast<float>(area.Top);
     const float r = static_cast<float>(area.Right), b = static_cast<float>(area.Bottom);

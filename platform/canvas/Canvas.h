@@ -34,7 +34,7 @@ public:
     struct Stats {
         size_t ProgramsBuilt = 0; // GL programs compiled and linked
         uint64_t Clears = 0;      // Clear calls that reached the target
-        uint64_t Draws = 0;       // GL draw calls of meshes, rectangles and text, and backdrop copies
+        uint64_t Draws = 0;       // GL draw calls of meshes, rectangles and text
         uint64_t Uploads = 0;     // images uploaded as textures
         uint64_t Replacing = 0;   // mesh and rectangle draws that replaced instead of blending
     };
@@ -139,9 +139,7 @@ private:
     Upload& UploadOf(const Image& image);
     void ReleaseDeadUploads();
     LayerTarget& LayerAt(int depth);
-    // Gives the target the canvas's size; inWindowOrder: stored in the window's byte order where GL
-    // lets us choose, so copies to the window need no conversion.
-    void Fit(LayerTarget& target, bool inWindowOrder = false);
+    void Fit(LayerTarget& target);
     IRect DeviceBounds(const Rect& rect, const Affine& matrix) const;
 
     GlFunctions gl_;
@@ -152,7 +150,6 @@ private:
     LayerTarget backdrop_;
     IRect backdropArea_;
     bool backdropKept_ = false;
-    bool blitBackdrop_ = true; // false once the target refused a framebuffer copy
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;

@@ -81,8 +81,7 @@ using GlLookup = std::function<void*(const char* name)>;
     X(void, GenRenderbuffers, (GLsizei, GLuint*))                                                            \
     X(void, DeleteRenderbuffers, (GLsizei, const GLuint*))                                                   \
     X(void, BindRenderbuffer, (GLenum, GLuint))                                                              \
-    X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))                                         \
-    X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))
+    X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))
 
 struct GlFunctions {
 #define LUMBRIX_GL_MEMBER(ret, name, args) ret(APIENTRY* name) args = nullptr;
