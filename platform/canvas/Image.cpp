@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -38,13 +39,23 @@ Image::Image(int width, int height, std::vector<uint8_t> pixels)
     const int blocksHigh = (height + OpacityBlock - 1) / OpacityBlock;
     std::vector<uint8_t> holed(static_cast<size_t>(blocksWide_) * blocksHigh, 0);
     std::vector<uint8_t> shown(holed.size(), 0);
+    // A block's texels as whole words: all of their alphas 255, or any of their bytes set.
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = &pixels_[static_cast<size_t>(y) * width * 4];
         const size_t blocks = static_cast<size_t>(y / OpacityBlock) * blocksWide_;
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* texel = row + x * 4;
-            holed[blocks + x / OpacityBlock] |= texel[3] != 255 ? 1 : 0;
-            shown[blocks + x / OpacityBlock] |= (texel[0] | texel[1] | texel[2] | texel[3]) != 0 ? 1 : 0;
+        for (int bx = 0; bx < blocksWide_; ++bx) {
+            const int end = std::min(width, (bx + 1) * OpacityBlock);
+            uint32_t all = 0xFFFFFFFFu, any = 0;
+            for (int x = bx * OpacityBlock; x < end; ++x) {
+                uint32_t texel;
+                std::memcpy(&texel, row + x * 4, 4);
+                all &= texel;
+                any |= texel;
+            }
+            uint8_t alpha;
+            std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);
+            holed[blocks + bx] |= alpha != 255 ? 1 : 0;
+            shown[blocks + bx] |= any != 0 ? 1 : 0;
         }
     }
     const size_t stride = static_cast<size_t>(blocksWide_) + 1;
