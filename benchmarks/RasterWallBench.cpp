@@ -1,6 +1,7 @@
 // What the CPU rasteriser alone costs for a frame's pixels: full-window quads of one large image on
-// the offscreen software GL (OSMesa, llvmpipe), as a level's backdrops are drawn (bilinear, an
-// image wider than the window), with nothing of the game around them. A level frame at rest fills
+// the software GL (OSMesa, llvmpipe, drawing into memory in the window's byte order as the Software
+// device does), as a level's backdrops are drawn (bilinear, an image wider than the window), with
+// nothing of the game around them. A level frame at rest fills
 // about four window areas; the shell then adds its present.
 //
 // Arguments: the window's height (its width 16 : 9), the window areas a frame fills, and the way
@@ -53,7 +54,10 @@ void BM_RasterWall(benchmark::State& state) {
     const int way = static_cast<int>(state.range(2));
     static const char* const ways[] = {"replacing", "blending", "backdrop copy"};
     state.SetLabel(std::to_string(width) + " x " + std::to_string(height) + ", " + ways[way]);
-    OsMesaContext context(width, height);
+    // Into memory in the window's byte order, as the Software device draws.
+    std::vector<uint8_t> memory(static_cast<size_t>(width) * height * 4);
+    OsMesaContext context(PixelOrder::Bgra);
+    context.Bind(memory.data(), width, height, width * 4);
     const auto gl = GlFunctions::Load(OsMesaContext::Lookup);
     Canvas canvas(gl, width, height);
     const auto image = Picture(way == 1);
