@@ -1,5 +1,5 @@
 // The real frame: a busy level of the pack, or the main menu, through the whole shell in a
-// 1920 x 1080 window on a private X server, on the Software or the OpenGL device: events, the
+// 1920 x 1080 (or 1280 x 720) window on a private X server, on the Software or the OpenGL device: events, the
 // game's update at 1/60 s, the draw, the flush and the present, frames driven without pacing.
 // Reports the mean, one frame in twenty (p95) and the slowest frame of wall time, and the process
 // CPU (every thread: the rasteriser's too) per frame. Beside it: the carousel turned once round,
@@ -28,10 +28,15 @@
 #include "benchmarks/ShellBench.h"
 
 #include <SDL.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -62,7 +67,7 @@ double ProcessCpuMs() {
 class ShellRun {
 public:
     ShellRun(benchmark::State& state, int level, const lumbrix::DesktopOptions& options,
-             tarvel2d::IAudioBackend& audio)
+             tarvel2d::IAudioBackend& audio, int height = 1080)
         : level_(level) {
         lumbrix::Preferences::Reset();
         lumbrix::Preferences::SetStore(std::make_unique<bench::MemoryStore>());
@@ -73,8 +78,8 @@ public:
             progress.SetLevelData(lumbrix::LevelData{1000, 3}, place);
         progress.SetUnlockedChapters(7);
         tarvel2d::Maths::Seed(1234);
-        settings_.SetInt(lumbrix::WindowPreferences::WidthKey, 1920);
-        settings_.SetInt(lumbrix::WindowPreferences::HeightKey, 1080);
+        settings_.SetInt(lumbrix::WindowPreferences::WidthKey, height * 16 / 9);
+        settings_.SetInt(lumbrix::WindowPreferences::HeightKey, height);
         settings_.SetBool(lumbrix::WindowPreferences::MaximizedKey, false);
         settings_.SetBool(lumbrix::WindowPreferences::FullScreenKey, false);
         shell_ = std::make_unique<lumbrix::SdlApplication>(
@@ -176,11 +181,31 @@ const char* DeviceName(int64_t device) {
     return device == 0 ? "software" : "gl";
 }
 
-// range(0): a level of the pack, or 0 for the main menu; range(1): 0 Software, 1 OpenGL.
+// The next frame drawn as <path>.png and as raw RGBA bytes (<path>.rgba) for comparing runs.
+void WriteShot(ShellRun& run, const std::string& path) {
+    run.Shell().SetCaptureFrames(true);
+    run.Frame();
+    run.Shell().SetCaptureFrames(false);
+    const std::vector<uint8_t>& pixels = run.Shell().LastFrame();
+    const int width = run.Shell().Device()->Canvas().Width();
+    const int height = run.Shell().Device()->Canvas().Height();
+    if (pixels.size() != static_cast<size_t>(width) * height * 4)
+        return;
+    stbi_write_png((path + ".png").c_str(), width, height, 4, pixels.data(), width * 4);
+    if (FILE* raw = std::fopen((path + ".rgba").c_str(), "wb")) {
+        std::fwrite(pixels.data(), 1, pixels.size(), raw);
+        std::fclose(raw);
+    }
+}
+
+// range(0): a level of the pack, or 0 for the main menu; range(1): 0 Software, 1 OpenGL;
+// range(2): the window's height, its width 16 : 9.
 void BM_ShellFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(2));
     state.SetLabel(std::string(level == 0 ? "menu" : "level " + std::to_string(level)) + ", " +
-                   DeviceName(state.range(1)));
+                   DeviceName(state.range(1)) + ", " + std::to_string(height * 16 / 9) + " x " +
+                   std::to_string(height));
     InContent content(state);
     if (!content.Ok())
         return;
@@ -190,11 +215,14 @@ void BM_ShellFrame(benchmark::State& state) {
     std::vector<double> times;
     double cpuMs = 0.0;
     for (auto _ : state) {
-        ShellRun run(state, level, options, audio);
+        ShellRun run(state, level, options, audio, height);
         if (!run.Started())
             break;
         for (int i = 0; i < SettleFrames; ++i)
             run.Frame();
+        if (const char* shots = std::getenv("LUMBRIX_BENCH_SHOTS"))
+            WriteShot(run, std::string(shots) + "/" + std::to_string(level) + "_" + DeviceName(state.range(1)) + "_" +
+                               std::to_string(height));
         const lumbrix::canvas::Canvas::Stats statsBefore = run.Shell().Device()->Canvas().GetStats();
         const double cpuBefore = ProcessCpuMs();
         for (int i = 0; i < TimedFrames; ++i)
@@ -292,9 +320,10 @@ void BM_MenuCarouselTurn(benchmark::State& state) {
 }
 
 void ShellScenes(benchmark::internal::Benchmark* benchmark) {
-    for (int device : {0, 1})
-        for (int scene : Scenes)
-            benchmark->Args({scene, device});
+    for (int height : {1080, 720})
+        for (int device : {0, 1})
+            for (int scene : Scenes)
+                benchmark->Args({scene, device, height});
 }
 BENCHMARK(BM_ShellFrame)->Apply(ShellScenes)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuCarouselTurn)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

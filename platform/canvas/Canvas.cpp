@@ -28,7 +28,7 @@ constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 } // namespace
 
 Canvas::Canvas(const GlFunctions& gl, int width, int height, GLuint framebuffer)
-    : gl_(gl), width_(width), height_(height), framebuffer_(framebuffer) {
+    : gl_(gl), width_(width), height_(height), framebuffer_(framebuffer), base_(framebuffer) {
     if (width <= 0 || height <= 0) {
         throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
     }
@@ -53,7 +53,11 @@ Canvas::~Canvas() {
     for (auto& [id, upload] : uploads_) {
         gl_.DeleteTextures(1, &upload.Texture);
     }
+    layers_.push_back(backdrop_);
     for (auto& layer : layers_) {
+        if (layer.Framebuffer == 0) {
+            continue;
+        }
         gl_.DeleteFramebuffers(1, &layer.Framebuffer);
         gl_.DeleteTextures(1, &layer.Texture);
         gl_.DeleteRenderbuffers(1, &layer.Stencil);
@@ -72,8 +76,12 @@ void Canvas::Resize(int width, int height) {
     if (states_.size() != 1) {
         throw tarvel2d::InvalidOperationException("The canvas cannot be resized inside a save.");
     }
+    if (DrawingBackdrop()) {
+        throw tarvel2d::InvalidOperationException("The canvas cannot be resized while it draws its backdrop.");
+    }
     width_ = width;
     height_ = height;
+    backdropKept_ = false;
     states_.back() = MakeBaseState();
 }
 
@@ -262,7 +270,7 @@ void Canvas::StencilPath(std::span<const Point> devicePolygon, int reference, GL
 }
 
 void Canvas::BindTarget(int layer) {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, layer == 0 ? framebuffer_ : layers_[layer - 1].Framebuffer);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, layer == 0 ? base_ : layers_[layer - 1].Framebuffer);
     gl_.Viewport(0, 0, width_, height_);
 }
 
@@ -494,8 +502,13 @@ Canvas::LayerTarget& Canvas::LayerAt(int depth) {
         layers_.resize(depth);
     }
     LayerTarget& layer = layers_[depth - 1];
+    Fit(layer);
+    return layer;
+}
+
+void Canvas::Fit(LayerTarget& layer) {
     if (layer.Framebuffer != 0 && layer.Width == width_ && layer.Height == height_) {
-        return layer;
+        return;
     }
     if (layer.Framebuffer == 0) {
         gl_.GenFramebuffers(1, &layer.Framebuffer);
@@ -518,7 +531,57 @@ Canvas::LayerTarget& Canvas::LayerAt(int depth) {
     }
     layer.Width = width_;
     layer.Height = height_;
-    return layer;
+}
+
+void Canvas::BeginBackdrop() {
+    if (DrawingBackdrop()) {
+        throw tarvel2d::InvalidOperationException("The canvas is already drawing its backdrop.");
+    }
+    Fit(backdrop_);
+    backdropKept_ = false;
+    base_ = backdrop_.Framebuffer;
+    // Clip paths leave the stencil as they found it; the copy's starts clear like the target's.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, base_);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.ClearStencil(0);
+    gl_.StencilMask(0xFF);
+    gl_.Clear(GL_STENCIL_BUFFER_BIT);
+}
+
+void Canvas::EndBackdrop() {
+    if (!DrawingBackdrop()) {
+        throw tarvel2d::InvalidOperationException("The canvas is not drawing its backdrop.");
+    }
+    base_ = framebuffer_;
+    backdropArea_ = states_.back().Clip;
+    backdropKept_ = true;
+    DrawBackdrop();
+}
+
+bool Canvas::DrawBackdrop() {
+    if (!backdropKept_ || DrawingBackdrop()) {
+        return false;
+    }
+    const State& state = states_.back();
+    const IRect area = IRect::Intersect(state.Clip, backdropArea_);
+    if (area.IsEmpty()) {
+        return true;
+    }
+    ++stats_.Replacing;
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float l = static_cast<float>(area.Left), t = static_cast<float>(area.Top);
+    const float r = static_cast<float>(area.Right), b = static_cast<float>(area.Bottom);
+    // Pixel for pixel: the texel centres fall on the pixel centres, sampled nearest.
+    const GpuVertex quad[4] = {{l, t, l / w, 1 - t / h, 255, 255, 255, 255},
+                               {r, t, r / w, 1 - t / h, 255, 255, 255, 255},
+                               {r, b, r / w, 1 - b / h, 255, 255, 255, 255},
+                               {l, b, l / w, 1 - b / h, 255, 255, 255, 255}};
+    const auto shader = Shader::MakeGlTexture(backdrop_.Texture, false);
+    BindTarget(state.Layer);
+    ApplyClip(state, area);
+    ApplyBlend(BlendMode::Src);
+    Issue(quad, kQuadIndices, shader.get(), {});
+    return true;
 }
 
 void Canvas::Flush() {

@@ -81,6 +81,17 @@ public:
     // Uploads the image now, ahead of its first draw (which would otherwise upload it).
     void Preload(const Image& image);
 
+    // A copy of the target's pixels kept between frames, for frames that begin with the same draws
+    // as the last: from BeginBackdrop the target's draws go to the copy instead; EndBackdrop keeps
+    // the copy's pixels inside the clip then in force and puts them on the target. DrawBackdrop puts
+    // the kept pixels on the target again, in one replacing copy; false when none is kept (a resize
+    // or DropBackdrop forgets them).
+    void BeginBackdrop();
+    void EndBackdrop();
+    bool DrawBackdrop();
+    void DropBackdrop() { backdropKept_ = false; }
+    bool DrawingBackdrop() const { return base_ != framebuffer_; }
+
     // Issues the queued GL work; Finish waits for it.
     void Flush();
     void Finish();
@@ -128,12 +139,17 @@ private:
     Upload& UploadOf(const Image& image);
     void ReleaseDeadUploads();
     LayerTarget& LayerAt(int depth);
+    void Fit(LayerTarget& target);
     IRect DeviceBounds(const Rect& rect, const Affine& matrix) const;
 
     GlFunctions gl_;
     int width_;
     int height_;
     GLuint framebuffer_;
+    GLuint base_; // where the target's draws go: framebuffer_, or the backdrop while it is drawn
+    LayerTarget backdrop_;
+    IRect backdropArea_;
+    bool backdropKept_ = false;
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;

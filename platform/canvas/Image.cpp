@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -37,24 +38,77 @@ Image::Image(int width, int height, std::vector<uint8_t> pixels)
     blocksWide_ = (width + OpacityBlock - 1) / OpacityBlock;
     const int blocksHigh = (height + OpacityBlock - 1) / OpacityBlock;
     std::vector<uint8_t> holed(static_cast<size_t>(blocksWide_) * blocksHigh, 0);
+    std::vector<uint8_t> shown(holed.size(), 0);
+    // A block's texels as whole words: all of their alphas 255, or any of their bytes set.
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = &pixels_[static_cast<size_t>(y) * width * 4];
-        uint8_t* blocks = &holed[static_cast<size_t>(y / OpacityBlock) * blocksWide_];
-        for (int x = 0; x < width; ++x) {
-            if (row[x * 4 + 3] != 255) {
-                blocks[x / OpacityBlock] = 1;
+        const size_t blocks = static_cast<size_t>(y / OpacityBlock) * blocksWide_;
+        for (int bx = 0; bx < blocksWide_; ++bx) {
+            const int end = std::min(width, (bx + 1) * OpacityBlock);
+            uint32_t all = 0xFFFFFFFFu, any = 0;
+            for (int x = bx * OpacityBlock; x < end; ++x) {
+                uint32_t texel;
+                std::memcpy(&texel, row + x * 4, 4);
+                all &= texel;
+                any |= texel;
             }
+            uint8_t alpha;
+            std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);
+            holed[blocks + bx] |= alpha != 255 ? 1 : 0;
+            shown[blocks + bx] |= any != 0 ? 1 : 0;
         }
     }
     const size_t stride = static_cast<size_t>(blocksWide_) + 1;
-    holes_.assign(stride * (blocksHigh + 1), 0);
-    for (int by = 0; by < blocksHigh; ++by) {
-        for (int bx = 0; bx < blocksWide_; ++bx) {
-            holes_[(by + 1) * stride + bx + 1] = holed[static_cast<size_t>(by) * blocksWide_ + bx] +
-                                                 holes_[by * stride + bx + 1] + holes_[(by + 1) * stride + bx] -
-                                                 holes_[by * stride + bx];
+    auto sum = [&](const std::vector<uint8_t>& marked, std::vector<uint32_t>& table) {
+        table.assign(stride * (blocksHigh + 1), 0);
+        for (int by = 0; by < blocksHigh; ++by) {
+            for (int bx = 0; bx < blocksWide_; ++bx) {
+                table[(by + 1) * stride + bx + 1] = marked[static_cast<size_t>(by) * blocksWide_ + bx] +
+                                                    table[by * stride + bx + 1] + table[(by + 1) * stride + bx] -
+                                                    table[by * stride + bx];
+            }
         }
+    };
+    sum(holed, holes_);
+    sum(shown, visible_);
+}
+
+bool Image::ShrinkToVisible(int& left, int& top, int& right, int& bottom) const {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right || top >= bottom) {
+        return false;
     }
+    const size_t stride = static_cast<size_t>(blocksWide_) + 1;
+    // Blocks x0..x1−1, y0..y1−1.
+    auto count = [&](int x0, int y0, int x1, int y1) {
+        return visible_[y1 * stride + x1] + visible_[y0 * stride + x0] - visible_[y0 * stride + x1] -
+               visible_[y1 * stride + x0];
+    };
+    int x0 = left / OpacityBlock, y0 = top / OpacityBlock;
+    int x1 = (right - 1) / OpacityBlock + 1, y1 = (bottom - 1) / OpacityBlock + 1;
+    if (count(x0, y0, x1, y1) == 0) {
+        return false;
+    }
+    while (count(x0, y0, x0 + 1, y1) == 0) {
+        ++x0;
+    }
+    while (count(x1 - 1, y0, x1, y1) == 0) {
+        --x1;
+    }
+    while (count(x0, y0, x1, y0 + 1) == 0) {
+        ++y0;
+    }
+    while (count(x0, y1 - 1, x1, y1) == 0) {
+        --y1;
+    }
+    left = std::max(left, x0 * OpacityBlock);
+    top = std::max(top, y0 * OpacityBlock);
+    right = std::min(right, x1 * OpacityBlock);
+    bottom = std::min(bottom, y1 * OpacityBlock);
+    return true;
 }
 
 bool Image::IsOpaque(int left, int top, int right, int bottom) const {

@@ -35,6 +35,10 @@ public:
     // clamped to the image) is fully opaque; false for an empty rectangle. Answered from whole
     // blocks, so a partly transparent block near the rectangle makes it false.
     bool IsOpaque(int left, int top, int right, int bottom) const;
+    // Shrinks the rectangle (texel columns left..right−1, rows top..bottom−1, clamped to the image)
+    // to the whole blocks in it that hold a texel other than transparent black; false when it has
+    // none. Outside them every texel of the rectangle is transparent black.
+    bool ShrinkToVisible(int& left, int& top, int& right, int& bottom) const;
 
 private:
     int width_;
@@ -42,6 +46,8 @@ private:
     std::vector<uint8_t> pixels_;
     // Summed counts of blocks holding a texel that is not fully opaque: (blocksWide + 1) per row.
     std::vector<uint32_t> holes_;
+    // The same for blocks holding a texel other than transparent black.
+    std::vector<uint32_t> visible_;
     int blocksWide_ = 0;
     uint64_t id_;
     std::shared_ptr<void> token_;

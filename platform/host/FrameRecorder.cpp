@@ -2,6 +2,8 @@
 
 #include "engine/util/Exceptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace lumbrix {
@@ -79,6 +81,7 @@ void FrameRecorder::Dispose() {
     // The renderer is the shell's to release.
     frame_.Clear();
     shown_.Clear();
+    backdrop_.Clear();
     known_ = false;
 }
 
@@ -90,10 +93,12 @@ bool FrameRecorder::SameAsShown() const {
     return known_ && frame_ == shown_;
 }
 
-void FrameRecorder::Replay() {
+void FrameRecorder::Replay(size_t from, size_t to) {
     const std::span<const tarvel2d::Vertex> vertices(frame_.Vertices);
     const std::span<const uint16_t> indices(frame_.Indices);
-    for (const Call& call : frame_.Calls) {
+    to = std::min(to, frame_.Calls.size());
+    for (size_t i = from; i < to; ++i) {
+        const Call& call = frame_.Calls[i];
         switch (call.What) {
         case Kind::Triangles:
             target_.DrawTriangles(vertices.subspan(call.FirstVertex, call.VertexCount), call.VertexCount,
@@ -112,6 +117,83 @@ void FrameRecorder::Replay() {
             break;
         }
     }
+}
+
+bool FrameRecorder::SameCall(const Frame& a, const Frame& b, size_t i) {
+    const Call& call = a.Calls[i];
+    if (!(call == b.Calls[i])) {
+        return false;
+    }
+    auto same = [](const auto& x, const auto& y, size_t first, int count) {
+        return std::equal(x.begin() + first, x.begin() + first + count, y.begin() + first);
+    };
+    return same(a.Vertices, b.Vertices, call.FirstVertex, call.VertexCount) &&
+           same(a.Indices, b.Indices, call.FirstIndex, call.IndexCount);
+}
+
+size_t FrameRecorder::StablePrefix() const {
+    if (!known_) {
+        return 0;
+    }
+    size_t calls = 0;
+    while (calls < frame_.Calls.size() && calls < shown_.Calls.size() &&
+           frame_.Calls[calls].What == Kind::Triangles && SameCall(frame_, shown_, calls)) {
+        ++calls;
+    }
+    return calls;
+}
+
+double FrameRecorder::Coverage(size_t calls) const {
+    double covered = 0.0;
+    for (size_t i = 0; i < std::min(calls, frame_.Calls.size()); ++i) {
+        const Call& call = frame_.Calls[i];
+        if (call.VertexCount == 0) {
+            continue;
+        }
+        // Clip space: the window is -1..1 both ways.
+        const tarvel2d::Matrix4x4& m = call.Transform;
+        float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+        for (int k = 0; k < call.VertexCount; ++k) {
+            const tarvel2d::Vertex& v = frame_.Vertices[call.FirstVertex + k];
+            const float x = v.Position.X * m.M11 + v.Position.Y * m.M21 + m.M41;
+            const float y = v.Position.X * m.M12 + v.Position.Y * m.M22 + m.M42;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+        const float width = std::clamp(right, -1.0f, 1.0f) - std::clamp(left, -1.0f, 1.0f);
+        const float height = std::clamp(top, -1.0f, 1.0f) - std::clamp(bottom, -1.0f, 1.0f);
+        if (std::isfinite(width) && std::isfinite(height)) {
+            covered += static_cast<double>(width) * height / 4.0;
+        }
+    }
+    return covered;
+}
+
+void FrameRecorder::KeepBackdrop(size_t calls) {
+    backdrop_.Clear();
+    calls = std::min(calls, frame_.Calls.size());
+    if (calls == 0) {
+        return;
+    }
+    const Call& last = frame_.Calls[calls - 1];
+    backdrop_.Calls.assign(frame_.Calls.begin(), frame_.Calls.begin() + calls);
+    backdrop_.Vertices.assign(frame_.Vertices.begin(), frame_.Vertices.begin() + last.FirstVertex + last.VertexCount);
+    backdrop_.Indices.assign(frame_.Indices.begin(), frame_.Indices.begin() + last.FirstIndex + last.IndexCount);
+}
+
+size_t FrameRecorder::BackdropCalls() const {
+    const size_t calls = backdrop_.Calls.size();
+    if (calls == 0 || frame_.Calls.size() < calls) {
+        return 0;
+    }
+    for (size_t i = 0; i < calls; ++i) {
+        if (!SameCall(backdrop_, frame_, i)) {
+            return 0;
+        }
+    }
+    return calls;
 }
 
 void FrameRecorder::MarkShown() {

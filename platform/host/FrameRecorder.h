@@ -2,6 +2,7 @@
 
 #include "engine/scene/IRenderer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,13 +35,25 @@ public:
     void Begin();
     // Whether the frame kept since Begin makes the same calls as the one last marked shown.
     bool SameAsShown() const;
-    // Draws the kept frame into the renderer.
-    void Replay();
+    // Draws the kept frame's calls from..to (to the end when past it) into the renderer.
+    void Replay(size_t from = 0, size_t to = SIZE_MAX);
     // The kept frame is now the picture on screen.
     void MarkShown();
     // The picture on screen is unknown (nothing shown yet, a failed or skipped present).
     void Forget();
     size_t Calls() const { return frame_.Calls.size(); }
+
+    // A frame often begins with the same backdrop as the last (a level whose camera stands still):
+    // the shell keeps that part's pixels and draws only the rest.
+    // The leading triangle draws of the kept frame equal to those of the frame on screen.
+    size_t StablePrefix() const;
+    // How much of the window the kept frame's first calls cover, by their bounds: 1 is once over.
+    double Coverage(size_t calls) const;
+    // The kept frame's first calls are the kept backdrop's.
+    void KeepBackdrop(size_t calls);
+    // How many first calls of the kept frame the backdrop draws: all of its calls, or 0.
+    size_t BackdropCalls() const;
+    void DropBackdrop() { backdrop_.Clear(); }
 
 private:
     enum class Kind : uint8_t { Triangles, BeginMask, EndMask, Text };
@@ -70,7 +83,11 @@ private:
         }
     };
 
+    // Whether call i of a equals call i of b, with its vertices and indices.
+    static bool SameCall(const Frame& a, const Frame& b, size_t i);
+
     tarvel2d::IRenderer& target_;
+    Frame backdrop_;
     Frame frame_;
     Frame shown_;
     bool known_ = false;

@@ -380,6 +380,11 @@ bool SdlApplication::DrawScene() {
         ++framesUnchanged_;
         return false;
     }
+    // Leading draws that repeat the last frame's are kept as a backdrop once they cover the window.
+    size_t stable = shown == shownFrame_ ? recorder_->StablePrefix() : 0;
+    if (stable > 0 && recorder_->Coverage(stable) < BackdropCoverage) {
+        stable = 0;
+    }
     recorder_->Forget();
     if (!device.AcquireFrame()) {
         return false;
@@ -393,11 +398,42 @@ bool SdlApplication::DrawScene() {
     canvas.Translate(box.Offset.X, box.Offset.Y);
     canvas.Scale(box.Scale, box.Scale);
     canvas.ClipRect(canvas::Rect{0.0f, 0.0f, box.LogicalSize.X, box.LogicalSize.Y});
-    canvas.Clear((static_cast<uint32_t>(background.A()) << 24) |
-                 (static_cast<uint32_t>(background.R()) << 16) |
-                 (static_cast<uint32_t>(background.G()) << 8) | background.B());
+    const uint32_t clearColor = (static_cast<uint32_t>(background.A()) << 24) |
+                                (static_cast<uint32_t>(background.R()) << 16) |
+                                (static_cast<uint32_t>(background.G()) << 8) | background.B();
     renderer_.SetTarget(canvas, size.X, size.Y);
-    recorder_->Replay();
+    // A backdrop is drawn again when the frame still begins with its draws, and made anew when
+    // more leading draws than it holds have stood still.
+    const size_t kept = shown == backdropFrame_ ? recorder_->BackdropCalls() : 0;
+    if (kept > 0 && kept >= stable && canvas.DrawBackdrop()) {
+        recorder_->Replay(kept);
+    } else if (stable > 0) {
+        struct EndOnExit {
+            canvas::Canvas& Canvas;
+            ~EndOnExit() {
+                if (Canvas.DrawingBackdrop()) {
+                    Canvas.EndBackdrop();
+                    Canvas.DropBackdrop();
+                }
+            }
+        };
+        recorder_->DropBackdrop();
+        {
+            EndOnExit end{canvas};
+            canvas.BeginBackdrop();
+            canvas.Clear(clearColor);
+            recorder_->Replay(0, stable);
+            canvas.EndBackdrop();
+        }
+        recorder_->KeepBackdrop(stable);
+        backdropFrame_ = shown;
+        recorder_->Replay(stable);
+    } else {
+        recorder_->DropBackdrop();
+        canvas.DropBackdrop();
+        canvas.Clear(clearColor);
+        recorder_->Replay();
+    }
     canvas.Restore();
     device.Flush();
     if (captureFrames_) {

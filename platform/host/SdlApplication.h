@@ -134,6 +134,9 @@ private:
         bool operator==(const ShownFrame&) const = default;
     };
     ShownFrame shownFrame_;
+    ShownFrame backdropFrame_; // what the canvas's kept backdrop was drawn with
+    // The leading draws worth keeping as a backdrop cover the window at least this often.
+    static constexpr double BackdropCoverage = 1.0;
     std::unique_ptr<tarvel2d::ApplicationController> controller_;
     std::unique_ptr<tarvel2d::IFileLoader> fileLoader_;
     std::chrono::steady_clock::time_point stopwatchStart_;

@@ -276,6 +276,11 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
         DrawsOpaque(vertices, vertexCount, *buffers, texture, state.SamplerMode, opacity)) {
         meshPaint_.Blend = canvas::BlendMode::Src;
     }
+    if (texture != nullptr && texture->Image() != nullptr && !maskPass_ &&
+        (meshPaint_.Blend == canvas::BlendMode::SrcOver || meshPaint_.Blend == canvas::BlendMode::Plus) &&
+        surviving == indexCount) {
+        TrimTransparentMargins(*buffers, std::span(*kept).first(surviving), vertexCount, *texture->Image());
+    }
     meshPaint_.Shader =
         texture != nullptr ? texture->Shader(state.SamplerMode, premultiply) : PrimitiveShader(opacity);
 
@@ -338,6 +343,87 @@ bool CanvasRenderer::DrawsOpaque(std::span<const tarvel2d::Vertex> vertices, int
     // One texel more on each side: bilinear sampling reads the neighbours of the edge texels.
     return image->IsOpaque(static_cast<int>(std::floor(minU * w)) - 1, static_cast<int>(std::floor(minV * h)) - 1,
                            static_cast<int>(std::ceil(maxU * w)) + 1, static_cast<int>(std::ceil(maxV * h)) + 1);
+}
+
+int CanvasRenderer::TrimTransparentMargins(VertexBuffers& buffers, std::span<const uint16_t> indices,
+                                           int vertexCount, const canvas::Image& image) {
+    if (vertexCount % 4 != 0 || indices.size() != static_cast<size_t>(vertexCount / 4 * 6)) {
+        return 0;
+    }
+    const float w = static_cast<float>(image.Width());
+    const float h = static_cast<float>(image.Height());
+    int trimmed = 0;
+    for (int quad = 0; quad < vertexCount / 4; ++quad) {
+        const int first = quad * 4;
+        // Two triangles over this quad's own four vertices, each of them used.
+        unsigned used = 0;
+        for (int k = 0; k < 6; ++k) {
+            const int index = indices[quad * 6 + k] - first;
+            if (index < 0 || index > 3) {
+                return trimmed;
+            }
+            used |= 1u << index;
+        }
+        if (used != 0xFu) {
+            continue;
+        }
+        canvas::Point* positions = &buffers.Positions[first];
+        canvas::Point* uvs = &buffers.TextureCoordinates[first];
+        const uint32_t* colors = &buffers.Colors[first];
+        const float u0 = std::min({uvs[0].X, uvs[1].X, uvs[2].X, uvs[3].X});
+        const float u1 = std::max({uvs[0].X, uvs[1].X, uvs[2].X, uvs[3].X});
+        const float v0 = std::min({uvs[0].Y, uvs[1].Y, uvs[2].Y, uvs[3].Y});
+        const float v1 = std::max({uvs[0].Y, uvs[1].Y, uvs[2].Y, uvs[3].Y});
+        if (!(u0 >= 0.0f && v0 >= 0.0f && u1 <= 1.0f && v1 <= 1.0f && u0 < u1 && v0 < v1)) {
+            continue;
+        }
+        // Each vertex at its own corner of the image rectangle, all in one colour.
+        int corner[4] = {-1, -1, -1, -1}; // vertex at (u0, v0), (u1, v0), (u0, v1), (u1, v1)
+        bool plain = true;
+        for (int k = 0; k < 4 && plain; ++k) {
+            const bool right = uvs[k].X == u1, bottom = uvs[k].Y == v1;
+            plain = (right || uvs[k].X == u0) && (bottom || uvs[k].Y == v0) && colors[k] == colors[0];
+            const int at = (bottom ? 2 : 0) + (right ? 1 : 0);
+            plain = plain && corner[at] < 0;
+            corner[at] = k;
+        }
+        if (!plain) {
+            continue;
+        }
+        const canvas::Point a = positions[corner[0]], b = positions[corner[1]], c = positions[corner[2]],
+                            d = positions[corner[3]];
+        if (std::abs(a.X + d.X - b.X - c.X) > 0.01f || std::abs(a.Y + d.Y - b.Y - c.Y) > 0.01f) {
+            continue; // not a parallelogram: the image is not spread evenly over it
+        }
+        int left = static_cast<int>(std::floor(u0 * w)), top = static_cast<int>(std::floor(v0 * h));
+        int right = static_cast<int>(std::ceil(u1 * w)), bottom = static_cast<int>(std::ceil(v1 * h));
+        float nu0 = u0, nu1 = u1, nv0 = v0, nv1 = v1;
+        if (image.ShrinkToVisible(left, top, right, bottom)) {
+            // Bilinear sampling reads a texel beyond what shows.
+            nu0 = std::max(u0, static_cast<float>(left - 1) / w);
+            nu1 = std::min(u1, static_cast<float>(right + 1) / w);
+            nv0 = std::max(v0, static_cast<float>(top - 1) / h);
+            nv1 = std::min(v1, static_cast<float>(bottom + 1) / h);
+            if (nu0 == u0 && nu1 == u1 && nv0 == v0 && nv1 == v1) {
+                continue;
+            }
+        } else {
+            nu1 = nu0;
+            nv1 = nv0;
+        }
+        const auto at = [&](float u, float v) {
+            const float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
+            return canvas::Point{a.X + s * (b.X - a.X) + t * (c.X - a.X), a.Y + s * (b.Y - a.Y) + t * (c.Y - a.Y)};
+        };
+        const float us[2] = {nu0, nu1}, vs[2] = {nv0, nv1};
+        for (int k = 0; k < 4; ++k) {
+            const float u = us[k & 1], v = vs[k >> 1];
+            positions[corner[k]] = at(u, v);
+            uvs[corner[k]] = {u, v};
+        }
+        ++trimmed;
+    }
+    return trimmed;
 }
 
 void CanvasRenderer::BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarvel2d::ITexture* texture,

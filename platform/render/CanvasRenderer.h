@@ -80,6 +80,14 @@ public:
                             const VertexBuffers& buffers, const CanvasTexture* texture,
                             tarvel2d::SamplerMode sampler, float opacity);
 
+    // Shrinks each textured quad of the mesh (four vertices of its own, two triangles, an upright
+    // image rectangle drawn as a parallelogram in one colour) to the part of its image that is not
+    // transparent black, with a texel to spare for the bilinear neighbours; a quad with nothing
+    // to show shrinks to nothing. What is cut away would have added nothing under source-over or
+    // plus, and the rasteriser no longer spends its time on it. Returns the quads shrunk.
+    static int TrimTransparentMargins(VertexBuffers& buffers, std::span<const uint16_t> indices, int vertexCount,
+                                      const canvas::Image& image);
+
     size_t CachedVertexCounts() const { return vertexCache_.size(); }
     size_t CachedIndexCounts() const { return indexCache_.size(); }
     size_t OpenMasks() const { return masks_.size(); }

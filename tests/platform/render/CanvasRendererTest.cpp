@@ -176,6 +176,109 @@ TEST(CanvasRendererStepsTest, ImageOpacityIsAnsweredByBlocks) {
     EXPECT_TRUE(one.IsOpaque(0, 0, 8, 8));
 }
 
+// A 32 x 32 image, transparent black but for texels 9..14 x 17..22, and a stray texel at (30, 2)
+// when asked: colour with no alpha, which still adds under source-over and plus.
+std::vector<uint8_t> PatchPixels(bool stray) {
+    std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+    for (int y = 17; y < 23; ++y) {
+        for (int x = 9; x < 15; ++x) {
+            uint8_t* p = &pixels[(y * 32 + x) * 4];
+            p[0] = static_cast<uint8_t>(20 * (x - 8));
+            p[1] = 200;
+            p[2] = static_cast<uint8_t>(30 * (y - 16));
+            p[3] = 255;
+        }
+    }
+    if (stray) {
+        pixels[(2 * 32 + 30) * 4 + 1] = 40;
+    }
+    return pixels;
+}
+
+TEST(CanvasRendererStepsTest, ImagesTellTheBlocksThatShowSomething) {
+    const lumbrix::canvas::Image patch(32, 32, PatchPixels(false));
+    const lumbrix::canvas::Image stray(32, 32, PatchPixels(true));
+    struct Case {
+        const lumbrix::canvas::Image* Image;
+        int Left, Top, Right, Bottom;
+        bool Shows;
+        int L, T, R, B; // the rectangle shrunk
+    };
+    const Case cases[] = {
+        {&patch, 0, 0, 32, 32, true, 8, 16, 16, 24},     {&patch, 10, 0, 12, 30, true, 10, 16, 12, 24},
+        {&patch, 0, 0, 8, 32, false, 0, 0, 0, 0},        {&patch, 16, 0, 32, 16, false, 0, 0, 0, 0},
+        {&patch, -40, -40, 90, 90, true, 8, 16, 16, 24}, {&stray, 0, 0, 32, 32, true, 8, 0, 32, 24},
+        {&stray, 16, 0, 32, 32, true, 24, 0, 32, 8},     {&patch, 5, 5, 5, 9, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int l = c.Left, t = c.Top, r = c.Right, b = c.Bottom;
+        ASSERT_EQ(c.Image->ShrinkToVisible(l, t, r, b), c.Shows) << c.Left << "," << c.Top;
+        if (c.Shows) {
+            EXPECT_EQ((std::array<int, 4>{l, t, r, b}), (std::array<int, 4>{c.L, c.T, c.R, c.B}))
+                << c.Left << "," << c.Top;
+        }
+    }
+}
+
+TEST(CanvasRendererStepsTest, QuadsShrinkToWhatTheirImageShows) {
+    const lumbrix::canvas::Image image(32, 32, PatchPixels(false));
+    using Buffers = lumbrix::CanvasRenderer::VertexBuffers;
+    // A quad drawing the image at twice its size from (100, 50), in Quad order.
+    auto quad = [](float u0, float v0, float u1, float v1) {
+        Buffers buffers;
+        buffers.Positions = {{100, 50}, {164, 50}, {100, 114}, {164, 114}};
+        buffers.TextureCoordinates = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+        buffers.Colors = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        return buffers;
+    };
+    const std::vector<uint16_t> indices = {0, 1, 2, 3, 2, 1};
+    struct Case {
+        const char* Name;
+        std::function<void(Buffers&)> Change;
+        int Trimmed;
+        float Left, Top, Right, Bottom; // where the quad ends up
+    };
+    // Blocks 8..16 x 16..24 show, and a texel to spare: texels 7..17 x 15..25.
+    const Case cases[] = {
+        {"the whole image", nullptr, 1, 114, 80, 134, 100},
+        {"mirrored", [](Buffers& b) { std::swap(b.TextureCoordinates[0], b.TextureCoordinates[1]);
+                                      std::swap(b.TextureCoordinates[2], b.TextureCoordinates[3]); },
+         1, 130, 80, 150, 100},
+        {"an image with nothing to show", [](Buffers& b) {
+             for (auto& uv : b.TextureCoordinates) { uv.X *= 0.2f; } }, 1, 100, 50, 100, 50},
+        {"a tinted corner", [](Buffers& b) { b.Colors[3] = 0xFFFFFFFEu; }, 0, 100, 50, 164, 114},
+        {"not a parallelogram", [](Buffers& b) { b.Positions[3].X += 3; }, 0, 100, 50, 167, 114},
+        {"repeating", [](Buffers& b) { b.TextureCoordinates[3].X = 1.5f; b.TextureCoordinates[1].X = 1.5f; },
+         0, 100, 50, 164, 114},
+        {"already tight", [](Buffers& b) {
+             b.TextureCoordinates = {{7 / 32.0f, 15 / 32.0f}, {17 / 32.0f, 15 / 32.0f}, {7 / 32.0f, 25 / 32.0f},
+                                     {17 / 32.0f, 25 / 32.0f}}; }, 0, 100, 50, 164, 114},
+    };
+    for (const Case& c : cases) {
+        Buffers buffers = quad(0, 0, 1, 1);
+        if (c.Change) {
+            c.Change(buffers);
+        }
+        EXPECT_EQ(lumbrix::CanvasRenderer::TrimTransparentMargins(buffers, indices, 4, image), c.Trimmed) << c.Name;
+        float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+        for (const auto& p : buffers.Positions) {
+            l = std::min(l, p.X);
+            t = std::min(t, p.Y);
+            r = std::max(r, p.X);
+            b = std::max(b, p.Y);
+        }
+        EXPECT_NEAR(l, c.Left, 1e-3) << c.Name;
+        EXPECT_NEAR(t, c.Top, 1e-3) << c.Name;
+        EXPECT_NEAR(r, c.Right, 1e-3) << c.Name;
+        EXPECT_NEAR(b, c.Bottom, 1e-3) << c.Name;
+    }
+    // Indices that are not two triangles of each quad's own vertices leave the mesh as it is.
+    Buffers shared = quad(0, 0, 1, 1);
+    EXPECT_EQ(lumbrix::CanvasRenderer::TrimTransparentMargins(shared, std::vector<uint16_t>{0, 1, 2, 3, 2, 4}, 4,
+                                                              image),
+              0);
+}
+
 // A draw replaces what is below only when nothing it samples or tints lets it through.
 TEST(CanvasRendererStepsTest, OnlyFullyOpaqueDrawsSkipBlending) {
     lumbrix::CanvasTexture atlas(std::make_shared<lumbrix::canvas::Image>(48, 16, AtlasPixels(false)));
@@ -397,6 +500,39 @@ TEST_F(CanvasRendererTest, WrapSamplingRepeatsAndClampHoldsTheEdge) {
         EXPECT_TRUE(Near(At(40, 8), wrap ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}, 12))
             << wrap << At(40, 8);
         EXPECT_TRUE(Near(At(56, 40), {0, 0, 255, 255}, 12)) << At(56, 40);
+    }
+}
+
+TEST_F(CanvasRendererTest, AShrunkQuadDrawsTheSamePicture) {
+    auto texture = Texture(32, 32, PatchPixels(true));
+    // The same quad as four vertices (shrunk) and as five with one unused (drawn whole).
+    auto picture = [&](std::vector<tarvel2d::Vertex> quad, BlendMode blend, bool whole) {
+        canvas.Clear(0xFF405060u);
+        if (whole) {
+            quad.push_back(quad[0]);
+        }
+        renderer.DrawTriangles(quad, static_cast<int>(quad.size()), QuadIndices, 6, screen, {texture.get(), blend});
+        canvas.Finish();
+        return canvas.ReadPixels();
+    };
+    using tarvel2d::Vector2;
+    const Color tint(255, 200, 160, 220);
+    const std::vector<tarvel2d::Vertex> slanted = {
+        tarvel2d::Vertex(Vector2(3.3f, 1.7f), tint, Vector2(0, 0)),
+        tarvel2d::Vertex(Vector2(60.1f, 9.2f), tint, Vector2(1, 0)),
+        tarvel2d::Vertex(Vector2(-4.0f, 57.6f), tint, Vector2(0, 1)),
+        tarvel2d::Vertex(Vector2(52.8f, 65.1f), tint, Vector2(1, 1))};
+    for (const auto& quad : {QuadVertices(-10.5f, 3.25f, 71.0f, 60.0f, Color::White()), slanted}) {
+        for (BlendMode blend : {BlendMode::AlphaBlend, BlendMode::Additive, BlendMode::NonPremultiplied}) {
+            const std::vector<uint8_t> shrunk = picture(quad, blend, false);
+            const std::vector<uint8_t> whole = picture(quad, blend, true);
+            int most = 0;
+            for (size_t i = 0; i < whole.size(); ++i) {
+                most = std::max(most, std::abs(static_cast<int>(shrunk[i]) - static_cast<int>(whole[i])));
+            }
+            EXPECT_LE(most, 1) << static_cast<int>(blend);
+            EXPECT_NE(whole, picture(QuadVertices(0, 0, 0, 0, Color::White()), blend, true)) << "drawn at all";
+        }
     }
 }
 

@@ -287,6 +287,92 @@ TEST_F(CanvasTest, PathClipAndLayersNest) {
     EXPECT_EQ(At(4, 4), (Rgba{255, 0, 0, 255}));
 }
 
+TEST_F(CanvasTest, ABackdropHoldsItsDrawsPixelForPixelAndPutsThemBackInItsArea) {
+    // A scene of blended, path-clipped and layered draws inside a letterbox-like clip.
+    const Point diamond[] = {{32, 2}, {60, 24}, {32, 46}, {4, 24}};
+    auto scene = [&] {
+        canvas.Save();
+        canvas.ClipRect({2, 3, 62, 45});
+        canvas.Clear(0xFF203040u);
+        Paint image;
+        image.Color = 0xFFFFFFFFu;
+        image.Shader = Shader::MakeImage(RedBlue(), TileMode::Repeat, TileMode::Clamp, Affine::Scale(7.3f, 5.0f));
+        canvas.DrawRect({0, 0, W, H}, image);
+        canvas.Save();
+        canvas.ClipConvexPath(diamond);
+        canvas.SaveLayer();
+        canvas.DrawRect({10, 10, 50, 40}, Solid(0x8000FF00u));
+        canvas.Restore();
+        canvas.Restore();
+        canvas.DrawRect({20.5f, 0, 30.25f, H}, Solid(0x60FFFFFFu, BlendMode::Plus));
+    };
+    canvas.Clear(0xFF000000u);
+    scene();
+    canvas.Restore();
+    const std::vector<uint8_t> direct = canvas.ReadPixels();
+
+    canvas.Clear(0xFF000000u);
+    EXPECT_FALSE(canvas.DrawBackdrop()) << "none kept yet";
+    const uint64_t drawsBefore = canvas.GetStats().Draws;
+    canvas.BeginBackdrop();
+    EXPECT_THROW(canvas.BeginBackdrop(), tarvel2d::InvalidOperationException);
+    EXPECT_THROW(canvas.Resize(W, H), tarvel2d::InvalidOperationException);
+    scene();
+    EXPECT_EQ(At(1, 1), (Rgba{0, 0, 0, 255})) << "the target waits for the copy";
+    canvas.EndBackdrop();
+    canvas.Restore();
+    EXPECT_EQ(canvas.ReadPixels(), direct);
+
+    // Drawn over, the kept pixels come back in one draw inside their area only.
+    canvas.Clear(0xFFFFFF00u);
+    const uint64_t drawsKept = canvas.GetStats().Draws;
+    EXPECT_GT(drawsKept - drawsBefore, 4u);
+    EXPECT_TRUE(canvas.DrawBackdrop());
+    EXPECT_EQ(canvas.GetStats().Draws, drawsKept + 1);
+    const std::vector<uint8_t> again = canvas.ReadPixels();
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+            const bool inside = x >= 2 && x < 62 && y >= 3 && y < 45;
+            const std::vector<uint8_t> want = inside ? std::vector<uint8_t>(direct.begin() + i, direct.begin() + i + 4)
+                                                     : std::vector<uint8_t>{255, 255, 0, 255};
+            ASSERT_EQ(std::vector<uint8_t>(again.begin() + i, again.begin() + i + 4), want) << x << ", " << y;
+        }
+    }
+    // Only inside the clip in force.
+    canvas.Clear(0xFFFFFF00u);
+    canvas.Save();
+    canvas.ClipRect({0, 0, 10, H});
+    EXPECT_TRUE(canvas.DrawBackdrop());
+    canvas.Restore();
+    EXPECT_EQ(At(5, 20), (Rgba{direct[(20 * W + 5) * 4], direct[(20 * W + 5) * 4 + 1],
+                               direct[(20 * W + 5) * 4 + 2], direct[(20 * W + 5) * 4 + 3]}));
+    EXPECT_EQ(At(40, 20), (Rgba{255, 255, 0, 255}));
+
+    // Under a clip path too (a copy through the stencil).
+    canvas.Clear(0xFFFFFF00u);
+    canvas.Save();
+    canvas.ClipConvexPath(diamond);
+    EXPECT_TRUE(canvas.DrawBackdrop());
+    canvas.Restore();
+    const auto directAt = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+        return Rgba{direct[i], direct[i + 1], direct[i + 2], direct[i + 3]};
+    };
+    EXPECT_EQ(At(32, 24), directAt(32, 24));
+    EXPECT_EQ(At(50, 20), directAt(50, 20));
+    EXPECT_EQ(At(6, 6), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(At(58, 42), (Rgba{255, 255, 0, 255}));
+
+    canvas.Resize(W, H);
+    EXPECT_FALSE(canvas.DrawBackdrop()) << "a resize forgets it";
+    canvas.BeginBackdrop();
+    canvas.EndBackdrop();
+    canvas.DropBackdrop();
+    EXPECT_FALSE(canvas.DrawBackdrop());
+    EXPECT_THROW(canvas.EndBackdrop(), tarvel2d::InvalidOperationException);
+}
+
 TEST_F(CanvasTest, TextLandsWhereItsMetricsSay) {
     std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),

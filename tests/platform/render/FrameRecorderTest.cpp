@@ -104,6 +104,95 @@ TEST(FrameRecorderTest, ReplaysAFrameAsDrawnAndKnowsOneThatRepeatsThePicture) {
     EXPECT_FALSE(recorder.SameAsShown()) << "after a failed present the picture is unknown";
 }
 
+// Three quads in clip space: the whole window, its left half, and a quad outside it.
+struct Layers {
+    FakeTexture image{"image", 4, 4};
+    FakeFontFace face;
+    std::vector<std::vector<Vertex>> quads = {Quad(-1, -1, 1, 1), Quad(-1, -1, 0, 1), Quad(2, 2, 3, 3)};
+    std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
+    bool textFirst = false;
+
+    static std::vector<Vertex> Quad(float left, float bottom, float right, float top) {
+        return {{tarvel2d::Vector2{left, bottom}, Color::White(), {0, 0}},
+                {tarvel2d::Vector2{right, bottom}, Color::White(), {1, 0}},
+                {tarvel2d::Vector2{left, top}, Color::White(), {0, 1}},
+                {tarvel2d::Vector2{right, top}, Color::White(), {1, 1}}};
+    }
+    void Draw(tarvel2d::IRenderer& renderer) {
+        if (textFirst) {
+            renderer.DrawText(face, "3 stars", 20.0f, tarvel2d::Matrix4x4::Identity(), Color::White());
+        }
+        for (const auto& quad : quads) {
+            renderer.DrawTriangles(quad, 4, indices, 6, tarvel2d::Matrix4x4::Identity(), {&image});
+        }
+        renderer.DrawText(face, "Level 85", 20.0f, tarvel2d::Matrix4x4::Identity(), Color::White());
+    }
+};
+
+TEST(FrameRecorderTest, TellsTheLeadingDrawsThatStoodStillAndTheBackdropTheyMake) {
+    RecordingRenderer target;
+    FrameRecorder recorder(target);
+    Layers layers;
+    recorder.Begin();
+    layers.Draw(recorder);
+    EXPECT_EQ(recorder.StablePrefix(), 0u) << "nothing shown yet";
+    EXPECT_DOUBLE_EQ(recorder.Coverage(1), 1.0);
+    EXPECT_DOUBLE_EQ(recorder.Coverage(2), 1.5);
+    EXPECT_DOUBLE_EQ(recorder.Coverage(4), 1.5) << "outside the window, and text, cover nothing";
+    recorder.MarkShown();
+
+    // The first draw that differs ends the still part; text ends it too.
+    const std::vector<std::pair<std::function<void(Layers&)>, size_t>> cases = {
+        {[](Layers&) {}, 3},
+        {[](Layers& l) { l.quads[2][0].Position.X = 2.5f; }, 2},
+        {[](Layers& l) { l.quads[1][3].Color = Color(255, 255, 255, 128); }, 1},
+        {[](Layers& l) { l.indices[5] = 0; }, 0},
+        {[](Layers& l) { l.textFirst = true; }, 0},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto quads = layers.quads;
+        const auto indices = layers.indices;
+        cases[i].first(layers);
+        recorder.Begin();
+        layers.Draw(recorder);
+        EXPECT_EQ(recorder.StablePrefix(), cases[i].second) << i;
+        layers.quads = quads;
+        layers.indices = indices;
+        layers.textFirst = false;
+    }
+
+    // The backdrop holds the first calls; it serves a frame as long as that frame begins with them.
+    Layers& scene = layers;
+    recorder.Begin();
+    scene.Draw(recorder);
+    recorder.KeepBackdrop(2);
+    EXPECT_EQ(recorder.BackdropCalls(), 2u);
+    scene.quads[2][0].Position.X = 5.0f;
+    recorder.Begin();
+    scene.Draw(recorder);
+    EXPECT_EQ(recorder.BackdropCalls(), 2u) << "a later draw moved";
+    scene.quads[1][0].Position.X = -0.5f;
+    recorder.Begin();
+    scene.Draw(recorder);
+    EXPECT_EQ(recorder.BackdropCalls(), 0u) << "a kept draw moved";
+    scene.quads[1][0].Position.X = -1.0f;
+    recorder.Begin();
+    scene.Draw(recorder);
+    EXPECT_EQ(recorder.BackdropCalls(), 2u);
+    recorder.Begin();
+    recorder.DrawTriangles(scene.quads[0], 4, scene.indices, 6, tarvel2d::Matrix4x4::Identity(), {&scene.image});
+    EXPECT_EQ(recorder.BackdropCalls(), 0u) << "a shorter frame";
+    // Replayed from the first call the backdrop leaves out.
+    recorder.Begin();
+    scene.Draw(recorder);
+    recorder.Replay(2);
+    ASSERT_EQ(target.Calls().size(), 2u);
+    EXPECT_EQ(target.Calls()[0].Vertices, scene.quads[2]);
+    EXPECT_EQ(target.Calls()[1].Kind, RecordedKind::DrawText);
+    recorder.DropBackdrop();
+    EXPECT_EQ(recorder.BackdropCalls(), 0u);
+}
+
 TEST(FrameRecorderTest, CountsPastTheSpansAreRefusedAsTheRendererWould) {
     RecordingRenderer target;
     FrameRecorder recorder(target);

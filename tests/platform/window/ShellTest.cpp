@@ -11,6 +11,10 @@
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"
+#include "engine/ApplicationController.h"
+#include "engine/IGameHost.h"
+#include "engine/scene/RootNode.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
 
 using namespace lumbrix;
@@ -286,6 +291,96 @@ TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
             differing += most > 8 ? 1 : 0;
         }
         EXPECT_LE(differing, gl.size() / 4 / 200) << "pixels differing by more than 8 of 255";
+    }
+}
+
+// The probe scene over a still picture that fills the window, with a small sprite on top that the
+// test moves between two places.
+class BackdropGame : public ProbeGame {
+public:
+    std::shared_ptr<tarvel2d::Sprite> Backdrop;
+    std::shared_ptr<tarvel2d::Sprite> Mover;
+
+protected:
+    std::shared_ptr<tarvel2d::RootNode> CreateRootNode() override {
+        auto root = ProbeGame::CreateRootNode();
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16; ++i) {
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 12), 90, 255});
+        }
+        int length = 0;
+        unsigned char* png = stbi_write_png_to_mem(rgba.data(), 16, 4, 4, 4, &length);
+        std::istringstream stream(std::string(reinterpret_cast<const char*>(png), static_cast<size_t>(length)));
+        STBIW_FREE(png);
+        std::shared_ptr<tarvel2d::ITexture> texture = Controller()->Renderer().CreateTexture(stream);
+        const tarvel2d::Point size = Controller()->Host().ClientSize();
+        Backdrop = std::make_shared<tarvel2d::Sprite>(texture);
+        Backdrop->SetScaleVec({size.X / 3.0f, size.Y / 3.0f});
+        root->AddChild(Backdrop, -1);
+        Mover = std::make_shared<tarvel2d::Sprite>(texture);
+        Mover->SetScale(10.0f);
+        root->AddChild(Mover, 1);
+        return root;
+    }
+};
+
+// Two pictures of the same size that differ nowhere by more than a rounding step, and in few pixels.
+bool SameButForRounding(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const int step = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+        if (step > 1) {
+            return false;
+        }
+        differing += step;
+    }
+    return differing <= a.size() / 4 / 1000;
+}
+
+TEST_F(ShellTest, LeadingDrawsThatStandStillAreKeptAndTheirPictureIsTheSame) {
+    for (const std::string name : {"gl", "software"}) {
+        DesktopOptions options = DesktopOptions::Parse({"--renderer", name});
+        SdlApplication shell(
+            audio_, options, std::filesystem::temp_directory_path().string(),
+            [] { return std::make_unique<BackdropGame>(); }, &MakeCanvasShellRenderer, settings_);
+        shell.Start();
+        shell.SetCaptureFrames(true);
+        auto& game = static_cast<BackdropGame&>(shell.Game());
+        std::vector<std::vector<uint8_t>> pictures;
+        std::vector<uint64_t> draws;
+        for (int frame = -1; frame < 6; ++frame) {
+            shell.PumpEvents();
+            game.Update(1.0f / 60.0f);
+            ASSERT_NE(game.Mover, nullptr);
+            // The still picture moves in place once, so that the first frame counted draws everything.
+            game.Backdrop->SetPosition({400.0f + (frame < 0 ? 1.0f : 0.0f), 300.0f});
+            game.Mover->SetPosition(frame % 2 == 0 ? tarvel2d::Vector2{200, 150} : tarvel2d::Vector2{420, 330});
+            if (frame < 0) {
+                shell.DrawFrame();
+                continue;
+            }
+            const uint64_t before = shell.Device()->Canvas().GetStats().Draws;
+            shell.DrawFrame();
+            draws.push_back(shell.Device()->Canvas().GetStats().Draws - before);
+            pictures.push_back(shell.LastFrame());
+        }
+        ASSERT_EQ(pictures[0].size(), 800u * 600u * 4u) << name;
+        // The first frame draws everything; the second keeps the still draws aside and copies them
+        // in; from then on the copy stands for them.
+        EXPECT_EQ(draws[1], draws[0] + 1) << name;
+        for (int frame = 2; frame < 6; ++frame) {
+            EXPECT_EQ(draws[frame], draws[2]) << name << " frame " << frame;
+        }
+        EXPECT_LT(draws[2], draws[0]) << name;
+        EXPECT_FALSE(SameButForRounding(pictures[0], pictures[1])) << name;
+        for (int frame = 2; frame < 6; ++frame) {
+            EXPECT_TRUE(SameButForRounding(pictures[frame], pictures[frame % 2])) << name << " frame " << frame;
+        }
+        shell.Dispose();
+        SDL_Quit();
     }
 }
 
