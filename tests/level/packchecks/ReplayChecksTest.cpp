@@ -23,7 +23,6 @@ const std::map<int, const char*> LeftOutExempt{
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {139, "fails with every touch 15 px right/left/up/down"},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
