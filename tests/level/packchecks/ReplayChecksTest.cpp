@@ -18,7 +18,6 @@ const std::map<int, const char*> NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
-    {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
 };
 
 // Levels whose solution fails with a slip a player makes.
