@@ -18,12 +18,10 @@ const std::map<int, const char*> NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const std::map<int, const char*> LeftOutExempt{
-    {156, "finishes with all stars without the gesture at frame 230 (896,176)"},
 };
 
 // Levels whose solution fails with a slip a player makes.
 const std::map<int, const char*> SlackExempt{
-    {139, "fails with every touch 15 px right/left/up/down"},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
