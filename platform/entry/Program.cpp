@@ -43,10 +43,12 @@ int Program::Main(int argc, char** argv, const ShellRunner& shell) {
 int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell, std::ostream& errorOutput) {
     // SDL's graphics calls belong to this thread; devices check it before each one.
     SdlCompat::RecordMainThread();
-    // Content and the icon are found relative to the program, wherever it was started from.
+    // Content and the icon are found relative to the program, wherever it was started from; a path
+    // the user gave stays relative to where the program was started.
+    std::error_code ignored;
+    const std::vector<std::string> given = WithPathsFrom(args, fs::current_path(ignored));
     fs::path programFolder = Preferences::ProgramFolder();
     if (!programFolder.empty()) {
-        std::error_code ignored;
         fs::current_path(programFolder, ignored);
     }
     // Before logging and audio start their threads: the environment is not to change after.
@@ -55,8 +57,8 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     std::optional<tarvel2d::LogLevel> level;
     std::optional<DesktopOptions> parsed;
     try {
-        level = LoggingSetup::ParseLevel(args);
-        parsed = DesktopOptions::Parse(args);
+        level = LoggingSetup::ParseLevel(given);
+        parsed = DesktopOptions::Parse(given);
     } catch (const tarvel2d::ArgumentException& error) {
         errorOutput << error.what() << '\n';
         errorOutput.flush();
@@ -97,6 +99,17 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     factory->Dispose();
     SDL_Quit();
     return exitCode;
+}
+
+std::vector<std::string> Program::WithPathsFrom(std::vector<std::string> args, const fs::path& folder) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--input-script" && !args[i + 1].empty() && fs::path(args[i + 1]).is_relative() &&
+            !folder.empty()) {
+            args[i + 1] = (folder / args[i + 1]).string();
+            ++i;
+        }
+    }
+    return args;
 }
 
 bool Program::Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell) {

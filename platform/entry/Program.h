@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <filesystem>
 #include <vector>
 
 namespace lumbrix {
@@ -36,6 +37,9 @@ public:
     static int Main(const std::vector<std::string>& args, const ShellRunner& shell,
                     std::ostream& errorOutput);
 
+    // The arguments with the file paths they name (--input-script) made absolute from the folder the
+    // program was started in, since the entry then moves to the program's own folder.
+    static std::vector<std::string> WithPathsFrom(std::vector<std::string> args, const std::filesystem::path& folder);
     static bool Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell);
     // The SDL back end, or the silent one (with a warning) when no device opens.
     static std::unique_ptr<tarvel2d::IAudioBackend> OpenAudio();

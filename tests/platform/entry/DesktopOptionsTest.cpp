@@ -3,9 +3,12 @@
 #include "flow/Preferences.h"
 #include "platform/diagnostics/LoggingSetup.h"
 #include "platform/entry/Program.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +181,33 @@ TEST(FaultPlanTest, FaultsFireOnceAtTheirAttemptAndPoint) {
     auto secondSoftware = plan.For(GraphicsBackendKind::Software);
     EXPECT_THROW(secondSoftware("before-surface"), tarvel2d::InvalidOperationException);
     EXPECT_NO_THROW(plan.For(GraphicsBackendKind::OpenGL)("after-device"));
+}
+
+} // namespace
+
+namespace {
+
+// The entry moves to the program's folder before it reads its options: a script named relative to
+// where the program was started is still found there.
+TEST(CommandLineTest, ARelativeScriptPathIsReadFromWhereTheProgramWasStarted) {
+    namespace fs = std::filesystem;
+    lumbrix::test::TempFolder started;
+    std::ofstream(started.Path() / "start.script") << "10:key:back\n";
+    const fs::path before = fs::current_path();
+    fs::current_path(started.Path());
+    std::ostringstream error;
+    // The bad renderer after it ends the run before anything opens; the script was read by then.
+    const int code = Program::Main({"--input-script", "start.script", "--renderer", "nosuch"},
+                                   [](lumbrix::StartupContext&) { return false; }, error);
+    fs::current_path(before);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(error.str().find("cannot be read"), std::string::npos) << error.str();
+    EXPECT_NE(error.str().find("Unknown --renderer 'nosuch'"), std::string::npos) << error.str();
+
+    const std::vector<std::string> args =
+        Program::WithPathsFrom({"--input-script", "a/s.txt", "--level", "5", "--input-script", "/abs/s.txt"}, "/home/p");
+    EXPECT_EQ(args, (std::vector<std::string>{"--input-script", "/home/p/a/s.txt", "--level", "5", "--input-script",
+                                              "/abs/s.txt"}));
 }
 
 } // namespace
