@@ -156,19 +156,7 @@ void Canvas::Restore() {
         const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
         if (!area.IsEmpty()) {
             const LayerTarget& layer = layers_[popped.Layer - 1];
-            const float w = static_cast<float>(layer.Width), h = static_cast<float>(layer.Height);
-            const float l = static_cast<float>(area.Left), t = static_cast<float>(area.Top);
-            const float r = static_cast<float>(area.Right), b = static_cast<float>(area.Bottom);
-            // The layer's rows run bottom-up, as GL stores them.
-            const GpuVertex quad[4] = {{l, t, l / w, 1 - t / h, 255, 255, 255, 255},
-                                       {r, t, r / w, 1 - t / h, 255, 255, 255, 255},
-                                       {r, b, r / w, 1 - b / h, 255, 255, 255, 255},
-                                       {l, b, l / w, 1 - b / h, 255, 255, 255, 255}};
-            const auto shader = Shader::MakeGlTexture(layer.Texture, false);
-            BindTarget(parent.Layer);
-            ApplyClip(parent, area);
-            ApplyBlend(BlendMode::SrcOver);
-            Issue(quad, kQuadIndices, shader.get(), {});
+            DrawTexturePixels(layer.Texture, layer.Width, layer.Height, area, parent, BlendMode::SrcOver);
         }
     } else if (popped.Paths > parent.Paths) {
         BindTarget(parent.Layer);
@@ -568,20 +556,26 @@ bool Canvas::DrawBackdrop() {
         return true;
     }
     ++stats_.Replacing;
-    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    DrawTexturePixels(backdrop_.Texture, width_, height_, area, state, BlendMode::Src);
+    return true;
+}
+
+void Canvas::DrawTexturePixels(GLuint texture, int width, int height, const IRect& area, const State& state,
+                               BlendMode mode) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float l = static_cast<float>(area.Left), t = static_cast<float>(area.Top);
     const float r = static_cast<float>(area.Right), b = static_cast<float>(area.Bottom);
-    // Pixel for pixel: the texel centres fall on the pixel centres, sampled nearest.
+    // Pixel for pixel: the texel centres fall on the pixel centres; the rows run bottom-up, as GL
+    // stores them.
     const GpuVertex quad[4] = {{l, t, l / w, 1 - t / h, 255, 255, 255, 255},
                                {r, t, r / w, 1 - t / h, 255, 255, 255, 255},
                                {r, b, r / w, 1 - b / h, 255, 255, 255, 255},
                                {l, b, l / w, 1 - b / h, 255, 255, 255, 255}};
-    const auto shader = Shader::MakeGlTexture(backdrop_.Texture, false);
+    const auto shader = Shader::MakeGlTexture(texture, false);
     BindTarget(state.Layer);
     ApplyClip(state, area);
-    ApplyBlend(BlendMode::Src);
+    ApplyBlend(mode);
     Issue(quad, kQuadIndices, shader.get(), {});
-    return true;
 }
 
 void Canvas::Flush() {

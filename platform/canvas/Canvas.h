@@ -129,6 +129,9 @@ private:
     void BindTarget(int layer);
     void ApplyClip(const State& state, const IRect& clip);
     void ApplyBlend(BlendMode mode);
+    // The area of a target-sized texture (a layer, the kept backdrop) put on the state's target.
+    void DrawTexturePixels(GLuint texture, int width, int height, const IRect& area, const State& state,
+                           BlendMode mode);
     void Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,
                 BlendMode mode, const Affine& matrix, bool untinted = false);
     void Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices, const Shader* shader,

@@ -73,7 +73,7 @@ Image::Image(int width, int height, std::vector<uint8_t> pixels)
     sum(shown, visible_);
 }
 
-bool Image::ShrinkToVisible(int& left, int& top, int& right, int& bottom) const {
+bool Image::ClampToBlocks(int& left, int& top, int& right, int& bottom, int& x0, int& y0, int& x1, int& y1) const {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width_);
@@ -81,14 +81,25 @@ bool Image::ShrinkToVisible(int& left, int& top, int& right, int& bottom) const 
     if (left >= right || top >= bottom) {
         return false;
     }
+    x0 = left / OpacityBlock;
+    y0 = top / OpacityBlock;
+    x1 = (right - 1) / OpacityBlock + 1;
+    y1 = (bottom - 1) / OpacityBlock + 1;
+    return true;
+}
+
+uint32_t Image::BlockCount(const std::vector<uint32_t>& table, int x0, int y0, int x1, int y1) const {
     const size_t stride = static_cast<size_t>(blocksWide_) + 1;
+    return table[y1 * stride + x1] + table[y0 * stride + x0] - table[y0 * stride + x1] - table[y1 * stride + x0];
+}
+
+bool Image::ShrinkToVisible(int& left, int& top, int& right, int& bottom) const {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!ClampToBlocks(left, top, right, bottom, x0, y0, x1, y1)) {
+        return false;
+    }
     // Blocks x0..x1−1, y0..y1−1.
-    auto count = [&](int x0, int y0, int x1, int y1) {
-        return visible_[y1 * stride + x1] + visible_[y0 * stride + x0] - visible_[y0 * stride + x1] -
-               visible_[y1 * stride + x0];
-    };
-    int x0 = left / OpacityBlock, y0 = top / OpacityBlock;
-    int x1 = (right - 1) / OpacityBlock + 1, y1 = (bottom - 1) / OpacityBlock + 1;
+    auto count = [&](int ax, int ay, int bx, int by) { return BlockCount(visible_, ax, ay, bx, by); };
     if (count(x0, y0, x1, y1) == 0) {
         return false;
     }
@@ -112,21 +123,8 @@ bool Image::ShrinkToVisible(int& left, int& top, int& right, int& bottom) const 
 }
 
 bool Image::IsOpaque(int left, int top, int right, int bottom) const {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
-    if (left >= right || top >= bottom) {
-        return false;
-    }
-    const size_t stride = static_cast<size_t>(blocksWide_) + 1;
-    const size_t x0 = static_cast<size_t>(left / OpacityBlock);
-    const size_t y0 = static_cast<size_t>(top / OpacityBlock);
-    const size_t x1 = static_cast<size_t>((right - 1) / OpacityBlock) + 1;
-    const size_t y1 = static_cast<size_t>((bottom - 1) / OpacityBlock) + 1;
-    return holes_[y1 * stride + x1] + holes_[y0 * stride + x0] - holes_[y0 * stride + x1] -
-               holes_[y1 * stride + x0] ==
-           0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    return ClampToBlocks(left, top, right, bottom, x0, y0, x1, y1) && BlockCount(holes_, x0, y0, x1, y1) == 0;
 }
 
 bool Image::IsDecodable(std::span<const uint8_t> bytes) {

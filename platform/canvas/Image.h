@@ -41,6 +41,12 @@ public:
     bool ShrinkToVisible(int& left, int& top, int& right, int& bottom) const;
 
 private:
+    // Clamps the rectangle to the image and gives the blocks x0..x1−1, y0..y1−1 it touches; false
+    // when nothing is left.
+    bool ClampToBlocks(int& left, int& top, int& right, int& bottom, int& x0, int& y0, int& x1, int& y1) const;
+    // Blocks x0..x1−1, y0..y1−1 counted in a summed table.
+    uint32_t BlockCount(const std::vector<uint32_t>& table, int x0, int y0, int x1, int y1) const;
+
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
