@@ -119,8 +119,6 @@ namespace {
 // Chapters whose median of solution touches or of kinds of interactive object falls below the
 // chapter before's.
 const std::map<int, const char*> CurveExempt{
-    {3, "median touches 3 after chapter 2's 3.5, median kinds 2 after 3"},
-    {5, "median kinds 2 after chapter 4's 2.5"},
 };
 
 // Levels among a chapter's last five with fewer than three touches or two kinds of interactive object.
