@@ -17,6 +17,7 @@
 #include "flow/LevelsMenu.h"
 #include "flow/UserData.h"
 #include "flow/menu/BackgroundChanger.h"
+#include "flow/menu/BackgroundLayer.h"
 #include "flow/menu/NamesChanger.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "flow/text/LumbrixLabel.h"
@@ -155,7 +156,7 @@ void MainMenu::Dispose(bool disposing) {
 }
 
 void MainMenu::CreateBackgrounds() {
-    backgroundLayer_ = std::make_shared<tarvel2d::Node>();
+    backgroundLayer_ = std::make_shared<lumbrix::BackgroundLayer>();
     for (const char* name : BackgroundNames()) {
         std::shared_ptr<tarvel2d::Node> made = ClipFactory::Create(name);
         auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(made);
