@@ -18,11 +18,11 @@ endfunction()
 # The game's libraries (content/, level/, objects/, flow/) call across in every direction (the object
 # factory in content/ builds objects of every subsystem, the running level builds content), so they are
 # linked as one group: each lists the others, and the linker rescans the group until it is resolved.
-set(LUMBRIX_GAME_LIBRARIES lumbrix_content lumbrix_level lumbrix_objects lumbrix_flow)
+set(LUMBRIX_GAME_LIBRARIES lumbrix_config lumbrix_progress lumbrix_widgets lumbrix_content lumbrix_world lumbrix_objects lumbrix_level lumbrix_flow lumbrix_game)
 function(lumbrix_game_library name folder)
     lumbrix_library(${name} ${folder})
     target_link_libraries(${name} PUBLIC tarvel2d box2d::box2d)
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 9)
 endfunction()
 # Called once every game library exists.
 function(lumbrix_link_game_libraries)
