@@ -115,7 +115,7 @@ public:
     void ZoomToScaleTime(tarvel2d::Vector2 point, float scale, float time) override;
     void ZoomToScaleRightTopLeftBottomTime(tarvel2d::Vector2 point, float scale, tarvel2d::Vector2 rightTop,
                                            tarvel2d::Vector2 leftBottom, float time,
-                                           tarvel2d::EaseFunction easing) override;
+                                           tarvel2d::EaseFunction easing);
     void RenewGround() override;
     void CollectStar() override { ++stars_; }
 
@@ -126,7 +126,7 @@ public:
     // The owner asked to let go: the touch joins the free touches without the owner being told.
     void FreeTouch(tarvel2d::Touch& touch) override;
     // The owner (if any) loses the touch and gets its end.
-    void ReleaseTouch(tarvel2d::Touch& touch) override;
+    void ReleaseTouch(tarvel2d::Touch& touch);
     void UpdateFreeTouch(tarvel2d::Touch& touch);
     // Offers the touch to the clickable objects under it; true when one took it.
     bool ProcessTouchIsFree(tarvel2d::Touch& touch, bool free);
@@ -143,7 +143,7 @@ public:
     void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero) override;
     std::shared_ptr<HeroBodyClip> Hero() const override { return hero_.lock(); }
     void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) override { exit_ = exit; }
-    std::shared_ptr<EndLevelBodyClip> Exit() const override { return exit_.lock(); }
+    std::shared_ptr<EndLevelBodyClip> Exit() const { return exit_.lock(); }
     void SetBalloon(const std::shared_ptr<BodyClip>& balloon) override { balloon_ = balloon; }
     std::shared_ptr<BodyClip> Balloon() const override { return balloon_.lock(); }
     void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) override { bonusReceiver_ = receiver; }
@@ -160,13 +160,13 @@ public:
     void AddForeground(const std::shared_ptr<tarvel2d::IUpdatable>& foreground) override {
         foregrounds_.push_back(foreground);
     }
-    const std::vector<std::shared_ptr<BackgroundBase>>& Backgrounds() const override { return backgrounds_; }
+    const std::vector<std::shared_ptr<BackgroundBase>>& Backgrounds() const { return backgrounds_; }
     const std::vector<PositionProviderValue>& Providers() const { return providers_; }
     float TotalWeight() const { return totalWeight_; }
     // The touches no object has taken, in the order they became free.
     const std::vector<tarvel2d::Touch*>& FreeTouches() const { return freeTouches_; }
     // The object that owns a touch, or none.
-    std::shared_ptr<BodyClip> TouchOwner(const tarvel2d::Touch& touch) const override;
+    std::shared_ptr<BodyClip> TouchOwner(const tarvel2d::Touch& touch) const;
 
     // Events for the application: hard restart (rebuild), back to the menu, on to the next level.
     tarvel2d::EventSender<>& RestartEvent() { return restartEvent_; }
@@ -201,24 +201,24 @@ public:
     // The level is won and no longer opens its pause panel (the hero walking into the exit).
     void MarkFinished() override { finished_ = true; }
     // How many objects the player is dragging now; never below 0.
-    int32_t DraggedCount() const override { return draggedCount_; }
+    int32_t DraggedCount() const { return draggedCount_; }
     void ChangeDraggedCount(int32_t delta) override { draggedCount_ = draggedCount_ + delta > 0 ? draggedCount_ + delta : 0; }
     bool HintsAllowed() const override { return hintsAllowed_; }
     void SetHintsAllowed(bool allowed) override { hintsAllowed_ = allowed; }
     bool IntroPending() const override { return introPending_; }
-    void SetIntroPending(bool pending) override { introPending_ = pending; }
-    bool EnteringEndPortal() const override;
+    void SetIntroPending(bool pending) { introPending_ = pending; }
+    bool EnteringEndPortal() const;
     tarvel2d::Color ButtonsColor() const override { return buttonsColor_; }
     // The visible part of the level, physics units.
     tarvel2d::RectangleFloat LevelBounds() const override { return levelBounds_; }
     // Pixels, from the level file.
     tarvel2d::Vector2 LevelSize() const override { return levelSize_; }
-    float FlyOpacity() const override { return flyOpacity_; }
+    float FlyOpacity() const { return flyOpacity_; }
     void SetFlyOpacity(float value) override;
     float LightPower() const override { return lightPower_; }
     void SetLightPower(float value) override;
     bool LightChanged() const override { return lightChanged_; }
-    const LightColor& BaseLight() const override { return baseLight_; }
+    const LightColor& BaseLight() const { return baseLight_; }
     const LightColor& Light() const override { return light_; }
 
     // The level's parts.
@@ -237,7 +237,7 @@ public:
     const std::shared_ptr<GroundFall>& GroundFallSystem() const override { return groundFall_; }
     const std::shared_ptr<GravityParticleSystem>& Weather() const override { return weather_; }
     // The class name of the weather, or "none".
-    const std::string& WeatherKind() const override { return weatherKind_; }
+    const std::string& WeatherKind() const { return weatherKind_; }
 
     // The place a background item's node takes in chapter index 5: scaled up to cover the view and
     // centred in it. Returns (position, scale).

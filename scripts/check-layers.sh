@@ -27,8 +27,21 @@ for folder in "${layers[@]}"; do
              sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 done
 
+# The same order in CMake's layers and in the diagram that opens docs/ARCHITECTURE.md (drawn top down).
+game_layers="${layers[*]:1:${#layers[@]}-2}"
+cmake_layers=$(sed -nE 's/^set\(LUMBRIX_GAME_LAYERS (.*)\)$/\1/p' cmake/LumbrixTargets.cmake)
+if [ "$cmake_layers" != "$game_layers" ]; then
+    echo "cmake/LumbrixTargets.cmake: LUMBRIX_GAME_LAYERS is \"$cmake_layers\", not \"$game_layers\"" >&2
+    found=$((found + 1))
+fi
+drawn=$(sed -n '/^## Layers and folders/,/^- /p' docs/ARCHITECTURE.md | sed -nE 's#^([a-z]+)/ +(lumbrix_|tarvel2d).*#\1#p' | tac | tr '\n' ' ')
+if [ "${drawn% }" != "${layers[*]}" ]; then
+    echo "docs/ARCHITECTURE.md: the diagram draws \"${drawn% }\" (lowest first), not \"${layers[*]}\"" >&2
+    found=$((found + 1))
+fi
+
 if [ "$found" -gt 0 ]; then
-    echo "$found include(s) run upward; the layers, lowest first: ${layers[*]}" >&2
+    echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2
     exit 1
 fi
 echo "layers: no upward include (${layers[*]})"

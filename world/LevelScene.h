@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/tween/EaseFunction.h"
 #include "engine/util/Color.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/RectangleFloat.h"
@@ -23,7 +22,6 @@ class Touch;
 
 namespace lumbrix {
 
-class BackgroundBase;
 class BodyClip;
 class Button;
 class IPositionDepedent;
@@ -58,27 +56,21 @@ public:
     virtual void HideBonuses() = 0;
     virtual void ShowBonuses() = 0;
     virtual void ZoomToScaleTime(tarvel2d::Vector2 point, float scale, float time) = 0;
-    virtual void ZoomToScaleRightTopLeftBottomTime(tarvel2d::Vector2 point, float scale, tarvel2d::Vector2 rightTop,
-                                                   tarvel2d::Vector2 leftBottom, float time,
-                                                   tarvel2d::EaseFunction easing) = 0;
     virtual void RenewGround() = 0;
     virtual void CollectStar() = 0;
     virtual void MarkFinished() = 0;
 
     // Touches.
     virtual void FreeTouch(tarvel2d::Touch& touch) = 0;
-    virtual void ReleaseTouch(tarvel2d::Touch& touch) = 0;
     virtual std::shared_ptr<TouchPositionProvider> GetTouchProvider(const tarvel2d::Touch& touch) const = 0;
     virtual void AddPositionProvider(const PositionProviderValue& value) = 0;
     virtual void AddWatcher(const std::shared_ptr<IPositionDepedent>& watcher) = 0;
     virtual std::shared_ptr<IVectorPositionProvider> GetRandomPositionProvider() const = 0;
-    virtual std::shared_ptr<BodyClip> TouchOwner(const tarvel2d::Touch& touch) const = 0;
 
     // Registries.
     virtual void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero) = 0;
     virtual std::shared_ptr<HeroBodyClip> Hero() const = 0;
     virtual void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) = 0;
-    virtual std::shared_ptr<EndLevelBodyClip> Exit() const = 0;
     virtual void SetBalloon(const std::shared_ptr<BodyClip>& balloon) = 0;
     virtual std::shared_ptr<BodyClip> Balloon() const = 0;
     virtual void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) = 0;
@@ -89,7 +81,6 @@ public:
     virtual void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) = 0;
     virtual std::shared_ptr<BodyClip> GetTeleport(const std::string& id) const = 0;
     virtual void AddForeground(const std::shared_ptr<tarvel2d::IUpdatable>& foreground) = 0;
-    virtual const std::vector<std::shared_ptr<BackgroundBase>>& Backgrounds() const = 0;
     virtual tarvel2d::EventSender<>& BackEvent() = 0;
     virtual void LogEvent(const std::string& line) const = 0;
 
@@ -120,22 +111,17 @@ public:
     virtual int32_t FrameCount() const = 0;
     virtual int32_t Stars() const = 0;
     virtual bool Finished() const = 0;
-    virtual int32_t DraggedCount() const = 0;
     virtual void ChangeDraggedCount(int32_t delta) = 0;
     virtual bool HintsAllowed() const = 0;
     virtual void SetHintsAllowed(bool allowed) = 0;
     virtual bool IntroPending() const = 0;
-    virtual void SetIntroPending(bool pending) = 0;
-    virtual bool EnteringEndPortal() const = 0;
     virtual tarvel2d::Color ButtonsColor() const = 0;
     virtual tarvel2d::RectangleFloat LevelBounds() const = 0;
     virtual tarvel2d::Vector2 LevelSize() const = 0;
-    virtual float FlyOpacity() const = 0;
     virtual void SetFlyOpacity(float value) = 0;
     virtual float LightPower() const = 0;
     virtual void SetLightPower(float value) = 0;
     virtual bool LightChanged() const = 0;
-    virtual const LightColor& BaseLight() const = 0;
     virtual const LightColor& Light() const = 0;
 
     // The level's parts.
@@ -149,7 +135,6 @@ public:
     virtual const std::shared_ptr<ParticleSystem>& EnergySystem() const = 0;
     virtual const std::shared_ptr<GroundFall>& GroundFallSystem() const = 0;
     virtual const std::shared_ptr<GravityParticleSystem>& Weather() const = 0;
-    virtual const std::string& WeatherKind() const = 0;
 
 private:
     template <class T> static bool IsNull(const T& value) {

@@ -17,7 +17,7 @@
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "flow/app/NodeContainer.h"
-#include "flow/intro/Splash.h"
+#include "flow/splash/Splash.h"
 #include "flow/menu/MainMenu.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "config/LumbrixConfig.h"

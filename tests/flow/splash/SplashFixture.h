@@ -12,7 +12,7 @@
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "flow/app/LumbrixApplication.h"
-#include "flow/intro/Splash.h"
+#include "flow/splash/Splash.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/text/Messages.h"
 #include "config/LumbrixConfig.h"

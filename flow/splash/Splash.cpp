@@ -1,4 +1,4 @@
-#include "flow/intro/Splash.h"
+#include "flow/splash/Splash.h"
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/MovieClip.h"
