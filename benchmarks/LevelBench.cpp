@@ -4,7 +4,7 @@
 // free touches, wind). The levels are read from the build folder beside the benchmarks.
 #include "engine/content/FileLoader.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/LevelHarness.h"
+#include "game/headless/LevelHarness.h"
 
 #include <benchmark/benchmark.h>
 

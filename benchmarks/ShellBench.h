@@ -3,10 +3,10 @@
 // the player's own), the game in a window, a private 1920 x 1080 X server, and the program's folder
 // with the build folder's generated content linked into it.
 #include "engine/sound/SoundManager.h"
-#include "flow/IPreferenceStore.h"
-#include "flow/Preferences.h"
-#include "flow/UserData.h"
-#include "flow/text/Messages.h"
+#include "progress/IPreferenceStore.h"
+#include "progress/Preferences.h"
+#include "progress/UserData.h"
+#include "widgets/text/Messages.h"
 #include "flow/app/LumbrixApplication.h"
 #include "tests/support/XvfbDisplay.h"
 

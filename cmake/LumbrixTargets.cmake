@@ -15,24 +15,27 @@ function(lumbrix_library name folder)
     lumbrix_warnings(${name})
 endfunction()
 
-# The game's libraries (content/, level/, objects/, flow/) call across in every direction (the object
-# factory in content/ builds objects of every subsystem, the running level builds content), so they are
-# linked as one group: each lists the others, and the linker rescans the group until it is resolved.
-set(LUMBRIX_GAME_LIBRARIES lumbrix_content lumbrix_level lumbrix_objects lumbrix_flow)
+# The game's layers, lowest first. Each is a library linked to the one below it only, so it reaches
+# every lower layer and none above: a call upward finds no definition when its layer is linked alone
+# (the layer checks below), and scripts/check-layers.sh fails on an upward include.
+set(LUMBRIX_GAME_LAYERS config progress widgets content world objects level flow game)
 function(lumbrix_game_library name folder)
     lumbrix_library(${name} ${folder})
-    target_link_libraries(${name} PUBLIC tarvel2d box2d::box2d)
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-endfunction()
-# Called once every game library exists.
-function(lumbrix_link_game_libraries)
-    foreach(a ${LUMBRIX_GAME_LIBRARIES})
-        foreach(b ${LUMBRIX_GAME_LIBRARIES})
-            if(NOT a STREQUAL b)
-                target_link_libraries(${a} PUBLIC ${b})
-            endif()
-        endforeach()
-    endforeach()
+    get_filename_component(layer ${folder} NAME)
+    list(FIND LUMBRIX_GAME_LAYERS ${layer} index)
+    if(index LESS 0)
+        message(FATAL_ERROR "${folder} is not one of the game's layers (LUMBRIX_GAME_LAYERS)")
+    elseif(index EQUAL 0)
+        target_link_libraries(${name} PUBLIC tarvel2d box2d::box2d)
+    else()
+        math(EXPR below "${index} - 1")
+        list(GET LUMBRIX_GAME_LAYERS ${below} lower)
+        target_link_libraries(${name} PUBLIC lumbrix_${lower})
+    endif()
+    # Each layer linked whole with only the layers below it: fails to link when it calls upward.
+    add_executable(layercheck_${layer} ${LUMBRIX_ROOT}/cmake/LayerCheck.cpp)
+    target_link_libraries(layercheck_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+    set_target_properties(layercheck_${layer} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # Unity builds (LUMBRIX_UNITY) compile several sources as one batch. The batches are our own rather than

@@ -9,11 +9,11 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
-#include "flow/text/LumbrixLabelUtil.h"
-#include "level/LevelNumbers.h"
-#include "level/LumbrixConfig.h"
+#include "widgets/text/LumbrixLabelUtil.h"
+#include "progress/LevelNumbers.h"
+#include "config/LumbrixConfig.h"
 #include "level/LumbrixGame.h"
-#include "level/ScreenFit.h"
+#include "config/ScreenFit.h"
 
 namespace lumbrix {
 

@@ -1,17 +1,17 @@
 #include "level/CoveredButtons.h"
 
-#include "content/BodyClip.h"
-#include "content/builder/LevelBuilderBase.h"
+#include "world/BodyClip.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "engine/input/Touch.h"
 #include "engine/util/Maths.h"
 #include "engine/util/Matrix4x4.h"
 #include "level/LumbrixGame.h"
-#include "level/capabilities/IClickable.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/capabilities/IClickable.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsWorld.h"
 #include "objects/exits/EnergyBodyClip.h"
-#include "flow/widgets/Button.h"
+#include "widgets/Button.h"
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>

@@ -8,9 +8,9 @@
 #include "engine/util/RectangleFloat.h"
 #include "engine/util/Scheduler.h"
 #include "engine/util/Vector2.h"
-#include "level/GameBase.h"
-#include "level/capabilities/PositionProviderValue.h"
-#include "objects/plasticine/LightColor.h"
+#include "world/LevelScene.h"
+#include "world/capabilities/PositionProviderValue.h"
+#include "world/LightColor.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +57,7 @@ class WindManager;
 // The HUD, the particle systems, the input and the veil need a running engine game with its
 // content; a level made without one (tools that only build levels) builds and steps its objects
 // alone. Registries hold objects weakly: what is gone is skipped.
-class LumbrixGame : public GameBase, public tarvel2d::ITouchListener {
+class LumbrixGame : public LevelScene, public tarvel2d::ITouchListener {
 public:
     using EventLog = std::function<void(const std::string&)>;
     using tarvel2d::Node::Dispose;
@@ -83,20 +83,20 @@ public:
 
     // The flow.
     // Level 0 or 66: a hard restart; else, while restarting is enabled, the veil and a soft restart.
-    void Restart();
+    void Restart() override;
     void HardRestart();
     void SoftRestart();
     // Unless finished or already enabled.
     void EnableRestart();
     // When enabled: disabled, and the button shows it.
-    void DisableRestart();
+    void DisableRestart() override;
     // The exit's portal appears; nothing without an exit.
-    void ShowExitPortal();
+    void ShowExitPortal() override;
     // Restarts at once when |delay| < 0.0001, else after delay seconds of unpaused play.
-    void Fail(float delay);
+    void Fail(float delay) override;
     // The level is won with the hero at position (pixels). Once: a later call does nothing.
-    void Finish(tarvel2d::Vector2 position);
-    void Back();
+    void Finish(tarvel2d::Vector2 position) override;
+    void Back() override;
     void Skip();
     void DisableEvents();
     // The back key and the pause button.
@@ -105,59 +105,59 @@ public:
     void PauseForFocusLoss();
     void OpenPausePanel();
     void RefreshRestartButton();
-    void HideRestartButton();
-    void ShowRestartButton();
+    void HideRestartButton() override;
+    void ShowRestartButton() override;
     // Disables the button, fades it out and hides it.
-    void HideButton(const std::shared_ptr<lumbrix::Button>& button);
-    void HideBonuses();
-    void ShowBonuses();
+    void HideButton(const std::shared_ptr<lumbrix::Button>& button) override;
+    void HideBonuses() override;
+    void ShowBonuses() override;
     // Camera moves over the content node's tweener.
-    void ZoomToScaleTime(tarvel2d::Vector2 point, float scale, float time);
+    void ZoomToScaleTime(tarvel2d::Vector2 point, float scale, float time) override;
     void ZoomToScaleRightTopLeftBottomTime(tarvel2d::Vector2 point, float scale, tarvel2d::Vector2 rightTop,
                                            tarvel2d::Vector2 leftBottom, float time,
                                            tarvel2d::EaseFunction easing);
-    void RenewGround();
-    void CollectStar() { ++stars_; }
+    void RenewGround() override;
+    void CollectStar() override { ++stars_; }
 
     // Touch routing and eye targets.
     bool TouchBegin(tarvel2d::Touch& touch) override;
     bool TouchMove(tarvel2d::Touch& touch) override;
     void TouchEnd(tarvel2d::Touch& touch) override;
     // The owner asked to let go: the touch joins the free touches without the owner being told.
-    void FreeTouch(tarvel2d::Touch& touch);
+    void FreeTouch(tarvel2d::Touch& touch) override;
     // The owner (if any) loses the touch and gets its end.
     void ReleaseTouch(tarvel2d::Touch& touch);
     void UpdateFreeTouch(tarvel2d::Touch& touch);
     // Offers the touch to the clickable objects under it; true when one took it.
     bool ProcessTouchIsFree(tarvel2d::Touch& touch, bool free);
-    std::shared_ptr<TouchPositionProvider> GetTouchProvider(const tarvel2d::Touch& touch) const;
-    void AddPositionProvider(const PositionProviderValue& value);
-    void AddWatcher(const std::shared_ptr<IPositionDepedent>& watcher);
+    std::shared_ptr<TouchPositionProvider> GetTouchProvider(const tarvel2d::Touch& touch) const override;
+    void AddPositionProvider(const PositionProviderValue& value) override;
+    void AddWatcher(const std::shared_ptr<IPositionDepedent>& watcher) override;
     // A provider drawn at random by weight; none without providers.
-    std::shared_ptr<IVectorPositionProvider> GetRandomPositionProvider() const;
+    std::shared_ptr<IVectorPositionProvider> GetRandomPositionProvider() const override;
     // The walk of the weighted choice for a given u in [0, 1).
     std::shared_ptr<IVectorPositionProvider> ChooseProvider(double u) const;
 
     // Registries.
     // The level's hero and a target for eyes with weight 5.
-    void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero);
-    std::shared_ptr<HeroBodyClip> Hero() const { return hero_.lock(); }
-    void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) { exit_ = exit; }
+    void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero) override;
+    std::shared_ptr<HeroBodyClip> Hero() const override { return hero_.lock(); }
+    void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) override { exit_ = exit; }
     std::shared_ptr<EndLevelBodyClip> Exit() const { return exit_.lock(); }
-    void SetBalloon(const std::shared_ptr<BodyClip>& balloon) { balloon_ = balloon; }
-    std::shared_ptr<BodyClip> Balloon() const { return balloon_.lock(); }
-    void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) { bonusReceiver_ = receiver; }
-    std::shared_ptr<BodyClip> BonusReceiver() const { return bonusReceiver_.lock(); }
-    void AddGround(const std::shared_ptr<BodyClip>& ground) { grounds_.push_back(ground); }
-    void AddSnotPoint(const std::shared_ptr<BodyClip>& point) { snotPoints_.push_back(point); }
+    void SetBalloon(const std::shared_ptr<BodyClip>& balloon) override { balloon_ = balloon; }
+    std::shared_ptr<BodyClip> Balloon() const override { return balloon_.lock(); }
+    void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) override { bonusReceiver_ = receiver; }
+    std::shared_ptr<BodyClip> BonusReceiver() const override { return bonusReceiver_.lock(); }
+    void AddGround(const std::shared_ptr<BodyClip>& ground) override { grounds_.push_back(ground); }
+    void AddSnotPoint(const std::shared_ptr<BodyClip>& point) override { snotPoints_.push_back(point); }
     // The rope points in the order added; those gone read null.
-    const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const { return snotPoints_; }
-    void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) {
+    const std::vector<std::weak_ptr<BodyClip>>& SnotPoints() const override { return snotPoints_; }
+    void AddTeleport(const std::string& id, const std::shared_ptr<BodyClip>& teleport) override {
         teleports_[id] = teleport;
     }
     // None when the id is absent or its teleport is gone.
-    std::shared_ptr<BodyClip> GetTeleport(const std::string& id) const;
-    void AddForeground(const std::shared_ptr<tarvel2d::IUpdatable>& foreground) {
+    std::shared_ptr<BodyClip> GetTeleport(const std::string& id) const override;
+    void AddForeground(const std::shared_ptr<tarvel2d::IUpdatable>& foreground) override {
         foregrounds_.push_back(foreground);
     }
     const std::vector<std::shared_ptr<BackgroundBase>>& Backgrounds() const { return backgrounds_; }
@@ -170,86 +170,72 @@ public:
 
     // Events for the application: hard restart (rebuild), back to the menu, on to the next level.
     tarvel2d::EventSender<>& RestartEvent() { return restartEvent_; }
-    tarvel2d::EventSender<>& BackEvent() { return backEvent_; }
+    tarvel2d::EventSender<>& BackEvent() override { return backEvent_; }
     tarvel2d::EventSender<>& NextEvent() { return nextEvent_; }
     // One line per step of the flow ("restart soft", "restart enabled", "fail 1", "finish",
     // "pause", "resume", "touch 1 begin free"), for probes.
     void SetEventLog(EventLog log) { eventLog_ = std::move(log); }
     // A line for that log, from the level's objects ("rope grabbed").
-    void LogEvent(const std::string& line) const { Log(line); }
+    void LogEvent(const std::string& line) const override { Log(line); }
 
     // Style and state.
-    // The value for the level's style: chapter 6, chapter 4, white, black, else normal; a null
-    // choice falls back to normal.
-    template <class T> T Choose(T normal, T black, T white, T five, T six) const {
-        const T* chosen = &normal;
-        if (chapterIndex_ == 6)
-            chosen = &six;
-        else if (chapterIndex_ == 4)
-            chosen = &five;
-        else if (isWhite_)
-            chosen = &white;
-        else if (isBlack_)
-            chosen = &black;
-        return IsNull(*chosen) ? normal : *chosen;
-    }
     // The current builder as the game's builder; none before the first level.
-    LumbrixLevelBuilder* GameBuilder() const;
-    int32_t ChapterIndex() const { return chapterIndex_; }
-    int32_t LevelIndex() const { return levelIndex_; }
-    bool IsBlack() const { return isBlack_; }
-    bool IsWhite() const { return isWhite_; }
+    LumbrixLevelBuilder* GameBuilder() const override;
+    int32_t ChapterIndex() const override { return chapterIndex_; }
+    int32_t LevelIndex() const override { return levelIndex_; }
+    bool IsBlack() const override { return isBlack_; }
+    bool IsWhite() const override { return isWhite_; }
     // Level-time actions: advanced by UpdateGame, so they wait while the level is paused. Shared, so
     // that what was scheduled can tell whether the scheduler is still there.
-    const std::shared_ptr<tarvel2d::Scheduler>& Scheduler() const { return scheduler_; }
+    const std::shared_ptr<tarvel2d::Scheduler>& Scheduler() const override { return scheduler_; }
     // Physics units.
-    tarvel2d::Vector2 LightPoint() const { return lightPoint_; }
-    void SetLightPoint(tarvel2d::Vector2 point) { lightPoint_ = point; }
+    tarvel2d::Vector2 LightPoint() const override { return lightPoint_; }
+    void SetLightPoint(tarvel2d::Vector2 point) override { lightPoint_ = point; }
     // The content node's child at layer -10 that holds the level's backgrounds.
-    const std::shared_ptr<tarvel2d::Node>& BackgroundLayer() const { return backgroundLayer_; }
-    int32_t FrameCount() const { return frameCount_; }
-    int32_t Stars() const { return stars_; }
+    const std::shared_ptr<tarvel2d::Node>& BackgroundLayer() const override { return backgroundLayer_; }
+    int32_t FrameCount() const override { return frameCount_; }
+    int32_t Stars() const override { return stars_; }
     bool RestartEnabled() const { return restartEnabled_; }
     bool RestartButtonHidden() const { return restartButtonHidden_; }
-    bool Finished() const { return finished_; }
+    bool Finished() const override { return finished_; }
     // The level is won and no longer opens its pause panel (the hero walking into the exit).
-    void MarkFinished() { finished_ = true; }
+    void MarkFinished() override { finished_ = true; }
     // How many objects the player is dragging now; never below 0.
     int32_t DraggedCount() const { return draggedCount_; }
-    void ChangeDraggedCount(int32_t delta) { draggedCount_ = draggedCount_ + delta > 0 ? draggedCount_ + delta : 0; }
-    bool HintsAllowed() const { return hintsAllowed_; }
-    void SetHintsAllowed(bool allowed) { hintsAllowed_ = allowed; }
-    bool IntroPending() const { return introPending_; }
+    void ChangeDraggedCount(int32_t delta) override { draggedCount_ = draggedCount_ + delta > 0 ? draggedCount_ + delta : 0; }
+    bool HintsAllowed() const override { return hintsAllowed_; }
+    void SetHintsAllowed(bool allowed) override { hintsAllowed_ = allowed; }
+    bool IntroPending() const override { return introPending_; }
     void SetIntroPending(bool pending) { introPending_ = pending; }
     bool EnteringEndPortal() const;
-    tarvel2d::Color ButtonsColor() const { return buttonsColor_; }
+    tarvel2d::Color ButtonsColor() const override { return buttonsColor_; }
     // The visible part of the level, physics units.
-    tarvel2d::RectangleFloat LevelBounds() const { return levelBounds_; }
+    tarvel2d::RectangleFloat LevelBounds() const override { return levelBounds_; }
     // Pixels, from the level file.
-    tarvel2d::Vector2 LevelSize() const { return levelSize_; }
+    tarvel2d::Vector2 LevelSize() const override { return levelSize_; }
     float FlyOpacity() const { return flyOpacity_; }
-    void SetFlyOpacity(float value);
-    float LightPower() const { return lightPower_; }
-    void SetLightPower(float value);
-    bool LightChanged() const { return lightChanged_; }
+    void SetFlyOpacity(float value) override;
+    float LightPower() const override { return lightPower_; }
+    void SetLightPower(float value) override;
+    bool LightChanged() const override { return lightChanged_; }
     const LightColor& BaseLight() const { return baseLight_; }
-    const LightColor& Light() const { return light_; }
+    const LightColor& Light() const override { return light_; }
 
     // The level's parts.
-    const std::shared_ptr<lumbrix::Button>& PauseButton() const { return pauseButton_; }
-    const std::shared_ptr<lumbrix::Button>& RestartButton() const { return restartButton_; }
+    const std::shared_ptr<lumbrix::Button>& PauseButton() const override { return pauseButton_; }
+    const std::shared_ptr<lumbrix::Button>& RestartButton() const override { return restartButton_; }
     const std::shared_ptr<lumbrix::PausePanel>& PausePanel() const { return pausePanel_; }
     const std::shared_ptr<lumbrix::FinishView>& FinishView() const { return finishView_; }
-    const std::shared_ptr<tarvel2d::ClickableLayer>& Hud() const { return hud_; }
+    const std::shared_ptr<tarvel2d::ClickableLayer>& Hud() const override { return hud_; }
     const std::shared_ptr<lumbrix::RootShade>& Veil() const { return veil_; }
     const std::shared_ptr<CoveredButtons>& Covered() const { return coveredButtons_; }
-    const std::shared_ptr<WindManager>& Wind() const { return wind_; }
-    const std::shared_ptr<ParticleSystem>& FlySystem() const { return flySystem_; }
-    const std::shared_ptr<ParticleSystem>& Dust() const { return dust_; }
-    const std::shared_ptr<ParticleSystem>& Grass() const { return grass_; }
-    const std::shared_ptr<ParticleSystem>& EnergySystem() const { return energySystem_; }
-    const std::shared_ptr<GroundFall>& GroundFallSystem() const { return groundFall_; }
-    const std::shared_ptr<GravityParticleSystem>& Weather() const { return weather_; }
+    const std::shared_ptr<WindManager>& Wind() const override { return wind_; }
+    const std::shared_ptr<ParticleSystem>& FlySystem() const override { return flySystem_; }
+    const std::shared_ptr<ParticleSystem>& Dust() const override { return dust_; }
+    const std::shared_ptr<ParticleSystem>& Grass() const override { return grass_; }
+    const std::shared_ptr<ParticleSystem>& EnergySystem() const override { return energySystem_; }
+    const std::shared_ptr<GroundFall>& GroundFallSystem() const override { return groundFall_; }
+    const std::shared_ptr<GravityParticleSystem>& Weather() const override { return weather_; }
     // The class name of the weather, or "none".
     const std::string& WeatherKind() const { return weatherKind_; }
 
@@ -265,12 +251,6 @@ protected:
     void OnLoadLevelLevel(const std::string& name, const std::shared_ptr<Level>& level) override;
 
 private:
-    template <class T> static bool IsNull(const T& value) {
-        if constexpr (requires { value == nullptr; })
-            return value == nullptr;
-        else
-            return false;
-    }
     // Keeps the level alive for a call that may end in its owner letting it go; none while it is
     // being made or destroyed.
     std::shared_ptr<tarvel2d::Node> Hold();

@@ -1,8 +1,8 @@
 // The program's entry; the start-up steps live in the platform library so tests can drive them.
 #include "flow/LevelApplication.h"
-#include "flow/Preferences.h"
+#include "progress/Preferences.h"
 #include "flow/app/DesktopLumbrixApplication.h"
-#include "level/LevelNumbers.h"
+#include "progress/LevelNumbers.h"
 #include "platform/entry/Program.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/PreferenceWindowSettings.h"

@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/phases.sh
+# No include may run upward through the layers (docs/ARCHITECTURE.md).
+phase layers scripts/check-layers.sh
 phase install scripts/install-deps.sh
 phase configure cmake --preset asan >/dev/null
 phase build cmake --build --preset asan

@@ -5,7 +5,7 @@
 #include "engine/content/TarvelContentManager.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/PathUtil.h"
-#include "level/LumbrixConfig.h"
+#include "config/LumbrixConfig.h"
 
 namespace lumbrix {
 

@@ -3,7 +3,7 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Sprite.h"
 #include "flow/menu/RadiusClickListener.h"
-#include "level/capabilities/IDepthDependent.h"
+#include "world/capabilities/IDepthDependent.h"
 
 #include <algorithm>
 #include <numbers>

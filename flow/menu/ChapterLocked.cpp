@@ -9,10 +9,10 @@
 #include "flow/menu/MainMenu.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "flow/menu/Tablo.h"
-#include "flow/text/LumbrixLabel.h"
-#include "flow/text/LumbrixLabelUtil.h"
-#include "flow/text/TextContrast.h"
-#include "flow/widgets/Actions.h"
+#include "widgets/text/LumbrixLabel.h"
+#include "widgets/text/LumbrixLabelUtil.h"
+#include "widgets/text/TextContrast.h"
+#include "widgets/Actions.h"
 #include "objects/particles/Explosion.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Sprite.h"
-#include "flow/LevelsMenu.h"
-#include "flow/UserData.h"
+#include "progress/LevelsMenu.h"
+#include "progress/UserData.h"
 
 #include <algorithm>
 

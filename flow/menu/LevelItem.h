@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/widgets/Button.h"
+#include "widgets/Button.h"
 
 namespace lumbrix {
 

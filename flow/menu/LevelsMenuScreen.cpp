@@ -5,12 +5,12 @@
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextLayout.h"
-#include "flow/LevelsMenu.h"
-#include "flow/UserData.h"
+#include "progress/LevelsMenu.h"
+#include "progress/UserData.h"
 #include "flow/menu/LevelItem.h"
-#include "flow/text/LumbrixLabel.h"
-#include "flow/text/LumbrixLabelUtil.h"
-#include "flow/text/TextContrast.h"
+#include "widgets/text/LumbrixLabel.h"
+#include "widgets/text/LumbrixLabelUtil.h"
+#include "widgets/text/TextContrast.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/text/FontRegistry.h"
 #include "flow/menu/MainMenu.h"
-#include "flow/text/LumbrixLabel.h"
-#include "flow/text/LumbrixLabelUtil.h"
-#include "flow/text/Messages.h"
+#include "widgets/text/LumbrixLabel.h"
+#include "widgets/text/LumbrixLabelUtil.h"
+#include "widgets/text/Messages.h"
 
 #include <cmath>
 #include <sstream>

@@ -5,7 +5,7 @@
 #include "engine/input/TouchController.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/util/Log.h"
-#include "flow/UserData.h"
+#include "progress/UserData.h"
 #include "flow/menu/ChapterLocked.h"
 #include "flow/menu/ChapterPlanets.h"
 #include "flow/menu/RadiusClickListener.h"

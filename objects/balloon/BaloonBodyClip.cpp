@@ -1,8 +1,8 @@
 #include "objects/balloon/BaloonBodyClip.h"
 
 #include "content/ClipFactory.h"
-#include "content/builder/ItemValues.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/Touch.h"
@@ -13,13 +13,13 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
-#include "level/LumbrixGame.h"
-#include "level/Sounds.h"
-#include "level/eyes/HeroEye.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/LevelScene.h"
+#include "config/Sounds.h"
+#include "objects/eyes/HeroEye.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
 #include "objects/balloon/BaloonTail.h"
 #include "objects/balloon/BaloonTailSprite.h"
 #include "objects/particles/Explosion.h"
@@ -120,7 +120,7 @@ BaloonBodyClip::~BaloonBodyClip() {
 
 void BaloonBodyClip::Init() {
     FurBodyClip::Init();
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     b2Body* body = Body();
     PhysicsWorld& world = PhysicsWorld::Of(body);
     const std::shared_ptr<tarvel2d::Node>& view = Clip();

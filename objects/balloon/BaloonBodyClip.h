@@ -1,18 +1,18 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/util/Callback.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IClickable.h"
-#include "level/capabilities/IEatable.h"
-#include "level/capabilities/IRestartable.h"
-#include "level/capabilities/ISnotLinked.h"
-#include "level/capabilities/ISpikesDestroyable.h"
-#include "level/capabilities/ITeleportable.h"
-#include "level/capabilities/IVectorPositionProvider.h"
-#include "level/physics/JointHandle.h"
-#include "level/springs/ILaunchableBalloon.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IEatable.h"
+#include "world/capabilities/IRestartable.h"
+#include "world/capabilities/ISnotLinked.h"
+#include "world/capabilities/ISpikesDestroyable.h"
+#include "world/capabilities/ITeleportable.h"
+#include "world/capabilities/IVectorPositionProvider.h"
+#include "world/physics/JointHandle.h"
+#include "objects/springs/ILaunchableBalloon.h"
 #include "objects/fur/FurBodyClip.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_contact.h>

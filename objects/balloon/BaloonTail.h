@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Vector2.h"
-#include "level/physics/JointHandle.h"
+#include "world/physics/JointHandle.h"
 
 class b2Body;
 

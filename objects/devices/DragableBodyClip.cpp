@@ -1,15 +1,15 @@
 #include "objects/devices/DragableBodyClip.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -78,7 +78,7 @@ void DragableBodyClip::Init() {
 }
 
 std::string DragableBodyClip::ViewName() const {
-    const LumbrixGame& game = Game();
+    const LevelScene& game = Game();
     if (game.ChapterIndex() == 5)
         return "McDragView_7";
     if (game.ChapterIndex() == 4)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/RectangleFloat.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IClickable.h"
-#include "level/capabilities/IRestartable.h"
-#include "level/capabilities/ISnotHolder.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IRestartable.h"
+#include "world/capabilities/ISnotHolder.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "objects/devices/RotatorBodyClip.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/Touch.h"
@@ -12,9 +12,9 @@
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

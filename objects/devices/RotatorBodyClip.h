@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IClickable.h"
-#include "level/capabilities/IRestartable.h"
-#include "level/capabilities/ISnotHolder.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IRestartable.h"
+#include "world/capabilities/ISnotHolder.h"
 #include "objects/fur/FurBodyClip.h"
 
 #include <memory>

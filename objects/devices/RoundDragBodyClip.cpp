@@ -1,8 +1,8 @@
 #include "objects/devices/RoundDragBodyClip.h"
 
 #include "content/catalog/ClipCatalog.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
 
 #include <box2d/box2d.h>
 
@@ -14,7 +14,7 @@ tarvel2d::Vector2 RoundDragBodyClip::PositionVec() const {
 }
 
 void RoundDragBodyClip::CreateBoundsClip(float scaleX) {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     auto frame =
         ClipCatalog::Create(game.ChapterIndex() == 5 ? "McRoundDragFrameView_7" : "McRoundDragFrameView");
     radius_ = scaleX * 200.0f * 0.5f * Box2DConfig::DefaultConfig().Scale;
@@ -33,7 +33,7 @@ tarvel2d::Vector2 RoundDragBodyClip::TargetFor(tarvel2d::Vector2 offset) const {
 }
 
 std::string RoundDragBodyClip::ViewName() const {
-    const LumbrixGame& game = Game();
+    const LevelScene& game = Game();
     if (game.ChapterIndex() == 5)
         return "McRoundDragView_7";
     if (game.ChapterIndex() == 4)

@@ -1,11 +1,11 @@
 #include "objects/devices/StickyBodyClip.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LevelBuilderBase.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LevelBuilderBase.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/util/Exceptions.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/LevelScene.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/util/Vector2.h"
 
 namespace lumbrix {

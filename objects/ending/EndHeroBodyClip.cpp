@@ -1,6 +1,6 @@
 #include "objects/ending/EndHeroBodyClip.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/animation/MovieClip.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/sound/SoundManager.h"
@@ -8,16 +8,16 @@
 #include "engine/tween/TweenObject.h"
 #include "engine/util/Log.h"
 #include "engine/util/Maths.h"
-#include "flow/UserData.h"
-#include "flow/intro/BackMovieStripes.h"
-#include "flow/intro/Outro.h"
-#include "flow/widgets/Actions.h"
-#include "flow/widgets/Button.h"
-#include "level/LumbrixGame.h"
-#include "level/eyes/HeroEye.h"
-#include "level/hero/HeroTail.h"
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
+#include "progress/UserData.h"
+#include "objects/ending/BackMovieStripes.h"
+#include "objects/ending/Outro.h"
+#include "widgets/Actions.h"
+#include "widgets/Button.h"
+#include "world/LevelScene.h"
+#include "objects/eyes/HeroEye.h"
+#include "objects/hero/HeroTail.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
 #include "objects/ending/EndRoseBodyClip.h"
 #include "objects/exits/EnergyPart.h"
 #include "objects/particles/ParticleSystem.h"
@@ -54,7 +54,7 @@ float EndHeroBodyClip::LightCount() {
 
 void EndHeroBodyClip::Init() {
     HeroBodyClip::Init();
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (const std::shared_ptr<ParticleSystem>& energy = game.EnergySystem()) {
         tarvel2d::SpriteBatchProperties properties = energy->SpriteBatchProperties();
         properties.BlendMode = tarvel2d::BlendMode::Additive;
@@ -100,7 +100,7 @@ std::shared_ptr<EndRoseBodyClip> EndHeroBodyClip::Rose() {
 void EndHeroBodyClip::FinishReached() {
     if (!LevelCompleted())
         return;
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     roseSaved_ = UserData::Instance().RoseSaved();
     tarvel2d::SoundManager::PlayMusic(roseSaved_ ? "ending2" : "ending1");
     Actions::ShakeWithDurationPositionOffsetCountScaleDiff(*View(), 8.0f, View()->Position(), 4.0f, 50, 0.1f);
@@ -129,7 +129,7 @@ void EndHeroBodyClip::CreateLights() {
 }
 
 void EndHeroBodyClip::CreateLight() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const std::shared_ptr<ParticleSystem>& system = game.EnergySystem();
     if (!system)
         return;
@@ -145,7 +145,7 @@ void EndHeroBodyClip::CreateLight() {
 }
 
 void EndHeroBodyClip::AddStripesView() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     stripes_ = std::make_shared<BackMovieStripes>();
     std::weak_ptr<BodyClip> weak = weak_from_this();
     stripes_->BackEvent().AddListener(tarvel2d::Action([weak] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/hero/HeroBodyClip.h"
+#include "objects/hero/HeroBodyClip.h"
 
 #include <memory>
 #include <vector>

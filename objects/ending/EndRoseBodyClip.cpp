@@ -1,15 +1,15 @@
 #include "objects/ending/EndRoseBodyClip.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/MovieClip.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
-#include "flow/Achievements.h"
-#include "flow/UserData.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/PhysicsWorld.h"
+#include "progress/Achievements.h"
+#include "progress/UserData.h"
+#include "world/LevelScene.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

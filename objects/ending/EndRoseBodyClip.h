@@ -2,7 +2,7 @@
 
 #include "engine/scene/effects/CosChanger.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IBonusAcceptable.h"
+#include "world/capabilities/IBonusAcceptable.h"
 #include "objects/devices/StickyBodyClip.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "objects/ending/RoseBodyClip.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/AnimationNode.h"
 #include "engine/animation/MovieClip.h"
@@ -11,14 +11,14 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
-#include "flow/intro/IntroPlayer.h"
-#include "flow/widgets/Button.h"
-#include "level/LumbrixConfig.h"
-#include "level/LumbrixGame.h"
-#include "level/eyes/HeroEye.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
+#include "objects/ending/IntroPlayer.h"
+#include "widgets/Button.h"
+#include "config/LumbrixConfig.h"
+#include "world/LevelScene.h"
+#include "objects/eyes/HeroEye.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
 #include "objects/ending/FinalRose.h"
 #include "objects/ending/RoseClips.h"
 
@@ -114,7 +114,7 @@ void RoseBodyClip::UpdateRotation() {
 }
 
 void RoseBodyClip::PlayIntro() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     tarvel2d::Tarvel2DGame& engine = *tarvel2d::Tarvel2DGame::Instance();
     introPlaying_ = true;
     introPreparePending_ = true;
@@ -219,7 +219,7 @@ void RoseBodyClip::PlayIntro() {
 }
 
 void RoseBodyClip::PrepareIntro() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (std::shared_ptr<HeroBodyClip> hero = game.Hero()) {
         hero->Eye()->SetRandomAnimationsEnabled(false);
         hero->View()->SetVisible(false);
@@ -322,7 +322,7 @@ void RoseBodyClip::LookAtRose() {
 }
 
 void RoseBodyClip::LookAtBonuses() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (std::shared_ptr<HeroBodyClip> hero = game.Hero())
         hero->SetEyeTargetAngle(2.792527f);
     After(1.5f, &RoseBodyClip::FinishMovie);
@@ -356,7 +356,7 @@ void RoseBodyClip::RemoveMovieParts() {
 }
 
 void RoseBodyClip::FinishMovie() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (std::shared_ptr<HeroBodyClip> hero = game.Hero()) {
         hero->Eye()->SetRandomAnimationsEnabled(true);
         hero->Eye()->SetFollowsVelocity(true);
@@ -375,7 +375,7 @@ void RoseBodyClip::FinishMovie() {
 }
 
 void RoseBodyClip::OnSkipClick() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (game.Paused())
         return;
     std::shared_ptr<BodyClip> self = shared_from_this();

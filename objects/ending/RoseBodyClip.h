@@ -4,7 +4,7 @@
 #include "engine/input/TouchArguments.h"
 #include "engine/util/Callback.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IBonusAcceptable.h"
+#include "world/capabilities/IBonusAcceptable.h"
 #include "objects/devices/StickyBodyClip.h"
 
 #include <memory>

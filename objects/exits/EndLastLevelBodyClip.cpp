@@ -3,7 +3,7 @@
 #include "objects/particles/Portal.h"
 
 #include "engine/sound/SoundManager.h"
-#include "level/hero/HeroBodyClip.h"
+#include "objects/hero/HeroBodyClip.h"
 
 namespace lumbrix {
 

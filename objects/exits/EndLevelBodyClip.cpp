@@ -5,11 +5,11 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
 #include "engine/sound/SoundManager.h"
-#include "flow/Achievements.h"
-#include "level/LumbrixGame.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
+#include "progress/Achievements.h"
+#include "world/LevelScene.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsWorld.h"
 
 namespace lumbrix {
 
@@ -26,7 +26,7 @@ bool ExitCanDrawPortal() {
 EndLevelBodyClip::~EndLevelBodyClip() = default;
 
 void EndLevelBodyClip::Init() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const std::shared_ptr<tarvel2d::Node>& view = Clip();
     if (ExitCanDrawPortal()) {
         portal_ = ParticleSystem::Make<Portal>(&game, tarvel2d::Vector2{0.0f, 0.0f}, "common/McFinishPart");
@@ -71,7 +71,7 @@ void EndLevelBodyClip::OnCollisionStartPoint(b2Body* other, b2Contact*) {
         return;
     // The level may let go of this exit while the hero is drawn in.
     std::shared_ptr<BodyClip> self = shared_from_this();
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (game.LevelTime() <= 5.0f) {
         Achievements::AwardAchievement("rush_hour");
         game.LogEvent("achievement rush_hour");

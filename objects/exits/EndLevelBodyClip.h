@@ -3,7 +3,7 @@
 #include "objects/exits/RotatableBodyClip.h"
 
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IRestartable.h"
+#include "world/capabilities/IRestartable.h"
 
 #include <memory>
 

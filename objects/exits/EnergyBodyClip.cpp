@@ -6,10 +6,10 @@
 
 #include "engine/scene/Node.h"
 #include "engine/sound/SoundManager.h"
-#include "level/LumbrixGame.h"
-#include "level/Sounds.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/LevelScene.h"
+#include "config/Sounds.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/Box2DConfig.h"
 
 #include <string>
 
@@ -24,7 +24,7 @@ void EnergyBodyClip::Init() {
 }
 
 void EnergyBodyClip::CreateParts() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const std::shared_ptr<ParticleSystem>& system = game.EnergySystem();
     if (!system)
         return;
@@ -49,7 +49,7 @@ void EnergyBodyClip::OnCollisionStartPoint(b2Body* other, b2Contact*) {
     collected_ = true;
     collectedEvent_.SendEvent();
     tarvel2d::SoundManager::PlayRandomSound(Sounds::Bonus(), 0.5f);
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     game.CollectStar();
     game.LogEvent("energy collected Stars " + std::to_string(game.Stars()));
     const std::vector<std::shared_ptr<EnergyPart>> parts = parts_;

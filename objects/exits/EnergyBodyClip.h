@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 
 #include "engine/util/EventSender.h"
-#include "level/capabilities/IRestartable.h"
+#include "world/capabilities/IRestartable.h"
 
 #include <memory>
 #include <vector>

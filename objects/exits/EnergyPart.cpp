@@ -1,10 +1,10 @@
 #include "objects/exits/EnergyPart.h"
 
-#include "content/BodyClip.h"
+#include "world/BodyClip.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/capabilities/IBonusAcceptable.h"
-#include "level/hero/HeroBodyClip.h"
+#include "world/LevelScene.h"
+#include "world/capabilities/IBonusAcceptable.h"
+#include "objects/hero/HeroBodyClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ float EnergyPartUniform() {
 
 } // namespace
 
-EnergyPart::EnergyPart(LumbrixGame* game, std::shared_ptr<Particle> particle,
+EnergyPart::EnergyPart(LevelScene* game, std::shared_ptr<Particle> particle,
                        const std::shared_ptr<BodyClip>& owner, float angle, tarvel2d::Vector2 centre)
     : Satellite(game, std::move(particle), owner, angle, centre) {
     life_ = 1.0f + EnergyPartUniform();

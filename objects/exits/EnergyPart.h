@@ -20,7 +20,7 @@ class IBonusAcceptable;
 class EnergyPart : public Satellite {
 public:
     // Draws the satellite's speeds, then Life.
-    EnergyPart(LumbrixGame* game, std::shared_ptr<Particle> particle, const std::shared_ptr<BodyClip>& owner,
+    EnergyPart(LevelScene* game, std::shared_ptr<Particle> particle, const std::shared_ptr<BodyClip>& owner,
                float angle, tarvel2d::Vector2 centre);
     ~EnergyPart() override;
 

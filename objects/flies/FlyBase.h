@@ -2,7 +2,7 @@
 
 #include "engine/util/IUpdatable.h"
 #include "engine/util/Vector2.h"
-#include "flow/widgets/CosPropertyChanger.h"
+#include "widgets/CosPropertyChanger.h"
 
 #include <memory>
 

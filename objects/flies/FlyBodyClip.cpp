@@ -1,7 +1,7 @@
 #include "objects/flies/FlyBodyClip.h"
 
 #include "content/ClipFactory.h"
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
@@ -11,11 +11,11 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
-#include "level/LumbrixGame.h"
-#include "level/TouchPositionProvider.h"
-#include "level/eyes/EyeAnimation.h"
-#include "level/eyes/FlyEye.h"
-#include "level/hero/HeroBodyClip.h"
+#include "world/LevelScene.h"
+#include "world/TouchPositionProvider.h"
+#include "objects/eyes/EyeAnimation.h"
+#include "objects/eyes/FlyEye.h"
+#include "objects/hero/HeroBodyClip.h"
 #include "objects/flies/FlyWings.h"
 
 #include <box2d/box2d.h>
@@ -55,7 +55,7 @@ FlyBodyClip::FlyBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_pt
 }
 
 void FlyBodyClip::Init() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const std::shared_ptr<tarvel2d::Node>& view = Clip();
     if (const std::shared_ptr<tarvel2d::Node>& content = game.ContentNode())
         content->AddChild(view, 0);
@@ -109,7 +109,7 @@ void FlyBodyClip::PushAlong(float power, float angle) {
 
 bool FlyBodyClip::TouchBegan(tarvel2d::Touch& touch) {
     tarvel2d::SoundManager::PlaySound("fly", 0.15f + 0.2f * FlyRandom());
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (eye_) {
         eye_->PlayAnimation(EyeAnimation{"McEyeBlinkMonster", std::nullopt, false, false}, false);
         eye_->SetForcedProvider(game.GetTouchProvider(touch));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IClickable.h"
+#include "world/capabilities/IClickable.h"
 
 #include <cstdint>
 #include <memory>

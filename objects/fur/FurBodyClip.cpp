@@ -1,16 +1,16 @@
 #include "objects/fur/FurBodyClip.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LevelBuilderBase.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "level/GameBase.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/GameBase.h"
+#include "world/LevelScene.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "objects/fur/FurCircle.h"
 #include "objects/fur/RotatorGrass.h"
 

@@ -1,10 +1,10 @@
 #include "objects/grass/GrassController.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
 #include "objects/flies/FlyController.h"
 #include "objects/grass/WindManager.h"
 #include "objects/particles/Particle.h"
@@ -73,7 +73,7 @@ GrassController::GrassController(PlasticinePartBodyClip& part, bool white)
 
 GrassController::~GrassController() = default;
 
-LumbrixGame& GrassController::Game() const {
+LevelScene& GrassController::Game() const {
     return part_->Game();
 }
 

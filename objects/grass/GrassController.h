@@ -13,7 +13,7 @@ namespace lumbrix {
 
 class BodyClip;
 class FlyController;
-class LumbrixGame;
+class LevelScene;
 class Particle;
 class PlasticinePartBodyClip;
 
@@ -72,7 +72,7 @@ private:
     void UpdateGrassRotation(float dt);
     void EndTouch();
     tarvel2d::Vector2 WorldPixels(tarvel2d::Vector2 local) const;
-    LumbrixGame& Game() const;
+    LevelScene& Game() const;
 
     PlasticinePartBodyClip* part_;
     bool white_;

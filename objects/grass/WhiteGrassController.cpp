@@ -1,6 +1,6 @@
 #include "objects/grass/WhiteGrassController.h"
 
-#include "level/physics/Box2DConfig.h"
+#include "world/physics/Box2DConfig.h"
 #include "objects/particles/Particle.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"

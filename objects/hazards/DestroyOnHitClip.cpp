@@ -3,16 +3,16 @@
 #include "objects/hazards/HazardVictims.h"
 #include "objects/particles/Explosion.h"
 
-#include "content/builder/LevelBuilderBase.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/AnchorNode.h"
 #include "engine/scene/Node.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Maths.h"
-#include "flow/UserData.h"
-#include "level/LumbrixGame.h"
-#include "level/Sounds.h"
-#include "level/hero/HeroBodyClip.h"
+#include "progress/UserData.h"
+#include "world/LevelScene.h"
+#include "config/Sounds.h"
+#include "objects/hero/HeroBodyClip.h"
 
 #include <box2d/box2d.h>
 
@@ -62,7 +62,7 @@ void DestroyOnHitClip::Explode(const std::string& how) {
     tarvel2d::SoundManager::PlaySound(sound, 0.2f + 0.4f * static_cast<float>(tarvel2d::Maths::NextDouble()));
     DestroyLater();
     MakeSmoke();
-    if (auto* game = dynamic_cast<LumbrixGame*>(&Builder()->Game()))
+    if (auto* game = dynamic_cast<LevelScene*>(&Builder()->Game()))
         game->LogEvent("block " + HazardVictims::NameOf(*this) + " broke " + how);
 }
 

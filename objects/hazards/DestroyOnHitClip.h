@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/BodyClip.h"
+#include "world/BodyClip.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "objects/hazards/HazardVictims.h"
 
-#include "content/builder/ItemValues.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/PhysicsWorld.h"
-#include "level/springs/ILaunchableBalloon.h"
+#include "world/builder/ItemValues.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/PhysicsWorld.h"
+#include "objects/springs/ILaunchableBalloon.h"
 
 namespace lumbrix {
 

@@ -2,8 +2,8 @@
 
 #include "objects/hazards/HazardVictims.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/animation/IAnimatedNode.h"
@@ -15,10 +15,10 @@
 #include "engine/tween/TweenPools.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/capabilities/ISpikesDestroyable.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsUtil.h"
+#include "world/LevelScene.h"
+#include "world/capabilities/ISpikesDestroyable.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ std::optional<std::string> SimpleSpikesBodyClip::StyledClipName(const std::strin
 }
 
 void SimpleSpikesBodyClip::Init() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (!Config()->ContainsKey("viewType"))
         throw tarvel2d::InvalidDataException(ItemValues::Where("viewType") + " is required for spikes.");
     const std::optional<std::string> viewType = ItemValues::String(*Config(), "viewType");
@@ -151,7 +151,7 @@ void SimpleSpikesBodyClip::OnCollisionStartPoint(b2Body* other, b2Contact* conta
         }
         view_->GetTweener().Clean();
     }
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     lastActionTime_ = game.LevelTime();
     moving_ = false;
     game.LogEvent("spikes " + HazardVictims::NameOf(*this) + " killed " + HazardVictims::NameOf(*object));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IRestartable.h"
+#include "world/capabilities/IRestartable.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "objects/hazards/HazardVictims.h"
 #include "objects/hazards/SpikesFlowerSprite.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
@@ -18,13 +18,13 @@
 #include "engine/tween/Tweener.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "flow/UserData.h"
-#include "level/LumbrixConstants.h"
-#include "level/LumbrixGame.h"
-#include "level/capabilities/IEatable.h"
-#include "level/eyes/FlowerEye.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
+#include "progress/UserData.h"
+#include "config/LumbrixConstants.h"
+#include "world/LevelScene.h"
+#include "world/capabilities/IEatable.h"
+#include "objects/eyes/FlowerEye.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -59,7 +59,7 @@ SpikesFlowerBodyClip::~SpikesFlowerBodyClip() {
 }
 
 void SpikesFlowerBodyClip::Init() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     view_ = LumbrixBodyClip::Clip();
     if (view_ && view_->Parent() != nullptr && (game.IsWhite() || game.ChapterIndex() == 6)) {
         if (const char* name =
@@ -121,7 +121,7 @@ void SpikesFlowerBodyClip::UpdateRotation() {
 }
 
 void SpikesFlowerBodyClip::CreateEye() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const tarvel2d::Vector2 headPixels =
         backNode_->Position() + FlowerRotate(HeadOffset * backNode_->ScaleX(), backNode_->Rotation());
     eye_ = EyeBase::Make<FlowerEye>(&game, true, headPixels * Box2DConfig::DefaultConfig().Scale);
@@ -154,7 +154,7 @@ void SpikesFlowerBodyClip::OnCollisionPoint(b2Body* other, b2Contact*) {
 
 void SpikesFlowerBodyClip::Eat(const std::shared_ptr<BodyClip>& victim) {
     std::shared_ptr<BodyClip> self = shared_from_this();
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     auto& eatable = dynamic_cast<IEatable&>(*victim);
     victim_ = victim;
     victimIsBalloon_ = HazardVictims::IsBalloon(*victim);
@@ -217,7 +217,7 @@ void SpikesFlowerBodyClip::CreateDeadEye() {
         });
         return;
     }
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const float k = DeadEyeScale(victimIsBalloon_);
     const float unitsPerPixel = Box2DConfig::DefaultConfig().Scale;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/animation/IAnimatedNode.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IVectorPositionProvider.h"
+#include "world/capabilities/IVectorPositionProvider.h"
 
 #include <memory>
 #include <vector>

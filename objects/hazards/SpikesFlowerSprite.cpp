@@ -2,15 +2,15 @@
 
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 
-#include "level/LumbrixConstants.h"
-#include "level/LumbrixGame.h"
-#include "level/eyes/FlowerEye.h"
+#include "config/LumbrixConstants.h"
+#include "world/LevelScene.h"
+#include "objects/eyes/FlowerEye.h"
 
 namespace lumbrix {
 
 SpikesFlowerSprite::SpikesFlowerSprite(const std::shared_ptr<SpikesFlowerBodyClip>& flower, float scale)
     : flower_(flower), scale_(scale) {
-    const LumbrixGame& game = flower->Game();
+    const LevelScene& game = flower->Game();
     if (game.IsWhite())
         SetNeckColor(tarvel2d::Color(153, 153, 153));
     else if (game.ChapterIndex() == 6)

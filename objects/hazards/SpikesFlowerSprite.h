@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/ropes/LongNeckSprite.h"
+#include "objects/ropes/LongNeckSprite.h"
 
 #include <memory>
 

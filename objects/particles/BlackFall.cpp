@@ -1,6 +1,6 @@
 #include "objects/particles/BlackFall.h"
 
-#include "level/ScreenConstants.h"
+#include "config/ScreenConstants.h"
 
 namespace lumbrix {
 

@@ -1,6 +1,6 @@
 #include "objects/particles/BlueLights.h"
 
-#include "level/ScreenConstants.h"
+#include "config/ScreenConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "objects/particles/GroundFall.h"
 
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 
-GroundFall::GroundFall(const LumbrixGame& game) : GravityParticleSystem(SpriteName(game)) {
+GroundFall::GroundFall(const LevelScene& game) : GravityParticleSystem(SpriteName(game)) {
     Settings.Angle = {270.0f, 0.0f};
     Settings.Speed = {40.0f, 20.0f};
     Settings.Spin = {0.0f, 0.0f};
@@ -12,7 +12,7 @@ GroundFall::GroundFall(const LumbrixGame& game) : GravityParticleSystem(SpriteNa
     Settings.Alpha = {200.0f, 50.0f};
 }
 
-std::string GroundFall::SpriteName(const LumbrixGame& game) {
+std::string GroundFall::SpriteName(const LevelScene& game) {
     // The level's style rule: chapter 6, then chapter 4, then white, then black.
     if (game.ChapterIndex() == 5)
         return "newFriend/McGroundPart_7";

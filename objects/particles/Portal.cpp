@@ -1,6 +1,6 @@
 #include "objects/particles/Portal.h"
 
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
@@ -9,7 +9,7 @@
 
 namespace lumbrix {
 
-Portal::Portal(LumbrixGame* game, tarvel2d::Vector2 centre, const std::string& spriteName)
+Portal::Portal(LevelScene* game, tarvel2d::Vector2 centre, const std::string& spriteName)
     : ParticleSystem(LoadSprite(spriteName)), game_(game), centre_(centre) {
     tarvel2d::SpriteBatchProperties properties = SpriteBatchProperties();
     properties.BlendMode = tarvel2d::BlendMode::Additive;

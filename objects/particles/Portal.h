@@ -11,7 +11,7 @@
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 
 // A ring of five additive sparks, each steered round the centre by its satellite. The ring grows or
 // shrinks toward TargetScale by at most ScaleSpeed per 1/30 s and is visible while its scale is
@@ -22,7 +22,7 @@ public:
 
     // game may be none: the satellites are then nobody's updatables and keep their random speeds
     // only in chapter index 5.
-    Portal(LumbrixGame* game, tarvel2d::Vector2 centre, const std::string& spriteName);
+    Portal(LevelScene* game, tarvel2d::Vector2 centre, const std::string& spriteName);
 
     // The five sparks and their satellites, 72 degrees apart.
     void Init() override;
@@ -45,7 +45,7 @@ protected:
     void UpdateParticleTime(Particle& particle, float dt) override;
 
 private:
-    LumbrixGame* game_;
+    LevelScene* game_;
     tarvel2d::Vector2 centre_;
     std::vector<std::shared_ptr<Satellite>> satellites_;
     float targetScale_ = 0.0f;

@@ -2,9 +2,9 @@
 
 #include "objects/particles/GravityParticleSystem.h"
 
-#include "content/BodyClip.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/BodyClip.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
@@ -25,7 +25,7 @@ float SatelliteUniform() {
 
 } // namespace
 
-Satellite::Satellite(LumbrixGame* game, std::shared_ptr<Particle> particle,
+Satellite::Satellite(LevelScene* game, std::shared_ptr<Particle> particle,
                      const std::shared_ptr<BodyClip>& owner, float angle, tarvel2d::Vector2 centre)
     : particle_(std::move(particle)), owner_(owner), centre_(centre) {
     if (!particle_)

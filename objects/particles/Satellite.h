@@ -12,7 +12,7 @@
 namespace lumbrix {
 
 class BodyClip;
-class LumbrixGame;
+class LevelScene;
 
 // Steers one particle round a target: it flies at a constant speed and keeps turning toward the
 // target by at most TurnSpeed per 1/30 s, so it loops about it (slower turns make wider loops). The
@@ -32,7 +32,7 @@ public:
 
     // Draws the speed, then the turn speed (narrower in chapter index 5), and puts the particle at
     // the centre. game and owner may be none; the level outlives its updatables.
-    Satellite(LumbrixGame* game, std::shared_ptr<Particle> particle, const std::shared_ptr<BodyClip>& owner,
+    Satellite(LevelScene* game, std::shared_ptr<Particle> particle, const std::shared_ptr<BodyClip>& owner,
               float angle, tarvel2d::Vector2 centre);
 
     // Pixels, in the particle's parent's coordinates: the owner's body position, else the centre.
@@ -44,7 +44,7 @@ public:
     void Remove();
 
     const std::shared_ptr<Particle>& GetParticle() const { return particle_; }
-    LumbrixGame* Game() const { return game_; }
+    LevelScene* Game() const { return game_; }
     // None when there is none or it is gone.
     std::shared_ptr<BodyClip> Owner() const { return owner_.lock(); }
     void SetOwner(const std::shared_ptr<BodyClip>& owner) { owner_ = owner; }
@@ -64,7 +64,7 @@ private:
     void JoinLevel();
 
     std::shared_ptr<Particle> particle_;
-    LumbrixGame* game_ = nullptr;
+    LevelScene* game_ = nullptr;
     std::weak_ptr<BodyClip> owner_;
     float angle_ = 0.0f;
     float speed_ = 0.0f;

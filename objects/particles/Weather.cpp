@@ -7,7 +7,7 @@
 #include "objects/particles/ValentineFall.h"
 #include "objects/particles/WhiteSnow.h"
 
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 
@@ -27,7 +27,7 @@ Weather WeatherFill(std::shared_ptr<GravityParticleSystem> system, std::string k
 
 } // namespace
 
-Weather Weather::Create(const LumbrixGame& level, tarvel2d::Vector2 levelSize) {
+Weather Weather::Create(const LevelScene& level, tarvel2d::Vector2 levelSize) {
     return Create(level.ChapterIndex(), level.IsBlack(), level.IsWhite(), levelSize);
 }
 

@@ -9,7 +9,7 @@
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 
 // A level's weather, made and filled in one call; the running level places System and pauses it with
 // the level.
@@ -30,7 +30,7 @@ struct Weather {
     // ValentineFall over the level's size (pixels); else BlackFall.
     static Weather Create(int chapterIndex, bool isBlack, bool isWhite, tarvel2d::Vector2 levelSize);
     // The running level's chapter and style.
-    static Weather Create(const LumbrixGame& level, tarvel2d::Vector2 levelSize);
+    static Weather Create(const LevelScene& level, tarvel2d::Vector2 levelSize);
 };
 
 } // namespace lumbrix

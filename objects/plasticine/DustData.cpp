@@ -1,8 +1,8 @@
 #include "objects/plasticine/DustData.h"
 
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
 #include "objects/particles/ParticleSystem.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ float DustRandom() {
 
 } // namespace
 
-DustData::DustData(LumbrixGame& game, Vector2 velocity, Vector2 position, float speed, int kind) {
+DustData::DustData(LevelScene& game, Vector2 velocity, Vector2 position, float speed, int kind) {
     fadeStep_ = (0.6f + 0.6f * DustRandom()) / 255.0f;
     if (const std::shared_ptr<ParticleSystem>& dust = game.Dust()) {
         particle_ = dust->AddOrGetInvisible();

@@ -7,7 +7,7 @@
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 class Particle;
 
 // One puff of dust under an object sliding on the ground: it rises, drifts and fades, then goes
@@ -15,7 +15,7 @@ class Particle;
 class DustData : public tarvel2d::IUpdatable {
 public:
     // velocity: the object's (physics units per second); position: pixels; kind scales the opacity.
-    DustData(LumbrixGame& game, tarvel2d::Vector2 velocity, tarvel2d::Vector2 position, float speed,
+    DustData(LevelScene& game, tarvel2d::Vector2 velocity, tarvel2d::Vector2 position, float speed,
              int kind);
 
     void Update(float dt) override;

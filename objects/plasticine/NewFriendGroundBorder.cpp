@@ -1,8 +1,8 @@
 #include "objects/plasticine/NewFriendGroundBorder.h"
 
 #include "engine/scene/primitives/GraphUtil.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 
@@ -23,7 +23,7 @@ uint8_t GlowByte(float value) {
 
 } // namespace
 
-NewFriendGroundBorder::NewFriendGroundBorder(PlasticineItem& head, LumbrixGame& game)
+NewFriendGroundBorder::NewFriendGroundBorder(PlasticineItem& head, LevelScene& game)
     : head_(head), game_(game) {
     sceneHeight_ = 640.0f;
     const float scale = Box2DConfig::DefaultConfig().Scale;

@@ -9,7 +9,7 @@
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 class PlasticineItem;
 
 // Chapter index 5's ground edge: ten thin strips of orange glow outside the surface, stronger with
@@ -17,7 +17,7 @@ class PlasticineItem;
 // its own strips; the band and top edge of the base class are still written but not drawn.
 class NewFriendGroundBorder : public PlasticineWideBorder {
 public:
-    NewFriendGroundBorder(PlasticineItem& head, LumbrixGame& game);
+    NewFriendGroundBorder(PlasticineItem& head, LevelScene& game);
 
     // 8 points per segment along the smoothed surface and their outward normals (pixels).
     void ReadSurface();
@@ -38,7 +38,7 @@ protected:
 
 private:
     PlasticineItem& head_;
-    LumbrixGame& game_;
+    LevelScene& game_;
     std::vector<tarvel2d::Vector2> points_;
     std::vector<tarvel2d::Vector2> normals_;
     std::vector<tarvel2d::Vertex> vertices_;

@@ -1,9 +1,9 @@
 #include "objects/plasticine/PlasticineBodyClip.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/scene/Node.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
 #include "objects/plasticine/DraggingItem.h"
 #include "objects/plasticine/NewFriendGroundBorder.h"
 #include "objects/plasticine/PlasticineBorder.h"
@@ -30,7 +30,7 @@ PlasticineBodyClip::PlasticineBodyClip(LevelBuilderBase* builder,
                                        std::shared_ptr<tarvel2d::Node> clip,
                                        std::shared_ptr<Hashtable> config)
     : LumbrixBodyClip(builder, nullptr, std::move(clip), std::move(config)), timeSinceDragMove_(FLT_MAX) {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (game.IsBlack())
         fillSprite_ = std::make_shared<BlackPlasticineSprite>();
     else if (game.IsWhite())
@@ -145,7 +145,7 @@ void PlasticineBodyClip::StopDragTouch(tarvel2d::Touch& touch) {
 
 // Drawing
 
-void PlasticineBodyClip::InitBorder(LumbrixGame& game) {
+void PlasticineBodyClip::InitBorder(LevelScene& game) {
     int32_t k = 0;
     PlasticineItem* item = head_;
     do {
@@ -191,7 +191,7 @@ void PlasticineBodyClip::GetBorderVerticesOffset(std::vector<Vector2>& points, f
 std::shared_ptr<PlasticineBorder> PlasticineBodyClip::CreateOutBorder(float offset) {
     std::vector<Vector2> points;
     GetBorderVerticesOffset(points, offset);
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (game.ChapterIndex() == 5)
         return PlasticineBorder::Make<NewFriendPlasticineBorder>(points);
     if (game.IsBlack())

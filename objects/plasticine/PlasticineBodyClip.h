@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IRestartable.h"
+#include "world/capabilities/IRestartable.h"
 
 #include <cstdint>
 #include <map>
@@ -49,7 +49,7 @@ public:
     void StopDragTouch(tarvel2d::Touch& touch);
 
     // Drawing set-up.
-    void InitBorder(LumbrixGame& game);
+    void InitBorder(LevelScene& game);
     void InitFillSprite();
     std::shared_ptr<PlasticineBorder> CreateOutBorder(float offset);
     // The segments' ends lifted offset above the surface line, from the initial shape, pixels.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Color.h"
-#include "objects/plasticine/LightColor.h"
+#include "world/LightColor.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "objects/plasticine/PlasticineItem.h"
 
 #include "engine/util/VectorUtil.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/Vectors.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/Vectors.h"
 #include "objects/plasticine/PlasticineGrass.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 

@@ -1,13 +1,13 @@
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsWorld.h"
-#include "level/physics/Vectors.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsWorld.h"
+#include "world/physics/Vectors.h"
 #include "objects/grass/GrassController.h"
 #include "objects/grass/WhiteGrassController.h"
 #include "objects/particles/GravityParticle.h"
@@ -270,7 +270,7 @@ void PlasticinePartBodyClip::Free(tarvel2d::Touch& touch) {
 }
 
 void PlasticinePartBodyClip::CreateGrass() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     if (!wantsGrass_ || grass_ || Body() == nullptr || game.IsBlack() || !game.Grass())
         return;
     const int32_t chapter = game.ChapterIndex();

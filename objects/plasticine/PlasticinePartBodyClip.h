@@ -1,10 +1,10 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/scene/Vertex.h"
 #include "engine/util/Vector2.h"
-#include "level/capabilities/IClickable.h"
-#include "level/capabilities/IRestartable.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IRestartable.h"
 #include "objects/plasticine/DustData.h"
 
 #include <cstdint>

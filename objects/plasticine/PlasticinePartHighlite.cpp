@@ -1,9 +1,9 @@
 #include "objects/plasticine/PlasticinePartHighlite.h"
 
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/Vectors.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/Vectors.h"
 #include "objects/plasticine/PlasticineConstants.h"
 #include "objects/plasticine/PlasticineHighliteBorder.h"
 #include "objects/plasticine/PlasticineItem.h"

@@ -8,7 +8,7 @@
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 class PlasticineHighliteBorder;
 class PlasticinePartBodyClip;
 
@@ -45,7 +45,7 @@ public:
 
 private:
     PlasticinePartBodyClip& part_;
-    LumbrixGame& game_;
+    LevelScene& game_;
     PlasticineHighliteBorder& border_;
     int32_t vertexIndex_;
     float intensity_ = 0.0f;

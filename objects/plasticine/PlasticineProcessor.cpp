@@ -1,6 +1,6 @@
 #include "objects/plasticine/PlasticineProcessor.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
 

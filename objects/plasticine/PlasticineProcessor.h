@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/builder/TypeProcessorBase.h"
+#include "world/builder/TypeProcessorBase.h"
 
 namespace lumbrix {
 

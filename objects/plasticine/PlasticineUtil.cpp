@@ -1,8 +1,8 @@
 #include "objects/plasticine/PlasticineUtil.h"
 
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
-#include "level/physics/Vectors.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
+#include "world/physics/Vectors.h"
 #include "objects/plasticine/PlasticineConstants.h"
 #include "objects/plasticine/PlasticineItem.h"
 

@@ -1,14 +1,14 @@
 #include "objects/plasticine/SurfaceCreator.h"
 
-#include "content/BodyClip.h"
-#include "content/builder/ItemValues.h"
-#include "content/builder/LevelLimits.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/BodyClip.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LevelLimits.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Vectors.h"
-#include "level/ropes/RopeUtil.h"
+#include "world/LevelScene.h"
+#include "world/physics/Vectors.h"
+#include "objects/ropes/RopeUtil.h"
 #include "objects/plasticine/Bezier.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
@@ -85,7 +85,7 @@ PlasticineItem* SurfaceCreator::CreateParentPointsMaxWidth(
     if (vertices.size() < 3)
         throw InvalidDataException(ItemValues::Where("points") +
                                    ": the sampled outline has no length to cut into segments.");
-    LumbrixGame& game = builder.GetGame();
+    LevelScene& game = builder.GetGame();
     const int32_t chapter = game.ChapterIndex();
     PlasticineItem* first = nullptr;
     PlasticineItem* last = nullptr;

@@ -3,7 +3,7 @@
 #include "objects/particles/Portal.h"
 #include "objects/teleports/TeleportPortal.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
@@ -12,14 +12,14 @@
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixConstants.h"
-#include "level/LumbrixGame.h"
-#include "level/capabilities/ITeleportable.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
-#include "level/springs/ILaunchableBalloon.h"
+#include "config/LumbrixConstants.h"
+#include "world/LevelScene.h"
+#include "world/capabilities/ITeleportable.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
+#include "objects/springs/ILaunchableBalloon.h"
 
 #include <box2d/box2d.h>
 
@@ -55,7 +55,7 @@ std::string TeleportVelocityText(const b2Vec2& v) {
 TeleportBodyClip::~TeleportBodyClip() = default;
 
 void TeleportBodyClip::Init() {
-    LumbrixGame& game = Game();
+    LevelScene& game = Game();
     const Hashtable& config = *Config();
     if (config.ContainsKey("limitSpeed"))
         limitSpeed_ = ItemValues::Bool(config, "limitSpeed");

@@ -2,7 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
-#include "level/LevelNumbers.h"
+#include "progress/LevelNumbers.h"
 
 #include <algorithm>
 #include <climits>

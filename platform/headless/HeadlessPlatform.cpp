@@ -3,7 +3,7 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/content/FileLoader.h"
 #include "engine/util/Exceptions.h"
-#include "level/headless/HarnessServices.h"
+#include "game/headless/HarnessServices.h"
 
 #include <fstream>
 

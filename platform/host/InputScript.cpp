@@ -2,8 +2,8 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
-#include "level/headless/SolutionFrames.h"
-#include "level/headless/SolutionTouch.h"
+#include "game/headless/SolutionFrames.h"
+#include "game/headless/SolutionTouch.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -1,6 +1,6 @@
 #include "platform/host/PreferenceWindowSettings.h"
 
-#include "flow/Preferences.h"
+#include "progress/Preferences.h"
 
 namespace lumbrix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/PreferenceFile.h"
+#include "progress/PreferenceFile.h"
 #include "platform/host/IWindowSettings.h"
 
 namespace lumbrix {

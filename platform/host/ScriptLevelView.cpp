@@ -6,8 +6,8 @@
 #include "engine/util/Matrix4x4.h"
 #include "flow/ILevelScriptView.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/SolutionTouch.h"
-#include "level/physics/Box2DConfig.h"
+#include "game/headless/SolutionTouch.h"
+#include "world/physics/Box2DConfig.h"
 #include "platform/entry/HostLog.h"
 
 #include <box2d/b2_body.h>

@@ -9,7 +9,7 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
-#include "flow/Preferences.h"
+#include "progress/Preferences.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/diagnostics/CrashDialog.h"
 #include "platform/entry/HostLog.h"

@@ -13,7 +13,7 @@
 #include "engine/text/Label.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
-#include "flow/Preferences.h"
+#include "progress/Preferences.h"
 #include "platform/host/IconBitmap.h"
 
 #define STB_IMAGE_WRITE_STATIC

@@ -4,12 +4,12 @@
 // Bad items must fail the load with an error of a documented kind, never abort or hang. The level
 // is a sample of the chapter the input's size picks, or level 0 or the final level. At its end the
 // target prints how many inputs were built and stepped.
-#include "content/builder/LevelBuilderBase.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelXmlReader.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/LevelHarness.h"
+#include "game/headless/LevelHarness.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 #include <algorithm>

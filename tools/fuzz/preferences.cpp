@@ -5,9 +5,9 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "flow/LevelsMenu.h"
-#include "flow/Preferences.h"
-#include "flow/UserData.h"
+#include "progress/LevelsMenu.h"
+#include "progress/Preferences.h"
+#include "progress/UserData.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 using lumbrix::LevelPosition;

@@ -15,7 +15,7 @@
 #include "content/levels/LevelXmlReader.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
-#include "level/LumbrixConfig.h"
+#include "config/LumbrixConfig.h"
 
 using namespace lumbrix;
 namespace Invariant = tarvel2d::Invariant;

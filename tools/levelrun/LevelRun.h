@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Vector2.h"
-#include "level/headless/SolutionTouch.h"
+#include "game/headless/SolutionTouch.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "tools/levelsim/LevelLikeness.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelXmlReader.h"
 #include "engine/util/Exceptions.h"

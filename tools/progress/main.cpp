@@ -11,10 +11,10 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/Log.h"
-#include "flow/LevelsMenu.h"
-#include "flow/Preferences.h"
-#include "flow/UserData.h"
-#include "flow/text/Messages.h"
+#include "progress/LevelsMenu.h"
+#include "progress/Preferences.h"
+#include "progress/UserData.h"
+#include "widgets/text/Messages.h"
 
 using namespace lumbrix;
 namespace Invariant = tarvel2d::Invariant;

@@ -4,7 +4,7 @@
 #include "engine/util/VectorUtil.h"
 #include "flow/menu/planets/BouncingSprite.h"
 #include "flow/menu/planets/PlanetArt.h"
-#include "level/springs/WhiteSmoke.h"
+#include "objects/springs/WhiteSmoke.h"
 #include "objects/particles/GravityParticle.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "flow/menu/MainMenu.h"
 #include "flow/menu/planets/PlanetArt.h"
 #include "flow/menu/planets/PlanetLiana.h"
-#include "flow/widgets/CosPropertyChanger.h"
-#include "level/LumbrixConfig.h"
+#include "widgets/CosPropertyChanger.h"
+#include "config/LumbrixConfig.h"
 
 #include <algorithm>
 #include <numbers>

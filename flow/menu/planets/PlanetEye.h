@@ -1,7 +1,7 @@
 #pragma once
 
-#include "level/capabilities/IVectorPositionProvider.h"
-#include "level/ropes/BackSnotEye.h"
+#include "world/capabilities/IVectorPositionProvider.h"
+#include "objects/ropes/BackSnotEye.h"
 
 namespace lumbrix {
 

@@ -1,7 +1,7 @@
 #include "flow/menu/planets/PlanetLiana.h"
 
 #include "engine/util/Maths.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/physics/Box2DConfig.h"
 #include "objects/scenery/plants/LianaSprite.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "level/capabilities/IDepthDependent.h"
-#include "level/ropes/LongNeckSprite.h"
+#include "world/capabilities/IDepthDependent.h"
+#include "objects/ropes/LongNeckSprite.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
-#include "level/capabilities/IDepthDependent.h"
+#include "world/capabilities/IDepthDependent.h"
 
 #include <memory>
 

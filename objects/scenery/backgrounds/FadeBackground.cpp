@@ -1,12 +1,12 @@
 #include "objects/scenery/backgrounds/FadeBackground.h"
 
 #include "engine/scene/Node.h"
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 
 FadeBackground::FadeBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                               LumbrixGame& game)
+                               LevelScene& game)
     : BackgroundBase(std::move(clip), std::move(config), game) {
     if (Game().IntroPending()) {
         fadeValue_ = 1.0f;

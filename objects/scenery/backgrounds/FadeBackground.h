@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/BackgroundBase.h"
+#include "world/BackgroundBase.h"
 
 namespace lumbrix {
 
@@ -9,7 +9,7 @@ namespace lumbrix {
 class FadeBackground : public BackgroundBase {
 public:
     FadeBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                   LumbrixGame& game);
+                   LevelScene& game);
 
     void Update(float dt) override;
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/util/Color.h"
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 

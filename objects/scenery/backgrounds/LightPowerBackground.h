@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/BackgroundBase.h"
+#include "world/BackgroundBase.h"
 
 namespace lumbrix {
 

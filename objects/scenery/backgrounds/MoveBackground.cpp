@@ -1,12 +1,12 @@
 #include "objects/scenery/backgrounds/MoveBackground.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "engine/tween/TweenObject.h"
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 
@@ -15,7 +15,7 @@ constexpr float kMoveBackgroundIntroSeconds = 60.0f;
 }
 
 MoveBackground::MoveBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                               LumbrixGame& game)
+                               LevelScene& game)
     : BackgroundBase(std::move(clip), std::move(config), game) {
     // An offset that is no text gives no vector: the picture stays where it was placed.
     const std::optional<std::string> offset = ItemValues::String(*Config(), "moveOffset");

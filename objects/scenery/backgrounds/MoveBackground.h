@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/BackgroundBase.h"
+#include "world/BackgroundBase.h"
 #include "engine/util/Vector2.h"
 
 namespace lumbrix {
@@ -10,7 +10,7 @@ namespace lumbrix {
 class MoveBackground : public BackgroundBase {
 public:
     MoveBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                   LumbrixGame& game);
+                   LevelScene& game);
 
     tarvel2d::Vector2 MoveOffset() const { return moveOffset_; }
 

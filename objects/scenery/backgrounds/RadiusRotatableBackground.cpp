@@ -19,7 +19,7 @@ std::shared_ptr<Hashtable> WithRequiredSpeed(std::shared_ptr<Hashtable> config) 
 } // namespace
 
 RadiusRotatableBackground::RadiusRotatableBackground(std::shared_ptr<tarvel2d::Node> clip,
-                                                     std::shared_ptr<Hashtable> config, LumbrixGame& game)
+                                                     std::shared_ptr<Hashtable> config, LevelScene& game)
     : RotatableBackground(std::move(clip), WithRequiredSpeed(std::move(config)), game,
                           kCirclingBackgroundSpeed),
       radius_(kCirclingBackgroundRadius) {

@@ -9,7 +9,7 @@ namespace lumbrix {
 class RadiusRotatableBackground : public RotatableBackground {
 public:
     RadiusRotatableBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                              LumbrixGame& game);
+                              LevelScene& game);
 
     void Update(float dt) override;
 

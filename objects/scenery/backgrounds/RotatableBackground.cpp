@@ -7,7 +7,7 @@
 namespace lumbrix {
 
 RotatableBackground::RotatableBackground(std::shared_ptr<tarvel2d::Node> clip,
-                                         std::shared_ptr<Hashtable> config, LumbrixGame& game, float speed)
+                                         std::shared_ptr<Hashtable> config, LevelScene& game, float speed)
     : MoveBackground(std::move(clip), std::move(config), game), speed_(speed) {}
 
 void RotatableBackground::Update(float dt) {

@@ -9,7 +9,7 @@ namespace lumbrix {
 class RotatableBackground : public MoveBackground {
 public:
     RotatableBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                        LumbrixGame& game, float speed);
+                        LevelScene& game, float speed);
 
     void Update(float dt) override;
 

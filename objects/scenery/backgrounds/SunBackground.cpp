@@ -1,12 +1,12 @@
 #include "objects/scenery/backgrounds/SunBackground.h"
 
 #include "engine/scene/Node.h"
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 
 SunBackground::SunBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config,
-                             LumbrixGame& game)
+                             LevelScene& game)
     : MoveBackground(std::move(clip), std::move(config), game) {
     if (Game().IntroPending()) {
         sunValue_ = 255.0f;

@@ -8,7 +8,7 @@ namespace lumbrix {
 // Without the intro the flies are off from the start.
 class SunBackground : public MoveBackground {
 public:
-    SunBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config, LumbrixGame& game);
+    SunBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config, LevelScene& game);
 
     void Update(float dt) override;
 

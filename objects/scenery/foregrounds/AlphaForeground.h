@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/builder/PhysicsItem.h"
+#include "world/builder/PhysicsItem.h"
 #include "engine/scene/effects/CosChanger.h"
 #include "objects/scenery/foregrounds/ForegroundBase.h"
 

@@ -1,7 +1,7 @@
 #include "objects/scenery/foregrounds/ForegroundBase.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
-#include "level/LumbrixGame.h"
+#include "world/builder/LumbrixLevelBuilder.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 

@@ -1,13 +1,13 @@
 #include "objects/scenery/foregrounds/KaktusForeground.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
-#include "level/LumbrixGame.h"
+#include "world/LevelScene.h"
 
 namespace lumbrix {
 
@@ -37,7 +37,7 @@ KaktusForeground::KaktusForeground(LumbrixLevelBuilder* builder, const PhysicsIt
     }
 }
 
-std::string KaktusForeground::StyleSuffix(const LumbrixGame& game) {
+std::string KaktusForeground::StyleSuffix(const LevelScene& game) {
     if (game.ChapterIndex() == 6)
         return "_6";
     if (game.ChapterIndex() == 4)

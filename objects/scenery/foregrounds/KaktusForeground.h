@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/builder/PhysicsItem.h"
+#include "world/builder/PhysicsItem.h"
 #include "objects/scenery/foregrounds/ForegroundBase.h"
 
 #include <string>
@@ -11,7 +11,7 @@ class Sprite;
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 
 // A cactus in front of the scenery that takes the level style's look: in a styled chapter its
 // "viewType" clip with the style's suffix replaces the placed one, behind the level's objects.
@@ -22,7 +22,7 @@ public:
                      std::shared_ptr<tarvel2d::Sprite> clip, std::shared_ptr<Hashtable> config);
 
     // "_6" in chapter index 6, "_5" in chapter index 4, "Black" in the black style, else none.
-    static std::string StyleSuffix(const LumbrixGame& game);
+    static std::string StyleSuffix(const LevelScene& game);
 
     // The clip drawn: the replacement when the style gave one, else the placed clip.
     const std::shared_ptr<tarvel2d::Node>& View() const { return view_; }

@@ -1,15 +1,15 @@
 #include "objects/scenery/plants/KaktusBodyClip.h"
 
-#include "content/builder/ItemValues.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/ItemValues.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/Vectors.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/Vectors.h"
 
 #include <box2d/b2_body.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@ class Sprite;
 
 namespace lumbrix {
 
-class LumbrixGame;
+class LevelScene;
 class LumbrixLevelBuilder;
 
 // A cactus on its body that takes the level style's look and stands behind the other objects: in a

@@ -1,6 +1,6 @@
 #include "objects/scenery/plants/LeafBodyClip.h"
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"

@@ -1,11 +1,11 @@
 #include "objects/scenery/plants/LianaBodyClip.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
 #include "engine/util/Maths.h"
-#include "level/LumbrixGame.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/LevelScene.h"
+#include "world/physics/PhysicsWorld.h"
 #include "objects/scenery/plants/LianaData.h"
 #include "objects/scenery/plants/LianaSprite.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/LumbrixBodyClip.h"
+#include "world/LumbrixBodyClip.h"
 #include "engine/scene/effects/CosChanger.h"
 #include "objects/scenery/plants/ILianaDrawData.h"
 

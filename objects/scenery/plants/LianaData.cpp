@@ -1,6 +1,6 @@
 #include "objects/scenery/plants/LianaData.h"
 
-#include "level/physics/Vectors.h"
+#include "world/physics/Vectors.h"
 
 #include <box2d/b2_body.h>
 

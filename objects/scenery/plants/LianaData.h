@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Vector2.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/builder/JointProcessorBase.h"
+#include "world/builder/JointProcessorBase.h"
 
 namespace lumbrix {
 

@@ -2,7 +2,7 @@
 
 #include "engine/util/BezierUtil.h"
 #include "engine/util/VectorUtil.h"
-#include "level/physics/Box2DConfig.h"
+#include "world/physics/Box2DConfig.h"
 
 #include <algorithm>
 #include <cmath>

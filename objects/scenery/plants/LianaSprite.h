@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Color.h"
-#include "level/ropes/LongNeckSprite.h"
+#include "objects/ropes/LongNeckSprite.h"
 #include "objects/scenery/plants/ILianaDrawData.h"
 
 #include <cstdint>

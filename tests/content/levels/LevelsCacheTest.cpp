@@ -8,7 +8,7 @@
 #include "engine/content/FileLoader.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/util/Exceptions.h"
-#include "level/LumbrixConfig.h"
+#include "config/LumbrixConfig.h"
 #include "tests/content/levels/LevelTestSupport.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/RecordingRenderer.h"

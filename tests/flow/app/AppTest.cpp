@@ -4,9 +4,9 @@
 #include "engine/content/IGraphicsLoader.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
-#include "flow/LevelsMenu.h"
+#include "progress/LevelsMenu.h"
 #include "flow/menu/PlanetsSpinner.h"
-#include "flow/widgets/PausePanel.h"
+#include "level/PausePanel.h"
 
 namespace lumbrix::test::app {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "flow/menu/LevelItem.h"
 #include "flow/menu/Tablo.h"
-#include "flow/widgets/Button.h"
+#include "widgets/Button.h"
 
 namespace lumbrix::test::menus {
 

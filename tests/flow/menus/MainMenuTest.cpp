@@ -9,9 +9,9 @@
 #include "flow/menu/BackgroundChanger.h"
 #include "flow/menu/LevelItem.h"
 #include "flow/menu/NamesChanger.h"
-#include "flow/text/LumbrixLabel.h"
-#include "flow/widgets/Button.h"
-#include "flow/widgets/ToggleButton.h"
+#include "widgets/text/LumbrixLabel.h"
+#include "widgets/Button.h"
+#include "widgets/ToggleButton.h"
 
 namespace lumbrix::test::menus {
 

@@ -9,7 +9,7 @@
 #include "engine/scene/RootNode.h"
 #include "engine/util/Log.h"
 #include "engine/util/Matrix4x4.h"
-#include "flow/LevelsMenu.h"
+#include "progress/LevelsMenu.h"
 #include "flow/menu/ChapterItem.h"
 #include "flow/menu/ChapterLocked.h"
 #include "flow/menu/MainMenu.h"

@@ -12,7 +12,7 @@
 #include "flow/menu/planets/PlanetSnotContainer.h"
 #include "flow/menu/planets/PlanetSnotEye.h"
 #include "flow/menu/planets/PlanetSurround.h"
-#include "level/ropes/LongNeckSprite.h"
+#include "objects/ropes/LongNeckSprite.h"
 #include "objects/grass/ButterFly.h"
 #include "objects/particles/Particle.h"
 #include "objects/particles/ParticleSystem.h"

@@ -5,7 +5,7 @@
 
 #include "content/DiagnosticTrace.h"
 #include "engine/util/Maths.h"
-#include "flow/UserData.h"
+#include "progress/UserData.h"
 #include "tests/flow/menus/MenusFixture.h"
 
 #include <string>

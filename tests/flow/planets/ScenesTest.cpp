@@ -13,7 +13,7 @@
 #include "flow/menu/planets/Chapter7.h"
 #include "flow/menu/planets/ChapterScenes.h"
 #include "flow/menu/planets/PlanetEye.h"
-#include "level/springs/WhiteSmoke.h"
+#include "objects/springs/WhiteSmoke.h"
 #include "tests/flow/planets/PlanetsFixture.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
-#include "flow/intro/IntroPlayer.h"
-#include "flow/intro/Outro.h"
-#include "flow/text/LumbrixLabel.h"
+#include "objects/ending/IntroPlayer.h"
+#include "objects/ending/Outro.h"
+#include "widgets/text/LumbrixLabel.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "flow/widgets/FakeHero.h"
-#include "flow/widgets/FakeHeroEye.h"
+#include "level/FakeHero.h"
+#include "level/FakeHeroEye.h"
 
 namespace lumbrix::test::splash {
 

@@ -5,7 +5,7 @@
 
 #include "content/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
-#include "flow/LevelsMenu.h"
+#include "progress/LevelsMenu.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 #include "tools/levelrun/LevelRun.h"

@@ -6,11 +6,11 @@
 // player takes the first level not won yet in road order (chapters 0-4, then 5, then 6), which
 // needs its planet open by the stars and its slot open in the chapter's grid.
 
-#include "flow/FilePreferenceStore.h"
-#include "flow/LevelPosition.h"
-#include "flow/LevelsMenu.h"
-#include "flow/Preferences.h"
-#include "flow/UserData.h"
+#include "progress/FilePreferenceStore.h"
+#include "progress/LevelPosition.h"
+#include "progress/LevelsMenu.h"
+#include "progress/Preferences.h"
+#include "progress/UserData.h"
 #include "flow/menu/PlanetsSpinner.h"
 
 #include <array>

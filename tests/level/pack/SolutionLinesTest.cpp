@@ -2,7 +2,7 @@
 // lines after "coords level".
 
 #include "engine/util/Exceptions.h"
-#include "level/headless/SolutionFrames.h"
+#include "game/headless/SolutionFrames.h"
 #include "platform/host/InputScript.h"
 #include "tests/level/pack/PackLevels.h"
 #include "tools/levelrun/LevelRun.h"

@@ -2,12 +2,12 @@
 // thousands of screens, too many bodies) are refused before the build, naming the file, the item
 // and the key; grounds of two points load whatever their length.
 
-#include "content/builder/LevelBuilderBase.h"
-#include "content/builder/LevelLimits.h"
+#include "world/builder/LevelBuilderBase.h"
+#include "world/builder/LevelLimits.h"
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/LevelHarness.h"
+#include "game/headless/LevelHarness.h"
 #include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 

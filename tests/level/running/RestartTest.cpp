@@ -2,14 +2,14 @@
 
 #include "tests/level/running/RunningFixture.h"
 
-#include "content/builder/LevelBuilderBase.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/TouchController.h"
 #include "engine/tween/TweenObject.h"
-#include "flow/widgets/Button.h"
-#include "flow/widgets/FinishView.h"
-#include "flow/widgets/PausePanel.h"
+#include "widgets/Button.h"
+#include "level/FinishView.h"
+#include "level/PausePanel.h"
 #include "objects/particles/GravityParticleSystem.h"
 
 #include <box2d/b2_body.h>

@@ -3,18 +3,18 @@
 // Running levels for the tests: level files written in a few lines, test objects that take touches
 // or restart and write down what happens to them, and a harness over the build folder's content.
 
-#include "content/BodyClipFactory.h"
-#include "content/LumbrixBodyClip.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/BodyClipFactory.h"
+#include "world/LumbrixBodyClip.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
 #include "engine/input/Touch.h"
 #include "engine/util/IUpdatable.h"
 #include "level/LumbrixGame.h"
-#include "level/capabilities/IClickable.h"
-#include "level/capabilities/IPositionDepedent.h"
-#include "level/capabilities/IRestartable.h"
-#include "level/capabilities/IVectorPositionProvider.h"
-#include "level/headless/LevelHarness.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IPositionDepedent.h"
+#include "world/capabilities/IRestartable.h"
+#include "world/capabilities/IVectorPositionProvider.h"
+#include "game/headless/LevelHarness.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,16 +3,16 @@
 
 #include "tests/level/running/RunningFixture.h"
 
-#include "content/builder/LevelBuilderBase.h"
-#include "level/hero/HeroBodyClip.h"
+#include "world/builder/LevelBuilderBase.h"
+#include "objects/hero/HeroBodyClip.h"
 #include "engine/scene/Node.h"
-#include "level/ClickableComparer.h"
+#include "world/ClickableComparer.h"
 #include "level/CoveredButtons.h"
-#include "level/TouchPositionProvider.h"
-#include "level/physics/PhysicsWorld.h"
-#include "flow/widgets/Button.h"
-#include "flow/widgets/RadialSprite.h"
-#include "flow/widgets/PausePanel.h"
+#include "world/TouchPositionProvider.h"
+#include "world/physics/PhysicsWorld.h"
+#include "widgets/Button.h"
+#include "widgets/RadialSprite.h"
+#include "level/PausePanel.h"
 
 #include <box2d/b2_body.h>
 

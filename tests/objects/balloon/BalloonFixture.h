@@ -4,9 +4,9 @@
 // y 100 pixels, 1600 x 800 pixels), and the steps the balloon tests share: settling, grabbing the
 // tail's end and linking it to the hero.
 
-#include "tests/level/springs/SpringFixture.h"
+#include "tests/objects/springs/SpringFixture.h"
 
-#include "level/hero/HeroBodyClip.h"
+#include "objects/hero/HeroBodyClip.h"
 #include "objects/balloon/BaloonBodyClip.h"
 #include "objects/balloon/BaloonTail.h"
 

@@ -3,7 +3,7 @@
 // carrying the hero (build/balloon.png).
 
 #include "level/LumbrixGame.h"
-#include "level/hero/HeroBodyClip.h"
+#include "objects/hero/HeroBodyClip.h"
 #include "objects/balloon/BaloonBodyClip.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"

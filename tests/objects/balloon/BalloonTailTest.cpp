@@ -6,8 +6,8 @@
 
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

@@ -4,9 +4,9 @@
 
 #include "tests/objects/balloon/BalloonFixture.h"
 
-#include "level/physics/PhysicsUtil.h"
-#include "level/physics/PhysicsWorld.h"
-#include "level/springs/SpringBodyClip.h"
+#include "world/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsWorld.h"
+#include "objects/springs/SpringBodyClip.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Exceptions.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

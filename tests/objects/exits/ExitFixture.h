@@ -3,14 +3,14 @@
 // Levels for the exit and energy tests: a floor, a hero resting on it and sensors placed where the
 // test wants them, played by the headless harness over the build folder's content.
 
-#include "content/BodyClipFactory.h"
-#include "content/LumbrixBodyClip.h"
-#include "content/builder/LevelBuilderBase.h"
+#include "world/BodyClipFactory.h"
+#include "world/LumbrixBodyClip.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "level/LumbrixGame.h"
-#include "level/capabilities/IBonusAcceptable.h"
-#include "level/headless/LevelHarness.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/PhysicsWorld.h"
+#include "world/capabilities/IBonusAcceptable.h"
+#include "game/headless/LevelHarness.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/PhysicsWorld.h"
 #include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 

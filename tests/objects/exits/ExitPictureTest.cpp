@@ -1,7 +1,7 @@
 // The one-level program's shell on the software device draws sample level 1030: the open exit
 // ring and the energies' sparks where the exit and the energies are (build/exit-energy.png), and
 // in the black style the rising lights (build/weather-black.png).
-#include "content/builder/LevelBuilderBase.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/VisualState.h"
 #include "engine/util/Matrix4x4.h"

@@ -5,7 +5,7 @@
 
 #include "engine/util/VectorUtil.h"
 #include "level/LumbrixGame.h"
-#include "level/eyes/FlyEye.h"
+#include "objects/eyes/FlyEye.h"
 #include "objects/flies/FlyBase.h"
 #include "objects/flies/FlyController.h"
 #include "objects/flies/FlyWings.h"

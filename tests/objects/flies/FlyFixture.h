@@ -4,7 +4,7 @@
 // pixels), a fly 10 pixels round and, when asked, the hero; and a harness for the decorative flies,
 // whose particles come from the level's fly system.
 
-#include "tests/level/springs/SpringFixture.h"
+#include "tests/objects/springs/SpringFixture.h"
 
 #include "objects/flies/FlyBodyClip.h"
 

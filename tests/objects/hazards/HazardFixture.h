@@ -4,18 +4,18 @@
 // given, in physics units, played by the headless harness over the build folder's content. A
 // stand-in balloon ("TestBalloon") writes down what is done to it.
 
-#include "content/BodyClipFactory.h"
-#include "content/LumbrixBodyClip.h"
-#include "content/builder/LevelBuilderBase.h"
+#include "world/BodyClipFactory.h"
+#include "world/LumbrixBodyClip.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "content/levels/Hashtable.h"
 #include "level/LumbrixGame.h"
-#include "level/capabilities/IEatable.h"
-#include "level/capabilities/ISpikesDestroyable.h"
-#include "level/capabilities/ITeleportable.h"
-#include "level/headless/LevelHarness.h"
-#include "level/hero/HeroBodyClip.h"
-#include "level/physics/PhysicsWorld.h"
-#include "level/springs/ILaunchableBalloon.h"
+#include "world/capabilities/IEatable.h"
+#include "world/capabilities/ISpikesDestroyable.h"
+#include "world/capabilities/ITeleportable.h"
+#include "game/headless/LevelHarness.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "world/physics/PhysicsWorld.h"
+#include "objects/springs/ILaunchableBalloon.h"
 #include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 

@@ -2,7 +2,7 @@
 // flower with its stem and eye, a teleport pair's rings and a block (build/hazards.png).
 #include "tests/objects/hazards/HazardFixture.h"
 
-#include "content/builder/LevelBuilderBase.h"
+#include "world/builder/LevelBuilderBase.h"
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 #include "objects/particles/Portal.h"
 #include "objects/teleports/TeleportBodyClip.h"

@@ -12,10 +12,10 @@
 #include "objects/particles/Weather.h"
 #include "objects/particles/WhiteSnow.h"
 
-#include "content/BodyClip.h"
+#include "world/BodyClip.h"
 #include "level/LumbrixGame.h"
-#include "level/ScreenConstants.h"
-#include "level/physics/PhysicsWorld.h"
+#include "config/ScreenConstants.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include "engine/util/Exceptions.h"
 

@@ -3,13 +3,13 @@
 // Levels with a plasticine ground for the tests: the ground from its outline, boxes that may carry
 // "hasDust", a harness over the build folder's content, and reads of the ground's ring.
 
-#include "content/BodyClipFactory.h"
-#include "content/LumbrixBodyClip.h"
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/BodyClipFactory.h"
+#include "world/LumbrixBodyClip.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/LevelHarness.h"
-#include "level/physics/Box2DConfig.h"
-#include "level/physics/Vectors.h"
+#include "game/headless/LevelHarness.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/Vectors.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"

@@ -1,13 +1,13 @@
 // The ground on the software device: sample level 1040 drawn by the program's shell as chapter
 // indices 0, 1, 3 and 5 and during a drag; pictures written beside the build for people to look at.
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/VisualState.h"
 #include "engine/util/Matrix4x4.h"
-#include "flow/text/Messages.h"
+#include "widgets/text/Messages.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/HarnessServices.h"
+#include "game/headless/HarnessServices.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineBorder.h"
 #include "tests/support/TempFolder.h"

@@ -1,11 +1,11 @@
 #include "tests/objects/rose/RoseFixture.h"
 
 #include "engine/animation/MovieClip.h"
-#include "flow/intro/BackMovieStripes.h"
-#include "flow/intro/Outro.h"
-#include "flow/text/LumbrixLabel.h"
-#include "flow/widgets/Button.h"
-#include "level/eyes/HeroEye.h"
+#include "objects/ending/BackMovieStripes.h"
+#include "objects/ending/Outro.h"
+#include "widgets/text/LumbrixLabel.h"
+#include "widgets/Button.h"
+#include "objects/eyes/HeroEye.h"
 #include "objects/ending/EndHeroBodyClip.h"
 #include "objects/ending/EndRoseBodyClip.h"
 

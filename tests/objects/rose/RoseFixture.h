@@ -5,16 +5,16 @@
 // and 169, so the level takes them for the first and the final level. Events are kept with their
 // frame.
 
-#include "content/builder/LumbrixLevelBuilder.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/TouchPoint.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/VisualState.h"
 #include "engine/util/Matrix4x4.h"
-#include "flow/LevelData.h"
-#include "flow/UserData.h"
+#include "progress/LevelData.h"
+#include "progress/UserData.h"
 #include "level/LumbrixGame.h"
-#include "level/headless/LevelHarness.h"
+#include "game/headless/LevelHarness.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 
-#include "content/BackgroundBase.h"
+#include "world/BackgroundBase.h"
 #include "content/levels/LevelFileError.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "objects/scenery/plants/LianaSprite.h"
 
-#include "level/physics/Box2DConfig.h"
+#include "world/physics/Box2DConfig.h"
 
 #include <gtest/gtest.h>
 

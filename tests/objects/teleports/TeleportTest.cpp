@@ -3,10 +3,10 @@
 // sprites and the load errors.
 #include "tests/objects/hazards/HazardFixture.h"
 
-#include "content/builder/ItemValues.h"
+#include "world/builder/ItemValues.h"
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Exceptions.h"
-#include "level/physics/PhysicsUtil.h"
+#include "world/physics/PhysicsUtil.h"
 #include "objects/particles/Portal.h"
 #include "objects/teleports/TeleportBodyClip.h"
 #include "objects/teleports/TeleportPortal.h"

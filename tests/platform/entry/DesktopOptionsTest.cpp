@@ -1,6 +1,6 @@
 #include "platform/entry/DesktopOptions.h"
 #include "engine/util/Exceptions.h"
-#include "flow/Preferences.h"
+#include "progress/Preferences.h"
 #include "platform/diagnostics/LoggingSetup.h"
 #include "platform/entry/Program.h"
 #include "tests/support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "flow/Preferences.h"
+#include "progress/Preferences.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

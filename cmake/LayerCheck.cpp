@@ -1,0 +1,2 @@
+// The program of a layer check: the layer itself is linked whole around it.
+int main() { return 0; }

@@ -1,0 +1,404 @@
+#include "level/FinishView.h"
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/animation/MovieClip.h"
+#include "engine/input/ClickableLayer.h"
+#include "engine/input/TouchArguments.h"
+#include "engine/scene/NodeValues.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/text/TextLayout.h"
+#include "engine/tween/Cubic.h"
+#include "engine/tween/Elastic.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenObject.h"
+#include "engine/tween/TweeningExtensions.h"
+#include "engine/util/Callback.h"
+#include "engine/util/Log.h"
+#include "engine/util/Maths.h"
+#include "progress/UserData.h"
+#include "widgets/text/LumbrixLabelUtil.h"
+#include "widgets/text/Messages.h"
+#include "widgets/text/ProgressLabel.h"
+#include "widgets/text/TextContrast.h"
+#include "widgets/text/TextFormat.h"
+#include "widgets/Button.h"
+#include "level/FakeHero.h"
+#include "level/FakeHeroEye.h"
+#include "level/MenuPortal.h"
+#include "config/LumbrixConfig.h"
+#include "config/LumbrixConstants.h"
+#include "level/LumbrixGame.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace lumbrix {
+
+using namespace tarvel2d;
+
+namespace {
+
+// The panel art's own colour, which the chapter's background colour tints: what the texts lie on.
+constexpr Color FinishArtColour{42, 74, 122, 255};
+
+Color FinishChapterColor(int chapter) {
+    switch (chapter) {
+    case 1:
+        return LumbrixConstants::DarkBlue;
+    case 5:
+        return LumbrixConstants::Violet;
+    case 6:
+        return LumbrixConstants::Green;
+    default:
+        return LumbrixConstants::UiGray;
+    }
+}
+
+} // namespace
+
+FinishView::FinishView(LumbrixGame& game) : MovieStripesView(game.ChapterIndex() == 1, true), game_(game) {
+    const Vector2 root = LumbrixConfig::RootSize();
+    centre_ = root / 2.0f;
+    SetScaleVec({1.1f, 1.1f});
+    SetPosition(root * -0.05f);
+    hero_ = FakeHero::ForChapter(game.ChapterIndex());
+    hero_->SetVisible(false);
+    AddChild(hero_, 1);
+}
+
+FinishView::~FinishView() {
+    alive_.reset();
+}
+
+void FinishView::After(float delay, std::function<void()> step) {
+    std::weak_ptr<bool> token = alive_;
+    GetTweener().Start(delay).OnComplete([token, this, step = std::move(step)] {
+        if (token.expired())
+            return;
+        std::shared_ptr<Node> self = weak_from_this().lock();
+        step();
+    });
+}
+
+void FinishView::Show(const LevelPosition& position, int32_t stars, int32_t score, float seconds,
+                      bool improved) {
+    MovieStripesView::Show();
+    position_ = position;
+    stars_ = stars;
+    score_ = score;
+    seconds_ = seconds;
+    improved_ = improved;
+    shown_ = true;
+    Log::For("Lumbrix.Flow")
+        .Info("LevelFinished", "Finished level {Level}: stars {Stars}, score {Score}", game_.LevelIndex(),
+              stars, score);
+    After(ShowTime(), [this] { OnShow(); });
+}
+
+Vector2 FinishView::InViewCoordinates(const Node& node) const {
+    Vector2 point = node.Position();
+    for (const Node* parent = node.Parent(); parent != nullptr && parent != this; parent = parent->Parent())
+        point = parent->Position() + point * parent->ScaleVec();
+    return point;
+}
+
+void FinishView::OnShow() {
+    Tarvel2DGame& game = *Tarvel2DGame::Instance();
+    const int chapter = game_.ChapterIndex();
+    const Color chapterColor = FinishChapterColor(chapter);
+    itemColor_ = chapterColor;
+    Color buttonColor = LumbrixConstants::UiGray;
+    Color backgroundColor = LumbrixConstants::UiGray * 0.7f;
+    Color highlightColor(255, 255, 255);
+    highlightOpacity_ = 0.4f;
+    Color hotspot = hero_->Hotspot()->GetColor();
+    switch (chapter) {
+    case 1:
+        buttonColor = Color::Lerp(Color(255, 255, 255), LumbrixConstants::DarkBlue, 0.9f);
+        backgroundColor = LumbrixConstants::DarkBlue;
+        highlightColor = LumbrixConstants::DarkBlue;
+        highlightOpacity_ = 140.0f / 255.0f;
+        hotspot = LumbrixConstants::DarkBlue * 1.5f;
+        break;
+    case 5:
+        buttonColor = chapterColor;
+        backgroundColor = chapterColor * 0.5f;
+        highlightColor = chapterColor;
+        hotspot = chapterColor * 1.5f;
+        break;
+    case 6:
+        buttonColor = chapterColor;
+        backgroundColor = chapterColor * 0.5f;
+        highlightColor = chapterColor;
+        break;
+    default:
+        break;
+    }
+
+    // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read.
+    textColor_ = TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor));
+
+    background_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
+    Sprite* background = background_.get();
+    background->SetPosition(centre_);
+    background->SetScaleVec({1.2f, 1.2f});
+    // The texts end short of the panel's right edge, read from its art.
+    textRight_ = (1.0f - background->Anchor().X) * background->Size().X * 1.2f - TextMargin;
+    textLeftEdge_ = -background->Anchor().X * background->Size().X * 1.2f + TextMargin;
+    background->SetColor(backgroundColor);
+    background->SetOpacityFloat(0.0f);
+    AddChild(background_, 0);
+    TweeningExtensions::FadeTo(*background, 0.1f, 1.0f);
+
+    buttonsLayer_ = std::make_shared<ClickableLayer>(0);
+    buttonsLayer_->SetPosition(centre_);
+    AddChild(buttonsLayer_, 0);
+    std::weak_ptr<bool> token = alive_;
+    auto addButton = [&](const std::string& icon, Vector2 at, EventSender<>* event) {
+        std::shared_ptr<Button> button = Button::ButtonBigWithIcon(icon);
+        button->SetPosition(at);
+        button->SetColor(buttonColor);
+        button->SetVisible(false);
+        button->TouchEndEvent().AddListener(Callback<TouchArguments>([token, this, event](TouchArguments) {
+            if (token.expired())
+                return;
+            std::shared_ptr<Node> self = weak_from_this().lock();
+            event->SendEvent();
+            if (!token.expired() && buttonsLayer_)
+                buttonsLayer_->SetInteractionsEnabled(false);
+        }));
+        buttonsLayer_->AddChild(button, 0);
+        buttons_.push_back(button);
+        return button;
+    };
+    addButton("menu/McRestartIcon", {-5.0f, -116.0f}, &restartEvent_);
+    addButton("menu/McMenuIcon", {85.0f, -116.0f}, &menuEvent_);
+    if (position_.SkipAvailable()) {
+        std::shared_ptr<Button> skip = addButton("menu/McSkipIcon", {185.0f, -110.0f}, &skipEvent_);
+        skip->SetNormalScale(1.2f);
+        skip->SetScaleVec({1.2f, 1.2f});
+        if (chapter != 6)
+            skip->SetColor(buttonColor * 1.2f);
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        const bool won = i < stars_;
+        auto star = std::make_shared<Sprite>(
+            game.LoadSpriteData(won ? "menu/McEnergyBig" : "menu/McEnergyBigInactive"));
+        star->SetOpacityFloat(won ? 1.0f : 70.0f / 255.0f);
+        star->SetScaleVec({1.7f, 1.7f});
+        star->SetVisible(false);
+        star->SetPosition(StarsCentre + Vector2(static_cast<float>(i - 1) * 100.0f, 0.0f));
+        buttonsLayer_->AddChild(star, 0);
+        stars_sprites_.push_back(star);
+        std::weak_ptr<Sprite> weakStar = star;
+        After(0.1f * static_cast<float>(i), [this, weakStar] {
+            if (auto item = weakStar.lock())
+                ShowItemWithButton(*item);
+        });
+        if (won) {
+            After(1.0f + 0.5f * static_cast<float>(i), [this, weakStar] {
+                if (auto item = weakStar.lock())
+                    BlinkItemWithButton(*item);
+            });
+        }
+    }
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        std::weak_ptr<Button> weakButton = buttons_[i];
+        After(0.2f + 0.1f * static_cast<float>(i), [this, weakButton] {
+            if (auto item = weakButton.lock())
+                ShowItemWithButton(*item);
+        });
+    }
+
+    title_ = LumbrixLabelUtil::CreateLabel(22.0f, "", true);
+    title_->SetTextString(Messages::CompleteText(stars_));
+    title_->SetPosition({-154.0f, 120.0f});
+    // Centred on its point: as wide as it can be without crossing the panel's left edge.
+    FitText(*title_, title_->Text(), 2.0f * (-154.0f - textLeftEdge_), 0.0f);
+    title_->SetColor(textColor_);
+    buttonsLayer_->AddChild(title_, 0);
+
+    levelNumber_ = LumbrixLabelUtil::CreateLabel(18.0f, "", true);
+    levelNumber_->SetTextString(Messages::LevelFormat().Apply({position_.Chapter + 1, position_.Level + 1}));
+    FitText(*levelNumber_, levelNumber_->Text(), textRight_ - TextLeft, RowPitch);
+    levelNumber_->SetPosition({TextLeft, LevelRow});
+    levelNumber_->SetColor(textColor_);
+    levelNumber_->SetAnchor({0.0f, 0.5f});
+    levelNumber_->SetOpacityFloat(0.0f);
+    buttonsLayer_->AddChild(levelNumber_, 0);
+    After(0.5f, [this] { ShowLevel(); });
+
+    highlight_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McHeroHighliteMenu"));
+    highlight_->SetScaleVec({10.0f, 10.0f});
+    highlight_->SetColor(highlightColor);
+    highlight_->SetOpacityFloat(highlightOpacity_);
+    highlight_->SetPosition(centre_ + HeroOffset);
+    highlight_->SetVisible(false);
+    AddChild(highlight_, 0);
+
+    portal_ = ParticleSystem::Make<MenuPortal>(centre_ + HeroOffset + PortalOffset, "common/McFinishPart");
+    portal_->SetCurrentScale(0.0f);
+    portal_->SetTargetScale(0.0f);
+    portal_->SetScaleVec({2.0f, 2.0f});
+    portal_->SetScaleSpeed(0.2f);
+    portal_->SetVisible(false);
+    AddChild(portal_, 0);
+    After(0.5f, [this] { ShowPortal(); });
+
+    hero_->Hotspot()->SetColor(hotspot);
+    hero_->SetPosition(centre_ + HeroOffset + PortalOffset);
+
+    After(0.8f, [this] { ShowHero(); });
+    After(0.9f, [this] {
+        starsBonus_ = CountUp(Messages::EnergyBonusText(), stars_ * 1000, 15.0f, {TextLeft, LevelRow - RowPitch});
+    });
+    After(1.3f, [this] {
+        timeBonus_ =
+            CountUp(Messages::TimeBonusText(), UserData::GetTimeBonus(seconds_), 15.0f,
+                    {TextLeft, LevelRow - 2.0f * RowPitch});
+        if (stars_sprites_.size() > 1)
+            LookAt(stars_sprites_[1]);
+    });
+    After(1.7f, [this] { ShowLine(); });
+    After(1.9f, [this] {
+        total_ = CountUp(Messages::TotalText(), score_, 18.0f, {TextLeft, LevelRow - 3.0f * RowPitch - LineGap});
+    });
+    After(2.0f, [this] { LookAt(total_); });
+    const bool happy = improved_ || stars_ == 3;
+    if (improved_) {
+        After(2.6f, [this] { ShowNewHighScore(); });
+        After(2.7f, [this] { LookAt(badge_); });
+    }
+    const float lookAtPlayer = improved_ ? 3.2f : 2.5f;
+    After(lookAtPlayer, [this] { LookAtPlayer(); });
+    After(lookAtPlayer + 0.5f, [this, happy] {
+        if (happy)
+            Smile();
+        else
+            Blink();
+    });
+}
+
+void FinishView::ShowItemWithButton(Node& item) {
+    const Vector2 scale = item.ScaleVec();
+    const float opacity = item.OpacityFloat();
+    item.SetScaleVec({0.0f, 0.0f});
+    item.SetVisible(true);
+    item.SetOpacityFloat(0.0f);
+    TweeningExtensions::FadeTo(item, 0.3f, opacity);
+    item.GetTweener().Start(0.6f).Tween(NodeValues::ScaleVec, scale, EaseFunction(&Elastic::EaseOut));
+}
+
+void FinishView::BlinkItemWithButton(Node& item) {
+    SoundManager::PlaySound("bell", 0.6f);
+    const Vector2 scale = item.ScaleVec();
+    item.GetTweener()
+        .StartSequence(0.15f)
+        .Tween(NodeValues::ScaleVec, scale * 1.2f, EaseFunction(&Cubic::EaseOut))
+        .Add(0.15f)
+        .Tween(NodeValues::ScaleVec, scale, EaseFunction(&Elastic::EaseIn));
+}
+
+void FinishView::ShowLevel() {
+    TweeningExtensions::FadeTo(*levelNumber_, 0.5f, 1.0f);
+}
+
+void FinishView::ShowPortal() {
+    portal_->SetVisible(true);
+    portal_->SetTargetScale(1.0f);
+}
+
+void FinishView::ShowHero() {
+    hero_->SetVisible(true);
+    hero_->SetScaleVec({0.0f, 0.0f});
+    hero_->GetTweener().Start(0.3f).Tween(NodeValues::ScaleVec, Vector2(1.0f, 1.0f));
+    portal_->SetTargetScale(0.0f);
+    portal_->SetScaleSpeed(0.05f);
+    highlight_->SetVisible(true);
+    highlight_->SetOpacityFloat(0.0f);
+    TweeningExtensions::FadeTo(*highlight_, 0.2f, highlightOpacity_);
+}
+
+std::shared_ptr<ProgressLabel> FinishView::CountUp(const std::string& format, int32_t target, float fontSize,
+                                                   Vector2 at) {
+    auto label = std::make_shared<ProgressLabel>(fontSize);
+    label->SetSizeFromText(true);
+    label->SetFormat(format);
+    label->SetSteps(15);
+    label->SetTarget(target);
+    label->SetTextString(TextFormat(format).Apply({0}));
+    LumbrixLabelUtil::ProcessLabel(*label, true);
+    FitText(*label, TextFormat(format).Apply({target}), textRight_ - TextLeft, RowPitch);
+    label->SetAnchor({0.0f, 0.5f});
+    label->SetColor(textColor_);
+    label->SetPosition(at);
+    label->SetOpacityFloat(0.0f);
+    buttonsLayer_->AddChild(label, 0);
+    TweeningExtensions::FadeTo(*label, 0.2f, 1.0f);
+    return label;
+}
+
+void FinishView::FitText(LumbrixLabel& label, const std::string& text, float width, float row) const {
+    std::vector<TextLine> lines;
+    const Vector2 size = TextLayout::Build(text, label.Face(), label.EmSize(), label.LineHeight(),
+                                           label.LineSpacing(), Label::Margin, lines);
+    const float scale = label.ScaleX();
+    if (size.X <= 0.0f || size.Y <= 0.0f || width <= 0.0f)
+        return;
+    // Within the panel, and no taller than its row, so the lines neither spill nor touch.
+    float fit = std::min(1.0f, width / (size.X * scale));
+    if (row > 0.0f)
+        fit = std::min(fit, row * 0.95f / (size.Y * scale));
+    label.SetScale(scale * fit);
+}
+
+void FinishView::ShowLine() {
+    auto line = std::make_shared<MovieClip>(Tarvel2DGame::Instance()->LoadMovieClipData("menu/McTotalLine"));
+    line->SetColor(textColor_);
+    // Under the count-up lines, starting where they start.
+    line->SetPosition({TextLeft + line->Anchor().X * line->Size().X, LevelRow - 2.5f * RowPitch - LineGap / 2.0f});
+    line->SetSpeed(2.0f);
+    line->SetRepeat(false);
+    buttonsLayer_->AddChild(line, 0);
+    line->GotoAndPlay(0.0f);
+}
+
+void FinishView::ShowNewHighScore() {
+    badge_ = std::make_shared<Sprite>(Tarvel2DGame::Instance()->LoadSpriteData("menu/McImprovedResult"));
+    std::shared_ptr<LumbrixLabel> text = LumbrixLabelUtil::CreateMultilineLabel(20.0f, "IMPROVED_RESULT");
+    text->SetAnchor({text->Anchor().X, 0.5f});
+    text->SetLineSpacing(-10.0f);
+    text->SetPosition({56.0f, -82.0f});
+    text->SetRotation(0.06f * std::numbers::pi_v<float>);
+    badge_->AddChild(text, 0);
+    badge_->SetPosition({-270.0f, 100.0f});
+    badge_->SetScaleVec({0.0f, 0.0f});
+    badge_->SetRotation(-170.0f * std::numbers::pi_v<float> / 180.0f);
+    TweeningExtensions::ScaleTo(*badge_, 0.25f, 0.7f, EaseFunction(&Cubic::EaseIn));
+    TweeningExtensions::RotateTo(*badge_, 0.4f, 0.0f, EaseFunction(&Cubic::EaseOut));
+    buttonsLayer_->AddChild(badge_, 0);
+}
+
+void FinishView::LookAt(const std::shared_ptr<Node>& target) {
+    if (target)
+        hero_->SetViewTarget(InViewCoordinates(*target));
+}
+
+void FinishView::LookAtPlayer() {
+    hero_->SetViewTarget(hero_->Position());
+}
+
+void FinishView::Smile() {
+    SoundManager::PlaySound("laugh0", 0.8f);
+    hero_->Eye()->Smile();
+    After(3.0f + 4.0f * static_cast<float>(Maths::NextDouble()), [this] { Blink(); });
+}
+
+void FinishView::Blink() {
+    hero_->Eye()->Blink();
+    After(3.0f + 4.0f * static_cast<float>(Maths::NextDouble()), [this] { Blink(); });
+}
+
+} // namespace lumbrix

@@ -1,0 +1,96 @@
+#include "objects/ending/IntroPlayer.h"
+
+#include "engine/Tarvel2DGame.h"
+#include "engine/scene/NodeValues.h"
+#include "engine/scene/Sprite.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenObject.h"
+#include "widgets/text/LumbrixLabelUtil.h"
+
+namespace lumbrix {
+
+using tarvel2d::NodeValues;
+using tarvel2d::Vector2;
+
+namespace {
+
+// Dark enough to read on the first level's pale sky and hills.
+constexpr tarvel2d::Color CreditColour{40, 40, 40, 255};
+
+} // namespace
+
+IntroPlayer::IntroPlayer(Vector2 levelSize) {
+    centre_ = {0.5f * levelSize.X, 0.7f * levelSize.Y};
+    After(2.0f, &IntroPlayer::PlayItem);
+}
+
+void IntroPlayer::After(float delay, void (IntroPlayer::*member)()) {
+    // The tweener is this node's own and goes with it.
+    GetTweener().Start(delay).OnComplete([this, member] { (this->*member)(); });
+}
+
+void IntroPlayer::FadeItemShowTime(tarvel2d::Node& node, float showTime) {
+    node.SetOpacityFloat(0.0f);
+    node.GetTweener()
+        .StartSequence(0.8f)
+        .Tween(NodeValues::Opacity, 1.0f)
+        .Add(showTime)
+        .Add(0.8f)
+        .Tween(NodeValues::Opacity, 0.0f)
+        .OnComplete(NodeValues::HideAction);
+}
+
+void IntroPlayer::PlayItem() {
+    if (creditTitles_.empty() || creditNames_.empty()) {
+        PlayInspired();
+        return;
+    }
+    ShowMessageRightMessageIndex(creditTitles_.back(), creditNames_.back());
+    creditTitles_.pop_back();
+    creditNames_.pop_back();
+    After(3.75f, &IntroPlayer::PlayItem);
+}
+
+void IntroPlayer::ShowMessageRightMessageIndex(const std::string& titleKey, const std::string& nameKey) {
+    std::shared_ptr<LumbrixLabel> title = LumbrixLabelUtil::CreateMultilineLabel(15.0f, titleKey);
+    title->SetAnchorX(1.0f);
+    title->SetColor(CreditColour);
+    title->SetPosition({-10.0f, 0.0f});
+    std::shared_ptr<LumbrixLabel> name = LumbrixLabelUtil::CreateMultilineLabel(15.0f, nameKey);
+    name->SetPosition({10.0f, 0.0f});
+    name->SetColor(CreditColour);
+    name->SetAnchorX(0.0f);
+    auto pair = std::make_shared<Node>();
+    pair->SetPosition(centre_);
+    AddChild(pair, 0);
+    pair->AddChild(title, 0);
+    pair->AddChild(name, 0);
+    FadeItemShowTime(*title, 1.5f);
+    FadeItemShowTime(*name, 1.5f);
+}
+
+void IntroPlayer::PlayInspired() {
+    std::shared_ptr<LumbrixLabel> label = LumbrixLabelUtil::CreateMultilineLabel(15.0f, "INSPIRED_BY");
+    label->SetColor(tarvel2d::Color(0, 0, 0, 255));
+    label->SetPosition(centre_ + Vector2(-40.0f, 0.0f));
+    AddChild(label, 0);
+    FadeItemShowTime(*label, 1.5f);
+    if (LumbrixLabelUtil::IsUnsupported()) {
+        auto picture = std::make_shared<tarvel2d::Sprite>(
+            tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("level1/McInspired"));
+        picture->SetPosition(centre_);
+        AddChild(picture, 0);
+        FadeItemShowTime(*picture, 1.5f);
+    }
+    After(6.0f, &IntroPlayer::PlayLogo);
+}
+
+void IntroPlayer::PlayLogo() {
+    auto logo = std::make_shared<tarvel2d::Sprite>(
+        tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("level1/McIntroLogo"));
+    logo->SetPosition(centre_);
+    AddChild(logo, 0);
+    FadeItemShowTime(*logo, 6.0f);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,50 @@
+#include "progress/PreferenceLog.h"
+
+namespace lumbrix {
+
+using tarvel2d::LogEventId;
+
+namespace {
+
+tarvel2d::Logger Logger() {
+    return tarvel2d::Log::For(PreferenceLog::Category);
+}
+
+} // namespace
+
+void PreferenceLog::LoadFailed(const std::string& file, const std::exception& error) {
+    Logger().Warn(LogEventId(2104985320, "LoadFailed"),
+                  "Could not load {File}; starting with empty preferences", file, error);
+}
+
+void PreferenceLog::SaveFailed(int attempt, const std::exception& error) {
+    Logger().Warn(LogEventId(1777786371, "SaveFailed"), "Save failed on attempt {Attempt}; will retry",
+                  attempt, error);
+}
+
+void PreferenceLog::SaveAbandoned(int attempts, const std::exception& error) {
+    Logger().Error(LogEventId(1681908628, "SaveAbandoned"),
+                   "Save abandoned after {Attempts} attempts; changes remain dirty", attempts, error);
+}
+
+void PreferenceLog::Saved(const std::string& file) {
+    Logger().Debug(LogEventId(1972799004, "Saved"), "Saved {File}", file);
+}
+
+void PreferenceLog::FolderPassedOver(const std::string& folder, const std::vector<std::string>& passedOver) {
+    if (passedOver.empty()) {
+        return;
+    }
+    std::string others;
+    for (const std::string& candidate : passedOver) {
+        others += (others.empty() ? "" : ", ") + candidate;
+    }
+    Logger().Warn(LogEventId(1390427711, "FolderPassedOver"), "Saves are in {Folder}; passed over {Others}",
+                  folder, others);
+}
+
+void PreferenceLog::Loaded(const std::string& store) {
+    Logger().Info(LogEventId(1279895328, "Loaded"), "Preferences loaded from {Store}", store);
+}
+
+} // namespace lumbrix

@@ -1,0 +1,251 @@
+#include "progress/UserData.h"
+
+#include "engine/sound/SoundManager.h"
+#include "progress/Achievements.h"
+#include "progress/LevelsMenu.h"
+#include "progress/Preferences.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace lumbrix {
+
+namespace {
+
+std::unique_ptr<UserData>& Slot() {
+    static std::unique_ptr<UserData> instance;
+    return instance;
+}
+
+// Sums wrap like the stored 32-bit values they add up, instead of overflowing.
+int32_t WrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+} // namespace
+
+UserData& UserData::Instance() {
+    std::unique_ptr<UserData>& slot = Slot();
+    if (!slot) {
+        Preferences::Load();
+        slot.reset(new UserData(Preferences::SettingsFile(), Preferences::GameSaveFile()));
+        slot->InitializeDefaults();
+    }
+    return *slot;
+}
+
+void UserData::ResetInstance() {
+    Slot().reset();
+}
+
+UserData::UserData(PreferenceFile& settings, PreferenceFile& gameSave)
+    : settings_(settings), gameSave_(gameSave) {}
+
+void UserData::InitializeDefaults() {
+    if (!settings_.Contains(SoundOnKey)) {
+        settings_.Set(SoundOnKey, true);
+    }
+    if (!settings_.Contains(MusicOnKey)) {
+        settings_.Set(MusicOnKey, true);
+    }
+    if (settings_.Dirty()) {
+        Preferences::RequestSave();
+    }
+}
+
+bool UserData::SoundDisabled() const {
+    return !settings_.GetBool(SoundOnKey, true);
+}
+
+void UserData::SetSoundDisabled(bool disabled) {
+    if (disabled != SoundDisabled()) {
+        settings_.Set(SoundOnKey, !disabled);
+        Preferences::RequestSave();
+    }
+}
+
+bool UserData::MusicDisabled() const {
+    return !settings_.GetBool(MusicOnKey, true);
+}
+
+void UserData::SetMusicDisabled(bool disabled) {
+    if (disabled != MusicDisabled()) {
+        settings_.Set(MusicOnKey, !disabled);
+        Preferences::RequestSave();
+    }
+}
+
+void UserData::RefreshSoundManager() const {
+    tarvel2d::SoundManager::SetMusicEnabled(!MusicDisabled() && tarvel2d::SoundManager::HasControl());
+    tarvel2d::SoundManager::SetSoundEnabled(!SoundDisabled());
+}
+
+int UserData::UnlockedChapters() const {
+    int stored = gameSave_.GetInt(UnlockedChaptersKey, 0);
+    return stored <= 0 ? 1 : stored;
+}
+
+void UserData::SetUnlockedChapters(int value) {
+    gameSave_.Set(UnlockedChaptersKey, static_cast<int32_t>(value <= 1 ? 1 : value));
+}
+
+void UserData::UnlockChapter(int chapter) {
+    int next = chapter < std::numeric_limits<int>::max() ? chapter + 1 : chapter;
+    SetUnlockedChapters(std::max(next, gameSave_.GetInt(UnlockedChaptersKey, 0)));
+}
+
+int UserData::AvailableBonusLevels() const {
+    return std::clamp(UnlockedChapters() - 1, 1, LevelsMenu::RowCount) * LevelsMenu::ColumnCount;
+}
+
+int UserData::GetUnlockedLevels(int chapter) const {
+    return gameSave_.GetInt(UnlockedLevelsPrefix + std::to_string(chapter), 0);
+}
+
+void UserData::SetUnlockedLevelsChapter(int value, int chapter) {
+    gameSave_.Set(UnlockedLevelsPrefix + std::to_string(chapter), static_cast<int32_t>(value));
+}
+
+void UserData::SkipLevel(const LevelPosition& position) {
+    int next = position.Level + 1;
+    if (GetUnlockedLevels(position.Chapter) < next) {
+        SetUnlockedLevelsChapter(next, position.Chapter);
+    }
+}
+
+bool UserData::LastLevelOpen() const {
+    return GetLevelData(LevelPosition(19, 4).GlobalPosition()).has_value();
+}
+
+bool UserData::RoseSaved() const {
+    return GetStarsEnd(0, PlaceCount) >= 240;
+}
+
+std::string UserData::LevelKey(int place) {
+    // Integer division truncates toward zero, so the final level's place -1 is "0_-1".
+    int chapter = place / 20;
+    return std::to_string(chapter) + "_" + std::to_string(place - 20 * chapter);
+}
+
+int UserData::ChapterSize(int chapter) {
+    return chapter == 5 ? 10 : 20;
+}
+
+std::optional<LevelData> UserData::GetLevelData(int place) const {
+    const std::string key = LevelKey(place);
+    if (!gameSave_.Contains(ScorePrefix + key)) {
+        return std::nullopt;
+    }
+    return LevelData{gameSave_.GetInt(ScorePrefix + key, 0), gameSave_.GetInt(StarsPrefix + key, 0)};
+}
+
+std::optional<LevelData> UserData::GetLevelDataByFile(int file) const {
+    return GetLevelData(LevelsMenu::GetLevelPosition(file).GlobalPosition());
+}
+
+void UserData::SetLevelData(const std::optional<LevelData>& data, int place) {
+    const std::string key = LevelKey(place);
+    if (data) {
+        gameSave_.Set(ScorePrefix + key, data->Score);
+        gameSave_.Set(StarsPrefix + key, data->Stars);
+    } else {
+        gameSave_.Remove(ScorePrefix + key);
+        gameSave_.Remove(StarsPrefix + key);
+    }
+}
+
+template <typename Field> int UserData::SumEnd(int first, int end, Field field) const {
+    int32_t sum = 0;
+    const int last = std::min(end, PlaceCount);
+    for (int place = first; place < last; ++place) {
+        int chapter = place / 20;
+        if (place - 20 * chapter >= ChapterSize(chapter)) {
+            continue;
+        }
+        if (std::optional<LevelData> data = GetLevelData(place)) {
+            sum = WrappingAdd(sum, field(*data));
+        }
+    }
+    return sum;
+}
+
+int UserData::GetStarsEnd(int first, int end) const {
+    return SumEnd(first, end, [](const LevelData& data) { return data.Stars; });
+}
+
+int UserData::GetScoreEnd(int first, int end) const {
+    return SumEnd(first, end, [](const LevelData& data) { return data.Score; });
+}
+
+int UserData::GetChapterStars(int chapter) const {
+    return GetStarsEnd(20 * chapter, 20 * chapter + ChapterSize(chapter));
+}
+
+int UserData::GetChapterScore(int chapter) const {
+    return GetScoreEnd(20 * chapter, 20 * chapter + ChapterSize(chapter));
+}
+
+bool UserData::GetCompleted(int chapter) const {
+    for (int slot = 0; slot < ChapterSize(chapter); ++slot) {
+        if (!GetLevelData(20 * chapter + slot)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UserData::GetPerfect(int chapter) const {
+    for (int slot = 0; slot < ChapterSize(chapter); ++slot) {
+        std::optional<LevelData> data = GetLevelData(20 * chapter + slot);
+        if (!data || data->Stars < 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int UserData::GetTimeBonus(float seconds) {
+    const float bonus = (180.0f - seconds) * 2000.0f / 180.0f;
+    // Not a number or below zero gives 0; the top is far above any real bonus but keeps the cast defined.
+    if (!(bonus > 0.0f)) {
+        return 0;
+    }
+    if (bonus >= 2147483520.0f) {
+        return 2147483520;
+    }
+    return static_cast<int>(bonus);
+}
+
+int UserData::CompleteLevel(const LevelPosition& position, int stars, float seconds) {
+    SkipLevel(position);
+    const int place = position.GlobalPosition();
+    const LevelData old = GetLevelData(place).value_or(LevelData{});
+    // Wraps as 32-bit arithmetic does instead of overflowing.
+    const auto score = static_cast<int32_t>(static_cast<uint32_t>(stars) * 1000u +
+                                            static_cast<uint32_t>(GetTimeBonus(seconds)));
+    if (score > old.Score || stars > old.Stars) {
+        SetLevelData(LevelData{std::max(score, old.Score), std::max<int32_t>(stars, old.Stars)}, place);
+    }
+    lastCompleted_ = position;
+    PostLevelAchievements();
+    return score;
+}
+
+void UserData::PostLevelAchievements() const {
+    const int total = GetStarsEnd(0, PlaceCount);
+    if (total >= 180) {
+        Achievements::AwardAchievement(Achievements::BlueLantern);
+        if (total >= 300) {
+            Achievements::AwardAchievement(Achievements::Sunrise);
+        }
+    }
+    if (lastCompleted_) {
+        const int chapter = lastCompleted_->Chapter;
+        if (GetCompleted(chapter) && GetPerfect(chapter)) {
+            Achievements::AwardAchievement(Achievements::GetChapterPerfect(chapter));
+        }
+    }
+}
+
+} // namespace lumbrix

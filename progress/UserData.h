@@ -1,0 +1,95 @@
+#pragma once
+
+#include "progress/LevelData.h"
+#include "progress/LevelPosition.h"
+#include "progress/PreferenceFile.h"
+
+#include <optional>
+#include <string>
+
+namespace lumbrix {
+
+// What the player has achieved and chosen, read and written straight through the two preference
+// files: sound and music in the settings file, progress, records and statistics in the game save.
+// Writes stay in memory until a save is requested, except the sound and music switches.
+class UserData {
+public:
+    static constexpr const char* SoundOnKey = "SOUND_ON";
+    static constexpr const char* MusicOnKey = "MUSIC_ON";
+    static constexpr const char* IntroWatchedKey = "PREFS_INTRO_WATCHED";
+    static constexpr const char* UnlockedChaptersKey = "UNLOCKED_CHAPTERS";
+    static constexpr const char* UnlockedLevelsPrefix = "UNLOCKED_LEVELS_";
+    static constexpr const char* ScorePrefix = "SCORE_";
+    static constexpr const char* StarsPrefix = "STARS_";
+    static constexpr const char* StatBlocksDestroyed = "STAT_BLOCKS_DESTROYED";
+    static constexpr const char* StatAccupuncture = "STAT_ACCUPUNCTURE";
+    static constexpr const char* StatOutOfScreen = "STAT_OUT_OF_SCREEN";
+    static constexpr const char* StatFeedMonster = "STAT_FEED_MONSTER";
+    static constexpr const char* StatSpringShot = "STAT_SPRING_SHOT";
+    // Places 0..139: seven chapters of twenty slots.
+    static constexpr int PlaceCount = 140;
+
+    // Made on first use, which loads both preference files.
+    static UserData& Instance();
+    // For tests: the next Instance() loads the files again.
+    static void ResetInstance();
+
+    PreferenceFile& SettingsFile() const { return settings_; }
+    PreferenceFile& GameSaveFile() const { return gameSave_; }
+
+    bool SoundDisabled() const;
+    // A change stores the switch and requests a save at once.
+    void SetSoundDisabled(bool disabled);
+    bool MusicDisabled() const;
+    void SetMusicDisabled(bool disabled);
+    // Applies both switches to the sound manager.
+    void RefreshSoundManager() const;
+
+    // Stored "UNLOCKED_CHAPTERS", 1 when it is 0 or less or absent.
+    int UnlockedChapters() const;
+    void SetUnlockedChapters(int value);
+    void UnlockChapter(int chapter);
+    // 5, 10, 15 or 20 open levels of the bonus chapter.
+    int AvailableBonusLevels() const;
+    int GetUnlockedLevels(int chapter) const;
+    void SetUnlockedLevelsChapter(int value, int chapter);
+    // Opens the next slot of the chapter unless its progress is already further.
+    void SkipLevel(const LevelPosition& position);
+    bool LastLevelOpen() const;
+    bool RoseSaved() const;
+
+    std::optional<LevelData> GetLevelData(int place) const;
+    std::optional<LevelData> GetLevelDataByFile(int file) const;
+    // A record stores score and stars; none removes both.
+    void SetLevelData(const std::optional<LevelData>& data, int place);
+    // Sums over places first .. min(end, 140) - 1, empty slots of the chapter of ten left out.
+    int GetStarsEnd(int first, int end) const;
+    int GetScoreEnd(int first, int end) const;
+    int GetChapterStars(int chapter) const;
+    int GetChapterScore(int chapter) const;
+    bool GetCompleted(int chapter) const;
+    bool GetPerfect(int chapter) const;
+
+    // 2000 at 0 s down to 0 at 180 s, truncated.
+    static int GetTimeBonus(float seconds);
+    // Opens the next slot, keeps the better score and the better stars, and returns this play's score.
+    int CompleteLevel(const LevelPosition& position, int stars, float seconds);
+    const std::optional<LevelPosition>& LastCompleted() const { return lastCompleted_; }
+
+    // "2_7" for place 47.
+    static std::string LevelKey(int place);
+    // Slots of a chapter: 10 for chapter index 5, else 20.
+    static int ChapterSize(int chapter);
+
+private:
+    UserData(PreferenceFile& settings, PreferenceFile& gameSave);
+    void InitializeDefaults();
+    void PostLevelAchievements() const;
+    template <typename Field> int SumEnd(int first, int end, Field field) const;
+
+    PreferenceFile& settings_;
+    PreferenceFile& gameSave_;
+    std::optional<LevelPosition> lastCompleted_;
+};
+
+} // namespace lumbrix

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fails on any #include that runs upward: each folder below may include only itself and the folders
+# listed before it (lowest first), as its CMake library links only to theirs. Prints each offending
+# file and line. Run from anywhere; an argument names another tree to check.
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+layers=(engine config progress widgets content world objects level flow game platform)
+
+declare -A rank
+for i in "${!layers[@]}"; do
+    rank[${layers[$i]}]=$i
+done
+
+found=0
+for folder in "${layers[@]}"; do
+    [ -d "$folder" ] || continue
+    while IFS=: read -r file line target; do
+        top=${target%%/*}
+        [ -n "${rank[$top]+x}" ] || continue
+        if [ "${rank[$top]}" -gt "${rank[$folder]}" ]; then
+            echo "$file:$line: includes \"$target\": $top/ is above $folder/" >&2
+            found=$((found + 1))
+        fi
+    done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+"' "$folder" |
+             sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+done
+
+# The same order in CMake's layers and in the diagram that opens docs/ARCHITECTURE.md (drawn top down).
+game_layers="${layers[*]:1:${#layers[@]}-2}"
+cmake_layers=$(sed -nE 's/^set\(LUMBRIX_GAME_LAYERS (.*)\)$/\1/p' cmake/LumbrixTargets.cmake)
+if [ "$cmake_layers" != "$game_layers" ]; then
+    echo "cmake/LumbrixTargets.cmake: LUMBRIX_GAME_LAYERS is \"$cmake_layers\", not \"$game_layers\"" >&2
+    found=$((found + 1))
+fi
+drawn=$(sed -n '/^## Layers and folders/,/^- /p' docs/ARCHITECTURE.md | sed -nE 's#^([a-z]+)/ +(lumbrix_|tarvel2d).*#\1#p' | tac | tr '\n' ' ')
+if [ "${drawn% }" != "${layers[*]}" ]; then
+    echo "docs/ARCHITECTURE.md: the diagram draws \"${drawn% }\" (lowest first), not \"${layers[*]}\"" >&2
+    found=$((found + 1))
+fi
+
+if [ "$found" -gt 0 ]; then
+    echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2
+    exit 1
+fi
+echo "layers: no upward include (${layers[*]})"

@@ -1,0 +1,196 @@
+#include "progress/LevelsMenu.h"
+#include "tests/progress/saves/SavesFixture.h"
+
+#include <functional>
+
+namespace lumbrix::test::saves {
+namespace {
+
+
+class Progress : public SavesTest {
+protected:
+    PreferenceFile& Save() { return Preferences::GameSaveFile(); }
+};
+
+TEST_F(Progress, EdgeCases) {
+    struct Case {
+        const char* name;
+        std::function<void(UserData&, PreferenceFile&)> run;
+    };
+    const Case cases[] = {
+        {"a fresh game save",
+         [](UserData& data, PreferenceFile&) {
+             EXPECT_EQ(data.UnlockedChapters(), 1);
+             EXPECT_EQ(data.AvailableBonusLevels(), 5);
+             for (int chapter = 0; chapter < 7; ++chapter) {
+                 EXPECT_EQ(data.GetUnlockedLevels(chapter), 0);
+             }
+             for (int place = 0; place < 140; ++place) {
+                 EXPECT_FALSE(data.GetLevelData(place)) << place;
+             }
+             EXPECT_FALSE(data.RoseSaved());
+             EXPECT_FALSE(data.LastLevelOpen());
+         }},
+        {"completing a level keeps the better score and the better stars",
+         [](UserData& data, PreferenceFile& save) {
+             const LevelPosition first(0, 0);
+             EXPECT_EQ(data.CompleteLevel(first, 3, 45.0f), 4500);
+             EXPECT_EQ(save.GetInt("SCORE_0_0", 0), 4500);
+             EXPECT_EQ(save.GetInt("STARS_0_0", 0), 3);
+             EXPECT_EQ(save.GetInt("UNLOCKED_LEVELS_0", 0), 1);
+             EXPECT_EQ(data.CompleteLevel(first, 2, 10.0f), 3888) << "this play's score";
+             EXPECT_EQ(data.GetLevelData(0), (LevelData{4500, 3})) << "neither better: unchanged";
+             EXPECT_EQ(data.CompleteLevel(first, 3, 5.0f), 4944);
+             EXPECT_EQ(data.GetLevelData(0), (LevelData{4944, 3}));
+             // Best score and best stars may come from different plays.
+             const LevelPosition second(1, 0);
+             data.CompleteLevel(second, 1, 0.0f);
+             EXPECT_EQ(data.CompleteLevel(second, 2, 179.0f), 2011);
+             EXPECT_EQ(data.GetLevelData(1), (LevelData{3000, 2}));
+             EXPECT_EQ(data.LastCompleted(), second);
+         }},
+        {"the time bonus",
+         [](UserData&, PreferenceFile&) {
+             const std::pair<float, int> bonuses[] = {{0.0f, 2000},        {45.0f, 1500}, {90.0f, 1000},
+                                                      {179.5f, 5},         {180.0f, 0},   {200.0f, 0},
+                                                      {-1e30f, 2147483520}};
+             for (auto [seconds, bonus] : bonuses) {
+                 EXPECT_EQ(UserData::GetTimeBonus(seconds), bonus) << seconds;
+             }
+             EXPECT_EQ(UserData::GetTimeBonus(std::numeric_limits<float>::quiet_NaN()), 0);
+         }},
+        {"skipping opens the next slot unless progress is further",
+         [](UserData& data, PreferenceFile& save) {
+             save.Set("UNLOCKED_LEVELS_1", 9);
+             data.SkipLevel(LevelPosition(4, 1));
+             EXPECT_EQ(data.GetUnlockedLevels(1), 9);
+             save.Set("UNLOCKED_LEVELS_1", 2);
+             data.SkipLevel(LevelPosition(4, 1));
+             EXPECT_EQ(data.GetUnlockedLevels(1), 5);
+         }},
+        {"unlocking chapters only grows",
+         [](UserData& data, PreferenceFile& save) {
+             data.UnlockChapter(2);
+             EXPECT_EQ(save.GetInt("UNLOCKED_CHAPTERS", 0), 3);
+             data.UnlockChapter(0);
+             EXPECT_EQ(save.GetInt("UNLOCKED_CHAPTERS", 0), 3);
+             data.SetUnlockedChapters(-3);
+             EXPECT_EQ(save.GetInt("UNLOCKED_CHAPTERS", 0), 1);
+         }},
+        {"bonus levels by unlocked chapters",
+         [](UserData& data, PreferenceFile& save) {
+             const std::pair<int, int> counts[] = {{-4, 5}, {0, 5},  {1, 5},  {2, 5},
+                                                   {3, 10}, {5, 20}, {6, 20}, {9, 20}};
+             for (auto [chapters, levels] : counts) {
+                 save.Set("UNLOCKED_CHAPTERS", chapters);
+                 EXPECT_EQ(data.AvailableBonusLevels(), levels) << chapters;
+             }
+             save.Set("UNLOCKED_CHAPTERS", -4);
+             EXPECT_EQ(data.UnlockedChapters(), 1);
+         }},
+        {"sums leave out the unused places of the chapter of ten",
+         [](UserData& data, PreferenceFile& save) {
+             save.Set("SCORE_5_9", 100);
+             save.Set("STARS_5_9", 2);
+             save.Set("SCORE_5_10", 100);
+             save.Set("STARS_5_10", 3);
+             save.Set("SCORE_6_0", 50);
+             save.Set("STARS_6_0", 1);
+             EXPECT_EQ(data.GetStarsEnd(0, 140), 3);
+             EXPECT_EQ(data.GetScoreEnd(0, 140), 150);
+             EXPECT_EQ(data.GetChapterStars(5), 2);
+             EXPECT_EQ(data.GetStarsEnd(0, 999), 3) << "the end stops at 140";
+         }},
+        {"records need a score; odd kinds read as defaults",
+         [](UserData& data, PreferenceFile& save) {
+             save.Set("STARS_0_3", 3);
+             EXPECT_FALSE(data.GetLevelData(3)) << "stars alone are no record";
+             save.Set("SCORE_0_3", "lots");
+             EXPECT_EQ(data.GetLevelData(3), (LevelData{0, 3}));
+             data.SetLevelData(std::nullopt, 3);
+             EXPECT_FALSE(save.Contains("SCORE_0_3"));
+             EXPECT_FALSE(save.Contains("STARS_0_3"));
+             EXPECT_EQ(UserData::LevelKey(47), "2_7");
+         }},
+        {"completed and perfect chapters; the last level and the rose",
+         [](UserData& data, PreferenceFile&) {
+             for (int slot = 0; slot < 10; ++slot) {
+                 data.SetLevelData(LevelData{1, slot == 9 ? 2 : 3}, 100 + slot);
+             }
+             EXPECT_TRUE(data.GetCompleted(5));
+             EXPECT_FALSE(data.GetPerfect(5));
+             data.SetLevelData(LevelData{1, 3}, 109);
+             EXPECT_TRUE(data.GetPerfect(5));
+             EXPECT_FALSE(data.GetCompleted(4));
+             data.SetLevelData(LevelData{1, 0}, 99);
+             EXPECT_TRUE(data.LastLevelOpen());
+             for (int place = 0; place < 79; ++place) {
+                 data.SetLevelData(LevelData{1, 3}, place);
+             }
+             EXPECT_EQ(data.GetStarsEnd(0, 140), 237 + 30);
+             data.SetLevelData(LevelData{1, 0}, 100);
+             data.SetLevelData(LevelData{1, 0}, 101);
+             data.SetLevelData(LevelData{1, 0}, 102);
+             data.SetLevelData(LevelData{1, 0}, 103);
+             data.SetLevelData(LevelData{1, 0}, 104);
+             data.SetLevelData(LevelData{1, 0}, 105);
+             data.SetLevelData(LevelData{1, 0}, 106);
+             data.SetLevelData(LevelData{1, 0}, 107);
+             data.SetLevelData(LevelData{1, 1}, 108);
+             data.SetLevelData(LevelData{1, 2}, 109);
+             EXPECT_EQ(data.GetStarsEnd(0, 140), 240);
+             EXPECT_TRUE(data.RoseSaved());
+             data.SetLevelData(LevelData{1, 1}, 109);
+             EXPECT_FALSE(data.RoseSaved());
+         }},
+        {"huge stored values wrap instead of overflowing",
+         [](UserData& data, PreferenceFile& save) {
+             save.Set("SCORE_0_0", 2147483647);
+             save.Set("SCORE_0_1", 2);
+             EXPECT_EQ(data.GetScoreEnd(0, 20), -2147483647);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::Reset();
+        UserData::ResetInstance();
+        Preferences::SetStore(std::make_unique<FakeStore>());
+        c.run(UserData::Instance(), Save());
+    }
+}
+
+TEST_F(Progress, TheSwitchesRequestASaveOnlyWhenTheyChange) {
+    Store->Files["lumbrix_preferences.json"] = R"({"SOUND_ON": true, "MUSIC_ON": false})";
+    UserData& data = UserData::Instance();
+    PreferenceFile& settings = Preferences::SettingsFile();
+    EXPECT_FALSE(settings.Dirty()) << "both switches are there: nothing added";
+    EXPECT_FALSE(Preferences::SaveRequested());
+    EXPECT_TRUE(data.MusicDisabled());
+    data.SetSoundDisabled(false);
+    data.SetMusicDisabled(true);
+    EXPECT_FALSE(settings.Dirty());
+    EXPECT_FALSE(Preferences::SaveRequested());
+    data.SetSoundDisabled(true);
+    EXPECT_TRUE(settings.Dirty());
+    EXPECT_TRUE(Preferences::SaveRequested());
+    EXPECT_FALSE(settings.GetBool("SOUND_ON", true));
+    // Game-save writes wait for the next checkpoint.
+    Preferences::Update();
+    data.CompleteLevel(LevelPosition(0, 0), 1, 1.0f);
+    EXPECT_TRUE(Preferences::GameSaveFile().Dirty());
+    EXPECT_FALSE(Preferences::SaveRequested());
+}
+
+TEST_F(Progress, AFreshSettingsFileGetsBothSwitchesOnAndASaveRequest) {
+    UserData& data = UserData::Instance();
+    EXPECT_FALSE(data.SoundDisabled());
+    EXPECT_FALSE(data.MusicDisabled());
+    EXPECT_TRUE(Preferences::SaveRequested());
+    Preferences::Update();
+    EXPECT_EQ(Store->Files.at("lumbrix_preferences.json"),
+              "{\n  \"MUSIC_ON\": true,\n  \"SOUND_ON\": true\n}");
+    EXPECT_EQ(Store->Files.count("lumbrix_gamesave.json"), 0u) << "a clean game save is not written";
+}
+
+} // namespace
+} // namespace lumbrix::test::saves

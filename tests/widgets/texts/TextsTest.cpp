@@ -1,0 +1,277 @@
+#include "engine/text/LocalizationBundle.h"
+#include "engine/util/Exceptions.h"
+#include "widgets/text/ProgressLabel.h"
+#include "widgets/text/TextFormat.h"
+#include "tests/widgets/texts/TextsFixture.h"
+#include "tests/support/ProgramCopy.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace lumbrix::test::texts {
+namespace {
+
+class Localize : public TextsTest {
+protected:
+    void SetUp() override {
+        TextsTest::SetUp();
+        Files.Files["Resources/values.xml"] = R"(<resources>
+            <string name="TOTAL">Total: {0}</string>
+            <string name="EMPTY_HERE">default text</string>
+            <string name="BLANK">  </string>
+            <string name="FOLDED">  A
+      B
+
+    C   </string>
+            <string name="COMPLETE_TEXT_3">Perfect!</string>
+            <string name="LEVEL">Level {0}-{1}</string>
+            <string name="STARS_AND_SCORE">{0}/{1}  Score: {2}</string>
+        </resources>)";
+        Files.Files["Resources/values.de.xml"] = R"(<resources>
+            <string name="EMPTY_HERE"></string>
+            <string name="LEVEL">Level {0}-{1}</string>
+            <string name="STARS_AND_SCORE">{0}/{1}  Punkte: {2}</string>
+        </resources>)";
+    }
+};
+
+TEST_F(Localize, FallsBackToTheDefaultTableAndToTheKeyAndFoldsWhiteSpace) {
+    LanguageScope german("de_DE.UTF-8");
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"TOTAL", "Total: {0}"},      // only in the default table
+        {"EMPTY_HERE", "EMPTY_HERE"}, // empty in the current table: the key, without asking the default
+        {"BLANK", ""},                // white space only is a text, trimmed after the lookup
+        {"MISSING", "MISSING"},       // in neither table
+        {"plain words", "plain words"},
+        {"", ""},
+        {"FOLDED", "A\nB\nC"},
+        {"COMPLETE_TEXT_3", "Perfect!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Messages::Localize(c.key), c.text) << c.key;
+    }
+    EXPECT_EQ(Messages::CompleteText(3), "Perfect!");
+    EXPECT_EQ(Messages::CompleteText(0), "COMPLETE_TEXT_0");
+    EXPECT_EQ(Messages::StarsAndScoreFormat().Apply({3, 390, 4500}), "3/390  Punkte: 4500");
+    EXPECT_EQ(Messages::LevelFormat().Apply({2, 7}), "Level 2-7");
+    EXPECT_EQ(Messages::TotalText(), "Total: {0}");
+    EXPECT_EQ(Messages::BestScoreText(), "BEST_SCORE");
+    EXPECT_EQ(Messages::CurrentBundle().Locale(), std::nullopt);
+    EXPECT_EQ(Messages::DefaultBundle().Locale(), "");
+}
+
+TEST_F(Localize, ALanguageWithoutATableUsesTheDefaultOne) {
+    LanguageScope french("fr_FR.UTF-8");
+    EXPECT_EQ(Messages::Localize("EMPTY_HERE"), "default text");
+    EXPECT_EQ(Messages::StarsAndScoreFormat().Apply({0, 390, 0}), "0/390  Score: 0");
+}
+
+TEST_F(Localize, ABrokenTableFailsNamingTheFile) {
+    LanguageScope german("de_DE.UTF-8");
+    Files.Files["Resources/values.de.xml"] = "<resources><string>no name</string></resources>";
+    try {
+        Messages::Localize("TOTAL");
+        FAIL() << "a broken table loaded";
+    } catch (const InvalidDataException& error) {
+        EXPECT_NE(std::string(error.what()).find("Resources/values.de.xml"), std::string::npos)
+            << error.what();
+    }
+    // Nothing half-made is kept: a mended table loads on the next use.
+    Files.Files["Resources/values.de.xml"] = "<resources/>";
+    EXPECT_EQ(Messages::Localize("TOTAL"), "Total: {0}");
+}
+
+TEST(TextFormat, NumberedPlaceholdersAndEverythingElseAsWritten) {
+    struct Case {
+        const char* format;
+        const char* filled; // with the values "A" and "B"
+    };
+    const Case cases[] = {
+        {"Level {0}-{1}", "Level A-B"},
+        {"{1}{0}{1}", "BAB"},
+        {"{{0}} is {0}", "{0} is A"},
+        {"}} {{", "} {"},
+        {"{2} stays", "{2} stays"},
+        {"{", "{"},
+        {"}", "}"},
+        {"{0", "{0"},
+        {"{x}", "{x}"},
+        {"{0:N0}", "{0:N0}"},
+        {"{ 0}", "{ 0}"},
+        {"{0,5}", "{0,5}"},
+        {"{-1}", "{-1}"},
+        {"{99999999999999999999}", "{99999999999999999999}"},
+        {"{00}", "A"},
+        {"%s %n %d", "%s %n %d"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextFormat(c.format).Apply(std::vector<std::string>{"A", "B"}), c.filled) << c.format;
+    }
+    EXPECT_EQ(TextFormat("{0}/{1}  Score: {2}").Apply({12, 390, -5}), "12/390  Score: -5");
+}
+
+TEST_F(TextsTest, LabelScaleFollowsTheLanguageGroup) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        bool asian, cjk, supported;
+        float scaled;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "ja", true, true, true, 0.98f},
+        {"zh_CN.UTF-8", "zh", false, true, true, 1.19f},
+        {"de_DE.UTF-8", "de", false, false, true, 1.19f},
+        {"en_US.UTF-8", "en", false, false, false, 1.4f},
+        {"C", "", false, false, false, 1.4f},
+        {"x", "", false, false, false, 1.4f},
+    };
+    Files.Files["Resources/values.xml"] = R"(<resources><string name="HI">  Hello  </string></resources>)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        LanguageScope scope(c.locale);
+        EXPECT_EQ(LumbrixLabelUtil::Language(), c.language);
+        EXPECT_EQ(LumbrixLabelUtil::IsAsian(), c.asian);
+        EXPECT_EQ(LumbrixLabelUtil::IsCjk(), c.cjk);
+        EXPECT_EQ(LumbrixLabelUtil::IsSupported(), c.supported);
+        EXPECT_EQ(LumbrixLabelUtil::IsUnsupported(), !c.supported);
+        auto scaled = LumbrixLabelUtil::CreateLabel(20, "HI", true);
+        EXPECT_FLOAT_EQ(scaled->Scale(), c.scaled);
+        EXPECT_FLOAT_EQ(LumbrixLabelUtil::CreateLabel(20, "HI", false)->Scale(), 1.4f);
+        EXPECT_EQ(scaled->Text(), "Hello");
+        EXPECT_EQ(scaled->Alignment(), TextAlign::Center);
+        EXPECT_EQ(scaled->Anchor(), Vector2(0.5f, 0.5f));
+        EXPECT_EQ(scaled->PendingAnchorY(), 0.5f);
+        EXPECT_TRUE(scaled->SizeFromText());
+        auto multiline = LumbrixLabelUtil::CreateMultilineLabel(20, "no key here");
+        EXPECT_FLOAT_EQ(multiline->Scale(), c.scaled);
+        EXPECT_EQ(multiline->LineSpacing(), -6.0f);
+        EXPECT_EQ(multiline->Text(), "no key here");
+        // A label made elsewhere keeps its own scale as a factor.
+        LumbrixLabel other(10);
+        other.SetScale(2.0f);
+        LumbrixLabelUtil::ProcessLabel(other, true);
+        EXPECT_FLOAT_EQ(other.Scale(), 2.0f * c.scaled);
+    }
+}
+
+TEST_F(TextsTest, AProgressLabelCountsUpOneStepPerFrame) {
+    ProgressLabel label(18);
+    label.SetFormat("Total: {0}");
+    label.SetTarget(1500);
+    label.SetSteps(30);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 33; ++frame) {
+        label.Update(1.0f / 30.0f);
+        shown.push_back(label.Text());
+    }
+    EXPECT_EQ(shown[0], "Total: 0");
+    EXPECT_EQ(shown[1], "Total: 50");
+    EXPECT_EQ(shown[2], "Total: 100");
+    EXPECT_EQ(shown[29], "Total: 1450");
+    EXPECT_EQ(shown[30], "Total: 1500") << "the target on frame 31";
+    EXPECT_EQ(shown[32], "Total: 1500");
+    // Truncated toward zero, also below zero.
+    label.SetTarget(-10);
+    label.SetSteps(3);
+    label.SetStep(1);
+    EXPECT_EQ(label.CurrentValue(), -3);
+    label.SetSteps(0);
+    EXPECT_EQ(label.Steps(), 1);
+}
+
+// The string tables the build copies beside the program.
+TEST(StringTables, EveryKeyTheScreensNameIsThereInBothLanguages) {
+    MemoryFiles files;
+    for (const char* name : {"values.xml", "values.de.xml"}) {
+        files.Files[std::string("Resources/") + name] =
+            lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
+    }
+    std::vector<std::string> keys = {
+        "LEVEL",          "BEST_SCORE",      "STARS_AND_SCORE", "ENERGY_BONUS",
+        "TIME_BONUS",     "TOTAL",           "IMPROVED_RESULT", "COMPLETE_MORE_CHAPTERS",
+        "USE_HEADPHONES", "DIRECTED_BY",     "BY_TAVO_KREL",    "GRAPHICS_BY",
+        "RUNE_TAVO",      "MUSIC_BY",        "ALDO_FENN",       "INSPIRED_BY",
+        "YOU_DID_IT",     "YOU_TRIED_HARD",  "CREDITS",         "GRAPHIC_ARTISTS",
+        "RUNE_VASKET",    "ELMAR_PODRAW",    "COMPOSER",        "SFX_BY",
+        "OSKA_BRENNEL",   "PRODUCER",        "LUD_MARROWAY",    "IDEA",
+        "NILSO_ODERANT",  "EVERYTHING_ELSE", "TAVO_KREL",       "STARS"};
+    for (int i = 0; i <= 3; ++i) {
+        keys.push_back("COMPLETE_TEXT_" + std::to_string(i));
+    }
+    for (int i = 1; i <= 7; ++i) {
+        keys.push_back("CHAPTER" + std::to_string(i));
+    }
+    struct Expected {
+        const char* locale;
+        const char *best, *stars, *energy, *time, *total;
+    };
+    const Expected languages[] = {
+        {"C", "Best score: 7", "1/390  Score: 2", "Energy bonus: 7", "Time bonus: 7", "Total: 7"},
+        {"de_DE.UTF-8", "Bestwert: 7", "1/390  Punkte: 2", "Energiebonus: 7", "Zeitbonus: 7", "Gesamt: 7"},
+    };
+    for (const Expected& language : languages) {
+        SCOPED_TRACE(language.locale);
+        LanguageScope scope(language.locale);
+        Messages::Reset(&files);
+        for (const std::string& key : keys) {
+            const std::optional<std::string> own = Messages::CurrentBundle().GetString(key);
+            EXPECT_TRUE(own && !own->empty()) << key << " is missing";
+        }
+        for (int i = 1; i <= 7; ++i) {
+            const std::string title = Messages::Localize("CHAPTER" + std::to_string(i));
+            EXPECT_EQ(std::count(title.begin(), title.end(), '\n'), 1) << title;
+        }
+        EXPECT_EQ(TextFormat(Messages::BestScoreText()).Apply({7}), language.best);
+        EXPECT_EQ(Messages::StarsAndScoreFormat().Apply({1, 390, 2}), language.stars);
+        EXPECT_EQ(TextFormat(Messages::EnergyBonusText()).Apply({7}), language.energy);
+        EXPECT_EQ(TextFormat(Messages::TimeBonusText()).Apply({7}), language.time);
+        EXPECT_EQ(TextFormat(Messages::TotalText()).Apply({7}), language.total);
+        EXPECT_EQ(Messages::LevelFormat().Apply({1, 2}), "Level 1-2");
+    }
+    Messages::Reset();
+}
+
+// A hint names its text by key; a key missing from a table would show the bare key to the player.
+TEST(StringTables, EveryHintTextOfTheLevelsIsThereInBothLanguages) {
+    MemoryFiles files;
+    for (const char* name : {"values.xml", "values.de.xml"}) {
+        files.Files[std::string("Resources/") + name] =
+            lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
+    }
+    std::map<std::string, std::string> keys; // key -> a level naming it
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(LUMBRIX_SOURCE_DIR) + "/tools/levels")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        const std::string source = lumbrix::test::ReadAll(entry.path().string());
+        for (std::size_t at = source.find("<textData "); at != std::string::npos;
+             at = source.find("<textData ", at + 1)) {
+            const std::size_t end = source.find('>', at);
+            const std::size_t key = source.find(" text=\"", at);
+            if (key == std::string::npos || key > end)
+                continue;
+            const std::size_t from = key + 7;
+            keys.emplace(source.substr(from, source.find('"', from) - from), entry.path().filename().string());
+        }
+    }
+    ASSERT_GE(keys.size(), 10u) << "the levels' hint texts were not found";
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        LanguageScope scope(locale);
+        Messages::Reset(&files);
+        for (const auto& [key, level] : keys) {
+            const std::optional<std::string> own = Messages::CurrentBundle().GetString(key);
+            EXPECT_TRUE(own && !own->empty()) << key << " of " << level << " is missing";
+        }
+    }
+    Messages::Reset();
+}
+
+} // namespace
+} // namespace lumbrix::test::texts

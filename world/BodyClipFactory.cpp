@@ -1,0 +1,77 @@
+#include "world/BodyClipFactory.h"
+
+#include "world/BodyClip.h"
+#include "world/builder/LumbrixLevelBuilder.h"
+#include "engine/scene/Sprite.h"
+#include "engine/util/Exceptions.h"
+#include "world/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace lumbrix {
+
+namespace {
+
+// Empty until the game's kinds are registered (game/ObjectKinds.cpp).
+std::unordered_map<std::string, BodyClipFactory::Maker>& ObjectMakers() {
+    static std::unordered_map<std::string, BodyClipFactory::Maker> registry;
+    return registry;
+}
+
+} // namespace
+
+std::shared_ptr<BodyClip> BodyClipFactory::Create(const std::optional<std::string>& clipType,
+                                                  LevelBuilderBase& builder, const PhysicsItem& item,
+                                                  std::shared_ptr<tarvel2d::Node> view,
+                                                  std::shared_ptr<Hashtable> config) {
+    if (!clipType)
+        return BodyClip::Make<BodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+    auto found = ObjectMakers().find(*clipType);
+    if (found == ObjectMakers().end())
+        return nullptr;
+    // A copy: a constructor may register makers.
+    const Maker maker = found->second;
+    return maker(builder, item, std::move(view), std::move(config));
+}
+
+BodyClipFactory::Maker BodyClipFactory::Register(const std::string& name, Maker maker) {
+    Maker previous;
+    if (auto found = ObjectMakers().find(name); found != ObjectMakers().end()) {
+        previous = std::move(found->second);
+        ObjectMakers().erase(found);
+    }
+    if (maker)
+        ObjectMakers().emplace(name, std::move(maker));
+    return previous;
+}
+
+bool BodyClipFactory::Knows(const std::string& name) {
+    return ObjectMakers().contains(name);
+}
+
+std::vector<std::string> BodyClipFactory::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : ObjectMakers())
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+LumbrixLevelBuilder* BodyClipFactory::GameBuilder(LevelBuilderBase& builder) {
+    auto* game = dynamic_cast<LumbrixLevelBuilder*>(&builder);
+    if (game == nullptr)
+        throw tarvel2d::InvalidCastException("Unable to cast the level builder to the game's level builder.");
+    return game;
+}
+
+std::shared_ptr<tarvel2d::Sprite> BodyClipFactory::AsSprite(const std::shared_ptr<tarvel2d::Node>& view) {
+    if (!view)
+        return nullptr;
+    auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(view);
+    if (!sprite)
+        throw tarvel2d::InvalidCastException("Unable to cast the view to a Sprite.");
+    return sprite;
+}
+
+} // namespace lumbrix

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "world/builder/PhysicsItem.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel2d {
+class Node;
+class Sprite;
+} // namespace tarvel2d
+
+namespace lumbrix {
+
+class BodyClip;
+class Hashtable;
+class LevelBuilderBase;
+class LumbrixLevelBuilder;
+
+// Makes a level item's game object from the class name its config gives ("clipType"). A registry
+// of name -> maker: each name starts with the object class (or its stand-in), and the work that
+// builds a class registers its maker under the same name. Main thread only.
+class BodyClipFactory {
+public:
+    // Converts the arguments to what the class takes and makes the object (BodyClip::Make). A
+    // conversion that does not fit is an InvalidCastException.
+    using Maker = std::function<std::shared_ptr<BodyClip>(LevelBuilderBase& builder, const PhysicsItem& item,
+                                                          std::shared_ptr<tarvel2d::Node> view,
+                                                          std::shared_ptr<Hashtable> config)>;
+
+    // No clip type: a plain game object on the item's body. A name compares exactly (letter case
+    // counts); an unknown name gives none.
+    static std::shared_ptr<BodyClip> Create(const std::optional<std::string>& clipType,
+                                            LevelBuilderBase& builder, const PhysicsItem& item,
+                                            std::shared_ptr<tarvel2d::Node> view,
+                                            std::shared_ptr<Hashtable> config);
+
+    // Makes the name's objects with the maker from now on (an empty maker forgets the name);
+    // returns the maker it replaces, if any.
+    static Maker Register(const std::string& name, Maker maker);
+    static bool Knows(const std::string& name);
+    // The names known, sorted.
+    static std::vector<std::string> Names();
+
+    // The conversions the classes ask for. The builder as the game's level builder; the view as a
+    // sprite (none stays none).
+    static LumbrixLevelBuilder* GameBuilder(LevelBuilderBase& builder);
+    static std::shared_ptr<tarvel2d::Sprite> AsSprite(const std::shared_ptr<tarvel2d::Node>& view);
+};
+
+} // namespace lumbrix

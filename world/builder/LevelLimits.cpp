@@ -1,0 +1,14 @@
+#include "world/builder/LevelLimits.h"
+
+#include "engine/util/Exceptions.h"
+
+namespace lumbrix {
+
+void LevelLimits::Check(int64_t count, int64_t limit, const std::string& lead, const std::string& things) {
+    if (count <= limit)
+        return;
+    throw tarvel2d::InvalidDataException(lead + " " + std::to_string(count) + " " + things + ", more than the " +
+                                         std::to_string(limit) + " allowed.");
+}
+
+} // namespace lumbrix

@@ -1,0 +1,74 @@
+#include "world/builder/LumbrixLevelBuilder.h"
+
+#include "world/builder/ItemValues.h"
+#include "content/catalog/ClipCatalog.h"
+#include "content/levels/Hashtable.h"
+#include "engine/util/Exceptions.h"
+#include "world/LevelScene.h"
+#include "world/physics/Box2DConfig.h"
+#include "world/physics/StepSettings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lumbrix {
+
+LumbrixLevelBuilder::LumbrixLevelBuilder(GameBase& game) : LevelBuilderBase(game) {}
+
+LevelScene& LumbrixLevelBuilder::GetGame() const {
+    auto* game = dynamic_cast<LevelScene*>(&Game());
+    if (game == nullptr)
+        throw tarvel2d::InvalidCastException("The game's level builder needs a running level (LumbrixGame).");
+    return *game;
+}
+
+namespace {
+
+// Empty until the game's processors are registered (game/ProcessorKinds.cpp).
+std::vector<LumbrixLevelBuilder::ProcessorMaker>& ProcessorMakers() {
+    static std::vector<LumbrixLevelBuilder::ProcessorMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void LumbrixLevelBuilder::AddProcessors() {
+    LevelBuilderBase::AddProcessors();
+    for (const ProcessorMaker& maker : ProcessorMakers())
+        AddProcessor(maker(this));
+}
+
+void LumbrixLevelBuilder::RegisterProcessor(ProcessorMaker maker) {
+    ProcessorMakers().push_back(std::move(maker));
+}
+
+std::optional<std::string> LumbrixLevelBuilder::GetViewType(const Hashtable& config) const {
+    std::optional<std::string> view = LevelBuilderBase::GetViewType(config);
+    LevelScene& game = GetGame();
+    if (game.ChapterIndex() == 5 && view && ClipCatalog::Find(*view + "_7"))
+        return *view + "_7";
+    if (game.IsBlack() && config.ContainsKey("blackViewType"))
+        return ItemValues::String(config, "blackViewType");
+    return view;
+}
+
+void LumbrixLevelBuilder::AddAlphaBackground(const std::shared_ptr<tarvel2d::Node>& node) {
+    GetGame().BackgroundLayer()->AddChild(node, 0);
+}
+
+void LumbrixLevelBuilder::Update(float dt) {
+    if (GetGame().ChapterIndex() == 5) {
+        StepSettings& settings = StepSettings::Global();
+        settings.VelocityIterations = 16;
+        settings.PositionIterations = 20;
+        settings.ContinuousPhysics = true;
+        World().Step(std::min(dt, 0.04f) * TimeScale());
+    } else {
+        const float step = std::min(dt, MaxStep()) * TimeScale() * 0.5f;
+        World().Step(step);
+        World().Step(step);
+    }
+    BodyUpdater().Update(dt);
+}
+
+} // namespace lumbrix

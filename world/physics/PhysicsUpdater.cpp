@@ -1,0 +1,30 @@
+#include "world/physics/PhysicsUpdater.h"
+
+#include "world/BodyClip.h"
+#include "world/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+namespace lumbrix {
+
+PhysicsUpdater::PhysicsUpdater(PhysicsWorld& world) : world_(world), listener_(world) {}
+
+void PhysicsUpdater::Update(float dt) {
+    // Box2D lists the newest body first.
+    std::vector<BodyRef> walk;
+    walk.swap(walk_);
+    walk.clear();
+    for (b2Body* body = world_.World().GetBodyList(); body != nullptr; body = body->GetNext())
+        walk.push_back(world_.RefOf(body));
+    std::reverse(walk.begin(), walk.end());
+    for (const BodyRef& ref : walk) {
+        b2Body* body = world_.Resolve(ref);
+        if (body == nullptr)
+            continue;
+        if (std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body))
+            object->Update(dt);
+    }
+    walk.swap(walk_);
+}
+
+} // namespace lumbrix
