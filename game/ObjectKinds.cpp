@@ -84,23 +84,11 @@ template <class T> Maker InitOnBody() {
         return std::static_pointer_cast<BodyClip>(object);
     };
 }
-template <class T> Maker GameOnBody() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
-            BodyClipFactory::GameBuilder(builder), item.AsBody(), std::move(view), std::move(config)));
-    };
-}
 template <class T> Maker GameSpriteOnBody() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         return std::static_pointer_cast<BodyClip>(
             BodyClip::Make<T>(BodyClipFactory::GameBuilder(builder), item.AsBody(),
                               BodyClipFactory::AsSprite(view), std::move(config)));
-    };
-}
-template <class T> Maker SpriteOnBody() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(
-            BodyClip::Make<T>(&builder, item.AsBody(), BodyClipFactory::AsSprite(view), std::move(config)));
     };
 }
 // A sprite view, set up once shared.
@@ -110,18 +98,6 @@ template <class T> Maker InitSpriteOnBody() {
             BodyClip::Make<T>(&builder, item.AsBody(), BodyClipFactory::AsSprite(view), std::move(config));
         object->Init();
         return std::static_pointer_cast<BodyClip>(object);
-    };
-}
-template <class T> Maker GameWithoutBody() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
-            BodyClipFactory::GameBuilder(builder), item, std::move(view), std::move(config)));
-    };
-}
-template <class T> Maker GameSpriteWithoutBody() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
-            BodyClipFactory::GameBuilder(builder), item, BodyClipFactory::AsSprite(view), std::move(config)));
     };
 }
 // A decoration without body that joins the running level's foregrounds once shared.
@@ -138,12 +114,6 @@ template <class T, class View> Maker Foreground() {
         return std::static_pointer_cast<BodyClip>(decoration);
     };
 }
-template <class T> Maker Rope() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(
-            BodyClip::Make<T>(&builder, item.As<SnotData>(), std::move(view), std::move(config)));
-    };
-}
 // Ropes set up their parts once shared.
 template <class T> Maker RopeObject() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
@@ -158,12 +128,6 @@ template <class T> Maker Liana() {
         auto liana = BodyClip::Make<T>(&builder, item.As<LianaData>(), std::move(view), std::move(config));
         liana->Init();
         return std::static_pointer_cast<BodyClip>(liana);
-    };
-}
-template <class T> Maker Outline() {
-    return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
-        return std::static_pointer_cast<BodyClip>(BodyClip::Make<T>(
-            &builder, item.As<std::vector<tarvel2d::Vector2>>(), std::move(view), std::move(config)));
     };
 }
 

@@ -4,7 +4,6 @@
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
-#include "world/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <unordered_map>
