@@ -2,10 +2,13 @@
 // gesture of its solution left out it does not finish with all its stars; its solution still
 // finishes with human slack (one gesture 12 frames early or late, every touch 15 pixels off in each
 // of four directions, every touch 3 frames early or late, at 1/45 s a frame); no object dims a HUD
-// button at the start or for long while the solution plays. Each check has a table
+// button at the start or for long while the solution plays; every hint finds the object it watches,
+// in each of the three folders. Each check has a table
 // of the levels it still exempts, and why; an exempted level that passes fails its entry.
 
 #include "tests/level/packchecks/PackChecks.h"
+
+#include "engine/util/Log.h"
 
 #include <iostream>
 
@@ -26,6 +29,10 @@ const std::map<int, const char*> SlackExempt{
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const std::map<int, const char*> CoveredButtonExempt{
+};
+
+// Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
+const std::map<int, const char*> HintExempt{
 };
 
 constexpr float NoInputSeconds = 60.0f;
@@ -158,6 +165,48 @@ TEST_P(CoveredButtonCheck, NoObjectDimsAHudButtonAtTheStartOrForLong) {
     ExpectAsTabled(CoveredButtonExempt, file, CoveredFailures(CoveredSpans(solution.Replay.Events, solution.Replay.Frame)));
 }
 
+// The warnings written while it is the log's factory.
+class WarningLines : public tarvel2d::ILoggerFactory {
+public:
+    bool IsEnabled(const std::string&, tarvel2d::LogLevel level) const override {
+        return level >= tarvel2d::LogLevel::Warning;
+    }
+    void Write(const tarvel2d::LogEntry& entry) override { Lines.push_back(entry.Message); }
+    std::vector<std::string> Lines;
+};
+
+class HintCheck : public testing::TestWithParam<int> {};
+
+TEST_P(HintCheck, EveryHintFindsTheObjectItWatchesInEachFolder) {
+    const int file = GetParam();
+    std::string failures;
+    for (const char* bucket : {"", "16X9", "4X3"}) {
+        LevelRun::Options options;
+        options.File = PackBuilt(file, bucket).string();
+        options.BaseFolder = LUMBRIX_BUILD_DIR;
+        options.Frames = 2;
+        std::ostringstream out;
+        const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
+        auto warnings = std::make_shared<WarningLines>();
+        tarvel2d::Log::SetFactory(warnings);
+        LevelRun::Run(options, out);
+        tarvel2d::Log::SetFactory(previous);
+        for (const std::string& line : warnings->Lines)
+            if (line.find("within reach") != std::string::npos)
+                failures += " " + line + ";";
+    }
+    ExpectAsTabled(HintExempt, file, failures);
+}
+
+// The files whose source places a hint.
+std::vector<int> HintFiles() {
+    std::vector<int> files;
+    for (const int file : ReplayChecksSkipped() ? std::vector<int>{} : PresentPackFiles())
+        if (ReadAll(PackSource(file)).find("Hint\"") != std::string::npos)
+            files.push_back(file);
+    return files;
+}
+
 const auto LevelName = [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); };
 
 // Under the sanitizers the cases are not even listed: 524 skipped cases would still cost CI a process
@@ -170,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Pack, NoInputCheck, testing::ValuesIn(CheckedFiles()), 
 INSTANTIATE_TEST_SUITE_P(Pack, LeftOutCheck, testing::ValuesIn(CheckedFiles()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Pack, SlackCheck, testing::ValuesIn(CheckedFiles()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Pack, CoveredButtonCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+INSTANTIATE_TEST_SUITE_P(Pack, HintCheck, testing::ValuesIn(HintFiles()), LevelName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NoInputCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LeftOutCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SlackCheck);
