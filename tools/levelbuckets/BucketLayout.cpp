@@ -30,6 +30,8 @@ constexpr float FillOverlap = 20.0f;
 // measures about this much (level pixels at scale 1).
 constexpr const char* StoneView = "McStoneView2";
 constexpr Offset StoneOutline{105.0f, 76.0f};
+// The balloon's chapter: its camera fits the whole level and its backgrounds are fitted to the view.
+constexpr int NewFriendChapter = 5;
 // A ceiling is stones about this wide, side by side.
 constexpr float CeilingStone = 200.0f;
 
@@ -161,7 +163,7 @@ bool IsStatic(const pugi::xml_node& node) {
 
 BucketLayout::Result BucketLayout::Make(const std::string& master, const std::string& source, const Bucket& bucket,
                                         const std::vector<Correction>& corrections,
-                                        const std::optional<std::string>& solution) {
+                                        const std::optional<std::string>& solution, int chapter) {
     Result result;
     const std::string where = source + ", bucket " + bucket.Label() + ": ";
     pugi::xml_document document;
@@ -302,6 +304,17 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
     }
     result.Fills += static_cast<int>(fills.size());
     properties.attribute("height").set_value(Pixels(bucket.Height).c_str());
+    if (chapter != NewFriendChapter && bucket.Height != MasterHeight) {
+        const float taller = std::max(0.0f, bucket.Height - MasterHeight);
+        for (pugi::xml_node background : properties.child("backgrounds").children()) {
+            pugi::xml_node position = background.child("position");
+            const float sky = std::string(background.attribute("type").value()).find("Sky") != std::string::npos
+                                  ? taller
+                                  : 0.0f;
+            const float y = Attribute(position, "y").value_or(0.0f) + bucket.Height - MasterHeight + sky;
+            position.attribute("y").set_value(Units(y).c_str());
+        }
+    }
 
     // What the player must see lies inside the level's width by the bucket's height.
     for (const LevelItem& item : items) {

@@ -33,6 +33,9 @@ struct Bucket {
 //   of the bucket's shapes may show below the level, and in a taller bucket what hangs from the
 //   master's top edge is carried up to the level's top, by a copy of its look (a stone's for an
 //   object or a ground with no look to copy) drawn behind it;
+// - the backgrounds keep their places from the bottom edge up (the running level places them from
+//   the top down), and in a taller bucket a sky is raised by the band above the master's top, as a
+//   sky scaled to the screen's width ends a little above the master's top;
 // - every object, hint and solution touch must lie inside the shown area (the level's width by the
 //   bucket's height); what does not is an error naming the file, the bucket and the item.
 // A level of another size (a sample made for a taller or wider view) is copied as it is.
@@ -58,9 +61,11 @@ public:
         std::vector<std::string> Errors;
     };
 
-    // `source` names the master in messages; `solution` is its solution's text, if it has one.
+    // `source` names the master in messages; `solution` is its solution's text, if it has one;
+    // `chapter` the chapter it is played in (the balloon's, 5, fits its backgrounds to the view).
     static Result Make(const std::string& master, const std::string& source, const Bucket& bucket,
-                       const std::vector<Correction>& corrections, const std::optional<std::string>& solution);
+                       const std::vector<Correction>& corrections, const std::optional<std::string>& solution,
+                       int chapter = 0);
 };
 
 } // namespace lumbrix::levelbuckets

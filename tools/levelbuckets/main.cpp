@@ -3,6 +3,8 @@
 #include "BucketLayout.h"
 #include "BucketTable.h"
 
+#include "progress/LevelNumbers.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -114,8 +116,9 @@ int main(int argc, char** argv) {
             if (fs::exists(solutionFile))
                 solution = ReadFile(solutionFile);
             for (const Bucket& bucket : Bucket::All()) {
-                const BucketLayout::Result made = BucketLayout::Make(
-                    text, master.string(), bucket, corrections.For(number, bucket.Name), solution);
+                const BucketLayout::Result made =
+                    BucketLayout::Make(text, master.string(), bucket, corrections.For(number, bucket.Name), solution,
+                                       lumbrix::LevelNumbers::ChapterOf(number).value_or(0));
                 errors.insert(errors.end(), made.Errors.begin(), made.Errors.end());
                 outputs.emplace_back(levels / bucket.Name / file, made.Level);
                 if (solution)
