@@ -26,14 +26,38 @@ const Exemptions NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const Exemptions LeftOutExempt{
+    {"16X9", {{302, "without letting go of the balloon it still finishes: the drift alone ends in the exit"}}},
 };
 
-// Levels whose solution fails with a slip a player makes.
+// Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
+// the other folders the level's top, the window and the moved items differ, and these solutions
+// have less slack there.)
 const Exemptions SlackExempt{
+    {"16X9",
+     {{104, "every touch 15 px low does not finish"},
+      {113, "every touch 15 px low does not finish"},
+      {119, "every touch 15 px right does not finish"},
+      {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"},
+      {152, "every touch 15 px left or high does not finish"},
+      {303, "every touch 15 px high does not finish"},
+      {304, "every touch 15 px high does not finish"},
+      {305, "every touch 15 px high does not finish"}}},
+    {"4X3",
+     {{86, "every touch 15 px left does not finish"},
+      {104, "every touch 15 px low does not finish"},
+      {113, "every touch 15 px low does not finish"},
+      {146, "every touch 15 px right or low does not finish"},
+      {152, "every touch 15 px left or high does not finish"},
+      {178, "every touch 3 frames late does not finish"},
+      {305, "the gesture at frame 260 12 frames early or late, or the one at frame 560 12 early, does not finish"},
+      {307, "the gestures at frames 100 and 600 12 frames early do not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const Exemptions CoveredButtonExempt{
+    {"16X9",
+     {{98, "the restart button is covered from the start to frame 269"},
+      {146, "both buttons are covered from about frame 620 to 914"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
