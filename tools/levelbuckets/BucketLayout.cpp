@@ -22,6 +22,8 @@ namespace {
 // The master's size: the logical screen of the base bucket.
 constexpr float MasterWidth = 1066.0f;
 constexpr float MasterHeight = 640.0f;
+// What moves down keeps this much above the bottom edge, where it can.
+constexpr float BottomClearance = 8.0f;
 // Places and sizes may be this far off from rounding in the files.
 constexpr float Slack = 0.5f;
 // A fill reaches this far into the item it carries on, behind it, so no seam shows.
@@ -221,16 +223,25 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
         }
     }
 
-    // A shorter bucket: down just as far as brings every object, hint and touch under the top.
+    // A shorter bucket: down as far as it is shorter, so its top and what bounces off it stay where the
+    // master's screen had them, unless that takes an object, hint or touch near the bottom edge out;
+    // and at least as far as brings them all under the top.
     if (!shift && bucket.Height < MasterHeight) {
         float over = 0.0f;
-        for (const LevelItem& item : items)
-            if (item.GetRole() == LevelItem::Role::Object && !item.Extent().Empty)
-                over = std::max(over, item.Extent().Top - bucket.Height);
+        float room = MasterHeight;
+        for (const LevelItem& item : items) {
+            if (item.GetRole() != LevelItem::Role::Object || item.Extent().Empty)
+                continue;
+            over = std::max(over, item.Extent().Top - bucket.Height);
+            room = std::min(room, item.Extent().Bottom - BottomClearance);
+        }
         if (touches)
-            for (const BucketSolution::Touch& touch : touches->Touches())
+            for (const BucketSolution::Touch& touch : touches->Touches()) {
                 over = std::max(over, touch.At.Y - bucket.Height);
-        shift = -std::ceil(std::max(0.0f, over - Slack));
+                room = std::min(room, touch.At.Y - BottomClearance);
+            }
+        const float down = std::clamp(std::floor(room), 0.0f, MasterHeight - bucket.Height);
+        shift = -std::max(down, std::ceil(std::max(0.0f, over - Slack)));
     }
     shift = shift.value_or(0.0f);
     result.Shift = *shift;

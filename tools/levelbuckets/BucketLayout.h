@@ -25,8 +25,10 @@ struct Bucket {
 // One master level (a 5:3 source, 1066 x 640 pixels) laid out for a bucket:
 // - the level takes the bucket's height; its items keep their places from the bottom edge up (the
 //   camera puts the level's bottom edge on the window's bottom), unless the level is moved: in a
-//   shorter bucket it moves down just as far as keeps its objects, hints and solution touches below
-//   the top, or as far as the table's "shift" says;
+//   shorter bucket it moves down as far as it is shorter, so its top (the level's ceiling) stays
+//   where the master's screen had it, unless that takes an object, hint or solution touch closer
+//   than 8 px to the bottom edge, and at least as far as brings them all under the top; or as far
+//   as the table's "shift" says;
 // - the table's "move" corrections move single items, its "touches" corrections the solution's
 //   touches in a span of frames;
 // - ground or a fixed object that stands on the bottom edge is carried on through the band a window
