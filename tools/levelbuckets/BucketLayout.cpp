@@ -240,7 +240,7 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
                 over = std::max(over, touch.At.Y - bucket.Height);
                 room = std::min(room, touch.At.Y - BottomClearance);
             }
-        const float down = std::clamp(std::floor(room), 0.0f, MasterHeight - bucket.Height);
+        const float down = std::clamp(std::floor(room + Slack), 0.0f, MasterHeight - bucket.Height);
         shift = -std::max(down, std::ceil(std::max(0.0f, over - Slack)));
     }
     shift = shift.value_or(0.0f);

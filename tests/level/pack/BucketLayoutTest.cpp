@@ -102,25 +102,33 @@ BucketLayout::Result Make(const std::string& master, const std::string& bucket, 
     return BucketLayout::Make(master, "level7iPhone.xml", BucketNamed(bucket), corrections.For(7, bucket), solution);
 }
 
-TEST(BucketLayoutTest, AShorterBucketMovesTheLevelDownJustUnderItsTopWithItsSolutionAndTheOthersKeepItsPlaces) {
+TEST(BucketLayoutTest, AShorterBucketMovesTheLevelDownWithItsSolutionAsFarAsItsBottomAllowsAndTheOthersKeepItsPlaces) {
     const std::string master = Master({Box("floor", 0, 0, 1066, 60), Circle("energy", "EnergyBodyClip", 500, 610, 15),
                                        Circle("hero", "HeroBodyClip", 100, 200, 24)});
     const std::string solution = "# drag the ground\n10:100,605:begin\n20:@hero:end\n30:120.5,100:end:2\n";
+    // Down the whole 40 px, and with a touch 30 px above the bottom edge only as far as keeps it 8 px
+    // above; an energy 25 px over the top takes it down that far at least.
+    const std::string low = "10:100,605:begin\n30:120.5,30:end:2\n";
+    const std::string lower = "10:100,605:begin\n30:120.5,20:end:2\n";
     struct Case {
         const char* Bucket;
+        const std::string* Solution;
         float Shift;
         const char* Height;
         const char* Touches;
     };
     const Case cases[] = {
-        {"", 0.0f, "640", "# drag the ground\n10:100,605:begin\n20:@hero:end\n30:120.5,100:end:2\n"},
-        {"16X9", -25.0f, "600", "# drag the ground\n10:100,580:begin\n20:@hero:end\n30:120.5,75:end:2\n"},
-        {"4X3", 0.0f, "750", "# drag the ground\n10:100,605:begin\n20:@hero:end\n30:120.5,100:end:2\n"},
+        {"", &solution, 0.0f, "640", "# drag the ground\n10:100,605:begin\n20:@hero:end\n30:120.5,100:end:2\n"},
+        {"16X9", &solution, -40.0f, "600", "# drag the ground\n10:100,565:begin\n20:@hero:end\n30:120.5,60:end:2\n"},
+        {"16X9", &low, -25.0f, "600", "10:100,580:begin\n30:120.5,5:end:2\n"},
+        {"16X9", &lower, -25.0f, "600", "10:100,580:begin\n30:120.5,-5:end:2\n"},
+        {"4X3", &solution, 0.0f, "750", "# drag the ground\n10:100,605:begin\n20:@hero:end\n30:120.5,100:end:2\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Bucket);
-        const BucketLayout::Result made = Make(master, c.Bucket, "", solution);
-        EXPECT_EQ(Joined(made.Errors), "");
+        SCOPED_TRACE(std::string(c.Bucket) + " " + *c.Solution);
+        const BucketLayout::Result made = Make(master, c.Bucket, "", *c.Solution);
+        // A touch taken out at the bottom is an error; the level is still laid out.
+        EXPECT_EQ(made.Errors.empty(), c.Solution != &lower) << Joined(made.Errors);
         EXPECT_EQ(made.Shift, c.Shift);
         EXPECT_EQ(made.Solution, c.Touches);
         pugi::xml_document document;
@@ -172,7 +180,7 @@ TEST(BucketLayoutTest, WhatEndsUpOutsideTheShownAreaIsAnErrorNamingTheFileTheBuc
 
 TEST(BucketLayoutTest, GroundOnTheBottomEdgeGoesOnThroughTheBandAndWhatHangsFromTheTopReachesATallerTop) {
     const std::string master =
-        Master({Box("floor", 100, 0, 400, 60), Box("island", 500, 30, 700, 90), Box("roof", 800, 610, 1000, 640),
+        Master({Box("floor", 100, 0, 400, 60), Box("island", 500, 60, 700, 120), Box("roof", 800, 610, 1000, 640),
                 Circle("hero", "HeroBodyClip", 200, 84, 24)});
     for (const char* bucket : {"", "16X9", "4X3"}) {
         SCOPED_TRACE(bucket);
@@ -220,11 +228,11 @@ TEST(BucketLayoutTest, TheTablesCorrectionsMoveItemsTouchesAndTheLevelAndACeilin
                               "7 4X3 ceiling\n";
     const BucketLayout::Result wide = Make(master, "16X9", table, solution);
     EXPECT_EQ(Joined(wide.Errors), "");
-    EXPECT_EQ(wide.Shift, 0.0f) << "the exit moved, the level need not";
-    EXPECT_EQ(wide.Solution, "5:300,60:begin\n9:300,60:end\n50:500,570:begin\n");
+    EXPECT_EQ(wide.Shift, -32.0f) << "down until the spring is 8 px above the bottom edge";
+    EXPECT_EQ(wide.Solution, "5:300,28:begin\n9:300,28:end\n50:500,538:begin\n");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(wide.Level.c_str()));
-    EXPECT_NEAR(PixelsAt(Item(document, "exit"), "position", "y"), 570.0f, 0.01f);
+    EXPECT_NEAR(PixelsAt(Item(document, "exit"), "position", "y"), 538.0f, 0.01f);
 
     const BucketLayout::Result tall = Make(master, "4X3", table, solution);
     EXPECT_EQ(Joined(tall.Errors), "");
