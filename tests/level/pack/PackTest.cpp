@@ -158,9 +158,11 @@ The sources stay the only levels written by hand. At build time `lumbrix_levelbu
 `Solutions/`, `Solutions/16X9/` and `Solutions/4X3/` of the build folder, by these rules:
 
 - The level takes the bucket's height; its items keep their places from the bottom edge up. In the
-  16:9 folder, 40 pixels lower, it moves down just as far as brings its objects (with the knobs at
-  the ends of ropes and bands, a balloon's hanging tail and the texts of hints), and its solution's
-  touches, under the top; its solution moves with it.
+  16:9 folder, 40 pixels lower, it moves down by those 40 pixels, so its top (the ceiling of the
+  level) stays where the 5:3 screen had it, unless that takes one of its objects (with the knobs at
+  the ends of ropes and bands, a balloon's hanging tail and the texts of hints) or its solution's
+  touches closer than 8 pixels to the bottom edge; then it moves down less, but at least as far as
+  brings them all under the top. Its solution moves with it.
 - Ground and fixed objects that stand on the level's bottom edge go on through the band a window of
   the bucket may show below the level (110 pixels): a copy of their look, or a stone, is drawn
   behind them. In the 4:3 folder what hangs from the top of the 5:3 screen (within 40 pixels of it)
@@ -191,8 +193,8 @@ with the reason above it:
 
 The bucket is `16X9`, `4X3` or `base`. Build, read the failing lines, then prefer moving the one
 item over shifting the level, and keep the play the same: the window's top is the level's ceiling,
-so a level 40 pixels lower has a lower ceiling and one 110 pixels higher has none where the 5:3
-screen's top was. `<build>/Solutions/layouts.txt` lists each level's shift and fills per bucket.
+so a 16:9 level that cannot move down the whole 40 pixels has a lower ceiling, and a 4:3 one has
+none where the 5:3 screen's top was. `<build>/Solutions/layouts.txt` lists each level's shift and fills per bucket.
 `<build>/levelrun --bucket 16X9 --until-done --frames 10800 --touches
 <build>/Solutions/16X9/level<N>.touches <build>/Assets/Content/Levels/16X9/level<N>iPhone.xml`
 replays a bucket's layout in a window of its shape and prints a line for anything outside the shown

@@ -56,8 +56,7 @@ const Exemptions SlackExempt{
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const Exemptions CoveredButtonExempt{
     {"16X9",
-     {{98, "the restart button is covered from the start to frame 269"},
-      {146, "both buttons are covered from about frame 620 to 914"}}},
+     {{146, "both buttons are covered from about frame 620 to 914"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
