@@ -22,8 +22,10 @@ namespace {
 // The master's size: the logical screen of the base bucket.
 constexpr float MasterWidth = 1066.0f;
 constexpr float MasterHeight = 640.0f;
-// What moves down keeps this much above the bottom edge, where it can.
+// What moves down keeps this much above the bottom edge, where it can, and ground this much of its
+// top in view.
 constexpr float BottomClearance = 8.0f;
+constexpr float GroundShown = 20.0f;
 // Places and sizes may be this far off from rounding in the files.
 constexpr float Slack = 0.5f;
 // A fill reaches this far into the item it carries on, behind it, so no seam shows.
@@ -88,6 +90,9 @@ std::optional<Fill> FillFor(const LevelItem& item, const pugi::xml_node& node, f
                             std::vector<std::string>& errors, const std::string& where) {
     Box span = item.SpanAt(at);
     if (span.Empty || span.Right - span.Left < 1.0f)
+        return std::nullopt;
+    // Ground that shows nothing leaves nothing to carry on.
+    if (item.GetRole() == LevelItem::Role::Ground && item.View().empty() && item.Type() != "plasticine")
         return std::nullopt;
     Fill fill;
     fill.Name = item.Name() + "Fill";
@@ -230,10 +235,16 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
         float over = 0.0f;
         float room = MasterHeight;
         for (const LevelItem& item : items) {
-            if (item.GetRole() != LevelItem::Role::Object || item.Extent().Empty)
+            const Box extent = item.Extent();
+            if (extent.Empty || extent.Top <= 0.0f)
                 continue;
-            over = std::max(over, item.Extent().Top - bucket.Height);
-            room = std::min(room, item.Extent().Bottom - BottomClearance);
+            if (item.GetRole() == LevelItem::Role::Object) {
+                over = std::max(over, extent.Top - bucket.Height);
+                room = std::min(room, extent.Bottom - BottomClearance);
+            } else if (item.GetRole() == LevelItem::Role::Ground) {
+                // A floor keeps its top in view, as thick as it showed or as GroundShown.
+                room = std::min(room, std::max(0.0f, extent.Top - GroundShown));
+            }
         }
         if (touches)
             for (const BucketSolution::Touch& touch : touches->Touches()) {

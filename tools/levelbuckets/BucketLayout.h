@@ -27,8 +27,8 @@ struct Bucket {
 //   camera puts the level's bottom edge on the window's bottom), unless the level is moved: in a
 //   shorter bucket it moves down as far as it is shorter, so its top (the level's ceiling) stays
 //   where the master's screen had it, unless that takes an object, hint or solution touch closer
-//   than 8 px to the bottom edge, and at least as far as brings them all under the top; or as far
-//   as the table's "shift" says;
+//   than 8 px to the bottom edge or leaves less than 20 px of a floor in view, and at least as far
+//   as brings them all under the top; or as far as the table's "shift" says;
 // - the table's "move" corrections move single items, its "touches" corrections the solution's
 //   touches in a span of frames;
 // - ground or a fixed object that stands on the bottom edge is carried on through the band a window

@@ -228,11 +228,11 @@ TEST(BucketLayoutTest, TheTablesCorrectionsMoveItemsTouchesAndTheLevelAndACeilin
                               "7 4X3 ceiling\n";
     const BucketLayout::Result wide = Make(master, "16X9", table, solution);
     EXPECT_EQ(Joined(wide.Errors), "");
-    EXPECT_EQ(wide.Shift, -32.0f) << "down until the spring is 8 px above the bottom edge";
-    EXPECT_EQ(wide.Solution, "5:300,28:begin\n9:300,28:end\n50:500,538:begin\n");
+    EXPECT_EQ(wide.Shift, -20.0f) << "down until 20 px of the floor show (the spring would allow 32)";
+    EXPECT_EQ(wide.Solution, "5:300,40:begin\n9:300,40:end\n50:500,550:begin\n");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(wide.Level.c_str()));
-    EXPECT_NEAR(PixelsAt(Item(document, "exit"), "position", "y"), 538.0f, 0.01f);
+    EXPECT_NEAR(PixelsAt(Item(document, "exit"), "position", "y"), 550.0f, 0.01f);
 
     const BucketLayout::Result tall = Make(master, "4X3", table, solution);
     EXPECT_EQ(Joined(tall.Errors), "");

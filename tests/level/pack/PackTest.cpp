@@ -161,8 +161,9 @@ The sources stay the only levels written by hand. At build time `lumbrix_levelbu
   16:9 folder, 40 pixels lower, it moves down by those 40 pixels, so its top (the ceiling of the
   level) stays where the 5:3 screen had it, unless that takes one of its objects (with the knobs at
   the ends of ropes and bands, a balloon's hanging tail and the texts of hints) or its solution's
-  touches closer than 8 pixels to the bottom edge; then it moves down less, but at least as far as
-  brings them all under the top. Its solution moves with it.
+  touches closer than 8 pixels to the bottom edge, or leaves less than 20 pixels of a floor in view;
+  then it moves down less, but at least as far as brings them all under the top. Its solution moves
+  with it.
 - Ground and fixed objects that stand on the level's bottom edge go on through the band a window of
   the bucket may show below the level (110 pixels): a copy of their look, or a stone, is drawn
   behind them. In the 4:3 folder what hangs from the top of the 5:3 screen (within 40 pixels of it)
