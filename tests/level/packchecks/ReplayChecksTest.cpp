@@ -26,7 +26,9 @@ const Exemptions NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const Exemptions LeftOutExempt{
-    {"16X9", {{302, "without letting go of the balloon it still finishes: the drift alone ends in the exit"}}},
+    {"16X9",
+     {{197, "without stretching the sucker u1 over the pit it still finishes with all stars"},
+      {302, "without letting go of the balloon it still finishes: the drift alone ends in the exit"}}},
 };
 
 // Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
@@ -56,7 +58,8 @@ const Exemptions SlackExempt{
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const Exemptions CoveredButtonExempt{
     {"16X9",
-     {{146, "both buttons are covered from about frame 620 to 914"}}},
+     {{98, "the restart button is covered from the start to frame 269"},
+      {146, "both buttons are covered from about frame 620 to 914"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
