@@ -22,6 +22,8 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/builder/ItemValues.h"
+#include "content/levels/Hashtable.h"
 
 #include <box2d/box2d.h>
 
@@ -238,13 +240,97 @@ b2Body* TouchBody(LevelHarness& harness, const std::string& id) {
     return body;
 }
 
-void Apply(LevelHarness& harness, const LevelRun::TouchStep& step) {
+// Puts the finger down, moves or lifts it; a finger put down or moved outside the window is noted.
+void Apply(LevelHarness& harness, const LevelRun::TouchStep& step, std::vector<std::string>& notes) {
     const tarvel2d::Vector2 at =
         step.Object.empty() ? step.Point : Pixels(TouchBody(harness, step.Object)->GetPosition());
     const LevelHarness::TouchPhase phase = step.Phase == "begin"  ? LevelHarness::TouchPhase::Begin
                                            : step.Phase == "move" ? LevelHarness::TouchPhase::Move
                                                                   : LevelHarness::TouchPhase::End;
+    if (phase != LevelHarness::TouchPhase::End) {
+        const tarvel2d::Vector2 screen = harness.ToScreen(at);
+        const LevelHarness::Options& window = harness.GetOptions();
+        if (!(screen.X >= 0.0f && screen.X < static_cast<float>(window.Width) && screen.Y >= 0.0f &&
+              screen.Y < static_cast<float>(window.Height)))
+            notes.push_back("touch " + std::to_string(step.Finger) + " " + step.Phase +
+                            " outside the window at (" + Fixed2(screen.X) + ", " + Fixed2(screen.Y) + ")");
+    }
     harness.SetTouch(step.Finger, at, phase);
+}
+
+// Names by item id (the first id in order when a thing has several) for bodies still in the world,
+// "ground" for the level's ground body, else "#<n>", n its place in the order bodies joined.
+std::map<const b2Body*, std::string> BodyNames(LevelBuilderBase& builder) {
+    std::vector<b2Body*> bodies;
+    for (b2Body* body = builder.World().World().GetBodyList(); body != nullptr; body = body->GetNext())
+        bodies.insert(bodies.begin(), body);
+    std::map<const b2Body*, std::string> names;
+    std::map<std::string, PhysicsItem> items(builder.PhysicsItems().begin(), builder.PhysicsItems().end());
+    for (const auto& [id, item] : items)
+        if (item.GetKind() == PhysicsItem::Kind::Body &&
+            std::find(bodies.begin(), bodies.end(), item.AsBody()) != bodies.end())
+            names.emplace(item.AsBody(), id);
+    names[builder.GroundBody()] = "ground";
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (!names.contains(bodies[i]))
+            names[bodies[i]] = "#" + std::to_string(i);
+    return names;
+}
+
+// Where a finger takes hold of an object (a ring's reach), not what it shows.
+bool IsTouchArea(const b2Fixture& fixture) {
+    const std::shared_ptr<Hashtable>& settings = PhysicsWorld::FixtureData(&fixture).TrySettings();
+    return settings && ItemValues::String(*settings, "id") == "touch";
+}
+
+// The bodies of things in play that reach out of the shown area (the level's bounds), as
+// "<name> x=<left>..<right> y=<bottom>..<top>" in level pixels. Ground and stones (static bodies
+// with no object of their own or a plain one, plasticine) may run past the edges; a body's sensors
+// count only when it has nothing else (an exit's or an energy's), its touch areas never; a body
+// in view only in part is out.
+std::vector<std::string> OutsideShownArea(LumbrixGame& level, const std::map<const b2Body*, std::string>& names) {
+    const float unit = Box2DConfig::DefaultConfig().Scale;
+    const tarvel2d::RectangleFloat shown = level.LevelBounds() * (1.0f / unit);
+    // The level's width is a fraction of a pixel short of the root's, so the camera's scale is a
+    // hair above 1 and trims that much off the level's bottom edge.
+    constexpr float Slack = 1.0f;
+    std::vector<std::string> outside;
+    for (const auto& [body, name] : names) {
+        if (body == level.Builder()->GroundBody())
+            continue;
+        const std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(const_cast<b2Body*>(body));
+        const std::string kind = object ? ClassName(*object) : "-";
+        if (kind == "BodyClip" || kind.rfind("Plasticine", 0) == 0 || (!object && body->GetType() == b2_staticBody))
+            continue;
+        bool solid = false;
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            solid = solid || (!fixture->IsSensor() && !IsTouchArea(*fixture));
+        b2AABB box;
+        bool any = false;
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+            if (IsTouchArea(*fixture) || (solid && fixture->IsSensor()))
+                continue;
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+                b2AABB part;
+                fixture->GetShape()->ComputeAABB(&part, body->GetTransform(), child);
+                if (any)
+                    box.Combine(part);
+                else
+                    box = part;
+                any = true;
+            }
+        }
+        if (!any)
+            continue;
+        const tarvel2d::Vector2 low = Pixels(box.lowerBound);
+        const tarvel2d::Vector2 high = Pixels(box.upperBound);
+        if (low.X < shown.X - Slack || low.Y < shown.Y - Slack || high.X > shown.X + shown.Width + Slack ||
+            high.Y > shown.Y + shown.Height + Slack)
+            outside.push_back(name + " x=" + Fixed2(low.X) + ".." + Fixed2(high.X) + " y=" + Fixed2(low.Y) + ".." +
+                              Fixed2(high.Y));
+    }
+    std::sort(outside.begin(), outside.end());
+    return outside;
 }
 
 void Apply(LevelHarness& harness, const LevelRun::PlaceStep& step) {
@@ -273,6 +359,16 @@ void GiveLevelRunStars(int32_t stars) {
 }
 
 } // namespace
+
+std::optional<std::pair<int32_t, int32_t>> LevelRun::BucketWindow(const std::string& bucket) {
+    if (bucket == "16X9")
+        return std::make_pair(1280, 720);
+    if (bucket == "4X3")
+        return std::make_pair(1024, 720);
+    if (bucket == "base")
+        return std::make_pair(1200, 720);
+    return std::nullopt;
+}
 
 std::optional<LevelRun::TouchStep> LevelRun::ParseTouch(const std::string& text) {
     return SolutionTouch::Parse(text);
@@ -358,6 +454,8 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     harnessOptions.Chapter = options.Chapter;
     harnessOptions.FrameTime = options.FrameTime;
     harnessOptions.IntroPending = options.Fresh;
+    harnessOptions.Width = options.Width;
+    harnessOptions.Height = options.Height;
     LevelHarness harness(harnessOptions);
     if (options.SavedStars)
         GiveLevelRunStars(*options.SavedStars);
@@ -382,7 +480,11 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
         }
     };
     print();
+    result.Outside = OutsideShownArea(harness.Level(), BodyNames(*harness.Level().Builder()));
+    for (const std::string& line : result.Outside)
+        out << "frame 0: outside the shown area " << line << '\n';
 
+    std::vector<std::string> notes;
     std::vector<SolutionFrames::Step> solutionSteps;
     for (const TouchStep& step : options.Solution)
         solutionSteps.push_back({step.Frame, step.Finger});
@@ -397,7 +499,7 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
         harness.Step([&] {
             for (std::size_t i = 0; solutionStart && i < options.Solution.size(); ++i)
                 if (*solutionStart + solutionFrames[i] == frame)
-                    Apply(harness, options.Solution[i]);
+                    Apply(harness, options.Solution[i], notes);
             for (const PlaceStep& step : options.Places)
                 if (step.Frame == frame)
                     Apply(harness, step);
@@ -406,11 +508,15 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
                     Apply(harness, step);
             for (const TouchStep& step : options.Touches)
                 if (step.Frame == frame)
-                    Apply(harness, step);
+                    Apply(harness, step, notes);
             for (const DoStep& step : options.Actions)
                 if (step.Frame == frame)
                     Apply(harness, step);
         });
+        for (const std::string& note : notes)
+            out << "frame " << frame << ": " << note << '\n';
+        result.TouchesOutside += static_cast<int32_t>(notes.size());
+        notes.clear();
         print();
         if (options.UntilDone && !result.Done.empty())
             break;
@@ -450,21 +556,12 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     for (b2Joint* joint = builder.World().World().GetJointList(); joint != nullptr; joint = joint->GetNext())
         joints.insert(joints.begin(), joint);
 
-    // Names by item id (the first id in order when a thing has several), for things still in the world.
-    std::map<const b2Body*, std::string> bodyNames;
+    std::map<const b2Body*, std::string> bodyNames = BodyNames(builder);
     std::map<const b2Joint*, std::string> jointNames;
     std::map<std::string, PhysicsItem> items(builder.PhysicsItems().begin(), builder.PhysicsItems().end());
     for (const auto& [id, item] : items) {
-        if (item.GetKind() == PhysicsItem::Kind::Body &&
-            std::find(bodies.begin(), bodies.end(), item.AsBody()) != bodies.end())
-            bodyNames.emplace(item.AsBody(), id);
-        else if (item.GetKind() == PhysicsItem::Kind::Joint && item.AsJoint())
+        if (item.GetKind() == PhysicsItem::Kind::Joint && item.AsJoint())
             jointNames.emplace(item.AsJoint().Get(), id);
-    }
-    bodyNames[builder.GroundBody()] = "ground";
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (!bodyNames.contains(bodies[i]))
-            bodyNames[bodies[i]] = "#" + std::to_string(i);
     }
 
     for (b2Body* body : bodies) {

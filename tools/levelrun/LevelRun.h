@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbrix {
@@ -43,6 +44,9 @@ public:
         std::string BaseFolder;
         int32_t Frames = 0;
         std::optional<int32_t> Chapter;
+        // The window the level is played in, pixels (the game picks the level folder by its shape).
+        int32_t Width = 1280;
+        int32_t Height = 720;
         bool Tree = false;
         float FrameTime = 1.0f / 60.0f;
         std::vector<TouchStep> Touches;
@@ -68,7 +72,16 @@ public:
         int32_t Frame = 0;
         float Time = 0.0f;
         int32_t Stars = 0;
+        // Touches put down or moved outside the window.
+        int32_t TouchesOutside = 0;
+        // What lay outside the shown area as the level was built: "<name> x=<left>..<right>
+        // y=<bottom>..<top>" (level pixels).
+        std::vector<std::string> Outside;
     };
+
+    // The window of a bucket's shape, 720 pixels high: "16X9" 1280 x 720, "4X3" 1024 x 720 and
+    // "base" (the levels folder itself, 5:3) 1200 x 720; none for another name.
+    static std::optional<std::pair<int32_t, int32_t>> BucketWindow(const std::string& bucket);
 
     // "F:X,Y:begin|move|end[:finger]" or "F:@id:phase[:finger]"; none when malformed.
     static std::optional<TouchStep> ParseTouch(const std::string& text);

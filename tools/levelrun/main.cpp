@@ -9,6 +9,8 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ constexpr const char* Help =
     "Usage: levelrun [--frames N] [--chapter C] [--tree] <file.xml>\n"
     "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--impulse I]\n"
     "       [--watch @id] [--touches FILE] [--stars N] [--fresh] [--until-done]\n"
+    "       [--bucket 16X9|4X3|base | --window WxH]\n"
     "\n"
     "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
     "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
@@ -27,6 +30,16 @@ constexpr const char* Help =
     "1000 is chapter (N - 1000) div 100, a level of the level table the chapter of its place, the\n"
     "final level 169 and any other file chapter 0. Nothing is drawn or played, and progress lives in\n"
     "memory only. A hard restart builds the level anew, as the game does.\n"
+    "\n"
+    "The window: --window WxH gives its size in pixels; --bucket names an aspect-ratio bucket and\n"
+    "plays in a window of its shape (16X9: 1280 x 720, the 16X9 folder's levels are 600 pixels high;\n"
+    "4X3: 1024 x 720, 750 high; base: 1200 x 720, the levels folder itself, 640 high). The file is\n"
+    "the one named: a bucket's levels are in Assets/Content/Levels/<bucket>/ and their solutions in\n"
+    "Solutions/<bucket>/ of the build folder. As the level is built, each body of a thing in play\n"
+    "(not ground or stones) that reaches out of the shown area prints\n"
+    "  frame 0: outside the shown area <name> x=<left>..<right> y=<bottom>..<top>   (level pixels)\n"
+    "and each touch put down or moved outside the window\n"
+    "  frame <n>: touch <finger> begin|move outside the window at (x, y)   (window pixels)\n"
     "\n"
     "Scripted input, each option repeatable; F is the frame (from 1) it happens in, before the\n"
     "frame's update:\n"
@@ -126,6 +139,17 @@ bool ReadCount(const std::string& text, int32_t& value) {
     }
 }
 
+// "WxH", each side from 320 to 8192 pixels.
+std::optional<std::pair<int32_t, int32_t>> WindowSize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    int32_t width = 0;
+    int32_t height = 0;
+    if (x == std::string::npos || !ReadCount(text.substr(0, x), width) || !ReadCount(text.substr(x + 1), height) ||
+        width < 320 || height < 320 || width > 8192 || height > 8192)
+        return std::nullopt;
+    return std::make_pair(width, height);
+}
+
 int Usage(const std::string& message) {
     std::cerr << "levelrun: " << message << "; see --help\n";
     return 2;
@@ -136,6 +160,7 @@ int Usage(const std::string& message) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     lumbrix::LevelRun::Options options;
+    bool windowGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -156,7 +181,7 @@ int main(int argc, char** argv) {
         }
         if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
             arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch" ||
-            arg == "--touches" || arg == "--stars") {
+            arg == "--touches" || arg == "--stars" || arg == "--bucket" || arg == "--window") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
             const std::string& value = args[++i];
@@ -187,6 +212,17 @@ int main(int argc, char** argv) {
                 } catch (const std::exception& error) {
                     return Usage(error.what());
                 }
+            } else if (arg == "--bucket" || arg == "--window") {
+                if (windowGiven)
+                    return Usage("one --bucket or --window only");
+                windowGiven = true;
+                const std::optional<std::pair<int32_t, int32_t>> window =
+                    arg == "--bucket" ? lumbrix::LevelRun::BucketWindow(value) : WindowSize(value);
+                if (!window)
+                    return Usage(arg == "--bucket" ? "--bucket takes 16X9, 4X3 or base"
+                                                   : "--window takes WxH, each from 320 to 8192 pixels");
+                options.Width = window->first;
+                options.Height = window->second;
             } else if (arg == "--stars") {
                 int32_t stars = 0;
                 if (!ReadCount(value, stars))

@@ -1,7 +1,8 @@
 #pragma once
 
 // The level pack: every file of the level table and the final level, each a source in tools/levels
-// with its solution beside it, written to the three aspect folders of the build.
+// with its solution beside it, laid out for the three aspect-ratio buckets in the build (the levels
+// in Assets/Content/Levels/<bucket>/, their solutions in Solutions/<bucket>/).
 
 #include "content/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
@@ -43,6 +44,30 @@ inline fs::path PackBuilt(int file, const std::string& bucket) {
     return folder / ("level" + std::to_string(file) + "iPhone.xml");
 }
 
+// The solution laid out with the level for the bucket.
+inline fs::path PackBuiltSolution(int file, const std::string& bucket) {
+    fs::path folder = fs::path(LUMBRIX_BUILD_DIR) / "Solutions";
+    if (!bucket.empty())
+        folder /= bucket;
+    return folder / ("level" + std::to_string(file) + ".touches");
+}
+
+// The buckets by folder ("" is the levels folder itself, the 5:3 screen) and their names in levelrun's
+// --bucket and in the test names.
+inline const std::vector<std::string>& PackBuckets() {
+    static const std::vector<std::string> buckets{"", "16X9", "4X3"};
+    return buckets;
+}
+
+inline std::string BucketName(const std::string& bucket) {
+    return bucket.empty() ? "base" : bucket;
+}
+
+// The bucket's level height for the 1066.67 px wide screen.
+inline float BucketHeight(const std::string& bucket) {
+    return bucket == "16X9" ? 600.0f : bucket == "4X3" ? 750.0f : 640.0f;
+}
+
 // Every file of the pack in table order (chapter by chapter, slot by slot), then the final level.
 inline std::vector<int> PackFiles() {
     std::vector<int> files;
@@ -72,18 +97,25 @@ struct PackReplay {
     int Frame = 0;
     double Time = 0.0;
     int Stars = 0;
+    // Touches outside the window, and what lay outside the shown area at the start.
+    int TouchesOutside = 0;
+    std::vector<std::string> Outside;
 };
 
-// levelrun's replay of the file's solution until it is done, at most 180 s of level time, run in this
-// process: the same code as the probe without a process start for each replay (under the sanitizers
-// the start costs more than most replays). "Code" is the probe's exit code, "Err" its standard
-// error (the diagnostic traces and a level error). One at a time: the replay owns the game's
-// singletons, the saved progress among them, while it runs.
+// levelrun's replay of the file's solution in a bucket (its level and solution, in a window of its
+// shape) until it is done, at most 180 s of level time, run in this process: the same code as the
+// probe without a process start for each replay (under the sanitizers the start costs more than
+// most replays). "Code" is the probe's exit code, "Err" its standard error (the diagnostic traces
+// and a level error). One at a time: the replay owns the game's singletons, the saved progress among
+// them, while it runs.
 inline PackReplay ReplayPackHere(int file, float frameTime, std::optional<int> savedStars = std::nullopt,
-                                 bool fresh = false) {
+                                 bool fresh = false, const std::string& bucket = "") {
     LevelRun::Options options;
-    options.File = PackBuilt(file, "").string();
+    options.File = PackBuilt(file, bucket).string();
     options.BaseFolder = LUMBRIX_BUILD_DIR;
+    const auto window = LevelRun::BucketWindow(BucketName(bucket));
+    options.Width = window->first;
+    options.Height = window->second;
     options.Frames = static_cast<int32_t>(std::lround(180.0 / frameTime));
     options.FrameTime = frameTime;
     options.SavedStars = savedStars;
@@ -93,8 +125,10 @@ inline PackReplay ReplayPackHere(int file, float frameTime, std::optional<int> s
     std::ostringstream out;
     DiagnosticTrace::SetSink([&replay](const std::string& line) { replay.Err += "trace: " + line + "\n"; });
     try {
-        options.Solution = LevelRun::LoadSolution(PackSolution(file).string());
+        options.Solution = LevelRun::LoadSolution(PackBuiltSolution(file, bucket).string());
         const LevelRun::Result result = LevelRun::Run(options, out);
+        replay.TouchesOutside = result.TouchesOutside;
+        replay.Outside = result.Outside;
         replay.Code = result.Done.empty() ? 3 : 0;
         replay.Done = result.Done.empty() ? "unfinished" : result.Done;
         replay.Frame = result.Frame;
@@ -112,7 +146,8 @@ inline PackReplay ReplayPackHere(int file, float frameTime, std::optional<int> s
     return replay;
 }
 
-// levelrun (the probe) replaying the file's solution until it is done, at most 180 s of level time.
+// levelrun (the probe) replaying the file's solution in the levels folder itself at the 5:3 screen
+// until it is done, at most 180 s of level time.
 inline PackReplay ReplayPack(int file, float frameTime, const std::string& extra = {}) {
     TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
@@ -122,7 +157,8 @@ inline PackReplay ReplayPack(int file, float frameTime, const std::string& extra
     command.precision(9);
     command << "ASAN_OPTIONS=detect_leaks=0 timeout 600 '"
             << (fs::path(LUMBRIX_BUILD_DIR) / "levelrun").string() << "' --until-done --frames " << frames
-            << " --frame-time " << frameTime << " --touches '" << PackSolution(file).string() << "' " << extra
+            << " --frame-time " << frameTime << " --bucket base --touches '" << PackBuiltSolution(file, "").string()
+            << "' " << extra
             << " '" << PackBuilt(file, "").string() << "' > '" << out.string() << "' 2> '" << err.string()
             << "'";
     const int status = std::system(command.str().c_str());

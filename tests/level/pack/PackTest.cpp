@@ -1,7 +1,8 @@
-// The level pack: each table file present so far is in the three folders, differs between them only
-// in its height and background places, builds without a missing clip, and its solution completes it
-// with a star within 180 s of level time at 1/60 and at 1/30 s a frame (replayed by levelrun's code
-// in this process; the doc's writer starts the probe itself, four at a time).
+// The level pack: each table file present so far is in the three folders at its bucket's height with
+// its solution, builds without a missing clip, and its solution completes it with a star within 180 s
+// of level time at 1/60 and at 1/30 s a frame on the 5:3 screen, every touch inside the window
+// (replayed by levelrun's code in this process; the doc's writer starts the probe itself, four at a
+// time). The buckets' replays are the pack checks'.
 
 #include "tests/level/pack/LevelsDoc.h"
 
@@ -15,20 +16,11 @@
 namespace lumbrix::test::pack {
 namespace {
 
-// The text with what a bucket may change taken out: the level's "height" and the places of its
-// backgrounds.
-std::string WithoutBucketParts(const std::string& text) {
-    static const std::regex height(R"((<levelProperties [^>]*?)height="[^"]*")");
-    std::string result = std::regex_replace(text, height, "$1height=\"\"");
-    const std::size_t begin = result.find("<backgrounds");
-    const std::size_t end = result.find("</backgrounds>");
-    if (begin != std::string::npos && end != std::string::npos && begin < end) {
-        static const std::regex position(R"(<position [^>]*/>)");
-        result = result.substr(0, begin) +
-                 std::regex_replace(result.substr(begin, end - begin), position, "<position/>") +
-                 result.substr(end);
-    }
-    return result;
+// The level's height as its file gives it ("" when it gives none).
+std::string HeightOf(const std::string& text) {
+    static const std::regex height(R"re(<levelProperties [^>]*?height="([^"]*)")re");
+    std::smatch match;
+    return std::regex_search(text, match, height) ? match[1].str() : "";
 }
 
 TEST(PackFiles, EveryTableLevelIsThereWithItsSolutionAndNothingElseBelowAThousand) {
@@ -64,23 +56,20 @@ TEST(PackFiles, EveryTableLevelIsThereWithItsSolutionAndNothingElseBelowAThousan
 }
 
 // One case for all levels: each case is a process of its own, whose start under the sanitizers costs
-// more than reading three files.
-TEST(PackFiles, EachIsInTheThreeFoldersWhichDifferOnlyInHeightAndBackgroundPlaces) {
+// more than reading the files. (What lies where in each bucket, and the replays there, are the pack
+// checks'.)
+TEST(PackFiles, EachIsInTheThreeFoldersAtItsBucketsHeightWithItsSolution) {
     for (const int file : PresentPackFiles()) {
         SCOPED_TRACE("level " + std::to_string(file));
-        std::string first;
-        for (const char* bucket : {"", "16X9", "4X3"}) {
-            SCOPED_TRACE(bucket);
+        for (const std::string& bucket : PackBuckets()) {
+            SCOPED_TRACE(BucketName(bucket));
             const fs::path built = PackBuilt(file, bucket);
             if (!fs::exists(built)) {
                 ADD_FAILURE() << built << " is missing";
                 continue;
             }
-            const std::string text = WithoutBucketParts(ReadAll(built));
-            if (first.empty())
-                first = text;
-            else
-                EXPECT_EQ(text, first) << "the buckets differ beyond the height and the background places";
+            EXPECT_EQ(HeightOf(ReadAll(built)), std::to_string(static_cast<int>(BucketHeight(bucket))));
+            EXPECT_TRUE(fs::exists(PackBuiltSolution(file, bucket))) << PackBuiltSolution(file, bucket);
         }
     }
 }
@@ -98,6 +87,8 @@ TEST_P(PackLevel, ItsSolutionCompletesItWithAStarWithinThreeMinutesAtBothFrameTi
             ReplayPackHere(file, frameTime, ending ? std::optional<int>(240) : std::nullopt);
         ASSERT_EQ(replay.Code, 0) << replay.Err;
         EXPECT_EQ(replay.Err.find("Cannot find"), std::string::npos) << replay.Err;
+        EXPECT_EQ(replay.TouchesOutside, 0) << replay.Out.substr(0, 4000);
+        EXPECT_TRUE(replay.Outside.empty()) << replay.Outside.front();
         if (ending) {
             EXPECT_EQ(replay.Done, "outro rose saved") << replay.Out.substr(0, 4000);
         } else {
@@ -121,48 +112,113 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PackLevel);
 constexpr const char* LevelsDocHeader = R"(# The levels
 
 Made by `scripts/levels-doc.sh` from the pack's sources (tools/levels/level<N>iPhone.xml), their
-solutions (tools/levels/level<N>.touches) and the replays of the solutions by `build/levelrun` at
-1/60 s a frame; `ctest -L level-pack` fails when a row is not current. Place is chapter-slot in the
-level table; interactive objects are the items the player touches (ropes, plasticine, springs,
-trampolines, suckers, drags, rotators, balloons); touches are the fingers the solution puts down;
-time is the level time at the finish (169: at its outro); stars are the energies collected. The idea
-is what the level teaches or tests, from the `<!-- idea: ... -->` comment of its source.
+solutions (tools/levels/level<N>.touches) and the replays of the solutions by `build/levelrun` on the
+5:3 screen at 1/60 s a frame; `ctest -L level-pack` fails when a row is not current. Place is
+chapter-slot in the level table; interactive objects are the items the player touches (ropes,
+plasticine, springs, trampolines, suckers, drags, rotators, balloons); touches are the fingers the
+solution puts down; time is the level time at the finish (169: at its outro); stars are the energies
+collected. The idea is what the level teaches or tests, from the `<!-- idea: ... -->` comment of its
+source.
 
 ## How to add a pack level
 
 1. Write `tools/levels/level<N>iPhone.xml` for a number N of the level table (see
    `LevelsMenu::LevelTable`; 169 is the final level; numbers from 1000 are other samples). Items and
-   properties as in the other sources; one source serves the three aspect folders. A hint finds
-   what it teaches among the items before it in the file, so list hints after their objects. A
-   static body does not turn: slopes are plasticine or turned vertices, and hanging spikes take
-   "rotationOffset" to be drawn turned.
+   properties as in the other sources, laid out for the 5:3 screen (1066 x 640 pixels); the build
+   lays it out for the other window shapes (below). A hint finds what it teaches among the items
+   before it in the file, so list hints after their objects. A static body does not turn: slopes are
+   plasticine or turned vertices, and hanging spikes take "rotationOffset" to be drawn turned.
 2. Write its solution `tools/levels/level<N>.touches` beside it: one levelrun `--touch` value a line
    (`F:X,Y:begin|move|end[:finger]` in level pixels, y up, or `F:@id:phase`), frames of 1/60 s from
    the first frame in which the level takes touches; `#` comments and blank lines are skipped. Keep
-   slack: wait for things to settle, hold fingers a few frames, aim at the middle of targets.
+   slack: wait for things to settle, hold fingers a few frames, aim at the middle of targets, and
+   keep every touch inside the screen (0 < y <= 640).
 3. Build (`cmake --build <build> --target levelrun levels`) and check it in one command:
-   `<build>/levelrun --until-done --frames 10800 --touches tools/levels/level<N>.touches
+   `<build>/levelrun --bucket base --until-done --frames 10800 --touches tools/levels/level<N>.touches
    <build>/Assets/Content/Levels/level<N>iPhone.xml | grep '^replay'` prints
    `replay finish frame=... time=... stars=...` (add `--frame-time 0.0333333` for 1/30 s, and
    `--tree`/`--watch @id` to see why not). The same lines after a line `coords level` in an
-   `--input-script` replay it in `build/lumbrix --level <N>`.
+   `--input-script` replay it in `build/lumbrix --level <N>` in a 5:3 window; in another window
+   take the bucket's solution (below).
 4. Run `scripts/levels-doc.sh <build>` to write the row below, then `ctest --test-dir <build> -L
-   level-pack`.
+   level-pack` and `scripts/pack-checks.sh -R level<N>`.
+
+## The window shapes
+
+The game reads a level from the folder of the window's aspect-ratio bucket: `Levels/` itself for
+5:3 windows (ratios from 1.45 to 1.70), `Levels/16X9/` for wider ones (1280 x 720, 1920 x 1080) and
+`Levels/4X3/` for narrower ones (1024 x 768, 1280 x 1024). The camera fills the window's width with
+the level and puts the level's top on the window's top, so a level shows whole with its floor on
+the window's bottom when it is as high as the window at the level's width: 640 pixels at 5:3, 600 at
+16:9, 750 at the 4:3 bucket's ratio (1.42; a 4:3 window shows 50 pixels more below the level's
+bottom edge, a 5:4 one about 100).
+
+The sources stay the only levels written by hand. At build time `lumbrix_levelbuckets`
+(tools/levelbuckets) writes each one into the three folders, and its solution into
+`Solutions/`, `Solutions/16X9/` and `Solutions/4X3/` of the build folder, by these rules:
+
+- The level takes the bucket's height; its items keep their places from the bottom edge up. In the
+  16:9 folder, 40 pixels lower, it moves down by those 40 pixels, so its top (the ceiling of the
+  level) stays where the 5:3 screen had it, unless that takes one of its objects (with the knobs at
+  the ends of ropes and bands, a balloon's hanging tail and the texts of hints) or its solution's
+  touches closer than 8 pixels to the bottom edge, or leaves less than 20 pixels of a floor in view;
+  then it moves down less, but at least as far as brings them all under the top. Its solution moves
+  with it.
+- Ground and fixed objects that stand on the level's bottom edge go on through the band a window of
+  the bucket may show below the level (110 pixels): a copy of their look, or a stone, is drawn
+  behind them. In the 4:3 folder what hangs from the top of the 5:3 screen (within 40 pixels of it)
+  is carried up to the level's top the same way. Ground that floats above the bottom edge in the
+  source floats in every folder.
+- The backgrounds keep their places from the bottom edge up, and in the 4:3 folder a sky is raised
+  by the 110 pixels above the 5:3 screen's top.
+- A level of another size (a sample made for a view of its own) is copied as it is.
+- Every object, energy, exit, hint and solution touch must lie inside the shown area (the level's
+  width by the bucket's height, touches 0 < y <= height). What does not fails the build with a line
+  naming the source, the bucket and the item, such as
+
+  ```
+  levelbuckets: tools/levels/level116iPhone.xml, bucket 16X9: `spikes` (SimpleSpikesBodyClip) reaches y -16, below the bottom edge (the level moved -36 px)
+  ```
+
+What a level needs beyond these rules is a correction in `tools/levels/buckets.txt`, one a line
+with the reason above it:
+
+- `<level> <bucket> shift <dy>`: the whole level moved up by dy pixels (down when negative) in
+  place of the rule, for example to keep the top where the 5:3 screen had it;
+- `<level> <bucket> move <id> <dx>,<dy>`: one item moved, for example a rope's eye or hanging spikes
+  brought down under a lower top;
+- `<level> <bucket> touches <first>-<last> <dx>,<dy>`: the solution's touches at points in those
+  frames moved (with a moved rope, the drag of its end);
+- `<level> <bucket> ceiling`: in the 4:3 folder, a rock ceiling at the 5:3 screen's top over the
+  whole width, for a level whose solution bounces something off that top.
+
+The bucket is `16X9`, `4X3` or `base`. Build, read the failing lines, then prefer moving the one
+item over shifting the level, and keep the play the same: the window's top is the level's ceiling,
+so a 16:9 level that cannot move down the whole 40 pixels has a lower ceiling, and a 4:3 one has
+none where the 5:3 screen's top was. `<build>/Solutions/layouts.txt` lists each level's shift and fills per bucket.
+`<build>/levelrun --bucket 16X9 --until-done --frames 10800 --touches
+<build>/Solutions/16X9/level<N>.touches <build>/Assets/Content/Levels/16X9/level<N>iPhone.xml`
+replays a bucket's layout in a window of its shape and prints a line for anything outside the shown
+area or the window.
 
 ## The pack checks
 
 `ctest -L level-packchecks` (tests/level/packchecks; replayed on an optimised build, as under the
-sanitizers the replays take most of an hour) holds every level to six checks: with no input it stays
-unfinished for 60 s of level time; with any one gesture of its solution (a finger from its begin to
-its end) left out it does not finish with all its stars; its solution still finishes with a player's
-slips (each gesture alone 12 frames early or late, kept a frame clear of its neighbours; every touch
-15 pixels right, left, up or down; every touch 3 frames early or late; 1/45 s a frame); no solution
-puts two fingers down at once; no object dims a HUD button (the covered-button guard) at the level's
-start or for more than 1.5 s on end while its solution plays; and no two levels are near-copies by
-`build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored, shifted,
-or a half of one over the other). The chapters are held to their curve (below). A level that fails a
-check is listed in that check's table with the reason, as a debt to pay off; a listed level that
-passes fails its entry, so the tables only shrink.
+sanitizers the replays take hours) holds every level, in each bucket (the cases named `Pack/...` for
+the 5:3 folder, `16X9/...` and `4X3/...`), to these checks: it fits its bucket (its height, nothing
+in play outside the shown area) and its solution finishes there with the stars it earns on the 5:3
+screen, every touch inside the window; with no input it stays unfinished for 60 s of level time;
+with any one gesture of its solution (a finger from its begin to its end) left out it does not finish
+with all its stars; its solution still finishes with a player's slips (each gesture alone 12 frames
+early or late, kept a frame clear of its neighbours; every touch 15 pixels right, left, up or down;
+every touch 3 frames early or late; 1/45 s a frame); no object dims a HUD button (the covered-button
+guard) at the level's start or for more than 1.5 s on end while its solution plays. Once for all
+buckets: no solution puts two fingers down at once; every hint has the object it watches within
+reach (so it hides when that object is used) in each of the three folders; and no two levels are
+near-copies by `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are,
+mirrored, shifted, or a half of one over the other). The chapters are held to their curve (below). A
+level that fails a check is listed in that check's table with the reason, as a debt to pay off; a
+listed level that passes fails its entry, so the tables only shrink.
 
 ## The pack
 

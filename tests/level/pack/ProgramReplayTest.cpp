@@ -1,5 +1,6 @@
 // A level's solution replayed by the built program: an input script whose lines after "coords level"
-// are the level's .touches file, mapped through the level's camera.
+// are the level's .touches file, mapped through the level's camera. The program's window on the
+// 1280 x 720 display is 16:9, so it plays the 16X9 folder's level and solution.
 
 #include "tests/level/pack/PackLevels.h"
 #include "tests/support/ProgramDisplayTest.h"
@@ -12,7 +13,7 @@ namespace {
 class ProgramReplayTest : public lumbrix::test::ProgramDisplayTest {
 protected:
     int Run(int file, const std::string& frameTime, int frames) {
-        const fs::path script = program_.Script("coords level\n" + ReadAll(PackSolution(file)));
+        const fs::path script = program_.Script("coords level\n" + ReadAll(PackBuiltSolution(file, "16X9")));
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
                             "--frame-time " + frameTime + " --level " + std::to_string(file) +
@@ -36,7 +37,7 @@ TEST_F(ProgramReplayTest, ALevelsSolutionFinishesItInTheGame) {
 TEST_F(ProgramReplayTest, ABalloonLevelsSolutionDragsTheTailInTheGame) {
     if (!fs::exists(PackSource(300)))
         GTEST_SKIP() << "level 300 is not in the pack yet";
-    const PackReplay replay = ReplayPackHere(300, 1.0f / 30.0f);
+    const PackReplay replay = ReplayPackHere(300, 1.0f / 30.0f, std::nullopt, false, "16X9");
     ASSERT_EQ(replay.Done, "finish") << replay.Err;
     ASSERT_EQ(Run(300, "0.033333335", replay.Frame + 60), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Finished level 300: stars"), std::string::npos) << program_.Log();
@@ -51,7 +52,7 @@ TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesThe
     // As `lumbrix --level 169 --quit-after-frames 3600` shows it, in fewer frames: a sanitized
     // program on the software device draws a frame in up to a tenth of a second on a loaded machine,
     // so the run stops at 0.04 s a frame a few seconds after the outro the replay reaches.
-    const PackReplay replay = ReplayPackHere(LevelsMenu::FinalLevelFile, 0.04f, 240);
+    const PackReplay replay = ReplayPackHere(LevelsMenu::FinalLevelFile, 0.04f, 240, false, "16X9");
     ASSERT_EQ(replay.Done, "outro rose saved") << replay.Err;
     ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", replay.Frame + 150), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Outro: rose saved"), std::string::npos) << program_.Log();
@@ -72,7 +73,7 @@ TEST_F(ProgramReplayTest, ChapterFoursLastLevelAndTheSkipButtonLeadToTheFinalLev
     }
     // The finish's frame at 1/30 s, as levelrun plays the solution; the level starts a few frames
     // after the program, so window taps from a second and a half after it fall on the finish view.
-    const PackReplay replay = ReplayPackHere(source, 1.0f / 30.0f);
+    const PackReplay replay = ReplayPackHere(source, 1.0f / 30.0f, std::nullopt, false, "16X9");
     ASSERT_EQ(replay.Code, 0) << replay.Err;
     // The skip button of the finish view in the program's 1024 x 576 window on the 1280 x 720 display:
     // (185, -110) from the view's centre, the view at 1.1 from 5 % left and below the 1066.67 x 600
@@ -81,7 +82,7 @@ TEST_F(ProgramReplayTest, ChapterFoursLastLevelAndTheSkipButtonLeadToTheFinalLev
     const int first = replay.Frame + 45;
     for (int frame = first; frame < first + 300; frame += 6)
         script += std::to_string(frame) + ":707,404:tap\n";
-    script += "coords level\n" + ReadAll(PackSolution(source));
+    script += "coords level\n" + ReadAll(PackBuiltSolution(source, "16X9"));
     const fs::path path = program_.Script(script);
     ASSERT_EQ(program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                display_->Display(),

@@ -109,13 +109,32 @@ struct CheckReplay {
     int32_t Stars = 0;
     // The level's events, "frame <n>: <event>".
     std::vector<std::string> Events;
+    int32_t TouchesOutside = 0;
+    // What lay outside the shown area at the start.
+    std::vector<std::string> Outside;
 };
 
-// Replays the file with these steps until its finish or for at most `seconds` of level time.
-inline CheckReplay ReplaySteps(int file, const TouchSteps& steps, float seconds, float frameTime = 1.0f / 60.0f) {
+// A level of the pack in one bucket: the bucket's folder ("" for the levels folder) and the file.
+struct BucketFile {
+    std::string Bucket;
+    int File = 0;
+};
+
+// As the test's parameter reads in gtest's output.
+inline void PrintTo(const BucketFile& level, std::ostream* out) {
+    *out << BucketName(level.Bucket) << " level" << level.File;
+}
+
+// Replays the bucket's file with these steps, in a window of the bucket's shape, until its finish or
+// for at most `seconds` of level time.
+inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps, float seconds,
+                               float frameTime = 1.0f / 60.0f) {
     LevelRun::Options options;
-    options.File = PackBuilt(file, "").string();
+    options.File = PackBuilt(level.File, level.Bucket).string();
     options.BaseFolder = LUMBRIX_BUILD_DIR;
+    const auto window = LevelRun::BucketWindow(BucketName(level.Bucket));
+    options.Width = window->first;
+    options.Height = window->second;
     options.Frames = static_cast<int32_t>(std::lround(seconds / frameTime));
     options.FrameTime = frameTime;
     options.UntilDone = true;
@@ -129,7 +148,8 @@ inline CheckReplay ReplaySteps(int file, const TouchSteps& steps, float seconds,
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("frame ", 0) == 0)
             events.push_back(line);
-    return {result.Done == "finish", result.Frame, result.Time, result.Stars, std::move(events)};
+    return {result.Done == "finish", result.Frame, result.Time, result.Stars, std::move(events), result.TouchesOutside,
+            result.Outside};
 }
 
 // The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
@@ -149,6 +169,14 @@ inline std::vector<int> PuzzleFiles() {
     std::vector<int> files = PresentPackFiles();
     std::erase(files, LevelsMenu::FinalLevelFile);
     return files;
+}
+
+// The files in one bucket.
+inline std::vector<BucketFile> InBucket(const std::string& bucket, const std::vector<int>& files) {
+    std::vector<BucketFile> levels;
+    for (const int file : files)
+        levels.push_back({bucket, file});
+    return levels;
 }
 
 inline std::string GestureName(const TouchSteps& steps, const Gesture& gesture) {
@@ -201,6 +229,15 @@ inline void ExpectAsTabled(const std::map<int, const char*>& exempt, int file, c
                                        << found->second << "\")";
         std::cout << "exempt: " << what << " " << file << " (" << found->second << "):" << failures << "\n";
     }
+}
+
+// The same for a level in a bucket, against the table of exemptions by bucket ("" the levels folder).
+inline void ExpectAsTabled(const std::map<std::string, std::map<int, const char*>>& exempt, const BucketFile& level,
+                           const std::string& failures) {
+    static const std::map<int, const char*> none;
+    const auto found = exempt.find(level.Bucket);
+    const std::string what = "level (" + BucketName(level.Bucket) + ")";
+    ExpectAsTabled(found == exempt.end() ? none : found->second, level.File, failures, what.c_str());
 }
 
 } // namespace lumbrix::test::pack

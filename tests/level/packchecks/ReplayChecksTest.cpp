@@ -1,10 +1,13 @@
-// The pack checks that replay: with no input a level stays unfinished for a minute; with any one
-// gesture of its solution left out it does not finish with all its stars; its solution still
-// finishes with human slack (one gesture 12 frames early or late, every touch 15 pixels off in each
-// of four directions, every touch 3 frames early or late, at 1/45 s a frame); no object dims a HUD
-// button at the start or for long while the solution plays; every hint finds the object it watches,
-// in each of the three folders. Each check has a table
-// of the levels it still exempts, and why; an exempted level that passes fails its entry.
+// The pack checks that replay, in each aspect-ratio bucket (the levels folder, named Pack/, and
+// 16X9/ and 4X3/: each bucket's level and solution in a window of its shape): the level fits its
+// bucket and its solution finishes there with the stars it earns on the 5:3 screen, every touch
+// inside the window; with no input a level stays unfinished for a minute; with any one gesture of its
+// solution left out it does not finish with all its stars; its solution still finishes with human
+// slack (one gesture 12 frames early or late, every touch 15 pixels off in each of four directions,
+// every touch 3 frames early or late, at 1/45 s a frame); no object dims a HUD button at the start or
+// for long while the solution plays; every hint finds the object it watches, in each of the three
+// folders. Each check has a table of the levels it still exempts by bucket, and why; an exempted
+// level that passes fails its entry.
 
 #include "tests/level/packchecks/PackChecks.h"
 
@@ -15,20 +18,48 @@
 namespace lumbrix::test::pack {
 namespace {
 
+using Exemptions = std::map<std::string, std::map<int, const char*>>;
+
 // Levels that finish by themselves within 60 s of level time.
-const std::map<int, const char*> NoInputExempt{
+const Exemptions NoInputExempt{
 };
 
 // Levels whose solution has a gesture they finish with all stars without.
-const std::map<int, const char*> LeftOutExempt{
+const Exemptions LeftOutExempt{
+    {"16X9",
+     {{197, "without stretching the sucker u1 over the pit it still finishes with all stars"},
+      {302, "without letting go of the balloon it still finishes: the drift alone ends in the exit"}}},
 };
 
-// Levels whose solution fails with a slip a player makes.
-const std::map<int, const char*> SlackExempt{
+// Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
+// the other folders the level's top, the window and the moved items differ, and these solutions
+// have less slack there.)
+const Exemptions SlackExempt{
+    {"16X9",
+     {{104, "every touch 15 px low does not finish"},
+      {113, "every touch 15 px low does not finish"},
+      {119, "every touch 15 px right does not finish"},
+      {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"},
+      {152, "every touch 15 px left or high does not finish"},
+      {303, "every touch 15 px high does not finish"},
+      {304, "every touch 15 px high does not finish"},
+      {305, "every touch 15 px high does not finish"}}},
+    {"4X3",
+     {{86, "every touch 15 px left does not finish"},
+      {104, "every touch 15 px low does not finish"},
+      {113, "every touch 15 px low does not finish"},
+      {146, "every touch 15 px right or low does not finish"},
+      {152, "every touch 15 px left or high does not finish"},
+      {178, "every touch 3 frames late does not finish"},
+      {305, "the gesture at frame 260 12 frames early or late, or the one at frame 560 12 early, does not finish"},
+      {307, "the gestures at frames 100 and 600 12 frames early do not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
-const std::map<int, const char*> CoveredButtonExempt{
+const Exemptions CoveredButtonExempt{
+    {"16X9",
+     {{98, "the restart button is covered from the start to frame 269"},
+      {146, "both buttons are covered from about frame 620 to 914"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
@@ -53,11 +84,11 @@ struct Solution {
     CheckReplay Replay;
 };
 
-Solution SolutionOf(int file) {
+Solution SolutionOf(const BucketFile& level) {
     Solution solution;
-    solution.Steps = LevelRun::LoadSolution(PackSolution(file).string());
+    solution.Steps = LevelRun::LoadSolution(PackBuiltSolution(level.File, level.Bucket).string());
     solution.Gestures = GesturesOf(solution.Steps);
-    solution.Replay = ReplaySteps(file, solution.Steps, 180.0f);
+    solution.Replay = ReplaySteps(level, solution.Steps, 180.0f);
     return solution;
 }
 
@@ -67,40 +98,68 @@ std::string Outcome(const CheckReplay& replay) {
                            : "does not finish";
 }
 
-class NoInputCheck : public testing::TestWithParam<int> {};
+class BucketCheck : public testing::TestWithParam<BucketFile> {};
 
-TEST_P(NoInputCheck, TheLevelStaysUnfinishedForAMinuteWithoutATouch) {
-    const int file = GetParam();
-    const CheckReplay replay = ReplaySteps(file, {}, NoInputSeconds);
-    ExpectAsTabled(NoInputExempt, file, replay.Finished ? " " + Outcome(replay) + " with no input" : "");
+TEST_P(BucketCheck, TheLevelFitsItsBucketAndItsSolutionFinishesThereInsideTheWindowWithItsStars) {
+    const BucketFile level = GetParam();
+    const bool ending = level.File == LevelsMenu::FinalLevelFile;
+    const std::optional<int> stars = ending ? std::optional<int>(240) : std::nullopt;
+    const PackReplay here = ReplayPackHere(level.File, 1.0f / 60.0f, stars, false, level.Bucket);
+    ASSERT_EQ(here.Code, 0) << here.Err;
+    EXPECT_NE(here.Out.find("size=1066.0000x" + std::to_string(static_cast<int>(BucketHeight(level.Bucket))) +
+                            ".0000"),
+              std::string::npos)
+        << "the level is not the bucket's size";
+    std::string outside;
+    for (const std::string& line : here.Outside)
+        outside += " " + line + ";";
+    EXPECT_TRUE(outside.empty()) << "outside the shown area:" << outside;
+    EXPECT_EQ(here.TouchesOutside, 0) << "touches outside the window";
+    if (ending) {
+        EXPECT_EQ(here.Done, "outro rose saved");
+        return;
+    }
+    EXPECT_EQ(here.Done, "finish");
+    if (!level.Bucket.empty()) {
+        const PackReplay base = ReplayPackHere(level.File, 1.0f / 60.0f);
+        EXPECT_EQ(here.Stars, base.Stars) << "the 5:3 screen's solution earns " << base.Stars;
+    }
 }
 
-class LeftOutCheck : public testing::TestWithParam<int> {};
+class NoInputCheck : public testing::TestWithParam<BucketFile> {};
+
+TEST_P(NoInputCheck, TheLevelStaysUnfinishedForAMinuteWithoutATouch) {
+    const BucketFile level = GetParam();
+    const CheckReplay replay = ReplaySteps(level, {}, NoInputSeconds);
+    ExpectAsTabled(NoInputExempt, level, replay.Finished ? " " + Outcome(replay) + " with no input" : "");
+}
+
+class LeftOutCheck : public testing::TestWithParam<BucketFile> {};
 
 TEST_P(LeftOutCheck, NoGestureOfTheSolutionCanBeLeftOutForAllTheStars) {
-    const int file = GetParam();
-    const Solution solution = SolutionOf(file);
-    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
+    const BucketFile level = GetParam();
+    const Solution solution = SolutionOf(level);
+    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << level.File;
     std::string failures;
     for (const Gesture& gesture : solution.Gestures) {
         const CheckReplay replay =
-            ReplaySteps(file, WithoutGesture(solution.Steps, gesture), solution.Replay.Time + LaterBy);
+            ReplaySteps(level, WithoutGesture(solution.Steps, gesture), solution.Replay.Time + LaterBy);
         if (replay.Finished && replay.Stars >= solution.Replay.Stars)
             failures += " without " + GestureName(solution.Steps, gesture) + " it " + Outcome(replay) + ";";
     }
-    ExpectAsTabled(LeftOutExempt, file, failures);
+    ExpectAsTabled(LeftOutExempt, level, failures);
 }
 
-class SlackCheck : public testing::TestWithParam<int> {};
+class SlackCheck : public testing::TestWithParam<BucketFile> {};
 
 TEST_P(SlackCheck, TheSolutionStillFinishesWithAPlayersSlips) {
-    const int file = GetParam();
-    const Solution solution = SolutionOf(file);
-    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
+    const BucketFile level = GetParam();
+    const Solution solution = SolutionOf(level);
+    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << level.File;
     const float seconds = solution.Replay.Time + LaterBy;
     std::string failures;
     const auto expectFinish = [&](const TouchSteps& steps, const std::string& slip, float frameTime = 1.0f / 60.0f) {
-        const CheckReplay replay = ReplaySteps(file, steps, seconds, frameTime);
+        const CheckReplay replay = ReplaySteps(level, steps, seconds, frameTime);
         if (!replay.Finished)
             failures += " " + slip + ": it does not finish;";
     };
@@ -120,7 +179,7 @@ TEST_P(SlackCheck, TheSolutionStillFinishesWithAPlayersSlips) {
     for (const int32_t frames : {-AllSlip, AllSlip})
         expectFinish(Shifted(solution.Steps, frames), "every touch moved " + std::to_string(frames) + " frames");
     expectFinish(solution.Steps, "at 1/45 s a frame", 1.0f / 45.0f);
-    ExpectAsTabled(SlackExempt, file, failures);
+    ExpectAsTabled(SlackExempt, level, failures);
 }
 
 // What a player would call a dimmed button: covered as the level comes up or for long.
@@ -156,13 +215,14 @@ TEST(CoveredButtonCheckTest, OnlyACoverAtTheStartOrLongerThanItsLimitFails) {
         EXPECT_EQ(CoveredFailures(CoveredSpans(c.Events, c.Last)), c.Failures) << c.Name;
 }
 
-class CoveredButtonCheck : public testing::TestWithParam<int> {};
+class CoveredButtonCheck : public testing::TestWithParam<BucketFile> {};
 
 TEST_P(CoveredButtonCheck, NoObjectDimsAHudButtonAtTheStartOrForLong) {
-    const int file = GetParam();
-    const Solution solution = SolutionOf(file);
-    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << file;
-    ExpectAsTabled(CoveredButtonExempt, file, CoveredFailures(CoveredSpans(solution.Replay.Events, solution.Replay.Frame)));
+    const BucketFile level = GetParam();
+    const Solution solution = SolutionOf(level);
+    ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << level.File;
+    ExpectAsTabled(CoveredButtonExempt, level,
+                   CoveredFailures(CoveredSpans(solution.Replay.Events, solution.Replay.Frame)));
 }
 
 // The warnings written while it is the log's factory.
@@ -180,11 +240,14 @@ class HintCheck : public testing::TestWithParam<int> {};
 TEST_P(HintCheck, EveryHintFindsTheObjectItWatchesInEachFolder) {
     const int file = GetParam();
     std::string failures;
-    for (const char* bucket : {"", "16X9", "4X3"}) {
+    for (const std::string& bucket : PackBuckets()) {
         LevelRun::Options options;
         options.File = PackBuilt(file, bucket).string();
         options.BaseFolder = LUMBRIX_BUILD_DIR;
         options.Frames = 2;
+        const auto window = LevelRun::BucketWindow(BucketName(bucket));
+        options.Width = window->first;
+        options.Height = window->second;
         std::ostringstream out;
         const std::shared_ptr<tarvel2d::ILoggerFactory> previous = tarvel2d::Log::Factory();
         auto warnings = std::make_shared<WarningLines>();
@@ -208,18 +271,33 @@ std::vector<int> HintFiles() {
 }
 
 const auto LevelName = [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); };
+const auto BucketLevelName = [](const testing::TestParamInfo<BucketFile>& info) {
+    return "level" + std::to_string(info.param.File);
+};
 
-// Under the sanitizers the cases are not even listed: 524 skipped cases would still cost CI a process
+// Under the sanitizers the cases are not even listed: 1500 skipped cases would still cost CI a process
 // start each.
-std::vector<int> CheckedFiles() {
-    return ReplayChecksSkipped() ? std::vector<int>{} : PuzzleFiles();
+std::vector<BucketFile> CheckedFiles(const std::string& bucket) {
+    return ReplayChecksSkipped() ? std::vector<BucketFile>{} : InBucket(bucket, PuzzleFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack, NoInputCheck, testing::ValuesIn(CheckedFiles()), LevelName);
-INSTANTIATE_TEST_SUITE_P(Pack, LeftOutCheck, testing::ValuesIn(CheckedFiles()), LevelName);
-INSTANTIATE_TEST_SUITE_P(Pack, SlackCheck, testing::ValuesIn(CheckedFiles()), LevelName);
-INSTANTIATE_TEST_SUITE_P(Pack, CoveredButtonCheck, testing::ValuesIn(CheckedFiles()), LevelName);
+std::vector<BucketFile> FittedFiles(const std::string& bucket) {
+    return ReplayChecksSkipped() ? std::vector<BucketFile>{} : InBucket(bucket, PresentPackFiles());
+}
+
+// The levels folder's cases keep the name Pack/ they had before the buckets.
+#define LUMBRIX_BUCKET_CHECKS(prefix, bucket)                                                                    \
+    INSTANTIATE_TEST_SUITE_P(prefix, BucketCheck, testing::ValuesIn(FittedFiles(bucket)), BucketLevelName);    \
+    INSTANTIATE_TEST_SUITE_P(prefix, NoInputCheck, testing::ValuesIn(CheckedFiles(bucket)), BucketLevelName);  \
+    INSTANTIATE_TEST_SUITE_P(prefix, LeftOutCheck, testing::ValuesIn(CheckedFiles(bucket)), BucketLevelName);  \
+    INSTANTIATE_TEST_SUITE_P(prefix, SlackCheck, testing::ValuesIn(CheckedFiles(bucket)), BucketLevelName);    \
+    INSTANTIATE_TEST_SUITE_P(prefix, CoveredButtonCheck, testing::ValuesIn(CheckedFiles(bucket)), BucketLevelName)
+
+LUMBRIX_BUCKET_CHECKS(Pack, "");
+LUMBRIX_BUCKET_CHECKS(16X9, "16X9");
+LUMBRIX_BUCKET_CHECKS(4X3, "4X3");
 INSTANTIATE_TEST_SUITE_P(Pack, HintCheck, testing::ValuesIn(HintFiles()), LevelName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BucketCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NoInputCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LeftOutCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SlackCheck);

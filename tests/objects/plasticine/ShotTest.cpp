@@ -141,8 +141,9 @@ std::string ChapterCopies(const fs::path& root) {
     }
     // The texts, beside the content as beside the program.
     fs::create_directory_symlink(fs::path(LUMBRIX_BUILD_DIR) / "Resources", root / "Resources");
+    // The levels folder's layout in every bucket, so the picture's places do not hang on a bucket's.
     for (const char* bucket : {"", "16X9", "4X3"}) {
-        const fs::path from = built / "Levels" / bucket;
+        const fs::path from = built / "Levels";
         const fs::path to = content / "Levels" / bucket;
         fs::create_directories(to);
         for (const char* number : {"1040", "1140", "1340", "1540"})
