@@ -373,10 +373,12 @@ void FinishView::ShowNewHighScore() {
     text->SetPosition({56.0f, -82.0f});
     text->SetRotation(0.06f * std::numbers::pi_v<float>);
     badge_->AddChild(text, 0);
-    badge_->SetPosition({-270.0f, 100.0f});
+    // On the panel, its left edge at the texts' margin, and just under the title's row.
+    const float badgeScale = 0.7f;
+    badge_->SetPosition({textLeftEdge_ + badge_->Anchor().X * badge_->Size().X * badgeScale, BadgeRow});
     badge_->SetScaleVec({0.0f, 0.0f});
     badge_->SetRotation(-170.0f * std::numbers::pi_v<float> / 180.0f);
-    TweeningExtensions::ScaleTo(*badge_, 0.25f, 0.7f, EaseFunction(&Cubic::EaseIn));
+    TweeningExtensions::ScaleTo(*badge_, 0.25f, badgeScale, EaseFunction(&Cubic::EaseIn));
     TweeningExtensions::RotateTo(*badge_, 0.4f, 0.0f, EaseFunction(&Cubic::EaseOut));
     buttonsLayer_->AddChild(badge_, 0);
 }
