@@ -78,7 +78,11 @@ void IntroPlayer::PlayInspired() {
     if (LumbrixLabelUtil::IsUnsupported()) {
         auto picture = std::make_shared<tarvel2d::Sprite>(
             tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("level1/McInspired"));
-        picture->SetPosition(centre_);
+        // Beside the line, as a name beside its role: the line ends left of the centre and the
+        // picture starts right of it, so neither covers the other.
+        label->SetAnchorX(1.0f);
+        label->SetPosition(centre_ + Vector2(-10.0f, 0.0f));
+        picture->SetPosition(centre_ + Vector2(10.0f + picture->Anchor().X * picture->Size().X, 0.0f));
         AddChild(picture, 0);
         FadeItemShowTime(*picture, 1.5f);
     }
