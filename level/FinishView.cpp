@@ -236,7 +236,8 @@ void FinishView::OnShow() {
     highlight_->SetOpacityFloat(highlightOpacity_);
     highlight_->SetPosition(centre_ + HeroOffset);
     highlight_->SetVisible(false);
-    AddChild(highlight_, 0);
+    // Under the panel: it lights the level around the view, not the texts' ground.
+    AddChild(highlight_, -1);
 
     portal_ = ParticleSystem::Make<MenuPortal>(centre_ + HeroOffset + PortalOffset, "common/McFinishPart");
     portal_->SetCurrentScale(0.0f);
