@@ -26,8 +26,9 @@ tarvel2d::Color NamesChapterColour(int chapter) {
         // Dark enough to read on the chapter's pale sky.
         return tarvel2d::Color(70, 70, 70, 255);
     case 5:
-        // The chapter's violet, darkened until it reads on the violet sky behind the title.
-        return TextContrast::Readable(MainMenu::MenuViolet, NewFriendSky);
+        // The chapter's violet, darkened until it reads on the violet sky behind the title, with some
+        // margin for the shading of the sky's art.
+        return TextContrast::Readable(MainMenu::MenuViolet, NewFriendSky, 5.0f);
     case 6:
         return {186, 251, 23, 255};
     default:
