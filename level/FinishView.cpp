@@ -41,6 +41,8 @@ namespace {
 
 // The panel art's own colour, which the chapter's background colour tints: what the texts lie on.
 constexpr Color FinishArtColour{42, 74, 122, 255};
+// Against that colour: the title's lighter band then still gives 5 : 1.
+constexpr float TitleContrast = 7.0f;
 
 Color FinishChapterColor(int chapter) {
     switch (chapter) {
@@ -136,8 +138,10 @@ void FinishView::OnShow() {
         break;
     }
 
-    // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read.
-    textColor_ = TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor));
+    // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read,
+    // with a margin for the title's band of the art, which is lighter than the rest of the panel.
+    textColor_ =
+        TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor), TitleContrast);
 
     background_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
     Sprite* background = background_.get();
