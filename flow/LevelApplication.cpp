@@ -5,7 +5,7 @@
 #include "engine/IGameHost.h"
 #include "engine/content/IGraphicsLoader.h"
 #include "engine/scene/RootNode.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -63,7 +63,7 @@ void LevelApplication::Initialize(ApplicationController* controller) {
     if (fit.Margin > 0.0f) {
         const float height = static_cast<float>(size.Y);
         for (const float x : {-fit.Margin, fit.ContentWidth}) {
-            auto bar = std::make_shared<Sprite>(LoadSpriteData("menu/whitePixel"));
+            auto bar = std::make_shared<SolidSprite>(LoadSpriteData("menu/whitePixel"));
             bar->SetAnchor({0.0f, 0.0f});
             bar->SetColor(Color(0, 0, 0));
             bar->SetScaleVec({fit.Margin, height});

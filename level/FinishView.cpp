@@ -41,6 +41,8 @@ namespace {
 
 // The panel art's own colour, which the chapter's background colour tints: what the texts lie on.
 constexpr Color FinishArtColour{42, 74, 122, 255};
+// Against that colour: the title's lighter band then still gives 5 : 1.
+constexpr float TitleContrast = 7.0f;
 
 Color FinishChapterColor(int chapter) {
     switch (chapter) {
@@ -136,8 +138,10 @@ void FinishView::OnShow() {
         break;
     }
 
-    // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read.
-    textColor_ = TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor));
+    // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read,
+    // with a margin for the title's band of the art, which is lighter than the rest of the panel.
+    textColor_ =
+        TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor), TitleContrast);
 
     background_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
     Sprite* background = background_.get();
@@ -236,7 +240,8 @@ void FinishView::OnShow() {
     highlight_->SetOpacityFloat(highlightOpacity_);
     highlight_->SetPosition(centre_ + HeroOffset);
     highlight_->SetVisible(false);
-    AddChild(highlight_, 0);
+    // Under the panel: it lights the level around the view, not the texts' ground.
+    AddChild(highlight_, -1);
 
     portal_ = ParticleSystem::Make<MenuPortal>(centre_ + HeroOffset + PortalOffset, "common/McFinishPart");
     portal_->SetCurrentScale(0.0f);
@@ -373,10 +378,12 @@ void FinishView::ShowNewHighScore() {
     text->SetPosition({56.0f, -82.0f});
     text->SetRotation(0.06f * std::numbers::pi_v<float>);
     badge_->AddChild(text, 0);
-    badge_->SetPosition({-270.0f, 100.0f});
+    // On the panel, its left edge at the texts' margin, and just under the title's row.
+    const float badgeScale = 0.7f;
+    badge_->SetPosition({textLeftEdge_ + badge_->Anchor().X * badge_->Size().X * badgeScale, BadgeRow});
     badge_->SetScaleVec({0.0f, 0.0f});
     badge_->SetRotation(-170.0f * std::numbers::pi_v<float> / 180.0f);
-    TweeningExtensions::ScaleTo(*badge_, 0.25f, 0.7f, EaseFunction(&Cubic::EaseIn));
+    TweeningExtensions::ScaleTo(*badge_, 0.25f, badgeScale, EaseFunction(&Cubic::EaseIn));
     TweeningExtensions::RotateTo(*badge_, 0.4f, 0.0f, EaseFunction(&Cubic::EaseOut));
     buttonsLayer_->AddChild(badge_, 0);
 }

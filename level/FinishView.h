@@ -41,6 +41,8 @@ public:
     static constexpr float RowPitch = 26.0f;
     static constexpr float LineGap = 6.0f;
     static constexpr float TextMargin = 24.0f;
+    // The height of the record badge's middle, under the title's row.
+    static constexpr float BadgeRow = 85.0f;
 
     // The level owns the view and outlives it.
     explicit FinishView(LumbrixGame& game);

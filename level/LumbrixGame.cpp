@@ -731,8 +731,12 @@ void LumbrixGame::Finish(Vector2 position) {
     if (finishView_)
         AddChild(finishView_, 16);
     const Vector2 root = LumbrixConfig::RootSize();
-    ZoomToScaleRightTopLeftBottomTime(position * ContentNode()->ScaleX(), 1.2f, {0.0f, 125.0f},
-                                      {-0.2f * root.X, -0.2f * root.Y - 125.0f}, 0.8f, {});
+    // The content covers the root across at rest, from x0 (beyond the level's own width where its
+    // whole size is fitted, its backgrounds reach the root's sides): zoomed, it still must.
+    const float zoom = 1.2f;
+    const float x0 = ContentNode()->X();
+    ZoomToScaleRightTopLeftBottomTime(position * ContentNode()->ScaleX(), zoom, {zoom * x0, 125.0f},
+                                      {root.X - zoom * (root.X - x0), -0.2f * root.Y - 125.0f}, 0.8f, {});
 }
 
 void LumbrixGame::Back() {

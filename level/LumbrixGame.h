@@ -143,7 +143,7 @@ public:
     void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero) override;
     std::shared_ptr<HeroBodyClip> Hero() const override { return hero_.lock(); }
     void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) override { exit_ = exit; }
-    std::shared_ptr<EndLevelBodyClip> Exit() const { return exit_.lock(); }
+    std::shared_ptr<EndLevelBodyClip> Exit() const override { return exit_.lock(); }
     void SetBalloon(const std::shared_ptr<BodyClip>& balloon) override { balloon_ = balloon; }
     std::shared_ptr<BodyClip> Balloon() const override { return balloon_.lock(); }
     void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) override { bonusReceiver_ = receiver; }

@@ -2,7 +2,7 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/NodeValues.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/tween/Cubic.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
@@ -18,7 +18,7 @@ MovieStripesView::MovieStripesView(bool tinted, bool withFade) : tinted_(tinted)
     Tarvel2DGame& game = *Tarvel2DGame::Instance();
     const Vector2 root = LumbrixConfig::RootSize();
     auto stripe = [&] {
-        auto sprite = std::make_shared<Sprite>(game.LoadSpriteData("menu/whitePixel"));
+        auto sprite = std::make_shared<SolidSprite>(game.LoadSpriteData("menu/whitePixel"));
         sprite->SetAnchor({0.0f, 0.0f});
         sprite->SetColor(Color(0, 0, 0));
         const Vector2 size = sprite->Size();

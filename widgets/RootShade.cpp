@@ -16,7 +16,7 @@ std::shared_ptr<const tarvel2d::ISpriteData> ShadePixel() {
 
 } // namespace
 
-RootShade::RootShade(tarvel2d::Color color, tarvel2d::Vector2 size) : Sprite(ShadePixel()), size_(size) {
+RootShade::RootShade(tarvel2d::Color color, tarvel2d::Vector2 size) : SolidSprite(ShadePixel()), size_(size) {
     SetColor(color);
     // Held by its centre, so the root's mirrored axis does not matter.
     SetAnchor({0.5f, 0.5f});

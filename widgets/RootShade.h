@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Sprite.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/util/Color.h"
 #include "engine/util/Vector2.h"
 
@@ -9,7 +9,7 @@ namespace lumbrix {
 // A solid colour over a rectangle of the root's logical size, in its parent's units: unlike a
 // colour layer, which is sized from the window in pixels, it covers the same area at every canvas
 // size and follows its parent's transform like any sprite.
-class RootShade : public tarvel2d::Sprite {
+class RootShade : public tarvel2d::SolidSprite {
 public:
     // Spare on every side, so no edge shows while the root is scaled or rounded.
     static constexpr float Spare = 10.0f;

@@ -71,6 +71,8 @@ public:
     virtual void RegisterHero(const std::shared_ptr<HeroBodyClip>& hero) = 0;
     virtual std::shared_ptr<HeroBodyClip> Hero() const = 0;
     virtual void SetExit(const std::shared_ptr<EndLevelBodyClip>& exit) = 0;
+    // The level's exit while it lives; none before the builder sets it.
+    virtual std::shared_ptr<EndLevelBodyClip> Exit() const = 0;
     virtual void SetBalloon(const std::shared_ptr<BodyClip>& balloon) = 0;
     virtual std::shared_ptr<BodyClip> Balloon() const = 0;
     virtual void SetBonusReceiver(const std::shared_ptr<BodyClip>& receiver) = 0;

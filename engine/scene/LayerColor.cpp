@@ -25,7 +25,7 @@ void LayerColor::OnAddedToStage() {
 void LayerColor::RefreshQuad() {
     quad_.RefreshColor(GetColor());
     if (const ITexture* texture = Texture().get()) {
-        quad_.RefreshTextureRect(data_->Rect(), TextureExtensions::Size(*texture));
+        quad_.RefreshTextureCentre(data_->Rect(), TextureExtensions::Size(*texture));
     }
     RefreshCorners();
 }

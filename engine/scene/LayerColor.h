@@ -7,7 +7,7 @@
 namespace tarvel2d {
 
 // A solid colour over the whole screen (10 pixels to spare on every side, in the layer's own
-// coordinates), drawn through a one-pixel sprite.
+// coordinates), drawn through a one-pixel sprite whose centre every corner samples.
 class LayerColor : public SpriteBatchNode {
 public:
     LayerColor(Color color, std::shared_ptr<const ISpriteData> data);

@@ -51,6 +51,13 @@ void Quad::RefreshTextureRect(const Rectangle& rect, Vector2 textureSize) {
     BottomRight.TextureCoordinate = {right, bottom};
 }
 
+void Quad::RefreshTextureCentre(const Rectangle& rect, Vector2 textureSize) {
+    const Vector2 centre((static_cast<float>(rect.X) + static_cast<float>(rect.Width) / 2.0f) / textureSize.X,
+                         (static_cast<float>(rect.Y) + static_cast<float>(rect.Height) / 2.0f) / textureSize.Y);
+    TopLeft.TextureCoordinate = TopRight.TextureCoordinate = BottomLeft.TextureCoordinate =
+        BottomRight.TextureCoordinate = centre;
+}
+
 void Quad::RefreshColor(Color color) {
     TopLeft.Color = TopRight.Color = BottomLeft.Color = BottomRight.Color = color;
 }

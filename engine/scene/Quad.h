@@ -20,6 +20,9 @@ public:
 
     void RefreshTransformation(const Matrix4x4& matrix, Vector2 anchor, Vector2 size) override;
     void RefreshTextureRect(const Rectangle& rect, Vector2 textureSize) override;
+    // Every corner at the rectangle's centre: a quad of one colour, however far it is stretched,
+    // never samples the texels around the rectangle.
+    void RefreshTextureCentre(const Rectangle& rect, Vector2 textureSize);
     void RefreshColor(Color color) override;
     // Opens the drawer's batch and appends this quad to it.
     void Draw(IDrawer& drawer) override;

@@ -7,7 +7,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/RootNode.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/scene/ViewSwitcher.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/tween/TweenObject.h"
@@ -151,7 +151,7 @@ void LumbrixApplication::SetRootScaleAndPosition(Point size) {
     if (fit.Margin > 0.0f) {
         const float height = static_cast<float>(size.Y);
         for (const float x : {-fit.Margin, fit.ContentWidth}) {
-            auto bar = std::make_shared<Sprite>(LoadSpriteData("menu/whitePixel"));
+            auto bar = std::make_shared<SolidSprite>(LoadSpriteData("menu/whitePixel"));
             bar->SetAnchor({0.0f, 0.0f});
             bar->SetColor(Color(0, 0, 0));
             const Vector2 pixel = bar->Size();

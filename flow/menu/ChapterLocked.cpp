@@ -4,6 +4,8 @@
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextLayout.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
 #include "flow/menu/MainMenu.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace lumbrix {
 
@@ -26,6 +29,8 @@ namespace {
 // The box the sign's marks are laid out in, and the colour of its art before the tint.
 constexpr tarvel2d::Vector2 SignSize{136.0f, 92.0f};
 constexpr tarvel2d::Color SignArtColour{232, 232, 232, 255};
+// The height of the sign's marks.
+constexpr float SignRow = 46.0f;
 
 } // namespace
 
@@ -73,16 +78,32 @@ void ChapterLocked::CreateSprites() {
         Chapter() == 1 ? tarvel2d::Color::Lerp(MainMenu::MenuGrey, colour, 0.7f) : colour,
         TextContrast::Tinted(SignArtColour, colour));
     label->SetColor(labelColour);
-    label->SetPosition({60.0f, 46.0f});
     tablo_->AddChild(label, 0);
 
     auto energy = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/McEnergyIcon"));
-    energy->SetPosition({100.0f, 46.0f});
     tablo_->AddChild(energy, 0);
     auto lock = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/McLockIcon"));
-    lock->SetPosition({24.0f, 46.0f});
     lock->SetColor(labelColour);
     tablo_->AddChild(lock, 0);
+
+    // The lock, the count and the star side by side across the sign, none over another: the
+    // count shrinks when the three would not fit.
+    std::vector<tarvel2d::TextLine> lines;
+    const tarvel2d::Vector2 text =
+        tarvel2d::TextLayout::Build(label->Text(), label->Face(), label->EmSize(), label->LineHeight(),
+                                    label->LineSpacing(), tarvel2d::Label::Margin, lines);
+    const float lockWidth = lock->Size().X;
+    const float energyWidth = energy->Size().X;
+    float textWidth = text.X * label->ScaleX();
+    const float room = std::min(SignSize.X, tablo_->Size().X) - lockWidth - energyWidth;
+    if (textWidth > room && room > 0.0f) {
+        label->SetScale(label->Scale() * room / textWidth);
+        textWidth = room;
+    }
+    const float left = (std::min(SignSize.X, tablo_->Size().X) - lockWidth - textWidth - energyWidth) / 2.0f;
+    lock->SetPosition({left + lock->Anchor().X * lockWidth, SignRow});
+    label->SetPosition({left + lockWidth + textWidth / 2.0f, SignRow});
+    energy->SetPosition({left + lockWidth + textWidth + energy->Anchor().X * energyWidth, SignRow});
 
     blur_ = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("planets/McChapterLockedBlur"));
     parts_.push_back(label);

@@ -3,6 +3,7 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/TouchArguments.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextLayout.h"
 #include "progress/LevelsMenu.h"
@@ -124,7 +125,7 @@ void LevelsMenu::CreateUnlockButton(float spacingY) {
     label->SetScale(scale);
     label->SetPosition({0.0f, 6.0f});
     // A plate of the notice's colour under the words, so no mark of the art shows through them.
-    auto plate = std::make_shared<tarvel2d::Sprite>(
+    auto plate = std::make_shared<tarvel2d::SolidSprite>(
         tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/whitePixel"));
     plate->SetAnchor({0.5f, 0.5f});
     const tarvel2d::Vector2 pixel = plate->Size();

@@ -7,7 +7,6 @@
 #include "engine/input/Key.h"
 #include "engine/input/KeysController.h"
 #include "engine/input/TouchArguments.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
@@ -25,6 +24,7 @@
 #include "widgets/text/Messages.h"
 #include "widgets/text/TextContrast.h"
 #include "widgets/Button.h"
+#include "widgets/RootShade.h"
 #include "widgets/ToggleButton.h"
 #include "config/LumbrixConfig.h"
 
@@ -172,8 +172,8 @@ void MainMenu::CreateBackgrounds() {
     backgroundLayer_->SetScale(1.3f);
 
     tarvel2d::Tarvel2DGame& game = *tarvel2d::Tarvel2DGame::Instance();
-    overlay_ = std::make_shared<tarvel2d::LayerColor>(tarvel2d::Color(0, 0, 0, 255),
-                                                      game.LoadSpriteData("menu/whitePixel"));
+    // In the menu's units, which are the root's: a colour layer would take the window's pixels.
+    overlay_ = std::make_shared<RootShade>(tarvel2d::Color(0, 0, 0, 255), rootSize_);
     AddChild(overlay_, 2);
     overlay_->SetOpacityFloat(0.0f);
 

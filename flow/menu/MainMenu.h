@@ -13,7 +13,6 @@
 namespace tarvel2d {
 struct TouchArguments;
 class ClickableLayer;
-class LayerColor;
 class Sprite;
 } // namespace tarvel2d
 
@@ -24,6 +23,7 @@ class Button;
 class LevelsMenu;
 class LumbrixLabel;
 class NamesChanger;
+class RootShade;
 class PlanetsSpinner;
 class ToggleButton;
 
@@ -81,7 +81,7 @@ public:
     const std::shared_ptr<Button>& BackButton() const { return backButton_; }
     const std::shared_ptr<ToggleButton>& SoundToggle() const { return soundToggle_; }
     const std::shared_ptr<ToggleButton>& MusicToggle() const { return musicToggle_; }
-    const std::shared_ptr<tarvel2d::LayerColor>& Overlay() const { return overlay_; }
+    const std::shared_ptr<RootShade>& Overlay() const { return overlay_; }
     tarvel2d::Vector2 NamesBase() const { return namesBase_; }
     tarvel2d::Vector2 RootSize() const { return rootSize_; }
 
@@ -126,7 +126,7 @@ private:
     std::shared_ptr<tarvel2d::Sprite> ground_;
     std::shared_ptr<tarvel2d::Sprite> logo_;
     std::vector<std::shared_ptr<tarvel2d::Sprite>> backgrounds_;
-    std::shared_ptr<tarvel2d::LayerColor> overlay_;
+    std::shared_ptr<RootShade> overlay_;
     std::shared_ptr<LumbrixLabel> scoreLabel_;
     std::shared_ptr<tarvel2d::Sprite> energyIcon_;
     std::shared_ptr<tarvel2d::Node> backgroundLayer_;

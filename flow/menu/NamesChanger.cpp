@@ -6,6 +6,7 @@
 #include "widgets/text/LumbrixLabel.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/text/Messages.h"
+#include "widgets/text/TextContrast.h"
 
 #include <cmath>
 #include <sstream>
@@ -13,6 +14,9 @@
 namespace lumbrix {
 
 namespace {
+
+// The sky of the balloon planet's menu background, where its title lies.
+constexpr tarvel2d::Color NewFriendSky{130, 115, 174, 255};
 
 tarvel2d::Color NamesChapterColour(int chapter) {
     switch (chapter) {
@@ -22,7 +26,9 @@ tarvel2d::Color NamesChapterColour(int chapter) {
         // Dark enough to read on the chapter's pale sky.
         return tarvel2d::Color(70, 70, 70, 255);
     case 5:
-        return MainMenu::MenuViolet;
+        // The chapter's violet, darkened until it reads on the violet sky behind the title, with some
+        // margin for the shading of the sky's art.
+        return TextContrast::Readable(MainMenu::MenuViolet, NewFriendSky, 5.0f);
     case 6:
         return {186, 251, 23, 255};
     default:

@@ -2,7 +2,6 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/MovieClip.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/NullAudioBackend.h"
@@ -22,6 +21,7 @@
 #include "config/ScreenConstants.h"
 #include "config/Sounds.h"
 #include "objects/hero/HeroTail.h"
+#include "widgets/RootShade.h"
 
 #include <numbers>
 
@@ -29,7 +29,6 @@ namespace lumbrix {
 
 using tarvel2d::Color;
 using tarvel2d::EaseFunction;
-using tarvel2d::LayerColor;
 using tarvel2d::NodeValues;
 using tarvel2d::Sprite;
 using tarvel2d::Tarvel2DGame;
@@ -81,10 +80,12 @@ void Splash::Begin() {
     Tarvel2DGame& game = *Tarvel2DGame::Instance();
     // Loaded once so the level's first eye does not wait for it; the cache keeps it.
     game.LoadMovieClipData("fakeHero/McFakeHeroEyeOpen");
-    background_ = std::make_shared<LayerColor>(Color(255, 255, 255), game.LoadSpriteData("menu/whitePixel"));
+    background_ = std::make_shared<RootShade>(Color(255, 255, 255), LumbrixConfig::RootSize());
     AddChild(background_, 0);
     centre_ = ScreenConstants::ScreenCenter;
     SetPosition(LumbrixConfig::RootSize() / 2.0f - centre_);
+    // The splash is moved to centre its art: its shades still cover the root.
+    background_->Follow(Position());
     SplashStarted();
     InitializeAnimation();
     After(0.01f, &Splash::StartAnimation);
@@ -194,8 +195,8 @@ void Splash::End() {
 }
 
 void Splash::HideAll() {
-    blackFade_ = std::make_shared<LayerColor>(Color(0, 0, 0),
-                                              Tarvel2DGame::Instance()->LoadSpriteData("menu/whitePixel"));
+    blackFade_ = std::make_shared<RootShade>(Color(0, 0, 0), LumbrixConfig::RootSize());
+    blackFade_->Follow(Position());
     blackFade_->SetOpacityFloat(0.0f);
     AddChild(blackFade_, 10);
     tarvel2d::TweeningExtensions::FadeTo(*blackFade_, 0.3f, 1.0f).OnComplete([this] { ShowHeadphones(); });
@@ -204,12 +205,12 @@ void Splash::HideAll() {
 void Splash::ShowHeadphones() {
     Tarvel2DGame& game = *Tarvel2DGame::Instance();
     notice_ = std::make_shared<Node>();
-    auto layer = std::make_shared<LayerColor>(Color(0, 0, 0), game.LoadSpriteData("menu/whitePixel"));
-    notice_->AddChild(layer, 0);
+    auto shade = std::make_shared<RootShade>(Color(0, 0, 0), LumbrixConfig::RootSize());
+    shade->Follow(Position());
+    notice_->AddChild(shade, 0);
     auto headphones = std::make_shared<Sprite>(game.LoadSpriteData("loading/McHeadphones"));
     headphones->SetPosition(ScreenConstants::ScreenCenter);
-    headphones->SetIgnoreParentColor(true);
-    layer->AddChild(headphones, 0);
+    notice_->AddChild(headphones, 0);
     std::shared_ptr<LumbrixLabel> label = LumbrixLabelUtil::CreateMultilineLabel(22.0f, "USE_HEADPHONES");
     label->SetColor(LumbrixConstants::UiGray);
     label->SetAlignment(tarvel2d::TextAlign::Center);

@@ -11,13 +11,13 @@
 #include <vector>
 
 namespace tarvel2d {
-class LayerColor;
 class Sprite;
 } // namespace tarvel2d
 
 namespace lumbrix {
 
 class FakeHeroBlack;
+class RootShade;
 
 // The first screen: the engine's logo on black with the decorative hero rolling in beside it and out
 // again together with it, the intro sound, then a black fade to the headphones notice, and ExitEvent
@@ -50,10 +50,10 @@ public:
     bool Listening() const { return listening_; }
     tarvel2d::Vector2 HeroStart() const { return heroStart_; }
     tarvel2d::Vector2 Centre() const { return centre_; }
-    const std::shared_ptr<tarvel2d::LayerColor>& Background() const { return background_; }
+    const std::shared_ptr<RootShade>& Background() const { return background_; }
     const std::shared_ptr<tarvel2d::Sprite>& Logo() const { return logo_; }
     const std::shared_ptr<FakeHeroBlack>& Hero() const { return hero_; }
-    const std::shared_ptr<tarvel2d::LayerColor>& BlackFade() const { return blackFade_; }
+    const std::shared_ptr<RootShade>& BlackFade() const { return blackFade_; }
     // The headphones notice, once shown.
     const std::shared_ptr<tarvel2d::Node>& Notice() const { return notice_; }
 
@@ -82,10 +82,10 @@ private:
 
     tarvel2d::EventSender<> exitEvent_;
     std::vector<PreloadAction> preloadActions_;
-    std::shared_ptr<tarvel2d::LayerColor> background_;
+    std::shared_ptr<RootShade> background_;
     std::shared_ptr<tarvel2d::Sprite> logo_;
     std::shared_ptr<FakeHeroBlack> hero_;
-    std::shared_ptr<tarvel2d::LayerColor> blackFade_;
+    std::shared_ptr<RootShade> blackFade_;
     std::shared_ptr<tarvel2d::Node> notice_;
     tarvel2d::Action backAction_;
     tarvel2d::Vector2 heroStart_;

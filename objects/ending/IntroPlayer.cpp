@@ -7,6 +7,8 @@
 #include "engine/tween/TweenObject.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 
+#include <algorithm>
+
 namespace lumbrix {
 
 using tarvel2d::NodeValues;
@@ -21,6 +23,7 @@ constexpr tarvel2d::Color CreditColour{40, 40, 40, 255};
 
 IntroPlayer::IntroPlayer(Vector2 levelSize) {
     centre_ = {0.5f * levelSize.X, 0.7f * levelSize.Y};
+    levelWidth_ = levelSize.X;
     After(2.0f, &IntroPlayer::PlayItem);
 }
 
@@ -78,7 +81,15 @@ void IntroPlayer::PlayInspired() {
     if (LumbrixLabelUtil::IsUnsupported()) {
         auto picture = std::make_shared<tarvel2d::Sprite>(
             tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("level1/McInspired"));
-        picture->SetPosition(centre_);
+        // Beside the line, as a name beside its role: the line ends left of the centre and the
+        // picture starts right of it, so neither covers the other.
+        label->SetAnchorX(1.0f);
+        label->SetPosition(centre_ + Vector2(-10.0f, 0.0f));
+        // At most three tenths of the level's width, so it stays clear of the buttons at the side.
+        const float width = picture->Size().X;
+        const float scale = width > 0.0f ? std::min(1.0f, 0.3f * levelWidth_ / width) : 1.0f;
+        picture->SetScale(scale);
+        picture->SetPosition(centre_ + Vector2(10.0f + picture->Anchor().X * width * scale, 0.0f));
         AddChild(picture, 0);
         FadeItemShowTime(*picture, 1.5f);
     }

@@ -34,6 +34,7 @@ private:
     void After(float delay, void (IntroPlayer::*member)());
 
     tarvel2d::Vector2 centre_;
+    float levelWidth_ = 0.0f;
     std::vector<std::string> creditTitles_{"MUSIC_BY", "GRAPHICS_BY", "DIRECTED_BY"};
     std::vector<std::string> creditNames_{"ALDO_FENN", "RUNE_TAVO", "BY_TAVO_KREL"};
 };

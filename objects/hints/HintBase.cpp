@@ -14,6 +14,7 @@
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/Button.h"
 #include "world/LevelScene.h"
+#include "objects/exits/EndLevelBodyClip.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsUtil.h"
@@ -63,6 +64,14 @@ void HintBase::Init() {
         return;
     registered_ = true;
     Game().Updatables().push_back(shared_from_this());
+    // Over the weather and the foreground decorations, unless the level places the hint itself.
+    const std::shared_ptr<tarvel2d::Node>& clip = Clip();
+    tarvel2d::Node* parent = clip ? clip->Parent() : nullptr;
+    if (parent != nullptr && !Config()->ContainsKey("z") && clip->Layer() != ContentLayer) {
+        const std::shared_ptr<tarvel2d::Node> held = clip;
+        held->RemoveFromParent();
+        parent->AddChild(held, ContentLayer);
+    }
 }
 
 void HintBase::AddText(const Hashtable& table) {
@@ -119,6 +128,8 @@ void HintBase::KeepTextsClear() {
             obstacles.push_back(ScreenBox::Of(*button));
     if (std::shared_ptr<HeroBodyClip> hero = Game().Hero(); hero && hero->Clip())
         obstacles.push_back(ScreenBox::Of(*hero->Clip()));
+    if (std::shared_ptr<EndLevelBodyClip> exit = Game().Exit(); exit && exit->Clip())
+        obstacles.push_back(ScreenBox::Of(*exit->Clip()));
     const ScreenBox screen = ScreenBox::Screen(*Clip());
     // Pixels between a moved text and what it moved away from.
     constexpr float Margin = 8.0f;

@@ -29,11 +29,14 @@ class HintBase : public LumbrixBodyClip, public tarvel2d::IRemovable {
 public:
     // 200 level pixels in physics units: how far most hints look for what they teach.
     static float DefaultReach();
+    // The content layer of a hint the level does not place: over the weather (11) and the
+    // foreground decorations (12).
+    static constexpr int ContentLayer = 13;
 
     HintBase(LumbrixLevelBuilder* builder, const PhysicsItem& physicsItem,
              std::shared_ptr<tarvel2d::Sprite> sprite, std::shared_ptr<Hashtable> config);
 
-    // Adds the hint to the running level's updatables, once.
+    // Adds the hint to the running level's updatables and lays it over the weather, once.
     virtual void Init();
 
     // One text label on the picture, from a "textData" table.
@@ -43,8 +46,8 @@ public:
     // Keeps each text's plate under it as the text is placed, scaled, coloured and shown.
     void Update(float dt) override;
 
-    // A text that would lie under the level's buttons or behind the hero, as things stand now, goes
-    // to the other side of its picture when it is clear and on screen there.
+    // A text that would lie under the level's buttons or over the hero or the exit, as things stand
+    // now, goes to the other side of its picture when it is clear and on screen there.
     void KeepTextsClear();
 
     // The class name the factory knows the hint by; it names the hint in log lines.

@@ -9,6 +9,7 @@
 #include "engine/animation/MovieClip.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/RootNode.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -138,7 +139,7 @@ std::vector<ClipGallery::Cell> ClipGallery::Sheet(const std::string& path) {
         cells.push_back(cell);
 
         // A lighter square behind each picture, so dark and light art both show.
-        auto square = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/whitePixel"));
+        auto square = std::make_shared<tarvel2d::SolidSprite>(game.LoadSpriteData("menu/whitePixel"));
         square->SetAnchor({0.5f, 0.5f});
         square->SetScaleVec({CellWidth - 4.0f, CellWidth - 4.0f});
         square->SetColor(((i / Columns) + i) % 2 == 0 ? tarvel2d::Color(92, 98, 110)

@@ -4,7 +4,7 @@
 #include "engine/content/FileLoader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RootNode.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/text/Label.h"
 #include "engine/util/Exceptions.h"
@@ -153,7 +153,7 @@ std::vector<LevelSheet::Tile> LevelSheet::Write(const std::string& path) {
         const float centreX = tile.X + TileWidth / 2.0f;
         const float top = static_cast<float>(height - tile.Y);
         if (tile.Missing) {
-            auto square = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/whitePixel"));
+            auto square = std::make_shared<tarvel2d::SolidSprite>(game.LoadSpriteData("menu/whitePixel"));
             square->SetAnchor({0.5f, 0.5f});
             square->SetScaleVec({static_cast<float>(TileWidth), static_cast<float>(TileHeight)});
             square->SetColor(tarvel2d::Color(70, 30, 34));

@@ -5,6 +5,7 @@
 #include "engine/scene/MatrixCache.h"
 #include "engine/scene/PrimitivesNode.h"
 #include "engine/scene/Quad.h"
+#include "engine/scene/SolidSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "engine/util/Exceptions.h"
@@ -105,6 +106,22 @@ TEST_F(SpriteTest, DisposedTextureWithoutANameFailsTheDraw) {
     EXPECT_THROW(root_->DrawAll(), ObjectDisposedException);
 }
 
+TEST_F(SpriteTest, ASolidSpriteSamplesItsFrameCentreAndBatchesWithOtherSprites) {
+    auto plain = std::make_shared<Sprite>(MakeData({64, 0, 32, 16}, {0, 0}));
+    auto solid = std::make_shared<SolidSprite>(MakeData({8, 12, 2, 2}, {0, 0}));
+    solid->SetScaleVec({300.0f, 100.0f});
+    root_->AddChild(plain);
+    root_->AddChild(solid);
+    root_->DrawAll();
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_GE(draws[0].Vertices.size(), 8u);
+    EXPECT_EQ(draws[0].Vertices[3].TextureCoordinate, Vector2(96.0f / 256, 16.0f / 256));
+    for (int i = 4; i < 8; ++i)
+        EXPECT_EQ(draws[0].Vertices[i].TextureCoordinate, Vector2(9.0f / 256, 13.0f / 256)) << i;
+    EXPECT_EQ(draws[0].Vertices[7].Position, (Vector3{600, -200, 0}));
+}
+
 class LayerColorTest : public DrawFixture {
 protected:
     LayerColorTest() : DrawFixture(1280, 720) {}
@@ -123,8 +140,9 @@ TEST_F(LayerColorTest, CoversTheScreenWithTenPixelsToSpare) {
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].Vertices[1].Position, (Vector3{1290, -10, 0}));
     EXPECT_EQ(draws[0].Vertices[0].Color, Color(0, 0, 0, 102));
-    EXPECT_EQ(draws[0].Vertices[0].TextureCoordinate, Vector2(4.0f / 256, 4.0f / 256));
-    EXPECT_EQ(draws[0].Vertices[3].TextureCoordinate, Vector2(5.0f / 256, 5.0f / 256));
+    // Every corner samples the pixel's centre: none blends in the pixels around it.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(draws[0].Vertices[i].TextureCoordinate, Vector2(4.5f / 256, 4.5f / 256)) << i;
 }
 
 TEST_F(LayerColorTest, FollowsItsOwnTransformAndItsParents) {

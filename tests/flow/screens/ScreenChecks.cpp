@@ -64,6 +64,43 @@ std::vector<ChecksEdge> ChecksEdges(const PixelRect& game, double depth) {
             {"right", {game.Right() - depth, game.Y, depth, game.Height}}};
 }
 
+// The shade of a shaded screen: the last picture drawn over the whole game area, else the last
+// colour layer drawn; none when there is neither.
+const ScreenNode* ChecksShade(const ScreenTree& tree) {
+    const std::vector<ScreenNode>& nodes = tree.Nodes();
+    const ScreenNode* shade = nullptr;
+    for (const ScreenNode& node : nodes) {
+        if ((node.Kind == "layer" || node.Kind == "sprite") && node.Shown() && node.Rect->Holds(tree.Game(), 1.0))
+            shade = &node;
+    }
+    for (std::size_t id = nodes.size(); shade == nullptr && id-- > 0;) {
+        if (nodes[id].Kind == "layer" && nodes[id].Shown())
+            shade = &nodes[id];
+    }
+    return shade;
+}
+
+// The rectangles of what is drawn after the node, so over it.
+std::vector<PixelRect> ChecksDrawnAbove(const ScreenTree& tree, const ScreenNode& node) {
+    std::vector<PixelRect> above;
+    const std::vector<ScreenNode>& nodes = tree.Nodes();
+    for (std::size_t id = static_cast<std::size_t>(node.Id) + 1; id < nodes.size(); ++id) {
+        if (nodes[id].Shown() && nodes[id].Kind != "node")
+            above.push_back(*nodes[id].Rect);
+    }
+    return above;
+}
+
+bool ChecksCovered(const std::vector<PixelRect>& above, int x, int y) {
+    const PixelRect pixel{static_cast<double>(x), static_cast<double>(y), 1.0, 1.0};
+    return std::any_of(above.begin(), above.end(), [&](const PixelRect& rect) { return rect.Overlap(pixel) > 0.0; });
+}
+
+int ChecksBrightness(const ScreenPicture& shot, int x, int y) {
+    const std::uint8_t* p = shot.At(x, y);
+    return p[0] + p[1] + p[2];
+}
+
 } // namespace
 
 double ScreenChecks::ScaleDifference(const ScreenPicture& large, const ScreenPicture& small) {
@@ -287,35 +324,17 @@ std::vector<std::string> ScreenChecks::BackgroundReachesEdges(const Screen& scre
 
 std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const Screen& after) {
     std::vector<std::string> faults;
-    const std::vector<ScreenNode>& nodes = after.Tree.Nodes();
-    // The shade: the last picture drawn over the whole game area, else the last colour layer drawn.
-    const ScreenNode* shade = nullptr;
-    for (const ScreenNode& node : nodes) {
-        if ((node.Kind == "layer" || node.Kind == "sprite") && node.Shown() &&
-            node.Rect->Holds(after.Tree.Game(), 1.0))
-            shade = &node;
-    }
-    for (std::size_t id = nodes.size(); shade == nullptr && id-- > 0;) {
-        if (nodes[id].Kind == "layer" && nodes[id].Shown())
-            shade = &nodes[id];
-    }
+    const ScreenNode* shade = ChecksShade(after.Tree);
     if (shade == nullptr)
         return {"no shading layer is drawn"};
     // What is drawn above the shade is not dimmed by it.
-    std::vector<PixelRect> above;
-    for (std::size_t id = static_cast<std::size_t>(shade->Id) + 1; id < nodes.size(); ++id) {
-        if (nodes[id].Shown() && nodes[id].Kind != "node")
-            above.push_back(*nodes[id].Rect);
-    }
+    const std::vector<PixelRect> above = ChecksDrawnAbove(after.Tree, *shade);
     for (const ChecksEdge& edge : ChecksEdges(after.Tree.Game(), 4.0)) {
         std::size_t judged = 0;
         std::size_t bright = 0;
         ChecksEachPixel(after.Shot, edge.Strip, [&](int x, int y) {
-            const PixelRect pixel{static_cast<double>(x), static_cast<double>(y), 1.0, 1.0};
-            for (const PixelRect& rect : above) {
-                if (rect.Overlap(pixel) > 0.0)
-                    return;
-            }
+            if (ChecksCovered(above, x, y))
+                return;
             ++judged;
             const double was = before.Shot.Luminance(x, y);
             const double is = after.Shot.Luminance(x, y);
@@ -330,6 +349,100 @@ std::vector<std::string> ScreenChecks::EdgesDimmed(const Screen& before, const S
                              std::to_string(bright) + " of its " + std::to_string(judged) +
                              " pixels that nothing above the shade covers (the last picture over " +
                              "the game area: " + after.Tree.Path(*shade) + " " + shade->Rect->Text() + ")");
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::ShadeEven(const Screen& before, const Screen& after) {
+    const ScreenNode* shade = ChecksShade(after.Tree);
+    if (shade == nullptr)
+        return {"no shading layer is drawn"};
+    const std::vector<PixelRect> above = ChecksDrawnAbove(after.Tree, *shade);
+    const PixelRect& game = after.Tree.Game();
+    // Patches a sixth of the area across, strips of six pixels along the edges.
+    const double w = game.Width / 6.0;
+    const double h = game.Height / 6.0;
+    const double depth = 6.0;
+    const std::vector<std::pair<std::string, PixelRect>> patches = {
+        {"centre", {game.X + (game.Width - w) / 2.0, game.Y + (game.Height - h) / 2.0, w, h}},
+        {"right edge", {game.Right() - depth, game.Y + (game.Height - h) / 2.0, depth, h}},
+        {"bottom edge", {game.X + (game.Width - w) / 2.0, game.Bottom() - depth, w, depth}},
+        {"lower right corner", {game.Right() - w / 2.0, game.Bottom() - h / 2.0, w / 2.0, h / 2.0}},
+        {"top edge", {game.X + (game.Width - w) / 2.0, game.Y, w, depth}},
+        {"left edge", {game.X, game.Y + (game.Height - h) / 2.0, depth, h}}};
+    // How much of its brightness each patch lost: the median over its pixels, so that a thing
+    // moving between the two shots does not count.
+    std::vector<std::pair<std::string, double>> darkened;
+    for (const auto& [name, patch] : patches) {
+        std::vector<double> ratios;
+        ChecksEachPixel(after.Shot, patch, [&](int x, int y) {
+            const int was = ChecksBrightness(before.Shot, x, y);
+            if (was >= 30 && !ChecksCovered(above, x, y))
+                ratios.push_back(static_cast<double>(ChecksBrightness(after.Shot, x, y)) / was);
+        });
+        if (ratios.size() < 16)
+            continue;
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
+                         ratios.end());
+        darkened.emplace_back(name, 1.0 - ratios[ratios.size() / 2]);
+    }
+    if (darkened.empty() || darkened.front().first != "centre")
+        return {"the centre cannot be judged: nothing under the shade is bright enough there"};
+    const double centre = darkened.front().second;
+    std::vector<std::string> faults;
+    if (centre < 0.05)
+        faults.push_back("the shade darkens the centre by " + ChecksNumber(100.0 * centre, 0) + " % only");
+    for (const auto& [name, amount] : darkened) {
+        if (std::abs(amount - centre) > std::max(0.02, 0.1 * centre))
+            faults.push_back("the shade darkens the " + name + " by " + ChecksNumber(100.0 * amount, 0) +
+                             " % but the centre by " + ChecksNumber(100.0 * centre, 0) + " % (" +
+                             after.Tree.Path(*shade) + " " + shade->Rect->Text() + ")");
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::PicturesOnPanel(const ScreenTree& tree, const std::string& picture,
+                                                       const std::string& panel) {
+    std::vector<std::string> faults;
+    const ScreenNode* under = nullptr;
+    for (const ScreenNode& node : tree.Nodes()) {
+        if (!node.Shown() || node.Kind != "sprite")
+            continue;
+        if (node.Sprite == panel)
+            under = &node;
+        else if (node.Sprite == picture && (under == nullptr || !under->Rect->Holds(*node.Rect, 2.0)))
+            faults.push_back(picture + " " + node.Rect->Text() + " is not inside " +
+                             (under != nullptr ? panel + " " + under->Rect->Text() : "any " + panel));
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::SignMarksApart(const ScreenTree& tree) {
+    std::vector<std::string> faults;
+    const std::vector<ScreenNode>& nodes = tree.Nodes();
+    for (const ScreenNode& sign : nodes) {
+        if (!sign.Is("Tablo") || !sign.Shown())
+            continue;
+        std::vector<const ScreenNode*> marks;
+        for (const ScreenNode& node : nodes) {
+            if (node.Parent == sign.Id && node.Shown() && (node.Kind == "sprite" || node.Kind == "label"))
+                marks.push_back(&node);
+        }
+        // Boxes that meet along an edge, or within a pixel of it, are apart.
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            for (std::size_t j = i + 1; j < marks.size(); ++j) {
+                const PixelRect& a = *marks[i]->Rect;
+                const PixelRect& b = *marks[j]->Rect;
+                const double across = std::min(a.Right(), b.Right()) - std::max(a.X, b.X);
+                const double down = std::min(a.Bottom(), b.Bottom()) - std::max(a.Y, b.Y);
+                if (across > 1.0 && down > 1.0)
+                    faults.push_back("on the sign " + sign.Rect->Text() + ", " +
+                                     (marks[i]->Kind == "label" ? ChecksQuote(marks[i]->Text) : marks[i]->Sprite) +
+                                     " " + a.Text() + " covers " +
+                                     (marks[j]->Kind == "label" ? ChecksQuote(marks[j]->Text) : marks[j]->Sprite) +
+                                     " " + b.Text() + " by " + ChecksNumber(across) + " pixels");
+            }
+        }
     }
     return faults;
 }

@@ -29,6 +29,15 @@ public:
     // Every edge of the game area is darker in after than in before, where no node drawn above
     // the shade (a layer of the tree of after) covers it.
     static std::vector<std::string> EdgesDimmed(const Screen& before, const Screen& after);
+    // The shade of after darkens the centre, the edges and the lower right corner alike: each by
+    // the centre's share within a tenth, where nothing drawn above the shade covers them.
+    static std::vector<std::string> ShadeEven(const Screen& before, const Screen& after);
+    // Every shown picture of the art named lies inside the last shown picture of the panel's art
+    // drawn before it (a badge on its panel), up to two pixels.
+    static std::vector<std::string> PicturesOnPanel(const ScreenTree& tree, const std::string& picture,
+                                                    const std::string& panel);
+    // On each sign of a locked planet, the lock, the count and the star do not cover each other.
+    static std::vector<std::string> SignMarksApart(const ScreenTree& tree);
 };
 
 } // namespace lumbrix::test::screens

@@ -5,11 +5,13 @@
 
 #include "tests/flow/screens/ScreenChecks.h"
 #include "tests/flow/screens/ScreenSession.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -41,30 +43,37 @@ std::vector<ScreenRun> ScreensRuns() {
                     S::Take(120, "level45") + "121:key:f5\n" + S::Take(139, "veil") +
                         S::Take(199, "level45-paused") + "200:key:back\n" + S::Take(260, "pause"),
                     262});
-    // Level 45 played through: its level-complete view.
-    const std::string solution = "coords level\n60:765,195:begin\n70:660,180:move\n80:540,160:move\n"
-                                 "90:426,144:move\n100:426,144:end\n";
-    runs.push_back({"finish", true, "", "--level 45", S::Take(520, "finish") + solution, 522});
+    // Level 45 played through by its recorded solution, beating a saved one-star record: its
+    // level-complete view with the record badge.
+    std::ifstream touches(std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level45.touches");
+    std::string solution = "coords level\n";
+    for (std::string line; std::getline(touches, line);) {
+        if (!line.empty() && line[0] != '#')
+            solution += line + "\n";
+    }
+    runs.push_back({"finish", true, "complete 45 1 600", "--level 45", S::Take(640, "finish") + solution, 642});
     // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid
-    // of chapter 0, after the graphics device was lost while it came in: the fitted tiles keep their size.
+    // of chapter 0 while the menu's overlay fades off it, and after the overlay has gone and the graphics
+    // device was lost while it came in: the fitted tiles keep their size.
     ScreenRun menu{"menu",
                    true,
                    ScreensProgress,
                    "--lose-device 400",
                    "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" +
-                       S::Take(480, "grid0"),
+                       S::Take(390, "grid0-fade") + S::Take(480, "grid0"),
                    482};
     menu.Expect = "Graphics device lost";
     runs.push_back(menu);
-    // The locked chapter 2, then the bonus chapter's grid, each after a lost device.
+    // The locked chapter 2, the balloon planet's title, then the bonus chapter's grid, each after a
+    // lost device.
     ScreenRun planets{"planets",
                       true,
                       ScreensProgress,
                       "--lose-device 380 --lose-device 700",
                       "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
-                          "450:key:right\n480:key:right\n510:key:right\n540:key:right\n640:key:enter\n" +
-                          S::Take(800, "grid6"),
-                      802};
+                          "450:key:right\n480:key:right\n510:key:right\n" + S::Take(600, "newfriend") +
+                          "610:key:right\n680:key:enter\n" + S::Take(840, "grid6"),
+                      842};
     planets.Expect = "Graphics device lost";
     runs.push_back(planets);
     // A hint's text over a pale sky and one over darker hills, each shown in full from frame 240.
@@ -112,9 +121,10 @@ void ScreensSheet(const ScreenSession& session, const std::vector<std::string>& 
 } // namespace
 
 // The order of the contact sheets, left to right, top to bottom.
-const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0", "level45", "veil",
-                                               "pause",  "finish",     "menu",   "locked",  "grid0",
-                                               "grid6",  "outro",      "hint18", "hint3"};
+const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0",    "level45",    "veil",
+                                               "pause",  "finish",     "menu",      "grid0-fade", "grid0",
+                                               "locked", "newfriend",  "grid6",     "outro",      "hint18",
+                                               "hint3"};
 
 TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     std::vector<std::unique_ptr<ScreenSession>> sessions;
@@ -173,6 +183,16 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
                 ScreenChecks::LabelsReadable(screen)};
             if (name.rfind("level", 0) == 0)
                 found.push_back(ScreenChecks::BackgroundReachesEdges(screen));
+            found.push_back(ScreenChecks::SignMarksApart(screen.Tree));
+            if (name == "finish") {
+                found.push_back(
+                    ScreenChecks::PicturesOnPanel(screen.Tree, "menu/McImprovedResult", "menu/McLevelComplete"));
+                if (std::none_of(screen.Tree.Nodes().begin(), screen.Tree.Nodes().end(),
+                                 [](const ScreenNode& node) {
+                                     return node.Shown() && node.Sprite == "menu/McImprovedResult";
+                                 }))
+                    found.push_back({"the level-complete view shows no record badge"});
+            }
             // A hint's shot holds its text, faded in: else there is nothing to read.
             if (name.rfind("hint", 0) == 0 &&
                 std::none_of(screen.Tree.Nodes().begin(), screen.Tree.Nodes().end(),
@@ -186,14 +206,19 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
                     ADD_FAILURE() << where << fault;
             }
         }
+        // Each shade against the same screen without it (the menu's overlay against the grid it
+        // faded off): every edge dimmed, and all of it alike.
         for (const auto& [shaded, before] : std::vector<std::pair<std::string, std::string>>{
-                 {"veil", "level45"}, {"pause", "level45-paused"}}) {
+                 {"veil", "level45"}, {"pause", "level45-paused"}, {"grid0-fade", "grid0"}}) {
             const auto a = screens.find(before);
             const auto b = screens.find(shaded);
             if (a == screens.end() || b == screens.end())
                 continue;
-            for (const std::string& fault : ScreenChecks::EdgesDimmed(a->second, b->second))
-                ADD_FAILURE() << shaded << " at " << session->Size() << ": " << fault;
+            for (const auto& faults : {ScreenChecks::EdgesDimmed(a->second, b->second),
+                                       ScreenChecks::ShadeEven(a->second, b->second)}) {
+                for (const std::string& fault : faults)
+                    ADD_FAILURE() << shaded << " at " << session->Size() << ": " << fault;
+            }
         }
         ScreensSheet(*session,
                      session.get() == sessions[3].get() ? std::vector<std::string>{"level45"} : ScreensOrder);

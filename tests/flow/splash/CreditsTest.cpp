@@ -111,9 +111,18 @@ TEST_F(CreditsTest, AnUnsupportedLanguageAlsoShowsThePictureOfTheInspiration) {
         Play(player, 13.4f);
         ASSERT_EQ(static_cast<std::size_t>(player.Children().Count()), c.Items);
         if (c.Items == 5u) {
+            // Beside the line, not over it: the line ends left of the centre, the picture starts
+            // right of it, both at the centre's height.
+            auto* line = dynamic_cast<LumbrixLabel*>(player.Children()[3].get());
             auto* picture = dynamic_cast<tarvel2d::Sprite*>(player.Children()[4].get());
+            ASSERT_NE(line, nullptr);
             ASSERT_NE(picture, nullptr);
-            EXPECT_EQ(picture->Position(), player.Centre());
+            EXPECT_FLOAT_EQ(line->Anchor().X, 1.0f);
+            EXPECT_EQ(line->Position(), player.Centre() + Vector2(-10.0f, 0.0f));
+            EXPECT_NEAR(picture->Position().X - picture->Anchor().X * picture->Size().X * picture->ScaleX(),
+                        player.Centre().X + 10.0f, 1e-3f);
+            EXPECT_LE(picture->Size().X * picture->ScaleX(), 0.3f * 1066.0f + 1e-3f);
+            EXPECT_FLOAT_EQ(picture->Position().Y, player.Centre().Y);
         }
     }
 }

@@ -3,7 +3,7 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/ITouchListener.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/LayerColor.h"
+#include "widgets/RootShade.h"
 #include "engine/scene/Sprite.h"
 #include "level/FakeHero.h"
 #include "level/FakeHeroEye.h"

@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include "engine/scene/Quad.h"
 #include "engine/util/Exceptions.h"
 
 #include <cmath>
@@ -500,6 +501,34 @@ TEST_F(CanvasRendererTest, WrapSamplingRepeatsAndClampHoldsTheEdge) {
         EXPECT_TRUE(Near(At(40, 8), wrap ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}, 12))
             << wrap << At(40, 8);
         EXPECT_TRUE(Near(At(56, 40), {0, 0, 255, 255}, 12)) << At(56, 40);
+    }
+}
+
+TEST_F(CanvasRendererTest, AFrameOfOneColourStretchedOverTheTargetIsEvenToItsEdges) {
+    // An atlas with transparent texels around a white frame of one texel (the small atlas) and
+    // of two by two (the double-resolution one), stretched over the whole target as a shade is.
+    struct Case {
+        tarvel2d::Rectangle Frame;
+    };
+    for (const Case c : {Case{{2, 2, 1, 1}}, Case{{4, 4, 2, 2}}}) {
+        std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+        for (int y = c.Frame.Y; y < c.Frame.Y + c.Frame.Height; ++y)
+            for (int x = c.Frame.X; x < c.Frame.X + c.Frame.Width; ++x)
+                for (int k = 0; k < 4; ++k)
+                    pixels[(static_cast<size_t>(y) * 8 + x) * 4 + k] = 255;
+        auto texture = Texture(8, 8, pixels);
+        tarvel2d::Quad quad;
+        quad.SetPositions({0.0f, 0.0f}, {static_cast<float>(W), static_cast<float>(H)});
+        quad.RefreshColor(Color(0, 0, 0, 150));
+        quad.RefreshTextureCentre(c.Frame, {8.0f, 8.0f});
+        canvas.Clear(0xFFFFFFFFu);
+        DrawQuad({quad.TopLeft, quad.TopRight, quad.BottomLeft, quad.BottomRight},
+                 {texture.get(), BlendMode::AlphaBlend, SamplerMode::LinearClamp});
+        const Rgba centre = At(W / 2, H / 2);
+        EXPECT_TRUE(Near(centre, {105, 105, 105, 255}, 3)) << centre;
+        for (const auto& [x, y] : {std::pair{1, 1}, std::pair{W - 1, H / 2}, std::pair{W / 2, H - 1},
+                                   std::pair{W - 1, H - 1}})
+            EXPECT_TRUE(Near(At(x, y), centre, 1)) << c.Frame.Width << " at " << x << "," << y << ": " << At(x, y);
     }
 }
 
