@@ -41,7 +41,17 @@ std::string TarvelContentManager::GetTexturePath(const std::string& name) const 
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& name) {
-    std::unique_ptr<std::istream> stream = fileLoader_.OpenFile(GetTexturePath(name));
+    const std::string path = GetTexturePath(name);
+    std::unique_ptr<std::istream> stream;
+    if (!formats_.PackedImage.empty()) {
+        const std::string packed = path.substr(0, path.size() - formats_.Image.size()) + formats_.PackedImage;
+        try {
+            stream = fileLoader_.OpenFile(packed);
+        } catch (const FileNotFoundException&) {
+        }
+    }
+    if (!stream)
+        stream = fileLoader_.OpenFile(path);
     return renderer_.CreateTexture(*stream);
 }
 

@@ -433,6 +433,7 @@ Canvas::Upload& Canvas::UploadOf(const Image& image) {
         if (++uploadsSinceSweep_ >= 16) {
             ReleaseDeadUploads();
         }
+        image.RestorePixels();
         Upload upload;
         upload.Token = image.Token();
         gl_.GenTextures(1, &upload.Texture);
@@ -442,6 +443,8 @@ Canvas::Upload& Canvas::UploadOf(const Image& image) {
                        GL_UNSIGNED_BYTE, image.Pixels().data());
         ++stats_.Uploads;
         found = uploads_.emplace(image.Id(), upload).first;
+        // The texture holds them now.
+        image.ReleasePixels();
     }
     return found->second;
 }

@@ -13,6 +13,8 @@ ShellRenderer MakeCanvasShellRenderer() {
     made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
         target->SetTarget(&canvas, width, height);
     };
+    made.FinishImages = [target] { target->FinishImages(); };
+    made.MissedDraws = [target] { return target->MissedDraws(); };
     made.Renderer = std::move(renderer);
     return made;
 }
