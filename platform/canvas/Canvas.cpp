@@ -430,9 +430,8 @@ void Canvas::DrawText(const std::string& text, float x, float y, const Font& fon
 Canvas::Upload& Canvas::UploadOf(const Image& image) {
     auto found = uploads_.find(image.Id());
     if (found == uploads_.end()) {
-        if (++uploadsSinceSweep_ >= 16) {
-            ReleaseDeadUploads();
-        }
+        // Textures of images gone are freed before a new one takes memory.
+        ReleaseDeadUploads();
         image.RestorePixels();
         Upload upload;
         upload.Token = image.Token();

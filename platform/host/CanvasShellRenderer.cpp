@@ -15,6 +15,7 @@ ShellRenderer MakeCanvasShellRenderer() {
     };
     made.FinishImages = [target] { target->FinishImages(); };
     made.MissedDraws = [target] { return target->MissedDraws(); };
+    made.SetFinishesImages = [target](bool finishes) { target->SetFinishesImages(finishes); };
     made.Renderer = std::move(renderer);
     return made;
 }

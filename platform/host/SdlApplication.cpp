@@ -36,6 +36,7 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <sys/resource.h>
 
 namespace lumbrix {
 
@@ -107,6 +108,9 @@ void SdlApplication::Start() {
     gamepads_->OpenConnected();
 
     renderer_ = rendererFactory_();
+    if (renderer_.SetFinishesImages) {
+        renderer_.SetFinishesImages(WaitsForImages() && renderer_.FinishImages);
+    }
     recorder_ = std::make_unique<FrameRecorder>(*renderer_.Renderer);
     fileLoader_ = std::make_unique<tarvel2d::FileLoader>();
     controller_ = std::make_unique<tarvel2d::ApplicationController>(
@@ -290,6 +294,10 @@ void SdlApplication::Run() {
         }
     }
     game_->OnExiting();
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        HostLog::PeakMemory(usage.ru_maxrss / 1024);
+    }
 }
 
 void SdlApplication::PushScriptedInput() {

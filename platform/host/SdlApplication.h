@@ -49,6 +49,8 @@ struct ShellRenderer {
     // draws of the last frame passed over for want of an image.
     std::function<void()> FinishImages;
     std::function<int()> MissedDraws;
+    // Tells the renderer whether the shell finishes the images before every draw.
+    std::function<void(bool)> SetFinishesImages;
 };
 
 // The desktop shell: starts SDL, picks a graphics device, builds host, input, gamepads, renderer

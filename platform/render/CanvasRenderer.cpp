@@ -20,6 +20,23 @@ namespace {
 std::atomic<uint64_t> nextRendererId{1};
 
 std::vector<uint8_t> ReadAll(std::istream& stream) {
+    // One read when the stream knows its length (a file does), else byte by byte.
+    const std::istream::pos_type start = stream.tellg();
+    if (start != std::istream::pos_type(-1) && stream.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = stream.tellg();
+        stream.seekg(start);
+        if (end != std::istream::pos_type(-1) && end >= start) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(end - start));
+            stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (static_cast<size_t>(stream.gcount()) == bytes.size()) {
+                return bytes;
+            }
+        }
+    }
+    stream.clear();
+    if (start != std::istream::pos_type(-1)) {
+        stream.seekg(start);
+    }
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 }
 
@@ -61,7 +78,18 @@ CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
     meshPaint_.Color = 0xFFFFFFFFu;
 }
 
-CanvasRenderer::~CanvasRenderer() = default;
+CanvasRenderer::~CanvasRenderer() {
+    StopWorkers();
+}
+
+void CanvasRenderer::StopWorkers() {
+    {
+        std::lock_guard lock(backlogMutex_);
+        stopping_ = true;
+    }
+    backlogChanged_.notify_all();
+    workers_.reset();
+}
 
 void CanvasRenderer::ThrowIfDisposed() const {
     if (disposed_) {
@@ -88,19 +116,29 @@ void CanvasRenderer::SetTarget(canvas::Canvas* canvas, int width, int height) {
         return;
     }
     while (!pending_.empty() && (uploadsThisFrame_ == 0 || uploadMs_ < PreloadBudgetMs)) {
-        std::shared_ptr<const canvas::Image> image = pending_.front().lock();
-        pending_.pop_front();
-        if (image != nullptr) {
-            Upload(*image);
-        }
+        UploadFront();
     }
 }
 
 void CanvasRenderer::Upload(const canvas::Image& image) {
     const auto start = std::chrono::steady_clock::now();
+    const bool counted = image.HasPixels() && !canvas_->IsUploaded(image);
     canvas_->Preload(image);
+    if (counted && !image.HasPixels()) {
+        AddBacklog(-static_cast<std::ptrdiff_t>(image.PixelBytes()));
+    }
     uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++uploadsThisFrame_;
+}
+
+void CanvasRenderer::UploadFront() {
+    const Pending front = std::move(pending_.front());
+    pending_.pop_front();
+    if (std::shared_ptr<const canvas::Image> image = front.Image.lock()) {
+        Upload(*image);
+    } else {
+        AddBacklog(-static_cast<std::ptrdiff_t>(front.Bytes)); // dropped before its upload
+    }
 }
 
 void CanvasRenderer::TakeDecoded() {
@@ -109,17 +147,26 @@ void CanvasRenderer::TakeDecoded() {
 
 void CanvasRenderer::FinishImages() {
     RequireTarget();
-    if (workers_) {
-        workers_->WaitIdle();
-    }
-    TakeDecoded();
-    while (!pending_.empty()) {
-        std::shared_ptr<const canvas::Image> image = pending_.front().lock();
-        pending_.pop_front();
-        if (image != nullptr) {
-            Upload(*image);
+    // Each image is uploaded as it arrives, so few decoded images wait beside their textures.
+    for (;;) {
+        TakeDecoded();
+        while (!pending_.empty()) {
+            UploadFront();
         }
+        if (decoding_ == 0) {
+            return;
+        }
+        std::unique_lock lock(backlogMutex_);
+        backlogChanged_.wait_for(lock, std::chrono::milliseconds(2), [this] { return decoded_.Count() > 0; });
     }
+}
+
+void CanvasRenderer::AddBacklog(std::ptrdiff_t bytes) {
+    {
+        std::lock_guard lock(backlogMutex_);
+        backlogBytes_ += bytes;
+    }
+    backlogChanged_.notify_all();
 }
 
 bool CanvasRenderer::Drawable(CanvasTexture& texture) {
@@ -155,8 +202,15 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
     workers_->Submit([this, bytes, weak] {
         std::shared_ptr<const canvas::Image> image;
         std::string error;
+        // Decoding waits while enough decoded pixels wait for their upload.
+        bool stop = false;
+        {
+            std::unique_lock lock(backlogMutex_);
+            backlogChanged_.wait(lock, [this] { return backlogBytes_ < MaxBacklogBytes || stopping_; });
+            stop = stopping_;
+        }
         // A texture dropped before its turn is not decoded.
-        if (!weak.expired()) try {
+        if (!weak.expired() && !stop) try {
             int w = 0, h = 0;
             canvas::PixelBuffer pixels = canvas::Image::DecodePixels(*bytes, w, h);
             auto made = std::make_shared<canvas::Image>(w, h, std::move(pixels));
@@ -165,6 +219,7 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
                 return canvas::Image::DecodePixels(*bytes, rw, rh);
             });
             image = std::move(made);
+            AddBacklog(static_cast<std::ptrdiff_t>(image->PixelBytes()));
         } catch (const std::bad_alloc&) {
             error = "Out of memory while decoding the image.";
         } catch (const std::exception& failure) {
@@ -174,17 +229,21 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
             --decoding_;
             std::shared_ptr<CanvasTexture> target = weak.lock();
             if (target == nullptr || target->IsDisposed()) {
+                if (image != nullptr) {
+                    AddBacklog(-static_cast<std::ptrdiff_t>(image->PixelBytes()));
+                }
                 return;
             }
             std::string problem = error;
             if (image != nullptr) {
                 try {
                     target->SetImage(image);
-                    pending_.push_back(image);
+                    pending_.push_back({image, image->PixelBytes()});
                     return;
                 } catch (const std::exception& refused) {
                     problem = refused.what();
                 }
+                AddBacklog(-static_cast<std::ptrdiff_t>(image->PixelBytes()));
             }
             target->SetFailed();
             tarvel2d::EngineLog::TextureFailed(tarvel2d::Log::For("Lumbrix.Content"), target->Name(),
@@ -612,7 +671,7 @@ void CanvasRenderer::Dispose() {
         return;
     }
     disposed_ = true;
-    workers_.reset();
+    StopWorkers();
     decoded_.Dispose();
     pending_.clear();
     meshPaint_ = {};

@@ -9,8 +9,11 @@
 #include "engine/util/ConcurrentDelayedActions.h"
 #include "engine/util/WorkerPool.h"
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +52,8 @@ public:
     static constexpr double PreloadBudgetMs = 6.0;
     // Threads that decode image files, at most.
     static constexpr int DecodeThreads = 2;
+    // Decoded pixels that may wait for their upload before the workers pause.
+    static constexpr std::ptrdiff_t MaxBacklogBytes = std::ptrdiff_t{96} << 20;
 
     // The canvas and the logical size the engine draws in, for this frame; the canvas stays the
     // caller's. Takes the images the workers decoded and uploads images not yet drawn, within the
@@ -69,7 +74,10 @@ public:
     // nothing until its image has arrived and is uploaded. A stream without a known image header
     // fails at once; a file whose pixels are bad is logged, named once, and draws nothing.
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
-    size_t PendingImages() const override { return decoding_ + pending_.size(); }
+    // None while every draw finishes the images first (SetFinishesImages).
+    size_t PendingImages() const override { return finishes_ ? 0 : decoding_ + pending_.size(); }
+    // The shell finishes the images before every draw (runs driven by options).
+    void SetFinishesImages(bool finishes) { finishes_ = finishes; }
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
     void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
                        std::span<const uint16_t> indices, int indexCount,
@@ -116,6 +124,9 @@ private:
     void RequireTarget() const;
     // Hands the workers' results to their textures.
     void TakeDecoded();
+    void AddBacklog(std::ptrdiff_t bytes);
+    void UploadFront();
+    void StopWorkers();
     void Upload(const canvas::Image& image);
     // Whether the texture can be drawn on the target this frame: its image is there and uploaded,
     // or uploaded now while the frame's upload budget lasts.
@@ -134,18 +145,27 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<AlphaMask> masks_;
-    // Images decoded and not yet preloaded, oldest first.
-    std::deque<std::weak_ptr<const canvas::Image>> pending_;
+    // Images decoded and not yet preloaded, oldest first, with their pixels' size.
+    struct Pending {
+        std::weak_ptr<const canvas::Image> Image;
+        size_t Bytes = 0;
+    };
+    std::deque<Pending> pending_;
     bool maskPass_ = false;
     // Masks opened over a texture that cannot be drawn yet: everything inside them is passed over.
     int suppressed_ = 0;
     int missedDraws_ = 0;
+    bool finishes_ = false;
     size_t decoding_ = 0;
     double uploadMs_ = 0.0; // spent uploading in this frame
     int uploadsThisFrame_ = 0;
     // Decoded images come back through this queue, drained on the main thread; the workers are
     // declared after it, so they are stopped before it goes.
     tarvel2d::ConcurrentDelayedActions decoded_;
+    std::mutex backlogMutex_;
+    std::condition_variable backlogChanged_;
+    std::ptrdiff_t backlogBytes_ = 0; // decoded pixels not yet uploaded or dropped
+    bool stopping_ = false;
     std::unique_ptr<tarvel2d::WorkerPool> workers_;
 };
 

@@ -28,6 +28,7 @@ public:
     int Height() const override { return height_; }
     bool IsDisposed() const override { return disposed_; }
     void Dispose() override;
+    std::size_t MemoryBytes() const override { return static_cast<std::size_t>(width_) * height_ * 4; }
 
     // The cached shader of the slot (2 for LinearWrap, else 0, plus 1 with premultiply); the image
     // must be there.
