@@ -6,6 +6,7 @@
 #include "engine/util/Exceptions.h"
 
 using lumbrix::canvas::Lz4Image;
+namespace fuzz = lumbrix::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
