@@ -54,11 +54,15 @@ TEST(WorkerPoolTest, AJobThatThrowsLeavesThePoolWorkingAndGoingDropsWhatWaits) {
         pool.WaitIdle();
         EXPECT_EQ(ran.load(), 1);
         // One job holds the only thread; the rest wait and are dropped with the pool.
+        std::atomic<bool> started{false};
         pool.Submit([&] {
+            started = true;
             while (!release.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++ran;
         });
+        while (!started.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (int i = 0; i < 5; ++i)
             pool.Submit([&] { ran += 100; });
         EXPECT_GE(pool.Pending(), 5u);

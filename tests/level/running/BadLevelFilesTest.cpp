@@ -45,7 +45,7 @@ LevelSource::Item Rope(const std::string& id, std::pair<float, float> start, std
 }
 
 LevelSource::Item Energy(const std::string& id, float x) {
-    return {"radius=\"0.9\"", LevelSource::Point("position", x, 12.0f) +
+    return {" radius=\"0.9\"", LevelSource::Point("position", x, 12.0f) +
                                    "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" + id +
                                    "\" sensor=\"true\" clipType=\"EnergyBodyClip\" viewType=\"McEnergyView\"/>"};
 }
