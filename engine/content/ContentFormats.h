@@ -9,6 +9,8 @@ struct ContentFormats {
     std::string Image = ".png";
     std::string Sound = ".wav";
     std::string Song = ".flac";
+    // An image's own faster form, read in place of the image when present (empty: none).
+    std::string PackedImage = ".lz4i";
 
     static const ContentFormats& Default() {
         static const ContentFormats formats;
@@ -18,7 +20,7 @@ struct ContentFormats {
     bool operator==(const ContentFormats&) const = default;
 
     std::string ToString() const {
-        return "ContentFormats { Image = " + Image + ", Sound = " + Sound + ", Song = " + Song + " }";
+        return "ContentFormats { Image = " + Image + ", Sound = " + Sound + ", Song = " + Song + ", PackedImage = " + PackedImage + " }";
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Tarvel2DGame.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/ITexture.h"
 
@@ -23,6 +24,13 @@ SpriteLoaderCache::~SpriteLoaderCache() {
     baseLoader_->RemoveResourceLoaded(subscription_);
 }
 
+TarvelContentManager* SpriteLoaderCache::TouchableManager() const {
+    if (contentManager_ != nullptr)
+        return contentManager_;
+    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    return game != nullptr && game->Controller() != nullptr ? &game->ContentManager() : nullptr;
+}
+
 TarvelContentManager& SpriteLoaderCache::ContentManager() const {
     return TarvelContentManager::GivenOrGame(contentManager_);
 }
@@ -36,6 +44,9 @@ std::shared_ptr<IConfig> SpriteLoaderCache::LoadResource(ResourceKind kind, cons
             throw InvalidCastException(std::string("Unable to cast the resource to ") +
                                        ResourceKindName(kind) + ".");
         RefreshTexture(found->second);
+        if (auto* textureData = dynamic_cast<ITextureNodeData*>(found->second.get()))
+            if (TarvelContentManager* manager = TouchableManager())
+                manager->Touch(textureData->TextureName());
         return found->second;
     }
     return baseLoader_->LoadResource(kind, key);

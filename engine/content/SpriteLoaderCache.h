@@ -46,6 +46,8 @@ public:
 private:
     void BaseLoaderOnResourceLoaded(const std::string& name, const std::shared_ptr<IConfig>& resource);
     TarvelContentManager& ContentManager() const;
+    // The manager a hit is noted with: the given one, or the running game's; none without either.
+    TarvelContentManager* TouchableManager() const;
 
     std::unordered_map<std::string, std::shared_ptr<IConfig>> otherResources_;
     std::unordered_map<std::string, std::shared_ptr<IConfig>> textureData_;

@@ -1,5 +1,6 @@
 #include "engine/content/TarvelContentManager.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/Tarvel2DGame.h"
@@ -41,11 +42,22 @@ std::string TarvelContentManager::GetTexturePath(const std::string& name) const 
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& name) {
-    std::unique_ptr<std::istream> stream = fileLoader_.OpenFile(GetTexturePath(name));
+    const std::string path = GetTexturePath(name);
+    std::unique_ptr<std::istream> stream;
+    if (!formats_.PackedImage.empty()) {
+        const std::string packed = path.substr(0, path.size() - formats_.Image.size()) + formats_.PackedImage;
+        try {
+            stream = fileLoader_.OpenFile(packed);
+        } catch (const FileNotFoundException&) {
+        }
+    }
+    if (!stream)
+        stream = fileLoader_.OpenFile(path);
     return renderer_.CreateTexture(*stream);
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {
+    Touch(name);
     if (auto found = textures_.find(name); found != textures_.end())
         return found->second;
     std::shared_ptr<ITexture> texture;
@@ -73,6 +85,77 @@ void TarvelContentManager::Unload() {
     }
     textures_.clear();
     loadOrder_.clear();
+}
+
+void TarvelContentManager::BeginScope(const std::string& scope) {
+    scope_ = scope;
+    scopeStart_ = ++clock_;
+}
+
+void TarvelContentManager::Touch(const std::string& name) {
+    lastUse_[name] = ++clock_;
+    if (scope_.empty())
+        return;
+    std::vector<std::string>& noted = scopes_[scope_];
+    if (std::find(noted.begin(), noted.end(), name) == noted.end())
+        noted.push_back(name);
+}
+
+int TarvelContentManager::Prefetch(const std::string& scope) {
+    auto found = scopes_.find(scope);
+    if (found == scopes_.end())
+        return 0;
+    const std::vector<std::string> names = found->second;
+    const std::string current = scope_;
+    scope_.clear(); // fetched ahead is not yet asked for by the screen on now
+    int started = 0;
+    for (const std::string& name : names) {
+        if (textures_.contains(name))
+            continue;
+        try {
+            Load(name);
+            ++started;
+        } catch (const std::exception&) {
+            // Logged by Load; the screen that needs it fails there in its own way.
+        }
+    }
+    scope_ = current;
+    return started;
+}
+
+std::size_t TarvelContentManager::Trim(std::size_t keepBytes,
+                                       const std::function<bool(const std::string&)>& releasable) {
+    struct Candidate {
+        std::string Name;
+        uint64_t Used;
+        std::size_t Bytes;
+    };
+    std::vector<Candidate> idle;
+    for (const auto& [name, texture] : textures_) {
+        if (!texture || texture->IsDisposed() || texture->MemoryBytes() == 0 || !releasable(name))
+            continue;
+        const auto used = lastUse_.find(name);
+        const uint64_t when = used == lastUse_.end() ? 0 : used->second;
+        if (when >= scopeStart_)
+            continue;
+        idle.push_back({name, when, texture->MemoryBytes()});
+    }
+    // The most recently used stay while they fit.
+    std::sort(idle.begin(), idle.end(), [](const Candidate& a, const Candidate& b) { return a.Used > b.Used; });
+    std::size_t kept = 0;
+    std::size_t released = 0;
+    for (const Candidate& candidate : idle) {
+        if (kept + candidate.Bytes <= keepBytes) {
+            kept += candidate.Bytes;
+            continue;
+        }
+        auto found = textures_.find(candidate.Name);
+        found->second->Dispose();
+        textures_.erase(found);
+        loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), candidate.Name), loadOrder_.end());
+        released += candidate.Bytes;
+    }
+    return released;
 }
 
 const std::string& TarvelContentManager::GetDisposedTextureName(const ITexture* texture) const {

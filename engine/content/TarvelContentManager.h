@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,6 +38,21 @@ public:
 
     // Disposes every cached texture; their names stay known to GetDisposedTextureName.
     void Unload();
+
+    // A screen's textures. From BeginScope on, every texture loaded or touched (asked for again
+    // through a cache) is noted under the scope, so a later visit can fetch them ahead.
+    void BeginScope(const std::string& scope);
+    const std::string& Scope() const { return scope_; }
+    // Notes the texture as asked for now.
+    void Touch(const std::string& name);
+    // Loads the textures noted under the scope on an earlier visit (a renderer decodes them while
+    // the current screen goes on); returns how many were not loaded yet. A texture that fails is
+    // logged and passed over.
+    int Prefetch(const std::string& scope);
+    // Releases textures that may go (releasable names them) and were not asked for since the
+    // current scope began, least recently used first, until those left of that kind take at most
+    // keepBytes. Returns the bytes released. A sprite still holding one loads it again when next drawn.
+    std::size_t Trim(std::size_t keepBytes, const std::function<bool(const std::string&)>& releasable);
     void Dispose() { Unload(); }
 
     // Throws KeyNotFoundException for a texture this manager never loaded.
@@ -53,6 +71,11 @@ private:
     std::vector<std::string> loadOrder_;
     std::unordered_map<const ITexture*, std::string> names_;
     std::string rootDirectory_;
+    std::string scope_;
+    uint64_t clock_ = 0;      // counts loads and touches
+    uint64_t scopeStart_ = 0; // the clock when the scope began
+    std::unordered_map<std::string, uint64_t> lastUse_;
+    std::unordered_map<std::string, std::vector<std::string>> scopes_;
 };
 
 } // namespace tarvel2d

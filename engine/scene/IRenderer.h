@@ -7,6 +7,7 @@
 #include "engine/util/Color.h"
 #include "engine/util/Matrix4x4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -36,9 +37,15 @@ class IRenderer {
 public:
     virtual ~IRenderer() = default;
 
-    // Decodes a whole image file from the stream (positioned at its start) before returning; the
-    // caller disposes the stream afterwards. A stream without a decodable image fails.
+    // Reads a whole image file from the stream (positioned at its start) before returning; the
+    // caller disposes the stream afterwards. A stream without a known image header fails. The
+    // texture knows its size at once; a renderer may decode its pixels later, and until they are
+    // there a draw with the texture draws nothing.
     virtual std::shared_ptr<ITexture> CreateTexture(std::istream& stream) = 0;
+
+    // Textures made and not yet ready to draw (decoding or waiting for their upload); 0 where they
+    // are ready at once. A screen change waits for them before it shows the new screen.
+    virtual size_t PendingImages() const { return 0; }
 
     // A face from a font file, ready for any size when it returns. An unsupported font fails.
     virtual std::shared_ptr<IFontFace> CreateFontFace(std::istream& stream) = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tarvel2d {
@@ -18,6 +20,9 @@ public:
     virtual int Height() const = 0;
     virtual bool IsDisposed() const = 0;
     virtual void Dispose() = 0;
+    // What the texture's pixels take in memory, decoded (0 where a renderer keeps none).
+    virtual std::size_t MemoryBytes() const { return 0; }
+
 };
 
 } // namespace tarvel2d

@@ -1,5 +1,8 @@
 #include "flow/app/LumbrixApplication.h"
 
+#include "flow/ScreenScopes.h"
+#include "engine/scene/IRenderer.h"
+
 #include "content/levels/LevelFileError.h"
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
@@ -180,6 +183,7 @@ void LumbrixApplication::OnApplicationViewChanged() {
 void LumbrixApplication::Update(float seconds) {
     scriptClock_.Before(Level());
     Tarvel2DGame::Update(seconds);
+    UpdatePendingShow(seconds);
     scriptClock_.After(Level(), seconds);
     if (leaveFailedLevel_) {
         leaveFailedLevel_ = false;
@@ -244,7 +248,26 @@ void LumbrixApplication::OnViewHide(const std::weak_ptr<Node>& view, const std::
 }
 
 void LumbrixApplication::ShowView(Node&) {
+    // The screen before is gone: idle textures of other screens beyond a small reserve go too.
+    ContentManager().Trim(ScreenScopes::KeptIdleBytes, &ScreenScopes::Releasable);
+    showPending_ = true;
+    showWaited_ = 0.0f;
+    UpdatePendingShow(0.0f);
+}
+
+void LumbrixApplication::UpdatePendingShow(float seconds) {
+    if (!showPending_)
+        return;
+    showWaited_ += seconds;
+    // The fade stays black while the images decode and upload, so the screen never shows in pieces.
+    if (Controller()->Renderer().PendingImages() > 0 && showWaited_ < ScreenScopes::MaxImageWaitSeconds)
+        return;
+    showPending_ = false;
     TweeningExtensions::FadeTo(*overlay_, 1.0f, 0.0f).OnComplete(NodeValues::HideAction);
+}
+
+void LumbrixApplication::Prefetch(const std::string& scope) {
+    ContentManager().Prefetch(scope);
 }
 
 void LumbrixApplication::OnChangeView() {
@@ -301,6 +324,7 @@ void LumbrixApplication::ShowMainMenu(std::optional<int32_t> chapter) {
 }
 
 std::shared_ptr<Node> LumbrixApplication::CreateMainMenu(std::optional<int32_t> chapter) {
+    ContentManager().BeginScope(ScreenScopes::Menu());
     auto menu = std::make_shared<MainMenu>();
     std::weak_ptr<bool> token = alive_;
     menu->LevelSelectEvent().AddListener(Callback<int32_t>([token, this](int32_t level) {
@@ -321,6 +345,7 @@ std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
     int32_t chapter = 0;
     try {
         chapter = LevelsMenu::GetLevelPosition(levelIndex_).Chapter;
+        ContentManager().BeginScope(ScreenScopes::Level(chapter));
         game = std::make_shared<LumbrixGame>(chapter);
         game->SetIntroPending(introPending_);
         std::weak_ptr<bool> token = alive_;
@@ -354,6 +379,8 @@ std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
 
 void LumbrixApplication::OnLevelBack() {
     introPending_ = true;
+    // The menu's images decode while the level fades out.
+    Prefetch(ScreenScopes::Menu());
     ShowMainMenu();
 }
 
@@ -375,6 +402,7 @@ void LumbrixApplication::NextLevel() {
         LoadLevel(LevelsMenu::FinalLevelFile);
         break;
     case LevelsMenu::NextStep::Kind::Menu:
+        Prefetch(ScreenScopes::Menu());
         ShowMainMenu(next.MenuChapter);
         break;
     }

@@ -86,6 +86,9 @@ private:
     void BlockGameIfNeeded();
     void HideView(tarvel2d::Node& view, std::function<void()> done);
     void ShowView(tarvel2d::Node& view);
+    // Starts the fade-in once the new screen's images are ready.
+    void UpdatePendingShow(float seconds);
+    void Prefetch(const std::string& scope);
     void OnViewHide(const std::weak_ptr<tarvel2d::Node>& view, const std::function<void()>& done);
     void OnChangeView();
     void SetView(std::shared_ptr<tarvel2d::Node> view);
@@ -104,6 +107,9 @@ private:
     bool introPending_ = true;
     // A level that failed to build leaves for the menu at the next update, outside the switcher.
     bool leaveFailedLevel_ = false;
+    // A new screen waits black until its images are ready (or the wait runs out), then fades in.
+    bool showPending_ = false;
+    float showWaited_ = 0.0f;
     LevelScriptClock scriptClock_;
 };
 

@@ -1,5 +1,8 @@
 #include "flow/menu/MainMenu.h"
 
+#include "flow/ScreenScopes.h"
+#include "engine/content/TarvelContentManager.h"
+
 #include "content/ClipFactory.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/ClickableLayer.h"
@@ -390,6 +393,9 @@ void MainMenu::HidePlanets() {
 }
 
 void MainMenu::ShowLevels() {
+    // The chapter's level images decode while the player picks a level.
+    if (tarvel2d::Tarvel2DGame* game = tarvel2d::Tarvel2DGame::Instance(); game != nullptr && game->Controller())
+        game->ContentManager().Prefetch(ScreenScopes::Level(currentChapter_));
     ShowScore();
     spinner_->SetVisible(false);
     GetTweener().Start(0.3f).OnComplete(While(&MainMenu::OnLevelsShow));

@@ -70,11 +70,22 @@ std::unique_ptr<std::istream> HarnessFiles::OpenFile(const std::string& path) {
 }
 
 std::shared_ptr<tarvel2d::ITexture> HarnessRenderer::CreateTexture(std::istream& stream) {
-    // The PNG signature, then the IHDR chunk: length, type, width and height (big-endian).
+    // Only the size is read: a PNG's signature and IHDR chunk (length, type, width and height,
+    // big-endian), or the content's LZ4 form ("LZ4I", version, width and height, little-endian).
     std::array<unsigned char, 24> header{};
     stream.read(reinterpret_cast<char*>(header.data()), header.size());
     static constexpr std::array<unsigned char, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (stream.gcount() != static_cast<std::streamsize>(header.size()) ||
+    static constexpr std::array<unsigned char, 4> Packed{'L', 'Z', '4', 'I'};
+    const std::streamsize read = stream.gcount();
+    if (read >= 20 && std::equal(Packed.begin(), Packed.end(), header.begin())) {
+        auto little = [&header](int at) {
+            return static_cast<int>(static_cast<uint32_t>(header[at]) | (static_cast<uint32_t>(header[at + 1]) << 8) |
+                                    (static_cast<uint32_t>(header[at + 2]) << 16) |
+                                    (static_cast<uint32_t>(header[at + 3]) << 24));
+        };
+        return std::make_shared<HarnessTexture>(little(8), little(12));
+    }
+    if (read != static_cast<std::streamsize>(header.size()) ||
         !std::equal(Signature.begin(), Signature.end(), header.begin()))
         throw tarvel2d::InvalidDataException("The image is not a PNG file.");
     auto number = [&header](int at) {

@@ -147,9 +147,8 @@ std::shared_ptr<tarvel2d::ISoundEffect> SdlAudioBackend::LoadEffect(const std::s
     }
     std::unique_ptr<Uint8, WavDeleter> samples(raw);
 
-    if (spec.freq == MixLayer::Frequency) {
-        return LoadFile(path, true);
-    }
+    // The file is read and decoded once: the samples SDL read become the chunk, converted to the
+    // mixer's rate and 16 bits where they differ.
     std::vector<std::uint8_t> converted;
     if (!Resample(spec, samples.get(), length, converted)) {
         throw InvalidDataException("Could not resample audio '" + path + "': " + layer_->LastError());

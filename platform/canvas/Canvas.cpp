@@ -430,9 +430,9 @@ void Canvas::DrawText(const std::string& text, float x, float y, const Font& fon
 Canvas::Upload& Canvas::UploadOf(const Image& image) {
     auto found = uploads_.find(image.Id());
     if (found == uploads_.end()) {
-        if (++uploadsSinceSweep_ >= 16) {
-            ReleaseDeadUploads();
-        }
+        // Textures of images gone are freed before a new one takes memory.
+        ReleaseDeadUploads();
+        image.RestorePixels();
         Upload upload;
         upload.Token = image.Token();
         gl_.GenTextures(1, &upload.Texture);
@@ -442,6 +442,8 @@ Canvas::Upload& Canvas::UploadOf(const Image& image) {
                        GL_UNSIGNED_BYTE, image.Pixels().data());
         ++stats_.Uploads;
         found = uploads_.emplace(image.Id(), upload).first;
+        // The texture holds them now.
+        image.ReleasePixels();
     }
     return found->second;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/Geometry.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/GlFunctions.h"
 #include "platform/canvas/Paint.h"
 #include "platform/canvas/ShaderPrograms.h"
@@ -78,8 +79,11 @@ public:
     // One line of UTF-8 text, its baseline starting at (x, y), in the paint's colour.
     void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint);
 
-    // Uploads the image now, ahead of its first draw (which would otherwise upload it).
+    // Uploads the image now, ahead of its first draw (which would otherwise upload it). An image
+    // that can read its pixels again releases them once they are uploaded; one whose pixels were
+    // released reads them again first.
     void Preload(const Image& image);
+    bool IsUploaded(const Image& image) const { return uploads_.contains(image.Id()); }
 
     // A copy of the target's pixels kept between frames, for frames that begin with the same draws
     // as the last: from BeginBackdrop the target's draws go to the copy instead; EndBackdrop keeps

@@ -1,5 +1,7 @@
 #include "platform/canvas/Image.h"
 
+#include "platform/canvas/Lz4Image.h"
+
 #include "engine/util/Exceptions.h"
 
 #include <algorithm>
@@ -30,18 +32,43 @@ std::atomic<uint64_t> nextImageId{1};
 } // namespace
 
 Image::Image(int width, int height, std::vector<uint8_t> pixels)
+    : Image(width, height, PixelBuffer::Copy(pixels)) {}
+
+Image::Image(int width, int height, PixelBuffer pixels)
     : width_(width), height_(height), pixels_(std::move(pixels)), id_(nextImageId++),
       token_(std::make_shared<int>(0)) {
-    if (width <= 0 || height <= 0 || pixels_.size() != static_cast<size_t>(width) * height * 4) {
+    if (width <= 0 || height <= 0 || pixels_.Size() != static_cast<size_t>(width) * height * 4) {
         throw tarvel2d::ArgumentException("The pixels do not match the image size.", "pixels");
     }
+    Summarise();
+}
+
+void Image::ReleasePixels() const {
+    if (reload_)
+        pixels_ = PixelBuffer();
+}
+
+void Image::RestorePixels() const {
+    if (HasPixels())
+        return;
+    if (!reload_)
+        throw tarvel2d::InvalidOperationException("The image's pixels were released and cannot be read again.");
+    PixelBuffer pixels = reload_();
+    if (pixels.Size() != PixelBytes())
+        throw tarvel2d::InvalidDataException("The image's file changed size since it was first read.");
+    pixels_ = std::move(pixels);
+}
+
+void Image::Summarise() {
+    const int width = width_;
+    const int height = height_;
     blocksWide_ = (width + OpacityBlock - 1) / OpacityBlock;
     const int blocksHigh = (height + OpacityBlock - 1) / OpacityBlock;
     std::vector<uint8_t> holed(static_cast<size_t>(blocksWide_) * blocksHigh, 0);
     std::vector<uint8_t> shown(holed.size(), 0);
     // A block's texels as whole words: all of their alphas 255, or any of their bytes set.
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &pixels_[static_cast<size_t>(y) * width * 4];
+        const uint8_t* row = pixels_.Data() + static_cast<size_t>(y) * width * 4;
         const size_t blocks = static_cast<size_t>(y / OpacityBlock) * blocksWide_;
         for (int bx = 0; bx < blocksWide_; ++bx) {
             const int end = std::min(width, (bx + 1) * OpacityBlock);
@@ -128,30 +155,51 @@ bool Image::IsOpaque(int left, int top, int right, int bottom) const {
 }
 
 bool Image::IsDecodable(std::span<const uint8_t> bytes) {
-    int w = 0, h = 0, channels = 0;
+    int w = 0, h = 0;
+    return ReadSize(bytes, w, h);
+}
+
+bool Image::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
+    if (Lz4Image::Starts(bytes))
+        return Lz4Image::ReadSize(bytes, width, height);
+    int channels = 0;
     return !bytes.empty() && bytes.size() <= INT32_MAX &&
-           stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0;
+           stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
+}
+
+PixelBuffer Image::DecodePixels(std::span<const uint8_t> bytes, int& width, int& height) {
+    if (Lz4Image::Starts(bytes))
+        return Lz4Image::Decode(bytes, width, height);
+    if (!ReadSize(bytes, width, height))
+        throw tarvel2d::InvalidDataException("The stream is not a supported image.");
+    int channels = 0;
+    stbi_uc* decoded =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (decoded == nullptr)
+        throw tarvel2d::InvalidDataException(std::string("The image could not be decoded: ") + stbi_failure_reason() +
+                                             ".");
+    const size_t size = static_cast<size_t>(width) * height * 4;
+    PixelBuffer pixels(size);
+    uint8_t* out = pixels.Data();
+    // Premultiplied while copied out of the decoder's buffer.
+    for (size_t i = 0; i < size; i += 4) {
+        const unsigned a = decoded[i + 3];
+        for (size_t c = 0; c < 3; ++c)
+            out[i + c] = static_cast<uint8_t>((decoded[i + c] * a + 127) / 255);
+        out[i + 3] = static_cast<uint8_t>(a);
+    }
+    stbi_image_free(decoded);
+    return pixels;
 }
 
 std::shared_ptr<Image> Image::Decode(std::span<const uint8_t> bytes) {
-    if (!IsDecodable(bytes)) {
+    int w = 0, h = 0;
+    try {
+        PixelBuffer pixels = DecodePixels(bytes, w, h);
+        return std::make_shared<Image>(w, h, std::move(pixels));
+    } catch (const tarvel2d::InvalidDataException&) {
         return nullptr;
     }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* decoded =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (decoded == nullptr) {
-        return nullptr;
-    }
-    std::vector<uint8_t> pixels(decoded, decoded + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(decoded);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        for (size_t c = 0; c < 3; ++c) {
-            pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * a + 127) / 255);
-        }
-    }
-    return std::make_shared<Image>(w, h, std::move(pixels));
 }
 
 } // namespace lumbrix::canvas

@@ -21,6 +21,10 @@ struct HostLog {
     static void QuittingAfterFrames(int frames) {
         Host().Info("QuittingAfterFrames", "Quitting after {Frames} frames, as asked", frames);
     }
+    // The most memory the process held (its peak resident set), written as the frame loop ends.
+    static void PeakMemory(long mebibytes) {
+        Host().Info("PeakMemory", "Peak memory {Peak} MiB", mebibytes);
+    }
     // audioOn: false when the silent back end is in use.
     static void Renderer(GraphicsBackendKind renderer, bool audioOn) {
         Host().Info("Renderer", "Renderer {Renderer}, audio {AudioState}", GraphicsBackendKindName(renderer),

@@ -82,6 +82,8 @@ void HeadlessPlatform::Draw() {
                   (static_cast<uint32_t>(background.R()) << 16) |
                   (static_cast<uint32_t>(background.G()) << 8) | background.B());
     renderer_.SetTarget(&canvas_, width_, height_);
+    // Probes and tests draw whole frames.
+    renderer_.FinishImages();
     game_->Draw();
     canvas_.Flush();
 }

@@ -13,6 +13,9 @@ ShellRenderer MakeCanvasShellRenderer() {
     made.SetTarget = [target](canvas::Canvas& canvas, int width, int height) {
         target->SetTarget(&canvas, width, height);
     };
+    made.FinishImages = [target] { target->FinishImages(); };
+    made.MissedDraws = [target] { return target->MissedDraws(); };
+    made.SetFinishesImages = [target](bool finishes) { target->SetFinishesImages(finishes); };
     made.Renderer = std::move(renderer);
     return made;
 }

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <sys/resource.h>
 
 namespace lumbrix {
 
@@ -107,6 +108,9 @@ void SdlApplication::Start() {
     gamepads_->OpenConnected();
 
     renderer_ = rendererFactory_();
+    if (renderer_.SetFinishesImages) {
+        renderer_.SetFinishesImages(WaitsForImages() && renderer_.FinishImages);
+    }
     recorder_ = std::make_unique<FrameRecorder>(*renderer_.Renderer);
     fileLoader_ = std::make_unique<tarvel2d::FileLoader>();
     controller_ = std::make_unique<tarvel2d::ApplicationController>(
@@ -290,6 +294,10 @@ void SdlApplication::Run() {
         }
     }
     game_->OnExiting();
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        HostLog::PeakMemory(usage.ru_maxrss / 1024);
+    }
 }
 
 void SdlApplication::PushScriptedInput() {
@@ -402,6 +410,10 @@ bool SdlApplication::DrawScene() {
                                 (static_cast<uint32_t>(background.R()) << 16) |
                                 (static_cast<uint32_t>(background.G()) << 8) | background.B();
     renderer_.SetTarget(canvas, size.X, size.Y);
+    // Automated runs (tests, shots, timed start-ups) draw whole frames: they wait for the images.
+    if (WaitsForImages() && renderer_.FinishImages) {
+        renderer_.FinishImages();
+    }
     // A backdrop is drawn again when the frame still begins with its draws, and made anew when
     // more leading draws than it holds have stood still.
     const size_t kept = shown == backdropFrame_ ? recorder_->BackdropCalls() : 0;
@@ -446,7 +458,19 @@ bool SdlApplication::DrawScene() {
             .count());
     recorder_->MarkShown();
     shownFrame_ = shown;
+    // A frame that passed over draws for want of an image is not the whole picture: the next one is
+    // drawn in full, and nothing of this one is kept.
+    if (renderer_.MissedDraws && renderer_.MissedDraws() > 0) {
+        recorder_->Forget();
+        recorder_->DropBackdrop();
+        canvas.DropBackdrop();
+        backdropFrame_ = {};
+    }
     return true;
+}
+
+bool SdlApplication::WaitsForImages() const {
+    return options_.QuitAfterFrames().has_value() || options_.FrameTime().has_value() || script_.has_value();
 }
 
 bool SdlApplication::LetterboxCoversTarget(const tarvel2d::Letterbox& box, int width, int height) {

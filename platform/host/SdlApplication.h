@@ -45,6 +45,12 @@ class SdlInputState;
 struct ShellRenderer {
     std::unique_ptr<tarvel2d::IRenderer> Renderer;
     std::function<void(canvas::Canvas& canvas, int width, int height)> SetTarget;
+    // Optional: waits for every image being decoded and uploads them (after SetTarget), and the
+    // draws of the last frame passed over for want of an image.
+    std::function<void()> FinishImages;
+    std::function<int()> MissedDraws;
+    // Tells the renderer whether the shell finishes the images before every draw.
+    std::function<void(bool)> SetFinishesImages;
 };
 
 // The desktop shell: starts SDL, picks a graphics device, builds host, input, gamepads, renderer
@@ -74,6 +80,9 @@ public:
     // Whether the letterbox, in whole pixels as the canvas clips it, covers a target of that size
     // (then the black bars have nothing to cover and the frame needs one clear only).
     static bool LetterboxCoversTarget(const tarvel2d::Letterbox& box, int width, int height);
+    // Runs driven by options (a frame count, a fixed frame time, an input script) draw only whole
+    // frames, waiting for images still decoding.
+    bool WaitsForImages() const;
     // The refresh rate of the window's display in Hz; 0 when SDL does not know it.
     static int RefreshRateOf(SDL_Window* window);
 

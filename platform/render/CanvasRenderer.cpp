@@ -1,6 +1,8 @@
 #include "platform/render/CanvasRenderer.h"
 
+#include "engine/util/EngineLog.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +20,23 @@ namespace {
 std::atomic<uint64_t> nextRendererId{1};
 
 std::vector<uint8_t> ReadAll(std::istream& stream) {
+    // One read when the stream knows its length (a file does), else byte by byte.
+    const std::istream::pos_type start = stream.tellg();
+    if (start != std::istream::pos_type(-1) && stream.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = stream.tellg();
+        stream.seekg(start);
+        if (end != std::istream::pos_type(-1) && end >= start) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(end - start));
+            stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (static_cast<size_t>(stream.gcount()) == bytes.size()) {
+                return bytes;
+            }
+        }
+    }
+    stream.clear();
+    if (start != std::istream::pos_type(-1)) {
+        stream.seekg(start);
+    }
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 }
 
@@ -59,7 +78,18 @@ CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
     meshPaint_.Color = 0xFFFFFFFFu;
 }
 
-CanvasRenderer::~CanvasRenderer() = default;
+CanvasRenderer::~CanvasRenderer() {
+    StopWorkers();
+}
+
+void CanvasRenderer::StopWorkers() {
+    {
+        std::lock_guard lock(backlogMutex_);
+        stopping_ = true;
+    }
+    backlogChanged_.notify_all();
+    workers_.reset();
+}
 
 void CanvasRenderer::ThrowIfDisposed() const {
     if (disposed_) {
@@ -78,36 +108,149 @@ void CanvasRenderer::SetTarget(canvas::Canvas* canvas, int width, int height) {
     canvas_ = canvas;
     width_ = width;
     height_ = height;
+    missedDraws_ = 0;
+    uploadMs_ = 0.0;
+    uploadsThisFrame_ = 0;
+    TakeDecoded();
     if (canvas_ == nullptr) {
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (!pending_.empty()) {
-        std::shared_ptr<const canvas::Image> image = pending_.front().lock();
-        pending_.pop_front();
-        if (image == nullptr) {
-            continue;
-        }
-        canvas_->Preload(*image);
-        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
-            PreloadBudgetMs) {
-            break;
-        }
+    while (!pending_.empty() && (uploadsThisFrame_ == 0 || uploadMs_ < PreloadBudgetMs)) {
+        UploadFront();
     }
+}
+
+void CanvasRenderer::Upload(const canvas::Image& image) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool counted = image.HasPixels() && !canvas_->IsUploaded(image);
+    canvas_->Preload(image);
+    if (counted && !image.HasPixels()) {
+        AddBacklog(-static_cast<std::ptrdiff_t>(image.PixelBytes()));
+    }
+    uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++uploadsThisFrame_;
+}
+
+void CanvasRenderer::UploadFront() {
+    const Pending front = std::move(pending_.front());
+    pending_.pop_front();
+    if (std::shared_ptr<const canvas::Image> image = front.Image.lock()) {
+        Upload(*image);
+    } else {
+        AddBacklog(-static_cast<std::ptrdiff_t>(front.Bytes)); // dropped before its upload
+    }
+}
+
+void CanvasRenderer::TakeDecoded() {
+    decoded_.Execute();
+}
+
+void CanvasRenderer::FinishImages() {
+    RequireTarget();
+    // Each image is uploaded as it arrives, so few decoded images wait beside their textures.
+    for (;;) {
+        TakeDecoded();
+        while (!pending_.empty()) {
+            UploadFront();
+        }
+        if (decoding_ == 0) {
+            return;
+        }
+        std::unique_lock lock(backlogMutex_);
+        backlogChanged_.wait_for(lock, std::chrono::milliseconds(2), [this] { return decoded_.Count() > 0; });
+    }
+}
+
+void CanvasRenderer::AddBacklog(std::ptrdiff_t bytes) {
+    {
+        std::lock_guard lock(backlogMutex_);
+        backlogBytes_ += bytes;
+    }
+    backlogChanged_.notify_all();
+}
+
+bool CanvasRenderer::Drawable(CanvasTexture& texture) {
+    const std::shared_ptr<const canvas::Image>& image = texture.Image();
+    if (image == nullptr) {
+        return false;
+    }
+    if (canvas_->IsUploaded(*image)) {
+        return true;
+    }
+    if (uploadsThisFrame_ > 0 && uploadMs_ >= PreloadBudgetMs) {
+        return false;
+    }
+    Upload(*image);
+    return true;
 }
 
 std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& stream) {
     ThrowIfDisposed();
-    const std::vector<uint8_t> bytes = ReadAll(stream);
-    if (!canvas::Image::IsDecodable(bytes)) {
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadAll(stream));
+    int width = 0, height = 0;
+    if (!canvas::Image::ReadSize(*bytes, width, height)) {
         throw tarvel2d::InvalidDataException("The stream is not a supported image.");
     }
-    auto image = canvas::Image::Decode(bytes);
-    if (!image) {
-        throw tarvel2d::InvalidDataException("The image could not be decoded.");
+    auto texture = std::make_shared<CanvasTexture>(width, height);
+    if (!workers_) {
+        workers_ = std::make_unique<tarvel2d::WorkerPool>(tarvel2d::WorkerPool::ThreadsFor(DecodeThreads));
     }
-    pending_.push_back(image);
-    return std::make_shared<CanvasTexture>(std::move(image));
+    ++decoding_;
+    std::weak_ptr<CanvasTexture> weak = texture;
+    // The job owns the file's bytes and reaches the texture only through the queue, on the main
+    // thread. The image keeps the bytes to decode them again for a new context.
+    workers_->Submit([this, bytes, weak] {
+        std::shared_ptr<const canvas::Image> image;
+        std::string error;
+        // Decoding waits while enough decoded pixels wait for their upload.
+        bool stop = false;
+        {
+            std::unique_lock lock(backlogMutex_);
+            backlogChanged_.wait(lock, [this] { return backlogBytes_ < MaxBacklogBytes || stopping_; });
+            stop = stopping_;
+        }
+        // A texture dropped before its turn is not decoded.
+        if (!weak.expired() && !stop) try {
+            int w = 0, h = 0;
+            canvas::PixelBuffer pixels = canvas::Image::DecodePixels(*bytes, w, h);
+            auto made = std::make_shared<canvas::Image>(w, h, std::move(pixels));
+            made->SetReload([bytes] {
+                int rw = 0, rh = 0;
+                return canvas::Image::DecodePixels(*bytes, rw, rh);
+            });
+            image = std::move(made);
+            AddBacklog(static_cast<std::ptrdiff_t>(image->PixelBytes()));
+        } catch (const std::bad_alloc&) {
+            error = "Out of memory while decoding the image.";
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        decoded_.Post([this, weak, image = std::move(image), error = std::move(error)] {
+            --decoding_;
+            std::shared_ptr<CanvasTexture> target = weak.lock();
+            if (target == nullptr || target->IsDisposed()) {
+                if (image != nullptr) {
+                    AddBacklog(-static_cast<std::ptrdiff_t>(image->PixelBytes()));
+                }
+                return;
+            }
+            std::string problem = error;
+            if (image != nullptr) {
+                try {
+                    target->SetImage(image);
+                    pending_.push_back({image, image->PixelBytes()});
+                    return;
+                } catch (const std::exception& refused) {
+                    problem = refused.what();
+                }
+                AddBacklog(-static_cast<std::ptrdiff_t>(image->PixelBytes()));
+            }
+            target->SetFailed();
+            tarvel2d::EngineLog::TextureFailed(tarvel2d::Log::For("Lumbrix.Content"), target->Name(),
+                                               tarvel2d::InvalidDataException(problem));
+        });
+    });
+    return texture;
 }
 
 std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream& stream) {
@@ -208,6 +351,11 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
         throw tarvel2d::ObjectDisposedException(texture->Name());
     }
     if (indexCount < 3) {
+        return;
+    }
+    // An image still decoding (or whose file was bad) draws nothing for now.
+    if (suppressed_ > 0 || (texture != nullptr && !Drawable(*texture))) {
+        ++missedDraws_;
         return;
     }
     if (vertexCount < 0 || static_cast<size_t>(vertexCount) > vertices.size()) {
@@ -441,6 +589,14 @@ void CanvasRenderer::BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarv
     if (quad.size() != 4) {
         throw tarvel2d::ArgumentException("An alpha mask requires four quad vertices.", "quad");
     }
+    auto* maskTexture = dynamic_cast<CanvasTexture*>(texture);
+    if (suppressed_ > 0 || (maskTexture != nullptr && !Drawable(*maskTexture))) {
+        // Without its mask nothing inside may show.
+        masks_.push_back({{}, texture, transform, true});
+        ++suppressed_;
+        ++missedDraws_;
+        return;
+    }
     const canvas::Affine toPixels = ToPixels(transform);
     canvas::Point path[4];
     const int order[4] = {0, 1, 3, 2};
@@ -467,6 +623,10 @@ void CanvasRenderer::EndAlphaMask() {
     }
     const AlphaMask mask = std::move(masks_.back());
     masks_.pop_back();
+    if (mask.Suppressed) {
+        --suppressed_;
+        return;
+    }
     static constexpr uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
     const tarvel2d::DrawState state{mask.Texture, BlendMode::AlphaBlend, tarvel2d::SamplerMode::LinearClamp,
                                     ColorMode::Sprite, 1.0f};
@@ -495,6 +655,10 @@ void CanvasRenderer::DrawText(tarvel2d::IFontFace& face, const std::string& text
     if (text.empty()) {
         return;
     }
+    if (suppressed_ > 0) {
+        ++missedDraws_;
+        return;
+    }
     canvas_->Save();
     RestoreOnExit restore{*canvas_};
     canvas_->Concat(ToPixels(transform));
@@ -507,6 +671,9 @@ void CanvasRenderer::Dispose() {
         return;
     }
     disposed_ = true;
+    StopWorkers();
+    decoded_.Dispose();
+    pending_.clear();
     meshPaint_ = {};
     textPaint_ = {};
     primitiveShader_.reset();

@@ -6,9 +6,14 @@
 #include "platform/render/CanvasTexture.h"
 
 #include "engine/scene/IRenderer.h"
+#include "engine/util/ConcurrentDelayedActions.h"
+#include "engine/util/WorkerPool.h"
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +36,7 @@ public:
         std::vector<tarvel2d::Vertex> Quad;
         tarvel2d::ITexture* Texture = nullptr;
         tarvel2d::Matrix4x4 Transform;
+        bool Suppressed = false;
     };
 
     static constexpr const char* PrimitiveShaderSource =
@@ -44,14 +50,34 @@ public:
 
     // Time a frame may spend uploading images made since their canvas last saw them.
     static constexpr double PreloadBudgetMs = 6.0;
+    // Threads that decode image files, at most.
+    static constexpr int DecodeThreads = 2;
+    // Decoded pixels that may wait for their upload before the workers pause.
+    static constexpr std::ptrdiff_t MaxBacklogBytes = std::ptrdiff_t{96} << 20;
 
     // The canvas and the logical size the engine draws in, for this frame; the canvas stays the
-    // caller's. Uploads images created but not yet drawn, within the preload budget (at least one
-    // a frame), so a screen that builds its scenes at once does not upload each on its first draw.
+    // caller's. Takes the images the workers decoded and uploads images not yet drawn, within the
+    // preload budget (at least one a frame), so a screen that builds its scenes at once does not
+    // upload each on its first draw.
     void SetTarget(canvas::Canvas* canvas, int width, int height);
     size_t PendingUploads() const { return pending_.size(); }
+    // Waits for every image being decoded and uploads all that wait, whatever the budget: for runs
+    // that must draw whole frames (tests, shots, probes). Needs a target.
+    void FinishImages();
+    // Draws passed over since the last SetTarget because their image was not decoded or uploaded
+    // yet (or failed): such a frame is not the whole picture.
+    int MissedDraws() const { return missedDraws_; }
+    // Image files read and not yet decoded.
+    size_t Decoding() const { return decoding_; }
 
+    // Starts decoding on the workers; the texture knows its size from the header at once and draws
+    // nothing until its image has arrived and is uploaded. A stream without a known image header
+    // fails at once; a file whose pixels are bad is logged, named once, and draws nothing.
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
+    // None while every draw finishes the images first (SetFinishesImages).
+    size_t PendingImages() const override { return finishes_ ? 0 : decoding_ + pending_.size(); }
+    // The shell finishes the images before every draw (runs driven by options).
+    void SetFinishesImages(bool finishes) { finishes_ = finishes; }
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
     void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
                        std::span<const uint16_t> indices, int indexCount,
@@ -96,6 +122,15 @@ public:
 private:
     void ThrowIfDisposed() const;
     void RequireTarget() const;
+    // Hands the workers' results to their textures.
+    void TakeDecoded();
+    void AddBacklog(std::ptrdiff_t bytes);
+    void UploadFront();
+    void StopWorkers();
+    void Upload(const canvas::Image& image);
+    // Whether the texture can be drawn on the target this frame: its image is there and uploaded,
+    // or uploaded now while the frame's upload budget lasts.
+    bool Drawable(CanvasTexture& texture);
 
     uint64_t id_;
     bool disposed_ = false;
@@ -110,9 +145,28 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<AlphaMask> masks_;
-    // Images created and not yet preloaded, oldest first.
-    std::deque<std::weak_ptr<const canvas::Image>> pending_;
+    // Images decoded and not yet preloaded, oldest first, with their pixels' size.
+    struct Pending {
+        std::weak_ptr<const canvas::Image> Image;
+        size_t Bytes = 0;
+    };
+    std::deque<Pending> pending_;
     bool maskPass_ = false;
+    // Masks opened over a texture that cannot be drawn yet: everything inside them is passed over.
+    int suppressed_ = 0;
+    int missedDraws_ = 0;
+    bool finishes_ = false;
+    size_t decoding_ = 0;
+    double uploadMs_ = 0.0; // spent uploading in this frame
+    int uploadsThisFrame_ = 0;
+    // Decoded images come back through this queue, drained on the main thread; the workers are
+    // declared after it, so they are stopped before it goes.
+    tarvel2d::ConcurrentDelayedActions decoded_;
+    std::mutex backlogMutex_;
+    std::condition_variable backlogChanged_;
+    std::ptrdiff_t backlogBytes_ = 0; // decoded pixels not yet uploaded or dropped
+    bool stopping_ = false;
+    std::unique_ptr<tarvel2d::WorkerPool> workers_;
 };
 
 } // namespace lumbrix

@@ -8,6 +8,26 @@ CanvasTexture::CanvasTexture(std::shared_ptr<const canvas::Image> image) : image
     if (!image_) {
         throw tarvel2d::ArgumentNullException("image");
     }
+    width_ = image_->Width();
+    height_ = image_->Height();
+}
+
+CanvasTexture::CanvasTexture(int width, int height) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0) {
+        throw tarvel2d::ArgumentOutOfRangeException("width", "A texture needs a positive size.");
+    }
+}
+
+void CanvasTexture::SetImage(std::shared_ptr<const canvas::Image> image) {
+    if (!image) {
+        throw tarvel2d::ArgumentNullException("image");
+    }
+    if (image->Width() != width_ || image->Height() != height_) {
+        throw tarvel2d::InvalidDataException("The decoded image's size differs from its file's header.");
+    }
+    if (!disposed_) {
+        image_ = std::move(image);
+    }
 }
 
 void CanvasTexture::Dispose() {
@@ -25,6 +45,9 @@ const std::shared_ptr<const canvas::Shader>& CanvasTexture::Shader(tarvel2d::Sam
                                                                    bool premultiply) {
     if (disposed_) {
         throw tarvel2d::ObjectDisposedException(name_);
+    }
+    if (!image_) {
+        throw tarvel2d::InvalidOperationException("The texture " + name_ + " has no image yet.");
     }
     const size_t slot = (mode == tarvel2d::SamplerMode::LinearWrap ? 2 : 0) + (premultiply ? 1 : 0);
     if (!shaders_[slot]) {

@@ -12,30 +12,45 @@
 
 namespace lumbrix {
 
-// A decoded image for the engine, with its four image shaders made on first use: clamped or
-// repeating, each for the straight-alpha path and for the premultiplied one.
+// An image for the engine, with its four image shaders made on first use: clamped or repeating,
+// each for the straight-alpha path and for the premultiplied one. A texture made from a file knows
+// its size from the file's header at once and gets its decoded image later (the renderer decodes on
+// worker threads); until then, or when the decode failed, it draws nothing.
 class CanvasTexture : public tarvel2d::ITexture {
 public:
     explicit CanvasTexture(std::shared_ptr<const canvas::Image> image);
+    // Waiting for its image.
+    CanvasTexture(int width, int height);
 
     const std::string& Name() const override { return name_; }
     void SetName(const std::string& name) override { name_ = name; }
-    int Width() const override { return image_ ? image_->Width() : 0; }
-    int Height() const override { return image_ ? image_->Height() : 0; }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
     bool IsDisposed() const override { return disposed_; }
     void Dispose() override;
+    std::size_t MemoryBytes() const override { return static_cast<std::size_t>(width_) * height_ * 4; }
 
-    // The cached shader of the slot (2 for LinearWrap, else 0, plus 1 with premultiply).
+    // The cached shader of the slot (2 for LinearWrap, else 0, plus 1 with premultiply); the image
+    // must be there.
     const std::shared_ptr<const canvas::Shader>& Shader(tarvel2d::SamplerMode mode, bool premultiply);
     std::shared_ptr<const canvas::Shader> CreateShader(tarvel2d::SamplerMode mode, bool premultiply) const;
 
+    // Null while it waits and after a failed decode.
     const std::shared_ptr<const canvas::Image>& Image() const { return image_; }
+    bool Waiting() const { return image_ == nullptr && !failed_ && !disposed_; }
+    bool Failed() const { return failed_; }
+    // The decoded image arrives; one of another size is refused.
+    void SetImage(std::shared_ptr<const canvas::Image> image);
+    void SetFailed() { failed_ = true; }
 
 private:
     std::shared_ptr<const canvas::Image> image_;
     std::string name_;
     std::array<std::shared_ptr<const canvas::Shader>, 4> shaders_;
+    int width_ = 0;
+    int height_ = 0;
     bool disposed_ = false;
+    bool failed_ = false;
 };
 
 } // namespace lumbrix

@@ -30,15 +30,27 @@ std::shared_ptr<ITexture> RecordingRenderer::CreateTexture(std::istream& stream)
     std::array<unsigned char, 24> header{};
     stream.read(reinterpret_cast<char*>(header.data()), header.size());
     static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (stream.gcount() != static_cast<std::streamsize>(header.size()) ||
-        !std::equal(signature.begin(), signature.end(), header.begin())) {
-        throw InvalidDataException("The stream holds no decodable image.");
-    }
+    static constexpr std::array<unsigned char, 4> packed{'L', 'Z', '4', 'I'};
     auto be32 = [&](size_t at) {
         return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
                                 header[at + 3]);
     };
-    auto texture = std::make_shared<FakeTexture>("", be32(16), be32(20));
+    auto le32 = [&](size_t at) {
+        return static_cast<int>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24);
+    };
+    int width = 0, height = 0;
+    // The content's LZ4 form ("LZ4I", version, width, height) or a PNG's IHDR.
+    if (stream.gcount() >= 20 && std::equal(packed.begin(), packed.end(), header.begin())) {
+        width = le32(8);
+        height = le32(12);
+    } else if (stream.gcount() == static_cast<std::streamsize>(header.size()) &&
+               std::equal(signature.begin(), signature.end(), header.begin())) {
+        width = be32(16);
+        height = be32(20);
+    } else {
+        throw InvalidDataException("The stream holds no decodable image.");
+    }
+    auto texture = std::make_shared<FakeTexture>("", width, height);
     RecordedCall call;
     call.Kind = RecordedKind::CreateTexture;
     call.Texture = texture.get();

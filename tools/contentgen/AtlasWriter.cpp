@@ -13,6 +13,8 @@
 
 #include "ShapePainter.h"
 
+#include "platform/canvas/Lz4Image.h"
+
 namespace lumbrix::contentgen {
 
 namespace {
@@ -131,6 +133,22 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
     std::string png = folder_ + "/" + stem + ".png";
     if (!stbi_write_png(png.c_str(), atlas.Width, atlas.Height, 4, atlas.Pixels.data(), atlas.Width * 4))
         throw std::runtime_error("cannot write " + png);
+    WritePackedImage(folder_ + "/" + stem + ".lz4i", atlas.Width, atlas.Height, atlas.Pixels);
+}
+
+void WritePackedImage(const std::string& path, int width, int height, const std::vector<std::uint8_t>& straight) {
+    std::vector<std::uint8_t> premultiplied(straight.size());
+    for (std::size_t i = 0; i + 3 < straight.size(); i += 4) {
+        const unsigned a = straight[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            premultiplied[i + c] = static_cast<std::uint8_t>((straight[i + c] * a + 127) / 255);
+        premultiplied[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    const std::vector<std::uint8_t> file = canvas::Lz4Image::Encode(width, height, premultiplied);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace lumbrix::contentgen

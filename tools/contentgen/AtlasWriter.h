@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,8 @@ private:
     std::string group_;
     GroupOptions options_;
 };
+
+// Writes the picture (straight RGBA) in the canvas's LZ4 form, premultiplied.
+void WritePackedImage(const std::string& path, int width, int height, const std::vector<std::uint8_t>& straight);
 
 } // namespace lumbrix::contentgen

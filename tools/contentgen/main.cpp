@@ -106,6 +106,7 @@ void WriteTextures(const ClipList& list, const std::string& folder) {
             std::string path = folder + "/" + row.Name + (scale == 1.0f ? "" : ".x0.5") + ".png";
             if (!stbi_write_png(path.c_str(), w, h, 4, image.Pixels.data(), w * 4))
                 throw std::runtime_error("cannot write " + path);
+            WritePackedImage(path.substr(0, path.size() - 4) + ".lz4i", w, h, image.Pixels);
         }
     }
 }

@@ -124,6 +124,7 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
     worldSize_ = levelSize_ * config_.Scale;
     if (!level.Items)
         throw KeyNotFoundException("The level has no items.");
+    CountItems(level);
     int index = 0;
     for (std::size_t g = 0; g < level.Items->size(); ++g) {
         const std::string groupName = "Group " + std::to_string(g);
@@ -151,6 +152,33 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
             }
         }
     }
+}
+
+void LevelBuilderBase::CountItems(const Level& level) {
+    // Before anything is built, so a level listing too much is refused at once. Entries that are
+    // not tables are passed over here; the build names them.
+    std::vector<std::string> kinds;
+    for (std::size_t g = 0; g < level.Items->size(); ++g) {
+        std::shared_ptr<Hashtable> group;
+        std::shared_ptr<LevelList> children;
+        try {
+            group = ItemValues::TableEntry((*level.Items)[g], "Group " + std::to_string(g));
+            children = ItemValues::List(*group, "children");
+        } catch (...) {
+            continue;
+        }
+        for (std::size_t c = 0; c < children->size(); ++c) {
+            std::string kind;
+            try {
+                std::shared_ptr<Hashtable> item = ItemValues::TableEntry((*children)[c], "");
+                kind = ItemValues::String(*item, "config/clipType")
+                           .value_or(ItemValues::String(*item, "config/type").value_or(""));
+            } catch (...) {
+            }
+            kinds.push_back(std::move(kind));
+        }
+    }
+    LevelLimits::CheckItems(kinds);
 }
 
 bool LevelBuilderBase::ProcessItem(Hashtable& item) {

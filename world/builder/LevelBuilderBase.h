@@ -53,6 +53,8 @@ public:
     // counting items from 0 in file order) and its type; the level is then only partly built.
     void ProcessLevel(const Level& level);
     // Offers the item to every processor of its type; false when none takes it.
+    // Refuses a level listing more items (or energies) than the limits allow.
+    void CountItems(const Level& level);
     bool ProcessItem(Hashtable& item);
     // The view and object of a processor's result; the object is registered under "config/id".
     void ProcessCreatedPhysicsItem(const PhysicsItem& physicsItem, Hashtable& item);

@@ -72,7 +72,7 @@ TEST(ContentFormats, DefaultsEqualityAndText) {
     EXPECT_EQ(ContentFormats::Default(), ContentFormats{});
     EXPECT_NE(ContentFormats::Default(), (ContentFormats{".jpg", ".wav", ".flac"}));
     EXPECT_EQ(ContentFormats::Default().ToString(),
-              "ContentFormats { Image = .png, Sound = .wav, Song = .flac }");
+              "ContentFormats { Image = .png, Sound = .wav, Song = .flac, PackedImage = .lz4i }");
 }
 
 TEST_F(ContentLoading, TexturesAreCachedByNameAndReloadedAfterUnload) {

@@ -44,6 +44,12 @@ LevelSource::Item Rope(const std::string& id, std::pair<float, float> start, std
                     "\" clipType=\"SnotBodyClip\"/>"};
 }
 
+LevelSource::Item Energy(const std::string& id, float x) {
+    return {" radius=\"0.9\"", LevelSource::Point("position", x, 12.0f) +
+                                   "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" + id +
+                                   "\" sensor=\"true\" clipType=\"EnergyBodyClip\" viewType=\"McEnergyView\"/>"};
+}
+
 LevelSource::Item Liana(const std::string& id, const Points& points) {
     return {"", PointList("points", points) + "<config __type__=\"NSMutableDictionary\" type=\"liana\" id=\"" + id +
                     "\" clipType=\"LianaBodyClip\" width=\"5\"/>"};
@@ -87,10 +93,17 @@ protected:
 
 TEST_F(BadLevelFilesTest, NumbersThatWouldMakeTooMuchAreRefusedNamingTheFileTheItemAndTheKey) {
     std::vector<LevelSource::Item> manyRopes;
-    // Each rope within its bound, together past the level's bodies.
-    const int ropes = static_cast<int>(LevelLimits::Bodies / LevelLimits::RopeParts) + 1;
+    // Each rope within its bound (about 400 parts, 0.625 a unit), together past the level's bodies.
+    const int ropes = static_cast<int>(LevelLimits::Bodies / 400) + 1;
     for (int i = 0; i < ropes; ++i)
-        manyRopes.push_back(Rope("r" + std::to_string(i), {1.0f + i, 20.0f}, {1.0f + i, 20.0f - 1590.0f}));
+        manyRopes.push_back(Rope("r" + std::to_string(i), {1.0f + i, 20.0f}, {1.0f + i, 20.0f - 640.0f}));
+    // More energies, or more items, than a level may list: refused before anything is built.
+    std::vector<LevelSource::Item> manyEnergies;
+    for (int i = 0; i <= LevelLimits::Energies; ++i)
+        manyEnergies.push_back(Energy("e" + std::to_string(i), 2.0f + 0.05f * static_cast<float>(i)));
+    std::vector<LevelSource::Item> manyItems;
+    for (int i = 0; i < 10000; ++i)
+        manyItems.push_back(Rope("t" + std::to_string(i), {1.0f, 20.0f}, {1.0f, 19.0f}));
     // A liana zigzagging between two far points.
     Points zigzag;
     for (int i = 0; i < 12; ++i)
@@ -119,12 +132,20 @@ TEST_F(BadLevelFilesTest, NumbersThatWouldMakeTooMuchAreRefusedNamingTheFileTheI
          manyRopes,
          {"Item `r" + std::to_string(ropes - 1) + "` (snot): the level's items up to this one make ",
           " bodies, more than the " + std::to_string(LevelLimits::Bodies) + " allowed."}},
+        {"more energies than a level may list",
+         manyEnergies,
+         {"level1001iPhone.xml: the level lists " + std::to_string(LevelLimits::Energies + 1) +
+          " energies, more than the " + std::to_string(LevelLimits::Energies) + " allowed."}},
+        {"ten thousand items",
+         manyItems,
+         {"level1001iPhone.xml: the level lists 100", " items, more than the " + std::to_string(LevelLimits::Items) +
+          " allowed."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const Outcome outcome = Load(c.Items);
         EXPECT_TRUE(outcome.BadData) << outcome.Error;
-        EXPECT_NE(outcome.Error.find("level1001iPhone.xml: Item `"), std::string::npos) << outcome.Error;
+        EXPECT_NE(outcome.Error.find("level1001iPhone.xml: "), std::string::npos) << outcome.Error;
         for (const std::string& part : c.Expected)
             EXPECT_NE(outcome.Error.find(part), std::string::npos) << part << "\n" << outcome.Error;
         // A guard against a freeze, not a speed goal: the refusal comes before the build.

@@ -145,14 +145,16 @@ TEST(SdlAudioBackendOpenTest, NoUsableAudioDriverGivesNoBackEndAndAReason) {
     EXPECT_GT(reason.size(), std::string("could not start SDL audio: ").size());
 }
 
-TEST_F(SdlAudioBackendTest, EffectsAtAnotherRateAreConvertedAndEffectsAtTheMixerRateLoadDirectly) {
+// The file is read and decoded once: the samples SDL read are handed to the mixer from memory,
+// converted to its rate where they differ.
+TEST_F(SdlAudioBackendTest, EffectsAreDecodedOnceAndHeldAtTheMixerRate) {
     struct Case {
         int rate;
         int channels;
         bool converted;
     };
     const Case cases[] = {
-        {22050, 1, true}, {44100, 1, false}, {44100, 2, false}, {48000, 2, true}, {8000, 1, true}};
+        {22050, 1, true}, {44100, 1, true}, {44100, 2, true}, {48000, 2, true}, {8000, 1, true}};
     const double seconds = 0.2;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");

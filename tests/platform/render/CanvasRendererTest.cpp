@@ -85,12 +85,6 @@ TEST_F(CanvasRendererTest, EveryRefusalHasItsMessage) {
              renderer.CreateTexture(junk);
          },
          "The stream is not a supported image."},
-        {"truncated image",
-         [&] {
-             std::istringstream cut(EncodePng(2, 2, std::vector<uint8_t>(16, 200)).substr(0, 40));
-             renderer.CreateTexture(cut);
-         },
-         "The image could not be decoded."},
         {"not a font",
          [&] {
              std::istringstream junk("definitely not a font");

@@ -56,7 +56,8 @@ std::vector<uint8_t> ReadPng(const std::string& path, int& width, int& height) {
     }
     width = image->Width();
     height = image->Height();
-    return image->Pixels(); // premultiplied, like read-back
+    const auto pixels = image->Pixels(); // premultiplied, like read-back
+    return {pixels.begin(), pixels.end()};
 }
 
 } // namespace render_test

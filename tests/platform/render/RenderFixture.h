@@ -65,7 +65,9 @@ protected:
     std::shared_ptr<tarvel2d::ITexture> Texture(int width, int height,
                                                 const std::vector<uint8_t>& straightRgba) {
         std::istringstream stream(EncodePng(width, height, straightRgba));
-        return renderer.CreateTexture(stream);
+        auto texture = renderer.CreateTexture(stream);
+        renderer.FinishImages(); // decoded on a worker; the draws below want it there
+        return texture;
     }
 
     std::shared_ptr<tarvel2d::ITexture> SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -359,10 +359,10 @@ TEST_F(BuilderTest, AMissingScaledTextureIsTriedOnceThenThePlainOneServes) {
     files.Files["Graphics/textures/ropeB.png"] = PngHeader();
     files.Files["Graphics/textures/ropeB.x0.5.png"] = PngHeader();
     RecordingRenderer renderer;
-    auto fresh = [&] {
-        return std::make_unique<tarvel2d::TarvelContentManager>(files, renderer,
-                                                                tarvel2d::ContentFormats::Default());
-    };
+    // PNGs only: the opens counted are the scale's tries, not the LZ4 form's.
+    tarvel2d::ContentFormats formats;
+    formats.PackedImage.clear();
+    auto fresh = [&] { return std::make_unique<tarvel2d::TarvelContentManager>(files, renderer, formats); };
 
     auto first = fresh();
     EXPECT_NE(ClipFactory::GetTexture("ropeA", *first, 0.5f), nullptr);

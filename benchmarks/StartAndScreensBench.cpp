@@ -1,0 +1,199 @@
+// Start-up and screen changes. BM_StartToFirstFrame runs the program itself, as a player starts it: a
+// fresh folder (the program linked, the build's content beside it, no saves, so full screen on a
+// private 1920 x 1080 X server), `--level 1 --quit-after-frames 1` or the plain start's splash
+// (`--quit-after-frames 1`): the wall time to the process's end and its peak memory. A run driven by a
+// frame count draws only whole frames, so the one frame waits for every image it shows.
+// BM_ScreenChange plays the screen changes in the shell, a 1920 x 1080 window: level 85 back to the
+// menu, and the menu into level 85, each until the new screen has faded in; it reports the slowest
+// frame of the change, the frames over 100 ms and the process's peak memory so far.
+//   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter='StartToFirst|ScreenChange'
+#include "engine/scene/LayerColor.h"
+#include "engine/sound/NullAudioBackend.h"
+#include "engine/util/Maths.h"
+#include "level/LumbrixGame.h"
+#include "progress/LevelData.h"
+#include "flow/menu/MainMenu.h"
+#include "platform/entry/DesktopOptions.h"
+#include "platform/host/CanvasShellRenderer.h"
+#include "platform/host/MemoryWindowSettings.h"
+#include "platform/host/SdlApplication.h"
+#include "platform/host/WindowPreferences.h"
+#include "benchmarks/ShellBench.h"
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float FrameSeconds = 1.0f / 60.0f;
+
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// 0: --level 1; 1: the plain start's splash.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const bool splash = state.range(0) == 1;
+    state.SetLabel(splash ? "splash" : "--level 1");
+    bench::Display();
+    const fs::path content = bench::ContentFolder();
+    if (content.empty()) {
+        state.SkipWithError("no generated content in the build folder");
+        return;
+    }
+    const fs::path program = content.parent_path() / "lumbrix";
+    std::vector<double> walls;
+    double peak = 0.0;
+    for (auto _ : state) {
+        const fs::path folder = fs::temp_directory_path() / ("lumbrix-start-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::error_code linked;
+        fs::create_hard_link(program, folder / "lumbrix", linked);
+        if (linked)
+            fs::copy_file(program, folder / "lumbrix");
+        fs::create_directory_symlink(content.parent_path() / "Assets", folder / "Assets");
+        fs::create_directory_symlink(content.parent_path() / "Resources", folder / "Resources");
+        const std::string path = (folder / "lumbrix").string();
+        std::vector<std::string> args{path};
+        if (!splash)
+            args.insert(args.end(), {"--level", "1"});
+        args.insert(args.end(), {"--quit-after-frames", "1"});
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const auto begin = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        peak = std::max(peak, usage.ru_maxrss / 1024.0);
+        state.SetIterationTime(walls.back());
+        fs::remove_all(folder);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+    }
+    if (!walls.empty()) {
+        state.counters["best_s"] = *std::min_element(walls.begin(), walls.end());
+        state.counters["peak_MiB"] = peak;
+    }
+}
+
+// 0: level 85 back to the menu; 1: the menu into level 85.
+void BM_ScreenChange(benchmark::State& state) {
+    const bool intoLevel = state.range(0) == 1;
+    state.SetLabel(intoLevel ? "menu -> level 85" : "level 85 -> menu");
+    bench::Display();
+    const fs::path content = bench::ContentFolder();
+    if (content.empty()) {
+        state.SkipWithError("no generated content in the build folder");
+        return;
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(content);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const lumbrix::DesktopOptions options = lumbrix::DesktopOptions::Parse({"--renderer", "opengl"});
+    tarvel2d::NullAudioBackend audio;
+    double slowest = 0.0;
+    int over100 = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        lumbrix::Preferences::Reset();
+        lumbrix::Preferences::SetStore(std::make_unique<bench::MemoryStore>());
+        lumbrix::UserData::ResetInstance();
+        lumbrix::Messages::Reset();
+        lumbrix::UserData& progress = lumbrix::UserData::Instance();
+        for (int place = 0; place < lumbrix::UserData::PlaceCount; ++place)
+            progress.SetLevelData(lumbrix::LevelData{1000, 3}, place);
+        progress.SetUnlockedChapters(7);
+        tarvel2d::Maths::Seed(1234);
+        lumbrix::MemoryWindowSettings settings;
+        settings.SetInt(lumbrix::WindowPreferences::WidthKey, 1920);
+        settings.SetInt(lumbrix::WindowPreferences::HeightKey, 1080);
+        settings.SetBool(lumbrix::WindowPreferences::MaximizedKey, false);
+        settings.SetBool(lumbrix::WindowPreferences::FullScreenKey, false);
+        auto shell = std::make_unique<lumbrix::SdlApplication>(
+            audio, options, fs::temp_directory_path().string(),
+            [intoLevel] {
+                auto game = std::make_unique<bench::WindowedApplication>();
+                if (!intoLevel)
+                    game->SetStartLevel(85);
+                return game;
+            },
+            &lumbrix::MakeCanvasShellRenderer, settings);
+        shell->Start();
+        auto& game = static_cast<bench::WindowedApplication&>(shell->Game());
+        auto frame = [&] {
+            const auto begin = std::chrono::steady_clock::now();
+            shell->PumpEvents();
+            game.Update(FrameSeconds);
+            shell->DrawFrame();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        };
+        if (intoLevel)
+            game.ShowMainMenu();
+        // The first screen, fully in.
+        for (int i = 0; i < 600 && (game.Overlay()->Visible() || (intoLevel ? !game.Menu() : !game.Level())); ++i)
+            frame();
+        for (int i = 0; i < 60; ++i)
+            frame();
+        if (intoLevel)
+            game.LoadLevel(85);
+        else
+            game.OnLevelBack();
+        // The change: the fade out, the new screen built, its images, the fade in.
+        int i = 0;
+        for (; i < 900; ++i) {
+            const double ms = frame();
+            slowest = std::max(slowest, ms);
+            over100 += ms > 100.0 ? 1 : 0;
+            ++frames;
+            const bool arrived = intoLevel ? game.Level() != nullptr : game.Menu() != nullptr;
+            if (i > 10 && !game.Overlay()->Visible() && arrived)
+                break;
+        }
+        state.counters["change_s"] = i * FrameSeconds;
+        game.OnExiting();
+        shell->Dispose();
+        shell.reset();
+        bench::ResetGameState();
+    }
+    fs::current_path(previous);
+    state.counters["slowest_ms"] = slowest;
+    state.counters["over_100ms"] = over100;
+    state.counters["frames"] = frames;
+    state.counters["peak_MiB"] = PeakMiB();
+}
+
+BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenChange)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
