@@ -3,6 +3,15 @@ function(lumbrix_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
+# A program the build runs to make content: never sanitized or instrumented, since it only draws and
+# synthesises what the tests then check, and under the sanitizers it would hold up every build.
+function(lumbrix_build_tool target)
+    if(LUMBRIX_SANITIZE OR LUMBRIX_FUZZ)
+        target_compile_options(${target} PRIVATE -fno-sanitize=all)
+        target_link_options(${target} PRIVATE -fno-sanitize=all)
+    endif()
+endfunction()
+
 # A static library made of every source file below a folder (new files are picked up on the next build).
 function(lumbrix_library name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
@@ -19,6 +28,7 @@ endfunction()
 # every lower layer and none above: a call upward finds no definition when its layer is linked alone
 # (the layer checks below), and scripts/check-layers.sh fails on an upward include.
 set(LUMBRIX_GAME_LAYERS config progress widgets content world objects level flow game)
+option(LUMBRIX_LAYER_CHECKS "Link each game layer alone (layercheck_<layer>)" ON)
 function(lumbrix_game_library name folder)
     lumbrix_library(${name} ${folder})
     get_filename_component(layer ${folder} NAME)
@@ -33,9 +43,11 @@ function(lumbrix_game_library name folder)
         target_link_libraries(${name} PUBLIC lumbrix_${lower})
     endif()
     # Each layer linked whole with only the layers below it: fails to link when it calls upward.
-    add_executable(layercheck_${layer} ${LUMBRIX_ROOT}/cmake/LayerCheck.cpp)
-    target_link_libraries(layercheck_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
-    set_target_properties(layercheck_${layer} PROPERTIES UNITY_BUILD OFF)
+    if(LUMBRIX_LAYER_CHECKS)
+        add_executable(layercheck_${layer} ${LUMBRIX_ROOT}/cmake/LayerCheck.cpp)
+        target_link_libraries(layercheck_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+        set_target_properties(layercheck_${layer} PROPERTIES UNITY_BUILD OFF)
+    endif()
 endfunction()
 
 # Unity builds (LUMBRIX_UNITY) compile several sources as one batch. The batches are our own rather than

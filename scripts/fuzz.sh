@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tools/fuzz in build-fuzz/ (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs them.
+# Builds the libFuzzer targets of tools/fuzz in build-asan/ (the asan preset: clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer and the fuzzer's coverage, the build the tests run on) and runs them.
 #
 #   scripts/fuzz.sh [target|all] [seconds]
 #
 # With no target (or "all") every target runs, each for the given seconds (default 60). A target
-# starts from its corpus in build-fuzz/corpus/<target>/ (kept between runs), its seeds in
-# tools/fuzz/seeds/<target>/ and the generated content named in tools/fuzz/generated-seeds.txt
-# (taken from build-asan/ or build/ when one holds it, else generated in build-fuzz/).
+# starts from its corpus in build-asan/fuzz/corpus/<target>/ (kept between runs), its seeds in
+# tools/fuzz/seeds/<target>/ and the generated content named in tools/fuzz/generated-seeds.txt.
 # FUZZ_JOBS runs that many targets at once (default 1); FUZZ_MAX_LEN bounds the input size
-# (default 16384 bytes). A crash leaves its input in build-fuzz/artifacts/<target>/; replay one with
-#   build-fuzz/fuzz/fuzz_<target> <input file>
+# (default 16384 bytes). A crash leaves its input in build-asan/fuzz/artifacts/<target>/; replay one with
+#   build-asan/fuzz/fuzz_<target> <input file>
 # Exits non-zero when any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +17,7 @@ source scripts/lib/phases.sh
 
 target=${1:-all}
 seconds=${2:-60}
-build=build-fuzz
+build=build-asan
 build_jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
 parallel=${FUZZ_JOBS:-1}
 # Inputs stay small so each target runs thousands of times a second; larger seeds are left out.
@@ -46,29 +45,12 @@ if [ "$target" != all ]; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    # Optimised lightly with line tables only: quick to build, fast enough to fuzz, readable traces.
-    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
-        -DLUMBRIX_FUZZ=ON -DLUMBRIX_TESTS=OFF -DLUMBRIX_BENCHMARKS=OFF -DLUMBRIX_UNITY=ON >/dev/null
+    cmake --preset asan >/dev/null
 fi
-targets=()
+targets=(content)
 for name in "${names[@]}"; do
     targets+=("fuzz_$name")
 done
-
-# Generated content for seeds: another build's when it has it (generating it under the fuzz
-# build's instrumentation is slow), else this build's.
-content_build=""
-for candidate in build-asan build; do
-    if [ -f "$candidate/Assets/Content/Graphics/.contentgen.stamp" ]; then
-        content_build=$candidate
-        break
-    fi
-done
-if [ -z "$content_build" ]; then
-    content_build=$build
-    targets+=(content)
-fi
 phase fuzz-build cmake --build "$build" -j "$build_jobs" --target "${targets[@]}"
 runs_started=$(date +%s)
 
@@ -79,17 +61,17 @@ gather_generated() {
     mkdir -p "$into"
     while read -r line pattern; do
         [ "$line" = "$name" ] || continue
-        for file in $content_build/$pattern; do
+        for file in $build/$pattern; do
             [ -f "$file" ] && [ "$(stat -c %s "$file")" -le "$max_len" ] &&
-                cp "$file" "$into/$(echo "${file#"$content_build"/}" | tr '/' '_')"
+                cp "$file" "$into/$(echo "${file#"$build"/}" | tr '/' '_')"
         done
     done < <(grep -v '^[[:space:]]*\(#\|$\)' tools/fuzz/generated-seeds.txt)
 }
 
-# Runs one target; its log is build-fuzz/fuzz-<target>.log and its exit code goes beside it.
+# Runs one target; its log is build-asan/fuzz/<target>.log and its exit code goes beside it.
 run_target() {
     local name=$1
-    local corpus=$build/corpus/$name generated=$build/seeds/$name artifacts=$build/artifacts/$name
+    local corpus=$build/fuzz/corpus/$name generated=$build/fuzz/seeds/$name artifacts=$build/fuzz/artifacts/$name
     mkdir -p "$corpus" "$artifacts"
     local dirs=("$corpus" "$generated")
     [ -d "tools/fuzz/seeds/$name" ] && dirs+=("tools/fuzz/seeds/$name")
@@ -97,15 +79,15 @@ run_target() {
                    -print_final_stats=1 -artifact_prefix="$artifacts/")
     [ -f "tools/fuzz/$name.dict" ] && options+=(-dict="tools/fuzz/$name.dict")
     local status=0
-    "$build/fuzz/fuzz_$name" "${options[@]}" "${dirs[@]}" >"$build/fuzz-$name.log" 2>&1 || status=$?
-    echo "$status" >"$build/fuzz-$name.status"
+    "$build/fuzz/fuzz_$name" "${options[@]}" "${dirs[@]}" >"$build/fuzz/$name.log" 2>&1 || status=$?
+    echo "$status" >"$build/fuzz/$name.status"
 }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for name in "${names[@]}"; do
-    gather_generated "$name" "$build/seeds/$name"
-    rm -f "$build/fuzz-$name.status"
+    gather_generated "$name" "$build/fuzz/seeds/$name"
+    rm -f "$build/fuzz/$name.status"
 done
 for name in "${names[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
@@ -122,8 +104,8 @@ passed=0
 failed=0
 failures=()
 for name in "${names[@]}"; do
-    log=$build/fuzz-$name.log
-    if [ "$(cat "$build/fuzz-$name.status" 2>/dev/null)" = 0 ]; then
+    log=$build/fuzz/$name.log
+    if [ "$(cat "$build/fuzz/$name.status" 2>/dev/null)" = 0 ]; then
         passed=$((passed + 1))
         echo "== fuzz $name passed: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs"
         # A target's own figures, printed as "fuzz stats: ..." at its end.
@@ -132,7 +114,7 @@ for name in "${names[@]}"; do
         failed=$((failed + 1))
         failures+=("$name")
         tail -n 60 "$log"
-        echo "== fuzz $name FAILED (log: $log, inputs: $build/artifacts/$name/)"
+        echo "== fuzz $name FAILED (log: $log, inputs: $build/fuzz/artifacts/$name/)"
     fi
 done
 

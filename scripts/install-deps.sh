@@ -11,7 +11,7 @@ packages=(
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libvulkan-dev mesa-vulkan-drivers
     xvfb xauth fonts-dejavu-core flac
-    clang libclang-rt-14-dev
+    clang lld libclang-rt-14-dev
 )
 
 missing=()

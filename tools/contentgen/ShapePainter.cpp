@@ -686,9 +686,13 @@ void Landscape(Look& k) {
         k.C.Shade([](double, double) { return -1.0; },
                   [&](double, double y) { return Mix(Dark(sky, 0.25), Light(sky, 0.55), y / k.H); });
         if (kind == "sky")
-            for (int i = 0; i < 40; ++i)
-                k.C.Fill(Circle(random.Next() * k.W, random.Next() * k.H * 0.7, 0.6 + random.Next()), White,
-                         0.8);
+            for (int i = 0; i < 40; ++i) {
+                // One draw a line: the order of a call's arguments is the compiler's to choose.
+                const double x = random.Next() * k.W;
+                const double y = random.Next() * k.H * 0.7;
+                const double radius = 0.6 + random.Next();
+                k.C.Fill(Circle(x, y, radius), White, 0.8);
+            }
         double sunR = kind == "sun" ? k.H * 0.22 : k.H * 0.09;
         double sunX = k.W * (0.2 + 0.6 * random.Next()), sunY = k.H * (kind == "sun" ? 0.35 : 0.2);
         k.C.Glow(sunX, sunY, sunR * 3, Rgb(0xFFF2C0), 0.5);
@@ -1164,11 +1168,12 @@ void Egg(Look& k) {
         return Mix(Light(k.Fill, 0.4), Dark(k.Fill, 0.2), Clamp01((x - cx + y - cy) / (2 * rx) + 0.5));
     });
     Random random(Seed(k.Row));
-    for (int i = 0; i < 6; ++i)
-        k.C.Fill(
-            Both(egg, Circle(cx + (random.Next() - 0.5) * rx * 1.4, cy + (random.Next() - 0.5) * ry * 1.4,
-                             k.Min() * (0.04 + 0.04 * random.Next()))),
-            Dark(k.Fill, 0.35), 0.8);
+    for (int i = 0; i < 6; ++i) {
+        const double x = cx + (random.Next() - 0.5) * rx * 1.4;
+        const double y = cy + (random.Next() - 0.5) * ry * 1.4;
+        const double radius = k.Min() * (0.04 + 0.04 * random.Next());
+        k.C.Fill(Both(egg, Circle(x, y, radius)), Dark(k.Fill, 0.35), 0.8);
+    }
 }
 
 void Cactus(Look& k) {
@@ -1375,9 +1380,11 @@ void Creature(Look& k) {
         return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.2), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
     });
     Random random(Seed(k.Row));
-    for (int i = 0; i < 5; ++i)
-        k.C.Fill(Circle(cx + (random.Next() - 0.5) * r, cy + (random.Next() - 0.5) * r, r * 0.1),
-                 Dark(k.Fill, 0.3), 0.7);
+    for (int i = 0; i < 5; ++i) {
+        const double x = cx + (random.Next() - 0.5) * r;
+        const double y = cy + (random.Next() - 0.5) * r;
+        k.C.Fill(Circle(x, y, r * 0.1), Dark(k.Fill, 0.3), 0.7);
+    }
     k.C.Fill(Ellipse(cx, cy + r * 0.45, r * 0.3, r * 0.12), Rgb(0x3A0A1A));
 }
 

@@ -77,4 +77,8 @@ b2Fixture* ShapeProcessor::AddShapeItemShape(b2Body* body, Hashtable& item, cons
     return fixture;
 }
 
+std::unique_ptr<b2Shape> ShapeProcessor::CreateShape(Hashtable&) const {
+    return nullptr;
+}
+
 } // namespace lumbrix

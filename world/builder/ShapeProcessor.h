@@ -25,7 +25,7 @@ public:
     // default density; "density" is read but does not change it.
     b2Fixture* AddShapeItemShape(b2Body* body, Hashtable& item, const b2Shape* shape);
     // The item's shape relative to its body, not yet attached; none here.
-    virtual std::unique_ptr<b2Shape> CreateShape(Hashtable& item) const { return nullptr; }
+    virtual std::unique_ptr<b2Shape> CreateShape(Hashtable& item) const;
 };
 
 } // namespace lumbrix

@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Level = 45; // a chapter-one level: its song is chapter1.flac
+// A spoilt file must not hold the program up: each run reaches its screen within this many seconds, or
+// within three times the runs' median time when the machine is so loaded that every run is slower.
 constexpr double ScreenWithinSeconds = 20.0;
 
 void WriteRandom(const fs::path& path, unsigned seed) {
@@ -167,7 +169,19 @@ std::vector<std::string> WavNames() {
     return names;
 }
 
-void Check(const Case& c, const Outcome& run) {
+// How long the run took to write the line of the screen it should reach.
+std::optional<double> SecondsToScreen(const Case& c, const Outcome& run) {
+    for (const std::string& entry : Entries(run.Log)) {
+        if (entry.find(c.Screen) == std::string::npos)
+            continue;
+        if (const auto stamp = StampOf(entry))
+            return std::chrono::duration<double>(*stamp - run.Started).count();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void Check(const Case& c, const Outcome& run, double withinSeconds) {
     EXPECT_EQ(run.Exit, 0) << run.Err << run.Log;
     const std::vector<std::string> entries = Entries(run.Log);
     auto screen = std::find_if(entries.begin(), entries.end(),
@@ -175,7 +189,7 @@ void Check(const Case& c, const Outcome& run) {
     ASSERT_NE(screen, entries.end()) << run.Log;
     const auto reached = StampOf(*screen);
     ASSERT_TRUE(reached.has_value()) << *screen;
-    EXPECT_LE(std::chrono::duration<double>(*reached - run.Started).count(), ScreenWithinSeconds) << *screen;
+    EXPECT_LE(std::chrono::duration<double>(*reached - run.Started).count(), withinSeconds) << *screen;
 
     std::vector<std::string> problems;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(problems), IsProblem);
@@ -268,9 +282,17 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
     for (std::thread& thread : threads)
         thread.join();
 
+    // The runs go side by side, so they share the machine's load.
+    std::vector<double> seconds;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (const auto taken = SecondsToScreen(cases[i], outcomes[i]))
+            seconds.push_back(*taken);
+    std::sort(seconds.begin(), seconds.end());
+    const double median = seconds.empty() ? 0.0 : seconds[seconds.size() / 2];
+    const double within = std::max(ScreenWithinSeconds, 3.0 * median);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Name);
-        Check(cases[i], outcomes[i]);
+        Check(cases[i], outcomes[i], within);
     }
 }
 

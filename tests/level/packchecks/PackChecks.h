@@ -155,8 +155,16 @@ inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps,
 // The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
 // build); under the sanitizers that is over an hour, so there they are left out unless
 // LUMBRIX_PACK_CHECKS=1 asks for them, and run on an optimised build (scripts/pack-checks.sh).
-inline bool ReplayChecksSkipped() {
+// GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define LUMBRIX_PACK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMBRIX_PACK_SANITIZED 1
+#endif
+#endif
+inline bool ReplayChecksSkipped() {
+#if defined(LUMBRIX_PACK_SANITIZED)
     const char* wanted = std::getenv("LUMBRIX_PACK_CHECKS");
     return wanted == nullptr || std::string(wanted) != "1";
 #else

@@ -8,6 +8,7 @@
 #include "objects/hero/BlackTail.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/ropes/BackSnotBodyClip.h"
+#include "objects/ropes/LongNeckSprite.h"
 #include "objects/ropes/MovableSnotEye.h"
 #include "objects/ropes/SnotEye.h"
 #include "objects/ropes/SnotPoint.h"

@@ -226,8 +226,11 @@ TEST_F(BuilderTest, MalformedLevelsFailNamingWhatIsMissing) {
         {groupNotTable, "InvalidCastException: Group 0 is a String, not a Hashtable."},
         {itemNotTable, "InvalidCastException: Item #0 is a String, not a Hashtable."},
     };
-    for (const auto& [level, error] : cases)
-        EXPECT_EQ(Failure([&] { NewLevel().ProcessLevel(level); }), error);
+    for (const auto& [level, error] : cases) {
+        // Named again: a lambda cannot capture a structured binding in every compiler yet.
+        const std::shared_ptr<Level>& built = level;
+        EXPECT_EQ(Failure([&] { NewLevel().ProcessLevel(built); }), error);
+    }
 }
 
 } // namespace

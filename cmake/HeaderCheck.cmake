@@ -1,0 +1,36 @@
+# Every header compiles on its own (LUMBRIX_HEADER_CHECK): one generated source per header of ours,
+# including it alone and then again, so a header that leans on what its includer happened to include
+# first, or that has no guard, fails to compile. The sources are compiled into an object library,
+# header_check, built with everything else; unity batches never take them.
+option(LUMBRIX_HEADER_CHECK "Compile every header on its own (target header_check)" OFF)
+
+function(lumbrix_header_check)
+    set(folders engine config progress widgets content world objects level flow game platform tools
+        tests benchmarks)
+    set(patterns)
+    foreach(folder ${folders})
+        list(APPEND patterns ${LUMBRIX_ROOT}/${folder}/*.h)
+    endforeach()
+    file(GLOB_RECURSE headers RELATIVE ${LUMBRIX_ROOT} CONFIGURE_DEPENDS ${patterns})
+    set(sources)
+    foreach(header ${headers})
+        string(REGEX REPLACE "\\.h$" ".cpp" source ${header})
+        set(source ${CMAKE_BINARY_DIR}/header_check/${source})
+        # Written only when its text changes, so a configure rebuilds nothing.
+        file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n#include \"${header}\"\n" @ONLY)
+        list(APPEND sources ${source})
+    endforeach()
+    add_library(header_check OBJECT ${sources})
+    set_target_properties(header_check PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(header_check PRIVATE ${LUMBRIX_ROOT})
+    # What the headers may use: the whole game and platform, the tests' support (GoogleTest), the probes'
+    # libraries and Google Benchmark.
+    target_link_libraries(header_check PRIVATE lumbrix_platform levelrun_replay levelsim_likeness
+                          pugixml::pugixml)
+    if(TARGET lumbrix_test_support)
+        target_link_libraries(header_check PRIVATE lumbrix_test_support)
+    endif()
+    if(TARGET benchmark::benchmark)
+        target_link_libraries(header_check PRIVATE benchmark::benchmark)
+    endif()
+endfunction()
