@@ -116,6 +116,11 @@ std::vector<ClipGallery::Cell> ClipGallery::Sheet(const std::string& path) {
             node = ClipEntry::NewMovieClip(asset.Path);
         else
             node = ClipEntry::NewSprite(asset.Path);
+        // A picture whose pivot lies outside it (the menu's holes sit around their planet) is shown
+        // about its middle, inside its own cell.
+        if (auto* sprite = dynamic_cast<tarvel2d::Sprite*>(node.get());
+            sprite != nullptr && asset.Kind != ClipKind::MovieClip)
+            sprite->SetAnchor({0.5f, 0.5f});
         items.push_back({asset.Path, node});
     }
     for (const char* texture : ClipTable::Textures()) {

@@ -72,9 +72,9 @@ TEST(ClipGallerySheet, EveryCellShowsItsPictureAndEveryMovieClipMoves) {
 
     int movieClips = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        SCOPED_TRACE(cells[i].Label);
         int left = static_cast<int>(i % Columns) * CellWidth,
             top = static_cast<int>(i / Columns) * CellHeight;
+        SCOPED_TRACE(cells[i].Label + " in the cell at " + std::to_string(left) + "," + std::to_string(top));
         // The square behind the picture is one flat colour; something must stand out from it.
         const unsigned char* backdrop = picture.At(left + 3, top + 3);
         int shown = 0;
