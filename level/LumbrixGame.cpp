@@ -43,6 +43,7 @@
 #include "world/physics/PhysicsUtil.h"
 #include "world/physics/PhysicsWorld.h"
 #include "objects/exits/EndLevelBodyClip.h"
+#include "objects/exits/EnergyBodyClip.h"
 #include "objects/grass/WindManager.h"
 #include "objects/particles/GroundFall.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
@@ -415,6 +416,7 @@ void LumbrixGame::OnLevelBuilt(const Level& level) {
     }
 
     PlaceProcessed(energySystem_, *content, 9);
+    KeepFliesOffEnergies();
 
     const std::shared_ptr<LevelList> items = AsList(level.LevelProperties->GetObject("backgrounds", true));
     if (!items)
@@ -453,6 +455,18 @@ void LumbrixGame::OnLevelBuilt(const Level& level) {
     if (!isBlack_) {
         PlaceProcessed(flySystem_, *content, 6);
         PlaceProcessed(grass_, *content, -1);
+    }
+}
+
+void LumbrixGame::KeepFliesOffEnergies() {
+    const float unit = Builder()->Config().Scale;
+    for (const std::shared_ptr<BodyClip>& made : Builder()->MadeObjects()) {
+        const auto* energy = dynamic_cast<const EnergyBodyClip*>(made.get());
+        if (energy == nullptr || energy->Body() == nullptr)
+            continue;
+        for (const auto& weak : grounds_)
+            if (auto ground = std::dynamic_pointer_cast<PlasticineBodyClip>(weak.lock()))
+                ground->KeepFliesClearOf(energy->PositionVec() / unit, EnergyBodyClip::ShownRadius);
     }
 }
 

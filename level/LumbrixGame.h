@@ -259,6 +259,8 @@ private:
     void Log(const std::string& line) const;
     void CreateHud();
     void ProcessBackgroundItem(const Hashtable& item);
+    // The grass flies keep off every energy, so a swarm never hides one.
+    void KeepFliesOffEnergies();
     void PlaceProcessed(const std::shared_ptr<tarvel2d::Node>& node, tarvel2d::Node& parent, int layer);
     void UpdateFreeTouches();
     void RemoveTouchProvider(tarvel2d::Touch& touch);

@@ -20,6 +20,8 @@ class EnergyPart;
 class EnergyBodyClip : public LumbrixBodyClip, public IRestartable {
 public:
     static constexpr int PartCount = 5;
+    // How far from the centre its circling parts show, pixels.
+    static constexpr float ShownRadius = 22.0f;
 
     using LumbrixBodyClip::LumbrixBodyClip;
     ~EnergyBodyClip() override;

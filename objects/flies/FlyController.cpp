@@ -48,6 +48,26 @@ void FlyController::Scare(float direction) {
     scareTime_ = 0.5f + 2.0f * FlyControllerRandom();
 }
 
+void FlyController::KeepClearOf(tarvel2d::Vector2 centre, float radius) {
+    const std::shared_ptr<Particle>& particle = FlyParticle();
+    const float scale = particle ? std::abs(particle->ScaleX()) : 1.0f;
+    clearings_.push_back({centre, radius + HalfWidth * scale, Home().X < centre.X ? -1.0f : 1.0f});
+    SetHome(OutOfClearings(Home()));
+    SetTarget(OutOfClearings(Target()));
+    if (particle)
+        particle->SetPosition(OutOfClearings(particle->Position()));
+}
+
+tarvel2d::Vector2 FlyController::OutOfClearings(tarvel2d::Vector2 point) const {
+    for (const Clearing& clearing : clearings_) {
+        const tarvel2d::Vector2 d = point - clearing.Centre;
+        if (d.X * d.X + d.Y * d.Y < clearing.Radius * clearing.Radius)
+            point.X = clearing.Centre.X +
+                      clearing.Side * std::sqrt(clearing.Radius * clearing.Radius - d.Y * d.Y);
+    }
+    return point;
+}
+
 void FlyController::Update(float dt) {
     if (baseGrassY_ == -1.0f)
         baseGrassY_ = GrassNow();
@@ -61,8 +81,21 @@ void FlyController::Update(float dt) {
         if (scareTime_ <= 0.0f)
             fleeSide_ = 0;
     }
-    SetTarget(target);
+    SetTarget(OutOfClearings(target));
     FlyBase::Update(dt);
+    // A straight step toward a target beside a circle can cut across its edge: the fly is put back
+    // on the edge straight out from the centre, so it slides round rather than jumping across.
+    if (const std::shared_ptr<Particle>& particle = FlyParticle()) {
+        tarvel2d::Vector2 at = particle->Position();
+        for (const Clearing& clearing : clearings_) {
+            const tarvel2d::Vector2 d = at - clearing.Centre;
+            const float length = d.Length();
+            if (length < clearing.Radius)
+                at = length > 0.0f ? clearing.Centre + d * (clearing.Radius / length)
+                                   : clearing.Centre + tarvel2d::Vector2(clearing.Side * clearing.Radius, 0.0f);
+        }
+        particle->SetPosition(at);
+    }
 }
 
 } // namespace lumbrix

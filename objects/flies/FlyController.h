@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lumbrix {
 
@@ -29,6 +30,14 @@ public:
     // The grass was touched toward direction's side: flee the other way (a fleeing fly keeps its
     // side) for 0.5 to 2.5 s from now.
     void Scare(float direction);
+    // Keeps the fly off a round thing it must not hide (an energy): the fly stays at least radius
+    // plus its half width from centre (pixels). Its home and targets inside are moved sideways to
+    // the side its home lies on; the fly itself, when a step cuts the edge, straight out.
+    void KeepClearOf(tarvel2d::Vector2 centre, float radius);
+    // The point moved sideways out of every circle the fly keeps clear of.
+    tarvel2d::Vector2 OutOfClearings(tarvel2d::Vector2 point) const;
+    // The half width of a fly drawn at scale 1, pixels: its body and most of its wings.
+    static constexpr float HalfWidth = 16.0f;
 
     float WindFactor() const { return windFactor_; }
     float BaseGrassY() const { return baseGrassY_; }
@@ -39,6 +48,14 @@ public:
     float BobAmplitude() const { return bobAmplitude_; }
     float WindPhase() const { return windPhase_; }
     tarvel2d::Vector2 FleeStep() const { return fleeStep_; }
+
+    struct Clearing {
+        tarvel2d::Vector2 Centre;
+        float Radius;
+        // -1 or 1: the side of the centre the fly keeps to.
+        float Side;
+    };
+    const std::vector<Clearing>& Clearings() const { return clearings_; }
 
 private:
     float GrassNow() const;
@@ -52,6 +69,7 @@ private:
     float bobAmplitude_;
     float windPhase_;
     tarvel2d::Vector2 fleeStep_;
+    std::vector<Clearing> clearings_;
 };
 
 } // namespace lumbrix

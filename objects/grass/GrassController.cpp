@@ -254,4 +254,9 @@ void GrassController::ScareFlyes(float direction) {
         Report("flies flee");
 }
 
+void GrassController::KeepFliesClearOf(Vector2 centre, float radius) {
+    for (const std::shared_ptr<FlyController>& fly : flies_)
+        fly->KeepClearOf(centre, radius);
+}
+
 } // namespace lumbrix

@@ -34,6 +34,7 @@ public:
     void OnTouchWith(float offset, const std::shared_ptr<BodyClip>& clip) override;
     // Every fly flees away from direction's side (a random side for 0).
     void ScareFlyes(float direction) override;
+    void KeepFliesClearOf(tarvel2d::Vector2 centre, float radius) override;
 
     // Root of the tuft on the segment's outer face, local to the segment body (units).
     tarvel2d::Vector2 LocalGrassCenter() const;

@@ -8,6 +8,7 @@
 #include "objects/plasticine/NewFriendGroundBorder.h"
 #include "objects/plasticine/PlasticineBorder.h"
 #include "objects/plasticine/PlasticineConstants.h"
+#include "objects/plasticine/PlasticineGrass.h"
 #include "objects/plasticine/PlasticineHighliteBorder.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
@@ -94,6 +95,12 @@ void PlasticineBodyClip::Restart() {
         part.SetTargetPositionAngle(part.RestPosition(), part.RestAngle());
         item = item->Next();
     } while (item != head_);
+}
+
+void PlasticineBodyClip::KeepFliesClearOf(Vector2 centre, float radius) {
+    for (const std::unique_ptr<PlasticineItem>& item : items_)
+        if (const std::shared_ptr<PlasticineGrass>& grass = item->Part().Grass())
+            grass->KeepFliesClearOf(centre, radius);
 }
 
 // Dragging

@@ -40,6 +40,8 @@ public:
 
     // Every segment heads back to its rest pose.
     void Restart() override;
+    // The flies over every segment's grass keep off a circle (level pixels).
+    void KeepFliesClearOf(tarvel2d::Vector2 centre, float radius);
     // Once per frame after the objects' update: the outline's fade, the segments' vertices, the rim.
     void UpdateGraphics(float dt);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/util/Vector2.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +20,8 @@ public:
     virtual void OnTouchWith(float distance, const std::shared_ptr<BodyClip>& object) = 0;
     // The flies flee away from direction's side; 0 picks a side at random.
     virtual void ScareFlyes(float direction) = 0;
+    // The flies keep off a circle (level pixels), such as an energy's, so they never hide it.
+    virtual void KeepFliesClearOf(tarvel2d::Vector2 centre, float radius) = 0;
 };
 
 } // namespace lumbrix

@@ -130,5 +130,35 @@ TEST_F(FlyControllerTest, AScaredGrassFlyFleesAsideAndUpAndASecondScareOnlyRenew
     EXPECT_EQ(fly.FleeSide(), 1);
 }
 
+TEST_F(FlyControllerTest, AFlyKeptOffACircleRestsBesideItOnItsHomesSide) {
+    // Circle at (300, 200), 20 + 16 pixels for a fly of scale 1.
+    struct Case {
+        tarvel2d::Vector2 home;
+        tarvel2d::Vector2 expected;
+    };
+    const Case cases[] = {
+        {{290, 200}, {264, 200}},                        // inside, left: out to the left edge
+        {{310, 200}, {336, 200}},                        // inside, right: to the right
+        {{300, 200}, {336, 200}},                        // on the centre: to the right
+        {{295, 222}, {300 - std::sqrt(36.0f * 36.0f - 22.0f * 22.0f), 222}}, // sideways at its height
+        {{260, 250}, {260, 250}},                        // outside: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.home.X << "," << c.home.Y);
+        auto particle = NewParticle(c.home);
+        FlyController fly({}, {}, particle, 1.0f);
+        fly.KeepClearOf({300, 200}, 20.0f);
+        EXPECT_NEAR(fly.Home().X, c.expected.X, 1e-3f);
+        EXPECT_NEAR(fly.Home().Y, c.expected.Y, 1e-3f);
+        EXPECT_EQ(particle->Position(), fly.Home());
+        // A bob or the wind that would carry it over the circle leaves it at the edge.
+        fly.SetHome({300, 200});
+        for (int i = 0; i < 200; ++i) {
+            fly.Update(1.0f / 60.0f);
+            EXPECT_GE((particle->Position() - tarvel2d::Vector2(300, 200)).Length(), 36.0f - 1e-3f);
+        }
+    }
+}
+
 } // namespace
 } // namespace lumbrix::test

@@ -13,14 +13,16 @@
 
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace lumbrix::test {
 
 class GrassTest : public PlasticineTest {
 protected:
     // The strip, with "disableFlyes" set to the text when given, and two boxes "a" and "b" well away
-    // from it, which only lend their objects to reports.
-    void OpenStrip(std::optional<int32_t> chapter, std::optional<std::string> disableFlyes = {}) {
+    // from it, which only lend their objects to reports; energies at the points (units), when given.
+    void OpenStrip(std::optional<int32_t> chapter, std::optional<std::string> disableFlyes = {},
+                   const std::vector<tarvel2d::Vector2>& energies = {}) {
         std::ostringstream item;
         item << "<points __type__=\"NSMutableArray\">";
         const auto outline = StripOutline();
@@ -36,6 +38,10 @@ protected:
         level.Raw(item.str());
         level.Box({25, 18}, 0.3f, {{"id", "a"}, {"clipType", "PlasticineSlider"}});
         level.Box({30, 18}, 0.3f, {{"id", "b"}, {"clipType", "PlasticineSlider"}});
+        for (std::size_t i = 0; i < energies.size(); ++i)
+            level.Circle(energies[i], 0.9f,
+                         {{"id", "energy" + std::to_string(i)}, {"sensor", "true"}, {"clipType", "EnergyBodyClip"},
+                          {"viewType", "McEnergyView"}});
         Open(level, 1.0f / 30.0f, chapter);
     }
     std::shared_ptr<GrassController> Tuft(std::size_t index) {

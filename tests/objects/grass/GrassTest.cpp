@@ -4,6 +4,7 @@
 #include "tests/objects/grass/GrassFixture.h"
 
 #include "engine/util/Maths.h"
+#include "objects/exits/EnergyBodyClip.h"
 
 #include <box2d/b2_body.h>
 
@@ -210,6 +211,51 @@ TEST_F(GrassTest, ScaringSetsTheFleeSideOnceAndRenewsTheTime) {
     for (const auto& fly : tuft->Flies()) {
         EXPECT_EQ(fly->FleeSide(), -1);
         EXPECT_GE(fly->ScareTime(), 0.5f);
+    }
+}
+
+TEST_F(GrassTest, FliesKeepOffEnergiesInTheGrassOnTheirOwnSideWhateverTheWindOrAScare) {
+    // Two energies 27 pixels over the strip's grass, as the pack lays them on a floor, 75 pixels
+    // apart: flies start within reach of both and between them.
+    const Vector2 energies[] = {Vector2(7.0f, 10.9f), Vector2(9.5f, 10.9f)};
+    OpenStrip(0, std::nullopt, {energies[0], energies[1]});
+    const float unit = Box2DConfig::DefaultConfig().Scale;
+    struct Watched {
+        std::shared_ptr<FlyController> Fly;
+        float Clearance;
+        Vector2 Last;
+    };
+    std::vector<Watched> flies;
+    int tufts = 0;
+    for (PlasticineItem* item : Items())
+        if (auto tuft = std::dynamic_pointer_cast<GrassController>(item->Part().Grass())) {
+            ++tufts;
+            for (const auto& fly : tuft->Flies())
+                flies.push_back({fly, EnergyBodyClip::ShownRadius + FlyController::HalfWidth * fly->FlyParticle()->ScaleX(),
+                                 fly->FlyParticle()->Position()});
+        }
+    // None is hidden or taken away: the swarm keeps its size.
+    EXPECT_EQ(Level().FlySystem()->LiveParticles().size(), static_cast<std::size_t>(tufts) * 2);
+    int near = 0;
+    for (const Watched& watched : flies)
+        near += watched.Fly->Home().X > energies[0].X / unit - 60.0f && watched.Fly->Home().X < energies[1].X / unit + 60.0f;
+    ASSERT_GE(near, 6) << "the strip puts flies about the energies";
+
+    for (int frame = 0; frame < 900; ++frame) {
+        // A scare every few seconds, from either side, sends the flies aside and up.
+        if (frame % 150 == 40)
+            for (PlasticineItem* item : Items())
+                if (auto tuft = std::dynamic_pointer_cast<GrassController>(item->Part().Grass()))
+                    tuft->ScareFlyes(frame % 300 == 40 ? 1.0f : -1.0f);
+        Frames(1);
+        for (Watched& watched : flies) {
+            const Vector2 at = watched.Fly->FlyParticle()->Position();
+            for (const Vector2& energy : energies)
+                ASSERT_GE((at - energy / unit).Length(), watched.Clearance - 1e-3f) << "frame " << frame;
+            // Round the edge, never a jump across the energy.
+            ASSERT_LT((at - watched.Last).Length(), 4.0f) << "frame " << frame;
+            watched.Last = at;
+        }
     }
 }
 

@@ -329,6 +329,7 @@ public:
     void Update(float) override {}
     void OnTouchWith(float distance, const std::shared_ptr<BodyClip>&) override { heard_[index_] = distance; }
     void ScareFlyes(float) override {}
+    void KeepFliesClearOf(tarvel2d::Vector2, float) override {}
 
 private:
     int32_t index_;

@@ -68,13 +68,29 @@ public:
         items_.push_back(item.str());
         return *this;
     }
+    // A circle of the radius (units) at the point, such as an energy.
+    PlasticineLevel& Circle(tarvel2d::Vector2 at, float radius, const PlasticineAttributes& config) {
+        std::ostringstream item;
+        item << Point("position", at) << "<config __type__=\"NSMutableDictionary\" type=\"circle\"";
+        for (const auto& [key, value] : config)
+            item << " " << key << "=\"" << value << "\"";
+        item << "/>";
+        items_.push_back(item.str());
+        radii_.push_back({items_.size() - 1, radius});
+        return *this;
+    }
     std::string Write(const std::filesystem::path& dir, const std::string& name) const {
         const std::filesystem::path path = dir / name;
         std::ofstream file(path);
         file << "<level __type__=\"Level\"><items __type__=\"NSMutableArray\"><__0 "
                 "__type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">";
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            file << "<__" << i << " __type__=\"NSMutableDictionary\">" << items_[i] << "</__" << i << ">";
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            file << "<__" << i << " __type__=\"NSMutableDictionary\"";
+            for (const auto& [index, radius] : radii_)
+                if (index == i)
+                    file << " radius=\"" << radius << "\"";
+            file << ">" << items_[i] << "</__" << i << ">";
+        }
         file << "</children></__0></items><levelProperties __type__=\"NSMutableDictionary\" width=\""
              << width_ << "\" height=\"" << height_
              << "\"><backgrounds __type__=\"NSMutableArray\"/></levelProperties></level>";
@@ -91,6 +107,7 @@ private:
     float width_;
     float height_;
     std::vector<std::string> items_;
+    std::vector<std::pair<std::size_t, float>> radii_;
 };
 
 // A strip 16 units long and 1.8 high in 60 segments. Items 0 to 20 lie flat on top (y 10, x 2
