@@ -258,6 +258,22 @@ void Apply(LevelHarness& harness, const LevelRun::TouchStep& step, std::vector<s
     harness.SetTouch(step.Finger, at, phase);
 }
 
+// A touch event ("touch <finger> <phase> owner <name>|free") of a solution step applied in this frame:
+// the step's owner.
+void NoteOwner(const std::string& event, const std::vector<LevelRun::TouchStep>& solution,
+               const std::vector<std::size_t>& applied, std::vector<std::string>& owners) {
+    int finger = 0;
+    char phase[16] = {};
+    char state[16] = {};
+    int used = 0;
+    if (applied.empty() || std::sscanf(event.c_str(), "touch %d %15s %15s %n", &finger, phase, state, &used) != 3)
+        return;
+    const std::string owner = std::string(state) == "owner" && used > 0 ? event.substr(static_cast<std::size_t>(used)) : "";
+    for (const std::size_t i : applied)
+        if (solution[i].Finger == finger && solution[i].Phase == phase)
+            owners[i] = owner;
+}
+
 // Names by item id (the first id in order when a thing has several) for bodies still in the world,
 // "ground" for the level's ground body, else "#<n>", n its place in the order bodies joined.
 std::map<const b2Body*, std::string> BodyNames(LevelBuilderBase& builder) {
@@ -464,13 +480,17 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     // The final level is done when its outro shows; any other when it finishes.
     const bool ending = harness.LevelIndex() == FinalLevelRunFile;
     Result result;
+    result.StepOwners.resize(options.Solution.size());
+    // The solution's steps applied in the frame being stepped.
+    std::vector<std::size_t> applied;
     auto print = [&] {
         for (const std::string& line : harness.TakeEvents()) {
             out << line << '\n';
-            if (!result.Done.empty())
-                continue;
             const std::size_t colon = line.find(": ");
             const std::string event = colon == std::string::npos ? line : line.substr(colon + 2);
+            NoteOwner(event, options.Solution, applied, result.StepOwners);
+            if (!result.Done.empty())
+                continue;
             if ((event == "finish" && !ending) || event.rfind("outro rose ", 0) == 0) {
                 result.Done = event;
                 result.Frame = harness.Frame();
@@ -496,10 +516,13 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     for (; frame <= options.Frames; ++frame) {
         if (!solutionStart && harness.Level().HintsAllowed())
             solutionStart = frame - 1;
+        applied.clear();
         harness.Step([&] {
             for (std::size_t i = 0; solutionStart && i < options.Solution.size(); ++i)
-                if (*solutionStart + solutionFrames[i] == frame)
+                if (*solutionStart + solutionFrames[i] == frame) {
                     Apply(harness, options.Solution[i], notes);
+                    applied.push_back(i);
+                }
             for (const PlaceStep& step : options.Places)
                 if (step.Frame == frame)
                     Apply(harness, step);

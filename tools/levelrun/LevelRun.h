@@ -77,6 +77,9 @@ public:
         // What lay outside the shown area as the level was built: "<name> x=<left>..<right>
         // y=<bottom>..<top>" (level pixels).
         std::vector<std::string> Outside;
+        // For each step of the solution, what its finger held after it: the owner's item id, else
+        // its class, as the touch events name it; empty when free or not played.
+        std::vector<std::string> StepOwners;
     };
 
     // The window of a bucket's shape, 720 pixels high: "16X9" 1280 x 720, "4X3" 1024 x 720 and

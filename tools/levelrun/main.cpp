@@ -1,15 +1,18 @@
 // levelrun: a level file as the game plays it. Builds the level headless in a running level, steps
 // it with scripted touches and actions, prints what happens, then the bodies, fixtures and joints.
 #include "LevelRun.h"
+#include "Slips.h"
 
 #include "content/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Invariant.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@ constexpr const char* Help =
     "Usage: levelrun [--frames N] [--chapter C] [--tree] <file.xml>\n"
     "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--impulse I]\n"
     "       [--watch @id] [--touches FILE] [--stars N] [--fresh] [--until-done]\n"
-    "       [--bucket 16X9|4X3|base | --window WxH]\n"
+    "       [--bucket 16X9|4X3|base | --window WxH] [--slips player|rough]\n"
     "\n"
     "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
     "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
@@ -67,6 +70,17 @@ constexpr const char* Help =
     "                prints, before the report, \"replay finish|outro rose saved|outro rose not saved|\n"
     "                unfinished frame=<n> time=<level seconds> stars=<energies collected>\"; exits 3\n"
     "                when unfinished after N frames\n"
+    "\n"
+    "  --slips MODEL  with --touches: replays the solution (for at most N frames, 10800 when not\n"
+    "                given), then replays it again as a player who slips, once per seed of the model,\n"
+    "                each for at most 15 s of level time more than the solution took, and prints for\n"
+    "                each \"slips <model> seed=<k> finish|unfinished time=<level seconds> stars=<n>\"\n"
+    "                followed by its slips, \"<gesture's first frame>:<frames late>[@<dx>,<dy>]\"\n"
+    "                (pixels; the player's aim), and at the end \"slips <model> <k>/<seeds> finish with a star\" (nothing else).\n"
+    "                player: each gesture moved by -20..+20 frames and all its points by one offset\n"
+    "                of up to 25 pixels, 20 seeds (the pack checks' model); rough: one gesture moved\n"
+    "                by -30..+30 frames and every touch by an offset of its own of up to 20 pixels,\n"
+    "                10 seeds of their own. Exits 3 when the solution itself does not finish.\n"
     "\n"
     "Events print as they happen, one a line, \"frame <n>: <event>\" (frame 0 is the load):\n"
     "  restart soft | restart hard | restart enabled | fail <delay> | finish | pause | resume |\n"
@@ -155,12 +169,41 @@ int Usage(const std::string& message) {
     return 2;
 }
 
+// The solution, then its slipped replays, one line each and the count.
+int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model) {
+    using lumbrix::Slips;
+    options.UntilDone = true;
+    if (options.Frames == 0)
+        options.Frames = 10800;
+    std::ostringstream ignored;
+    const lumbrix::LevelRun::Result solution = lumbrix::LevelRun::Run(options, ignored);
+    if (solution.Done != "finish") {
+        std::cout << "slips " << Slips::Name(model) << ": the solution does not finish\n";
+        return 3;
+    }
+    int32_t counted = 0;
+    const std::vector<Slips::Run> runs = Slips::Replay(options, model, solution.Time + Slips::LaterBy);
+    for (const Slips::Run& run : runs) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%.2f", static_cast<double>(run.Time));
+        std::cout << "slips " << Slips::Name(model) << " seed=" << run.Seed << ' '
+                  << (run.Finished ? "finish" : "unfinished") << " time=" << time << " stars=" << run.Stars;
+        for (const std::string& slip : run.How)
+            std::cout << ' ' << slip;
+        std::cout << '\n';
+        counted += run.Counts() ? 1 : 0;
+    }
+    std::cout << "slips " << Slips::Name(model) << ' ' << counted << '/' << runs.size() << " finish with a star\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     lumbrix::LevelRun::Options options;
     bool windowGiven = false;
+    std::optional<lumbrix::Slips::Model> slips;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -181,7 +224,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
             arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch" ||
-            arg == "--touches" || arg == "--stars" || arg == "--bucket" || arg == "--window") {
+            arg == "--touches" || arg == "--stars" || arg == "--bucket" || arg == "--window" ||
+            arg == "--slips") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
             const std::string& value = args[++i];
@@ -223,6 +267,10 @@ int main(int argc, char** argv) {
                                                    : "--window takes WxH, each from 320 to 8192 pixels");
                 options.Width = window->first;
                 options.Height = window->second;
+            } else if (arg == "--slips") {
+                slips = lumbrix::Slips::Named(value);
+                if (!slips)
+                    return Usage("--slips takes player or rough");
             } else if (arg == "--stars") {
                 int32_t stars = 0;
                 if (!ReadCount(value, stars))
@@ -260,7 +308,18 @@ int main(int argc, char** argv) {
     if (options.File.empty())
         return Usage("no level file");
 
+    if (slips && options.Solution.empty())
+        return Usage("--slips needs --touches");
+
     lumbrix::DiagnosticTrace::SetSink(lumbrix::DiagnosticTrace::StandardError());
+    if (slips) {
+        try {
+            return ReplaySlips(options, *slips);
+        } catch (const std::exception& error) {
+            std::cerr << lumbrix::LevelFileError::Describe(error) << '\n';
+            return 1;
+        }
+    }
     try {
         const lumbrix::LevelRun::Result result = lumbrix::LevelRun::Run(options, std::cout);
         return options.UntilDone && result.Done.empty() ? 3 : 0;
