@@ -58,14 +58,67 @@ void FlyController::KeepClearOf(tarvel2d::Vector2 centre, float radius) {
         particle->SetPosition(OutOfClearings(particle->Position()));
 }
 
+bool FlyController::Inside(tarvel2d::Vector2 fromCentre, float radius) {
+    // A point put on an edge may round to a hair inside: it counts as out.
+    const float edge = radius - 1e-3f;
+    return fromCentre.X * fromCentre.X + fromCentre.Y * fromCentre.Y < edge * edge;
+}
+
 tarvel2d::Vector2 FlyController::OutOfClearings(tarvel2d::Vector2 point) const {
-    for (const Clearing& clearing : clearings_) {
-        const tarvel2d::Vector2 d = point - clearing.Centre;
-        if (d.X * d.X + d.Y * d.Y < clearing.Radius * clearing.Radius)
-            point.X = clearing.Centre.X +
-                      clearing.Side * std::sqrt(clearing.Radius * clearing.Radius - d.Y * d.Y);
+    // Circles may overlap (two energies side by side): moving out of one can land in the other, so
+    // the moves repeat until the point is clear of all.
+    for (int pass = 0; pass < MaxClearingPasses; ++pass) {
+        bool moved = false;
+        for (const Clearing& clearing : clearings_) {
+            const tarvel2d::Vector2 d = point - clearing.Centre;
+            if (Inside(d, clearing.Radius)) {
+                point.X = clearing.Centre.X +
+                          clearing.Side * std::sqrt(clearing.Radius * clearing.Radius - d.Y * d.Y);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return point;
     }
-    return point;
+    const tarvel2d::Vector2 up = Vertically(point, 1.0f), down = Vertically(point, -1.0f);
+    return std::abs(up.Y - point.Y) <= std::abs(down.Y - point.Y) ? up : down;
+}
+
+tarvel2d::Vector2 FlyController::OntoClearingEdges(tarvel2d::Vector2 at) const {
+    for (int pass = 0; pass < MaxClearingPasses; ++pass) {
+        bool moved = false;
+        for (const Clearing& clearing : clearings_) {
+            const tarvel2d::Vector2 d = at - clearing.Centre;
+            const float length = d.Length();
+            if (Inside(d, clearing.Radius)) {
+                at = length > 0.0f ? clearing.Centre + d * (clearing.Radius / length)
+                                   : clearing.Centre + tarvel2d::Vector2(clearing.Side * clearing.Radius, 0.0f);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return at;
+    }
+    // Deep in the overlap of two circles the moves can take turns for ever: the fly then goes
+    // straight up or down, whichever is nearer, which leaves every circle in one pass each.
+    const tarvel2d::Vector2 up = Vertically(at, 1.0f), down = Vertically(at, -1.0f);
+    return std::abs(up.Y - at.Y) <= std::abs(down.Y - at.Y) ? up : down;
+}
+
+tarvel2d::Vector2 FlyController::Vertically(tarvel2d::Vector2 at, float direction) const {
+    for (std::size_t pass = 0; pass <= clearings_.size(); ++pass) {
+        bool moved = false;
+        for (const Clearing& clearing : clearings_) {
+            const tarvel2d::Vector2 d = at - clearing.Centre;
+            if (Inside(d, clearing.Radius)) {
+                at.Y = clearing.Centre.Y + direction * std::sqrt(clearing.Radius * clearing.Radius - d.X * d.X);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return at;
 }
 
 void FlyController::Update(float dt) {
@@ -85,17 +138,8 @@ void FlyController::Update(float dt) {
     FlyBase::Update(dt);
     // A straight step toward a target beside a circle can cut across its edge: the fly is put back
     // on the edge straight out from the centre, so it slides round rather than jumping across.
-    if (const std::shared_ptr<Particle>& particle = FlyParticle()) {
-        tarvel2d::Vector2 at = particle->Position();
-        for (const Clearing& clearing : clearings_) {
-            const tarvel2d::Vector2 d = at - clearing.Centre;
-            const float length = d.Length();
-            if (length < clearing.Radius)
-                at = length > 0.0f ? clearing.Centre + d * (clearing.Radius / length)
-                                   : clearing.Centre + tarvel2d::Vector2(clearing.Side * clearing.Radius, 0.0f);
-        }
-        particle->SetPosition(at);
-    }
+    if (const std::shared_ptr<Particle>& particle = FlyParticle(); particle && !clearings_.empty())
+        particle->SetPosition(OntoClearingEdges(particle->Position()));
 }
 
 } // namespace lumbrix

@@ -58,7 +58,14 @@ public:
     const std::vector<Clearing>& Clearings() const { return clearings_; }
 
 private:
+    static constexpr int MaxClearingPasses = 8;
+
     float GrassNow() const;
+    // The point put on the nearest edge straight out from each circle's centre it lies inside.
+    tarvel2d::Vector2 OntoClearingEdges(tarvel2d::Vector2 at) const;
+    static bool Inside(tarvel2d::Vector2 fromCentre, float radius);
+    // The point moved along y (direction 1 or -1) until it is outside every circle.
+    tarvel2d::Vector2 Vertically(tarvel2d::Vector2 at, float direction) const;
 
     WindSampler windSource_;
     GrassHeight grassHolder_;

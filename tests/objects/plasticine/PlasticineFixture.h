@@ -74,7 +74,7 @@ public:
         item << Point("position", at) << "<config __type__=\"NSMutableDictionary\" type=\"circle\"";
         for (const auto& [key, value] : config)
             item << " " << key << "=\"" << value << "\"";
-        item << "/>";
+        item << ">" << Point("scale", {1.0f, 1.0f}) << "</config>";
         items_.push_back(item.str());
         radii_.push_back({items_.size() - 1, radius});
         return *this;
