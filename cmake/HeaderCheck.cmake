@@ -1,9 +1,9 @@
 # Every header compiles on its own (LUMBRIX_HEADER_CHECK): one generated source per header of ours,
 # including it alone and then again, so a header that leans on what its includer happened to include
 # first, or that has no guard, fails to compile. The sources are compiled into an object library,
-# header_check, built with everything else; unity batches never take them. A header whose own .cpp
-# includes it first is left out: that source, compiled alone in the same build, proves it already
-# (two thirds of the headers; each generated source costs about as much as a real one).
+# header_check, built with everything else; unity batches never take them. A header that some source
+# includes first is left out: that source, compiled alone in the same build, proves it already
+# (three quarters of the headers; each generated source costs about as much as a real one).
 option(LUMBRIX_HEADER_CHECK "Compile every header on its own (target header_check)" OFF)
 
 function(lumbrix_header_check)
@@ -14,15 +14,25 @@ function(lumbrix_header_check)
         list(APPEND patterns ${LUMBRIX_ROOT}/${folder}/*.h)
     endforeach()
     file(GLOB_RECURSE headers RELATIVE ${LUMBRIX_ROOT} CONFIGURE_DEPENDS ${patterns})
+    # The headers some source includes first: compiled alone in the same build, that source proves
+    # its first header complete already.
+    string(REPLACE "*.h" "*.cpp" source_patterns "${patterns}")
+    file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${source_patterns})
+    # The fuzz targets are built only with LUMBRIX_FUZZ, in unity batches: they prove nothing here.
+    list(FILTER all_sources EXCLUDE REGEX "/tools/fuzz/")
+    set(proved)
+    foreach(file ${all_sources})
+        file(STRINGS ${file} first REGEX "^#include" LIMIT_COUNT 1)
+        if(first MATCHES "^#include \"([^\"]+)\"")
+            list(APPEND proved ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
     set(sources)
     foreach(header ${headers})
-        string(REGEX REPLACE "\\.h$" ".cpp" source ${header})
-        if(EXISTS ${LUMBRIX_ROOT}/${source})
-            file(STRINGS ${LUMBRIX_ROOT}/${source} includes REGEX "^#include" LIMIT_COUNT 1)
-            if(includes STREQUAL "#include \"${header}\"")
-                continue()
-            endif()
+        if(header IN_LIST proved)
+            continue()
         endif()
+        string(REGEX REPLACE "\\.h$" ".cpp" source ${header})
         set(source ${CMAKE_BINARY_DIR}/header_check/${source})
         # Written only when its text changes, so a configure rebuilds nothing.
         file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n#include \"${header}\"\n" @ONLY)
