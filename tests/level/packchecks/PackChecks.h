@@ -4,6 +4,7 @@
 // replayed; the tables of levels each check still exempts, each with its reason.
 
 #include "tests/level/pack/PackLevels.h"
+#include "tools/levelrun/Slips.h"
 
 #include <cstdio>
 #include <map>
@@ -15,32 +16,9 @@ using TouchSteps = std::vector<LevelRun::TouchStep>;
 
 // One finger's touch from its begin to its end: the indexes of its steps and its first and last
 // frame (frames of 1/60 s as in the solution).
-struct Gesture {
-    std::vector<std::size_t> Steps;
-    int32_t Finger = 1;
-    int32_t Begin = 0;
-    int32_t End = 0;
-};
+using Gesture = ::lumbrix::Gesture;
 
-inline std::vector<Gesture> GesturesOf(const TouchSteps& steps) {
-    std::vector<Gesture> gestures;
-    std::map<int32_t, std::size_t> open;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const LevelRun::TouchStep& step = steps[i];
-        auto found = open.find(step.Finger);
-        if (step.Phase == "begin" || found == open.end()) {
-            gestures.push_back({{}, step.Finger, step.Frame, step.Frame});
-            found = open.insert_or_assign(step.Finger, gestures.size() - 1).first;
-        }
-        Gesture& gesture = gestures[found->second];
-        gesture.Steps.push_back(i);
-        gesture.Begin = std::min(gesture.Begin, step.Frame);
-        gesture.End = std::max(gesture.End, step.Frame);
-        if (step.Phase == "end")
-            open.erase(found);
-    }
-    return gestures;
-}
+inline std::vector<Gesture> GesturesOf(const TouchSteps& steps) { return Slips::GesturesOf(steps); }
 
 // The pairs of gestures down at once.
 inline std::vector<std::pair<std::size_t, std::size_t>> OverlappingGestures(const std::vector<Gesture>& gestures) {
