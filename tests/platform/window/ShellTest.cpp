@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -171,13 +173,18 @@ TEST_F(ShellTest, EachDeviceRunsTheProbeTitledAndLetterboxed) {
 }
 
 TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
+    using Clock = std::chrono::steady_clock;
     DesktopOptions options = DesktopOptions::Parse({"--renderer", "software", "--quit-after-frames", "40"});
     int deactivationsBefore = -1;
     size_t updatesBeforeLoss = 0;
+    // When focus came back, and after each drawn frame how many updates had run by then.
+    std::atomic<Clock::rep> regainedAt{0};
+    std::vector<std::pair<Clock::time_point, size_t>> frames;
     // Unfocused the shell draws no frame of its own, so focus comes back from another thread.
     std::thread regain;
     auto shell = MakeShell(options, [&](SdlApplication& app, int frame) {
         auto& game = static_cast<ProbeGame&>(app.Game());
+        frames.emplace_back(Clock::now(), game.UpdateSeconds().size());
         if (frame == 0) {
             PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
         } else if (frame == 3) {
@@ -190,8 +197,9 @@ TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
             event.type = SDL_WINDOWEVENT;
             event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
             event.window.windowID = app.Host()->WindowId();
-            regain = std::thread([event]() mutable {
+            regain = std::thread([event, &regainedAt]() mutable {
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                regainedAt = Clock::now().time_since_epoch().count();
                 SDL_PushEvent(&event);
             });
         }
@@ -205,14 +213,23 @@ TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
 
     auto& game = static_cast<ProbeGame&>(shell->Game());
     EXPECT_EQ(game.Deactivations(), deactivationsBefore + 1);
-    // While inactive (about a dozen passes of 20 ms) no update ran, and the first one after focus
-    // returned does not carry the pause.
+    // While inactive (about a dozen passes of 20 ms) no update ran.
     const std::vector<float>& seconds = game.UpdateSeconds();
     ASSERT_GT(seconds.size(), updatesBeforeLoss + 1);
     EXPECT_LT(seconds.size(), 40u);
-    for (size_t i = updatesBeforeLoss + 1; i < seconds.size(); ++i) {
-        EXPECT_LT(seconds[i], 0.15f) << "update " << i;
+    ASSERT_NE(regainedAt.load(), 0);
+    // The updates after the loss add up to no more than the time from the regain to the last frame
+    // drawn after them. Carrying the pause would add its 250 ms; a slow machine only stretches the
+    // wall time, so this holds under any load.
+    const Clock::time_point regained{Clock::duration{regainedAt.load()}};
+    const auto& [lastFrameAt, updatesByThen] = frames.back();
+    ASSERT_GT(updatesByThen, updatesBeforeLoss);
+    double sum = 0.0;
+    for (size_t i = updatesBeforeLoss; i < updatesByThen; ++i) {
+        sum += seconds[i];
     }
+    EXPECT_LE(sum, std::chrono::duration<double>(lastFrameAt - regained).count() + 1e-4)
+        << "updates after the loss " << updatesByThen - updatesBeforeLoss;
 }
 
 // Unfocused nothing updates: the shell draws once for the focus change, then only when the window
