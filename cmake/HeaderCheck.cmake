@@ -1,7 +1,8 @@
 # Every header compiles on its own (LUMBRIX_HEADER_CHECK): one generated source per header of ours,
 # including it alone and then again, so a header that leans on what its includer happened to include
 # first, or that has no guard, fails to compile. The sources are compiled into an object library,
-# header_check, built with everything else; unity batches never take them. A header that some source
+# header_check, built with everything else and checked only (cmake/SyntaxOnly.cmake: nothing links
+# it); unity batches never take them. A header that some source
 # includes first is left out: that source, compiled alone in the same build, proves it already
 # (three quarters of the headers; each generated source costs about as much as a real one).
 option(LUMBRIX_HEADER_CHECK "Compile every header on its own (target header_check)" OFF)
@@ -40,6 +41,7 @@ function(lumbrix_header_check)
     endforeach()
     add_library(header_check OBJECT ${sources})
     set_target_properties(header_check PROPERTIES UNITY_BUILD OFF)
+    lumbrix_syntax_only(header_check)
     target_include_directories(header_check PRIVATE ${LUMBRIX_ROOT})
     # What the headers may use: the whole game and platform, the tests' support (GoogleTest), the probes'
     # libraries and Google Benchmark.

@@ -23,26 +23,28 @@ namespace lumbrix::test::screens {
 
 namespace {
 
+const std::string Thirtieths = "--frame-time 0.0333333";
+
 // Chapter 0 won with three stars: chapter 1 opens, chapter 2 stays locked, the bonus chapter shows
 // a few of its levels and the notice for the rest.
 const char* const ScreensProgress = "complete chapter:0 3 10 unlock 1";
 
 // Every run, the frames at which its screens are shot. Each run starts with the window at the
-// session's size; frames are of 1/60 s unless the run says otherwise.
+// session's size; frames are of 1/30 s (half the frames to draw, and the same moments on any
+// machine) unless the run says otherwise.
 std::vector<ScreenRun> ScreensRuns() {
     using S = ScreenSession;
     std::vector<ScreenRun> runs;
     // A first start: the splash, the notice after it, the first level with the rose's intro.
-    runs.push_back(
-        {"start", false, "", "",
-         S::Take(150, "splash") + "160:key:back\n" + S::Take(260, "headphones") + S::Take(600, "level0"),
-         602});
+    runs.push_back({"start", false, "", Thirtieths,
+                    S::Take(75, "splash") + "80:key:back\n" + S::Take(130, "headphones") + S::Take(300, "level0"),
+                    301});
     // Level 45: the level, the veil of a restart, the pause panel; each shading shot after a shot
     // of the level just before it.
-    runs.push_back({"level", true, "", "--level 45",
-                    S::Take(120, "level45") + "121:key:f5\n" + S::Take(139, "veil") +
-                        S::Take(199, "level45-paused") + "200:key:back\n" + S::Take(260, "pause"),
-                    262});
+    runs.push_back({"level", true, "", Thirtieths + " --level 45",
+                    S::Take(60, "level45") + "61:key:f5\n" + S::Take(70, "veil") + S::Take(100, "level45-paused") +
+                        "101:key:back\n" + S::Take(130, "pause"),
+                    131});
     // Level 45 played through by its recorded solution, beating a saved one-star record: its
     // level-complete view with the record badge.
     std::ifstream touches(std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level45.touches");
@@ -52,16 +54,16 @@ std::vector<ScreenRun> ScreensRuns() {
             solution += line + "\n";
     }
     runs.push_back({"finish", true, "complete 45 1 600", "--level 45", S::Take(640, "finish") + solution, 642});
-    // Back skips the splash and the notice: the menu rests on the first planet from frame 300. Then the grid
+    // Back skips the splash and the notice: the menu rests on the first planet from frame 150. Then the grid
     // of chapter 0 while the menu's overlay fades off it, and after the overlay has gone and the graphics
     // device was lost while it came in: the fitted tiles keep their size.
     ScreenRun menu{"menu",
                    true,
                    ScreensProgress,
-                   "--lose-device 400",
-                   "5:key:back\n40:key:back\n" + S::Take(300, "menu") + "320:key:enter\n" +
-                       S::Take(390, "grid0-fade") + S::Take(480, "grid0"),
-                   482};
+                   Thirtieths + " --lose-device 200",
+                   "3:key:back\n20:key:back\n" + S::Take(150, "menu") + "160:key:enter\n" +
+                       S::Take(195, "grid0-fade") + S::Take(240, "grid0"),
+                   241};
     menu.Expect = "Graphics device lost";
     runs.push_back(menu);
     // The locked chapter 2, the balloon planet's title, then the bonus chapter's grid, each after a
@@ -69,16 +71,16 @@ std::vector<ScreenRun> ScreensRuns() {
     ScreenRun planets{"planets",
                       true,
                       ScreensProgress,
-                      "--lose-device 380 --lose-device 700",
-                      "5:key:back\n40:key:back\n300:key:right\n340:key:right\n" + S::Take(440, "locked") +
-                          "450:key:right\n480:key:right\n510:key:right\n" + S::Take(600, "newfriend") +
-                          "610:key:right\n680:key:enter\n" + S::Take(840, "grid6"),
-                      842};
+                      Thirtieths + " --lose-device 190 --lose-device 350",
+                      "3:key:back\n20:key:back\n150:key:right\n170:key:right\n" + S::Take(220, "locked") +
+                          "225:key:right\n240:key:right\n255:key:right\n" + S::Take(300, "newfriend") +
+                          "305:key:right\n340:key:enter\n" + S::Take(420, "grid6"),
+                      421};
     planets.Expect = "Graphics device lost";
     runs.push_back(planets);
-    // A hint's text over a pale sky and one over darker hills, each shown in full from frame 240.
-    runs.push_back({"hint-pale", true, "", "--level 18", S::Take(250, "hint18"), 252});
-    runs.push_back({"hint-dark", true, "", "--level 3", S::Take(250, "hint3"), 252});
+    // A hint's text over a pale sky and one over darker hills, each shown in full from frame 120.
+    runs.push_back({"hint-pale", true, "", Thirtieths + " --level 18", S::Take(125, "hint18"), 126});
+    runs.push_back({"hint-dark", true, "", Thirtieths + " --level 3", S::Take(125, "hint3"), 126});
     // The final level's outro over the rose's ending, at frames of 0.04 s so that it comes soon.
     ScreenRun outro{"outro",
                     true,
@@ -95,7 +97,7 @@ std::vector<ScreenRun> ScreensRuns() {
 
 // Level 45 alone: the largest window, for the art drawn from the double-resolution atlases.
 std::vector<ScreenRun> ScreensLargeRuns() {
-    return {{"level", true, "", "--level 45", ScreenSession::Take(120, "level45"), 122}};
+    return {{"level", true, "", Thirtieths + " --level 45", ScreenSession::Take(60, "level45"), 61}};
 }
 
 // The screens in order, scaled to cells of a sheet four wide.
