@@ -28,10 +28,11 @@ protected:
     }
     // Progress written by the progress probe into the copy's save folder.
     void Progress(const std::string& steps) { ASSERT_EQ(program_.Progress(steps), 0) << steps; }
+    // Frames of 1/30 s: half the frames to draw, and the same moments on any machine.
     int Run(const std::string& arguments) {
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
-                            arguments);
+                            "--frame-time 0.0333333 " + arguments);
     }
     std::string Saved(const char* file) const { return ReadAll(program_.Saves() / file); }
     static int Occurrences(const std::string& text, const std::string& part) {
@@ -55,7 +56,7 @@ TEST_F(MenuRunTest, AChapterReachedByStarsUnlocksOnceAndIsStored) {
     // Chapter index 0 with three stars and five levels of chapter index 1: 75 stars.
     Progress("complete chapter:0 3 10 complete 33 3 10 complete 13 3 10 complete 121 3 10 complete 16 3 10 "
              "complete 90 3 10 unlock 1");
-    ASSERT_EQ(Run("--input-script " + program_.Script("").string() + " --quit-after-frames 900"), 0)
+    ASSERT_EQ(Run("--input-script " + program_.Script("").string() + " --quit-after-frames 450"), 0)
         << program_.Err();
     EXPECT_EQ(Occurrences(program_.Log(), "Unlock: chapter 2"), 1) << program_.Log();
     EXPECT_EQ(Occurrences(program_.Log(), "Unlock:"), 1) << program_.Log();
@@ -63,7 +64,7 @@ TEST_F(MenuRunTest, AChapterReachedByStarsUnlocksOnceAndIsStored) {
         << Saved("lumbrix_gamesave.json");
 
     fs::remove_all(program_.Saves() / "logs");
-    ASSERT_EQ(Run("--quit-after-frames 700"), 0) << program_.Err();
+    ASSERT_EQ(Run("--quit-after-frames 350"), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Screen: main menu"), std::string::npos) << program_.Log();
     EXPECT_EQ(program_.Log().find("Unlock:"), std::string::npos) << program_.Log();
 }
@@ -72,9 +73,9 @@ TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
     WatchedIntro();
     program_.PutSample(1091, 0);
     // The first grid item on a 1280 x 720 window, in window pixels.
-    const fs::path script = program_.Script("600:key:enter\n700:315,159:tap\n");
+    const fs::path script = program_.Script("300:key:enter\n350:315,159:tap\n");
     // The level is on screen after the fade that follows the tap.
-    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 800"), 0) << program_.Err();
+    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 400"), 0) << program_.Err();
     const std::string log = program_.Log();
     std::size_t at = 0;
     for (const char* line : {"Chapter chosen: 0", "Grid: chapter 0", "Level chosen: 0", "Screen: level 0"}) {
@@ -87,7 +88,7 @@ TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
 TEST_F(MenuRunTest, BackOnThePlanetsEndsTheProgramAndWritesTheSettings) {
     WatchedIntro();
     ASSERT_EQ(
-        Run("--input-script " + program_.Script("600:key:back\n").string() + " --quit-after-frames 900"), 0)
+        Run("--input-script " + program_.Script("300:key:back\n").string() + " --quit-after-frames 450"), 0)
         << program_.Err();
     EXPECT_EQ((program_.Out() + program_.Err() + program_.Log()).find("Quitting after"), std::string::npos)
         << program_.Log();
@@ -99,8 +100,8 @@ TEST_F(MenuRunTest, PicturesOfThePlanetsAndOfAGrid) {
     WatchedIntro();
     // Chapter index 0: won levels with one to three stars, the open one after them, closed ones.
     Progress("complete 0 3 10 complete 45 2 10 complete 1 1 10 complete 4 3 30");
-    const fs::path script = program_.Script("560:shot:planets.png\n600:key:enter\n760:shot:grid.png\n");
-    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 780"), 0) << program_.Err();
+    const fs::path script = program_.Script("280:shot:planets.png\n300:key:enter\n380:shot:grid.png\n");
+    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 390"), 0) << program_.Err();
     KeepShot("planets.png", "menu-planets.png");
     KeepShot("grid.png", "menu-grid.png");
 }

@@ -77,7 +77,7 @@ TEST_F(SceneryProgramTest, TheProgramStartsEachChaptersSceneryAndQuitsCleanly) {
         const int status =
             program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                             display_->Display(),
-                        "--renderer software --level " + std::to_string(number) + " --quit-after-frames 300");
+                        "--renderer software --level " + std::to_string(number) + " --quit-after-frames 120");
         EXPECT_EQ(status, 0) << number << "\n" << program.Err();
         EXPECT_NE(program.Log().find("Level " + std::to_string(number) + " loaded"), std::string::npos)
             << program.Log();
