@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <sstream>
 
 namespace lumbrix::test::pack {
@@ -28,13 +29,6 @@ inline std::vector<std::pair<std::size_t, std::size_t>> OverlappingGestures(cons
             if (gestures[i].Begin <= gestures[j].End && gestures[j].Begin <= gestures[i].End)
                 both.emplace_back(i, j);
     return both;
-}
-
-// TouchSteps in frame order (file order among equals), as the replay wants one finger's steps.
-inline TouchSteps Ordered(TouchSteps steps) {
-    std::stable_sort(steps.begin(), steps.end(),
-                     [](const LevelRun::TouchStep& a, const LevelRun::TouchStep& b) { return a.Frame < b.Frame; });
-    return steps;
 }
 
 inline TouchSteps WithoutGesture(const TouchSteps& steps, const Gesture& gesture) {
@@ -90,6 +84,8 @@ struct CheckReplay {
     int32_t TouchesOutside = 0;
     // What lay outside the shown area at the start.
     std::vector<std::string> Outside;
+    // For each step as given, what its finger held after it (LevelRun::Result::StepOwners).
+    std::vector<std::string> StepOwners;
 };
 
 // A level of the pack in one bucket: the bucket's folder ("" for the levels folder) and the file.
@@ -103,10 +99,10 @@ inline void PrintTo(const BucketFile& level, std::ostream* out) {
     *out << BucketName(level.Bucket) << " level" << level.File;
 }
 
-// Replays the bucket's file with these steps, in a window of the bucket's shape, until its finish or
-// for at most `seconds` of level time.
-inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps, float seconds,
-                               float frameTime = 1.0f / 60.0f) {
+// The replay of the bucket's file in a window of the bucket's shape, until its finish or for at most
+// `seconds` of level time, with no solution yet.
+inline LevelRun::Options ReplayOptions(const BucketFile& level, float seconds,
+                                       float frameTime = 1.0f / 60.0f) {
     LevelRun::Options options;
     options.File = PackBuilt(level.File, level.Bucket).string();
     options.BaseFolder = LUMBRIX_BUILD_DIR;
@@ -116,7 +112,21 @@ inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps,
     options.Frames = static_cast<int32_t>(std::lround(seconds / frameTime));
     options.FrameTime = frameTime;
     options.UntilDone = true;
-    options.Solution = Ordered(steps);
+    return options;
+}
+
+// Replays the bucket's file with these steps, in a window of the bucket's shape, until its finish or
+// for at most `seconds` of level time.
+inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps, float seconds,
+                               float frameTime = 1.0f / 60.0f) {
+    LevelRun::Options options = ReplayOptions(level, seconds, frameTime);
+    // The steps in frame order (file order among equals), as the replay wants one finger's steps.
+    std::vector<std::size_t> order(steps.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return steps[a].Frame < steps[b].Frame; });
+    for (const std::size_t i : order)
+        options.Solution.push_back(steps[i]);
     std::ostringstream out;
     DiagnosticTrace::SetSink([](const std::string&) {});
     const LevelRun::Result result = LevelRun::Run(options, out);
@@ -126,8 +136,23 @@ inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps,
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("frame ", 0) == 0)
             events.push_back(line);
+    std::vector<std::string> owners(steps.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        owners[order[k]] = result.StepOwners[k];
     return {result.Done == "finish", result.Frame, result.Time, result.Stars, std::move(events), result.TouchesOutside,
-            result.Outside};
+            result.Outside, std::move(owners)};
+}
+
+// The steps replayed as the model's player slips them, once per seed, each until its finish or for
+// at most `seconds` of level time (as `levelrun --slips` does).
+inline std::vector<Slips::Run> SlippedReplays(const BucketFile& level, const TouchSteps& steps,
+                                              Slips::Model model, float seconds) {
+    LevelRun::Options options = ReplayOptions(level, seconds);
+    options.Solution = steps;
+    DiagnosticTrace::SetSink([](const std::string&) {});
+    std::vector<Slips::Run> runs = Slips::Replay(options, model, seconds);
+    DiagnosticTrace::SetSink({});
+    return runs;
 }
 
 // The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
