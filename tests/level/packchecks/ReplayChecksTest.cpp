@@ -7,7 +7,9 @@
 // every touch 3 frames early or late, at 1/45 s a frame); no object dims a HUD button at the start or
 // for long while the solution plays; every hint finds the object it watches, in each of the three
 // folders. Each check has a table of the levels it still exempts by bucket, and why; an exempted
-// level that passes fails its entry.
+// level that passes fails its entry. The checks of the levels as a player meets them (a slipping
+// player's replays chapter by chapter, the kinds of object an idea line names) replay the levels
+// folder alone: PlayerChecksTest.cpp.
 
 #include "tests/level/packchecks/PackChecks.h"
 
