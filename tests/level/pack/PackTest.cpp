@@ -141,7 +141,8 @@ source.
    `--input-script` replay it in `build/lumbrix --level <N>` in a 5:3 window; in another window
    take the bucket's solution (below).
 4. Run `scripts/levels-doc.sh <build>` to write the row below, then `ctest --test-dir <build> -L
-   level-pack` and `scripts/pack-checks.sh -R level<N>`.
+   level-pack` and `scripts/pack-checks.sh -R level<N>` (and `-R 'SlipsCheck.*chapter<C>'` for
+   the slips check of its chapter C).
 
 ## The window shapes
 
@@ -216,9 +217,18 @@ guard) at the level's start or for more than 1.5 s on end while its solution pla
 buckets: no solution puts two fingers down at once; every hint has the object it watches within
 reach (so it hides when that object is used) in each of the three folders; and no two levels are
 near-copies by `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are,
-mirrored, shifted, or a half of one over the other). The chapters are held to their curve (below). A
-level that fails a check is listed in that check's table with the reason, as a debt to pay off; a
-listed level that passes fails its entry, so the tables only shrink.
+mirrored, shifted, or a half of one over the other). The chapters are held to their curve (below).
+In the 5:3 folder alone: each level's idea line names at least one kind of object a touch takes
+(tests/level/packchecks/IdeaKinds.h: rope, plasticine, trampoline or band, spring, sucker or spring
+sucker, balloon, rail or platform, knob, rotator or wheel), and with every gesture of its solution
+whose touch an object of those kinds takes left out it does not finish (cases `Pack/IdeaCheck...`);
+and chapter by chapter (cases `Pack/SlipsCheck.../chapter<C>`, C the chapter index 0-6) each level's
+solution played by a player who slips (`levelrun --slips player`: each gesture moved by -20..+20
+frames and all its points by one offset of up to 25 pixels, 20 fixed seeds) finishes with a star in
+at least 16 of the 20 replays, and the chapter's median level in at least 19. A changed or slipped
+solution is given its solution's time plus 15 s. A level (or chapter) that fails a check is listed
+in that check's table with the reason, as a debt to pay off; a listed one that passes fails its
+entry, so the tables only shrink.
 
 ## The pack
 
