@@ -68,9 +68,10 @@ SnotBodyClip::~SnotBodyClip() {
 }
 
 void SnotBodyClip::Initialize() {
+    // Before the parts are made: a start that can be carried has a clip of its own.
+    movable_ = SnotClipFlag(*Config(), "movable");
     SnotBodyClipBase::Initialize();
     length_ = Data()->Length;
-    movable_ = SnotClipFlag(*Config(), "movable");
     dynamicDrag_ = SnotClipFlag(*Config(), "dynamicDrag");
     if (Plain())
         SetDamping(0.5f);
@@ -121,15 +122,17 @@ void SnotBodyClip::Initialize() {
 
 std::string SnotBodyClip::BaseClipName() const {
     LevelScene& game = Game();
+    // A start that can be carried wears a ring, so that it reads apart from a fixed one.
+    const std::string start = movable_ ? "McSnotCarryStart" : "McSnotStart";
     if (game.ChapterIndex() == 6)
-        return "McSnotStart_6";
+        return start + "_6";
     if (game.ChapterIndex() == 4)
-        return "McSnotStart";
+        return start;
     if (game.IsBlack())
-        return "McSnotStartBlack";
+        return start + "Black";
     if (game.IsWhite())
-        return "McSnotStartWhite";
-    return "McSnotStart";
+        return start + "White";
+    return start;
 }
 
 std::string SnotBodyClip::BaseEndClipName() const {

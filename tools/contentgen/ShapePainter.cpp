@@ -794,12 +794,69 @@ struct PictogramPen {
                              y + std::sin(a) * r * 1.6, w),
                      Mark);
     }
+    // The ring with four notches that marks a rope start that can be carried.
+    void CarryRing(double x, double y) {
+        double r = K.H * 0.075, w = K.H * 0.022;
+        Colour dark = Dark(Rope, 0.45);
+        for (int i = 0; i < 4; ++i) {
+            double a = i * Pi / 2, ux = std::cos(a), uy = std::sin(a), half = K.H * 0.022;
+            K.C.Fill(Polygon({{x + ux * r - uy * half, y + uy * r + ux * half},
+                              {x + ux * (r + K.H * 0.05), y + uy * (r + K.H * 0.05)},
+                              {x + ux * r + uy * half, y + uy * r - ux * half}}),
+                     dark);
+        }
+        K.C.Fill(Ring(Circle(x, y, r), w * 1.6), dark);
+        K.C.Fill(Ring(Circle(x, y, r), w), Light(Rope, 0.2));
+    }
     // A faded outline of where something was.
     void Ghost(double x, double y, double r) { K.C.Fill(Ring(Circle(x, y, r), K.H * 0.012), Ink, 0.35); }
     void Cross(double x, double y) {
         double s = K.H * 0.07, w = K.H * 0.025;
         K.C.Fill(Capsule(x - s, y - s, x + s, y + s, w), Mark);
         K.C.Fill(Capsule(x - s, y + s, x + s, y - s, w), Mark);
+    }
+    // The furry balloon friend as a level shows it: a ball of green fur round its dark body and eye,
+    // long purple legs below, and its dark tail curving from the top to the grey leaf at (tx, ty).
+    void Balloon(double x, double y, double tx, double ty) {
+        double r = K.H * 0.1;
+        Colour fur = Rgb(0x8ED46A), body = Rgb(0x24242C), leg = Rgb(0x8A5A9A);
+        for (int i = 0; i < 4; ++i) {
+            double lx = x + r * (-0.75 + i * 0.5);
+            K.C.Fill(Capsule(lx, y + r * 0.5, lx + r * (i - 1.5) * 0.15, y + r * 2.1, K.H * 0.017), leg);
+            K.C.Fill(Circle(lx + r * (i - 1.5) * 0.15, y + r * 2.1, K.H * 0.024), Dark(leg, 0.25));
+        }
+        double sx = x + r * 0.2, sy = y - r * 0.6;
+        for (int i = 0; i < 8; ++i) {
+            double t0 = i / 8.0, t1 = (i + 1) / 8.0;
+            auto at = [&](double t, double& px, double& py) {
+                px = sx + (tx - sx) * t;
+                py = sy + (ty - sy) * t - std::sin(Pi * t) * K.H * 0.12;
+            };
+            double x0, y0, x1, y1;
+            at(t0, x0, y0);
+            at(t1, x1, y1);
+            K.C.Fill(Capsule(x0, y0, x1, y1, K.H * (0.032 - 0.018 * t1)), body);
+        }
+        K.C.Fill(Ellipse(tx, ty, K.H * 0.045, K.H * 0.03), Dark(Rgb(0x6A6A76), 0.3));
+        K.C.Fill(Ellipse(tx, ty, K.H * 0.035, K.H * 0.02), Rgb(0x6A6A76));
+        K.C.Fill(Polygon(Star(x, y, r * 1.6, r * 0.95, 18, 0.1)), Dark(fur, 0.3));
+        K.C.Fill(Polygon(Star(x, y, r * 1.4, r * 0.9, 18, 0.28)), fur);
+        K.C.Fill(Circle(x, y, r * 0.8), body);
+        K.C.Fill(Circle(x + r * 0.05, y, r * 0.5), White);
+        K.C.Fill(Circle(x + r * 0.12, y, r * 0.26), body);
+    }
+    // A row of metal spikes standing on y, from x0 to x1.
+    void Spikes(double x0, double x1, double y) {
+        Colour metal = Rgb(0xC8CDD6);
+        int count = 5;
+        double step = (x1 - x0) / count, tall = K.H * 0.16;
+        K.C.Fill(RoundBox((x0 + x1) / 2, y + K.H * 0.02, (x1 - x0) / 2, K.H * 0.025, K.H * 0.01), Rgb(0x6A6E78));
+        for (int i = 0; i < count; ++i) {
+            double a = x0 + i * step, m = a + step / 2;
+            K.C.Fill(Polygon({{a, y}, {m, y - tall}, {a + step, y}}), Dark(metal, 0.45));
+            K.C.Fill(Polygon({{a + step * 0.2, y}, {m, y - tall * 0.82}, {m, y}}), Light(metal, 0.4));
+            K.C.Fill(Polygon({{m, y}, {m, y - tall * 0.82}, {a + step * 0.8, y}}), metal);
+        }
     }
     void Fly(double x, double y, double opacity = 1.0) {
         double r = K.H * 0.085;
@@ -862,11 +919,15 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Finger(cx + r, cy);
         pen.Arrow(cx + r * 1.2, cy - r * 0.9, cx + r * 0.2, cy - r * 1.4);
     } else if (name == "rope-carry") {
-        for (double x : {0.28, 0.72})
-            k.C.Fill(Ring(Circle(pen.X(x), pen.Y(0.18), k.H * 0.05), k.H * 0.02), pen.Ink);
-        pen.RopeLine(pen.X(0.28), pen.Y(0.18), pen.X(0.3), pen.Y(0.5));
-        pen.Finger(pen.X(0.28), pen.Y(0.18));
-        pen.Arrow(pen.X(0.4), pen.Y(0.3), pen.X(0.64), pen.Y(0.22));
+        // The ringed start carried from its point to the red one, where the rope will hang.
+        double sx = pen.X(0.26), px = pen.X(0.72), y = pen.Y(0.2);
+        k.C.Fill(Circle(px, y, k.H * 0.05), Dark(pen.Mark, 0.4));
+        k.C.Fill(Circle(px, y, k.H * 0.04), pen.Mark);
+        k.C.Fill(Capsule(px, y + k.H * 0.06, px + k.W * 0.01, pen.Y(0.48), k.H * 0.022), pen.Rope, 0.3);
+        pen.RopeLine(sx, y, sx + k.W * 0.02, pen.Y(0.5));
+        pen.CarryRing(sx, y);
+        pen.Finger(sx, y);
+        pen.Arrow(sx + k.W * 0.12, y + k.H * 0.04, px - k.W * 0.09, y + k.H * 0.04);
     } else if (name == "hero-ground") {
         k.C.Fill(Capsule(pen.X(0.1), pen.Y(0.56), pen.X(0.9), pen.Y(0.56), k.H * 0.02), pen.Ink);
         pen.Hero(pen.X(0.5), pen.Y(0.46));
@@ -911,12 +972,13 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Arrow(pen.X(0.32), pen.Y(0.14), pen.X(0.4), pen.Y(0.42));
         pen.Arrow(pen.X(0.6), pen.Y(0.42), pen.X(0.7), pen.Y(0.12));
     } else if (name == "balloon") {
-        double cx = pen.X(0.68), cy = pen.Y(0.24);
-        k.C.Fill(Ellipse(cx, cy, k.H * 0.12, k.H * 0.15), Rgb(0xE8A0C8));
-        k.C.Fill(Ellipse(cx - k.H * 0.04, cy - k.H * 0.05, k.H * 0.03, k.H * 0.04), White, 0.6);
-        pen.RopeLine(cx, cy + k.H * 0.15, pen.X(0.34), pen.Y(0.5));
-        pen.Hero(pen.X(0.24), pen.Y(0.5));
-        pen.Finger(pen.X(0.34), pen.Y(0.5));
+        // The tail's end carried onto the hero: the furry friend then floats up with it.
+        double hx = pen.X(0.16), hy = pen.Y(0.52), lx = pen.X(0.36), ly = pen.Y(0.2);
+        pen.Balloon(pen.X(0.64), pen.Y(0.34), lx, ly);
+        pen.Hero(hx, hy);
+        pen.Arrow(lx - k.W * 0.04, ly + k.H * 0.1, hx + k.W * 0.04, hy - k.H * 0.12);
+        pen.Finger(lx, ly);
+        pen.Arrow(pen.X(0.88), pen.Y(0.56), pen.X(0.88), pen.Y(0.06));
     } else if (name == "spring-tap") {
         // The hero sits in the spring's dish; a tap on the spring fires it straight up.
         double cx = pen.X(0.46), dish = pen.Y(0.3), r = k.H * 0.2;
@@ -1009,6 +1071,72 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Arrow(fx + k.H * 0.26, fy - k.H * 0.1, pen.X(0.72), pen.Y(0.22));
         pen.Finger(fx + k.H * 0.1, fy + k.H * 0.02);
         pen.Taps(fx + k.H * 0.1, fy + k.H * 0.02);
+    } else if (name == "ground-pull") {
+        // The dark ground with its glowing rim: a hump pulled up behind the hero rolls it on; a dent
+        // pressed in beside it.
+        double base = pen.Y(0.5), bx = pen.X(0.32), dx = pen.X(0.76);
+        auto surface = [&](double x) {
+            double hump = std::exp(-std::pow((x - bx) / (k.W * 0.1), 2)) * k.H * 0.26;
+            double dent = std::exp(-std::pow((x - dx) / (k.W * 0.07), 2)) * k.H * 0.09;
+            return base - hump + dent;
+        };
+        auto ground = [&, surface](double x, double y) {
+            return std::max({surface(x) - y, pen.X(0.08) - x, x - pen.X(0.92), y - pen.Y(0.64)});
+        };
+        k.C.Fill([&](double x, double y) { return ground(x, y) - k.H * 0.02; }, Rgb(0x8EE05A));
+        k.C.Fill(ground, Rgb(0x2A2A30));
+        k.C.Fill(Capsule(pen.X(0.12), base, pen.X(0.52), base, k.H * 0.008), pen.Ink, 0.35);
+        pen.Hero(bx + k.W * 0.13, surface(bx + k.W * 0.13) - k.H * 0.1);
+        pen.Arrow(bx + k.W * 0.2, pen.Y(0.2), bx + k.W * 0.3, pen.Y(0.2));
+        pen.Finger(bx, surface(bx));
+        pen.Arrow(bx - k.W * 0.12, base - k.H * 0.02, bx - k.W * 0.12, base - k.H * 0.3);
+        pen.Arrow(dx, pen.Y(0.06), dx, surface(dx) - k.H * 0.03);
+    } else if (name == "spring-rail") {
+        // A spring on a block slid along the rail under the falling hero.
+        double rail = pen.Y(0.52), from = pen.X(0.3), to = pen.X(0.7);
+        Colour plank = Rgb(0xCE6A58), metal = Rgb(0xB8BEC8), cup = Rgb(0x8A4A4A);
+        k.C.Fill(Capsule(pen.X(0.08), rail, pen.X(0.92), rail, k.H * 0.03), Rgb(0x9A8A6A), 0.6);
+        k.C.Fill(Capsule(pen.X(0.08), rail, pen.X(0.92), rail, k.H * 0.012), pen.Ink, 0.6);
+        auto springOn = [&](double x, double opacity) {
+            k.C.Fill(RoundBox(x, rail, k.W * 0.1, k.H * 0.05, k.H * 0.02), Dark(plank, 0.35), opacity);
+            k.C.Fill(RoundBox(x, rail, k.W * 0.09, k.H * 0.035, k.H * 0.015), plank, opacity);
+            for (int i = 0; i < 3; ++i)
+                k.C.Fill(Ring(Ellipse(x, rail - k.H * (0.08 + i * 0.05), k.H * 0.07, k.H * 0.025), k.H * 0.016),
+                         i % 2 ? metal : Dark(metal, 0.25), opacity);
+            k.C.Fill(Ellipse(x, rail - k.H * 0.22, k.H * 0.13, k.H * 0.045), Dark(cup, 0.35), opacity);
+            k.C.Fill(Ellipse(x, rail - k.H * 0.225, k.H * 0.11, k.H * 0.03), cup, opacity);
+        };
+        springOn(to, 0.3);
+        springOn(from, 1.0);
+        pen.Finger(from + k.W * 0.05, rail);
+        pen.Arrow(from + k.W * 0.13, rail + k.H * 0.1, to - k.W * 0.04, rail + k.H * 0.1);
+        pen.Hero(to, pen.Y(0.06));
+        pen.Arrow(to + k.W * 0.09, pen.Y(0.02), to + k.W * 0.09, pen.Y(0.26));
+    } else if (name == "knob-drag") {
+        // The round knob dragged out of the hero's way, anywhere inside its ring.
+        double cx = pen.X(0.42), cy = pen.Y(0.34), ring = k.H * 0.27, r = k.H * 0.09;
+        Colour knob = Rgb(0xE0685A);
+        k.C.Fill(Circle(cx, cy, ring), Rgb(0x8A8A8A), 0.25);
+        k.C.Fill(Ring(Circle(cx, cy, ring), k.H * 0.025), Rgb(0x6A6A6A));
+        double ox = cx, oy = cy + ring - r * 1.15, nx = cx + ring * 0.15, ny = cy - ring + r * 1.2;
+        pen.Ghost(ox, oy, r);
+        k.C.Fill(Circle(nx, ny, r), Dark(knob, 0.4));
+        k.C.Fill(Circle(nx, ny, r * 0.85), knob);
+        k.C.Fill(Either(RoundBox(nx, ny, r * 0.45, r * 0.1, 1), RoundBox(nx, ny, r * 0.1, r * 0.45, 1)),
+                 Light(knob, 0.5));
+        pen.Arrow(ox + k.W * 0.06, oy - k.H * 0.02, nx + k.W * 0.07, ny + k.H * 0.08);
+        pen.Finger(nx, ny);
+        pen.Hero(cx + ring + k.W * 0.05, pen.Y(0.56));
+        pen.Arrow(cx + ring + k.W * 0.13, pen.Y(0.56), pen.X(0.92), pen.Y(0.56));
+    } else if (name == "spikes") {
+        // Spikes kill at a touch: the hero goes over them, never onto them.
+        double y = pen.Y(0.6), x0 = pen.X(0.3), x1 = pen.X(0.7);
+        pen.Spikes(x0, x1, y);
+        pen.Ghost(pen.X(0.5), y - k.H * 0.26, k.H * 0.08);
+        pen.Cross(pen.X(0.5), y - k.H * 0.26);
+        pen.RopeLine(pen.X(0.14), pen.Y(0.0), pen.X(0.33), pen.Y(0.12), false);
+        pen.Hero(pen.X(0.35), pen.Y(0.14));
+        pen.Arrow(pen.X(0.47), pen.Y(0.1), pen.X(0.86), pen.Y(0.1));
     }
 }
 
@@ -1310,8 +1438,31 @@ void Puddle(Look& k) {
     k.C.Fill(Ring(Ellipse(cx, cy, k.W * 0.3 * (0.4 + ripple), k.H * 0.25 * (0.4 + ripple)), 1.2), White, 0.7);
 }
 
+// "handle=ring": the start of a rope that can be carried, a ring round the knob (and round the eye
+// over it) with four notches pointing out, in the rope's colours.
+void KnobRing(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.35, w = k.Min() * 0.1;
+    Colour rope = k.Fill, dark = Dark(rope, 0.55);
+    for (int i = 0; i < 4; ++i) {
+        double a = i * Pi / 2, ux = std::cos(a), uy = std::sin(a), half = k.Min() * 0.07;
+        double inner = r, outer = k.Min() * 0.49;
+        auto notch = Polygon({{cx + ux * inner - uy * half * 1.3, cy + uy * inner + ux * half * 1.3},
+                              {cx + ux * outer, cy + uy * outer},
+                              {cx + ux * inner + uy * half * 1.3, cy + uy * inner - ux * half * 1.3}});
+        k.C.Fill([&](double x, double y) { return notch(x, y) - 1.0; }, dark);
+        k.C.Fill(notch, Light(rope, 0.35));
+    }
+    k.C.Fill(Ring(Circle(cx, cy, r), w + 2.0), dark);
+    k.C.Shade(Ring(Circle(cx, cy, r), w), [&](double x, double y) {
+        return Mix(Light(rope, 0.4), Dark(rope, 0.2), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
+    });
+}
+
 void Knob(Look& k) {
-    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.42;
+    bool carried = k.Row.Setting("handle") == "ring";
+    if (carried)
+        KnobRing(k);
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * (carried ? 0.175 : 0.42);
     double wobble = k.Row.IsClip ? 1.0 + 0.08 * std::sin(2 * Pi * k.T) : 1.0;
     k.C.Fill(Ellipse(cx, cy, r * wobble + 1.5, r / wobble + 1.5), Dark(k.Fill, 0.55));
     k.C.Shade(Ellipse(cx, cy, r * wobble, r / wobble), [&](double x, double y) {

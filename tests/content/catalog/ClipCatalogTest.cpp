@@ -56,12 +56,12 @@ TEST(ClipCatalogTable, HoldsTheNineteenGroupsInLookupOrderWithTheirRows) {
                       std::string(group.Name) + "/");
         }
     }
-    EXPECT_EQ(rows, 482);
-    EXPECT_EQ(kinds[ClipKind::Sprite], 371);
+    EXPECT_EQ(rows, 490);
+    EXPECT_EQ(kinds[ClipKind::Sprite], 379);
     EXPECT_EQ(kinds[ClipKind::MovieClip], 84);
     EXPECT_EQ(kinds[ClipKind::Generated], 27);
-    EXPECT_EQ(names.size(), 440u);
-    EXPECT_EQ(paths.size(), 480u);
+    EXPECT_EQ(names.size(), 448u);
+    EXPECT_EQ(paths.size(), 488u);
     EXPECT_EQ(ClipTable::Classes().size(), 27u);
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/objects/ropes/RopesFixture.h"
 
+#include "engine/scene/Sprite.h"
 #include "objects/eyes/MonsterEye.h"
 #include "objects/hero/BlackTail.h"
 #include "objects/hero/HeroBodyClip.h"
@@ -344,6 +345,37 @@ TEST_F(RopesTest, AMovableStartIsCarriedToAFreeRopePointAndPinnedThere) {
     EXPECT_NEAR((rope->BaseClip()->Position() * scale - rope->StartPosition()).Length(), 0.0f, 1e-2f);
     for (const NeckPair& pair : rope->Sprite()->Pairs())
         EXPECT_GT((pair.First + pair.Second).X / 2.0f * scale, 13.0f) << "nothing is drawn near the old point";
+}
+
+// A start that can be carried wears a ring of its own in every style, so that it reads apart from a
+// fixed start beside it.
+TEST_F(RopesTest, ACarriedStartWearsARingInEveryStyleAndAFixedOneAPlainKnob) {
+    const struct {
+        int32_t Chapter;
+        const char* Carried;
+        const char* Fixed;
+    } cases[] = {
+        {0, "common/McSnotCarryStart", "common/McSnotStart"},
+        {1, "chapter2/McSnotCarryStartBlack", "chapter2/McSnotStartBlack"},
+        {3, "chapter4/McSnotCarryStartWhite", "chapter4/McSnotStartWhite"},
+        {4, "common/McSnotCarryStart", "common/McSnotStart"},
+        {6, "chapter6/McSnotCarryStart_6", "chapter6/McSnotStart_6"},
+    };
+    for (const auto& c : cases) {
+        Open(RopeLevel()
+                 .Rope("snot", {10, 15}, {10, 12},
+                       {{"id", "carried"}, {"clipType", "SnotBodyClip"}, {"movable", "true"}})
+                 .Rope("snot", {20, 15}, {20, 12}, {{"id", "fixed"}, {"clipType", "SnotBodyClip"}}),
+             c.Chapter);
+        Frames(1);
+        const auto startName = [&](const char* id) {
+            auto rope = Object<SnotBodyClip>(id);
+            auto sprite = rope ? std::dynamic_pointer_cast<tarvel2d::Sprite>(rope->BaseClip()) : nullptr;
+            return sprite && sprite->SpriteData() ? sprite->SpriteData()->Name() : std::string("-");
+        };
+        EXPECT_EQ(startName("carried"), c.Carried) << "chapter " << c.Chapter;
+        EXPECT_EQ(startName("fixed"), c.Fixed) << "chapter " << c.Chapter;
+    }
 }
 
 // The styles whose ropes leave a trail behind their end: the trail of a carried rope comes along with
