@@ -58,6 +58,7 @@
 #include "objects/ropes/SnotPoint.h"
 #include "objects/ropes/StrongSnotBodyClip.h"
 
+#include <string_view>
 #include <type_traits>
 
 // Every kind of object a level file names, with the way each is made.
@@ -289,6 +290,10 @@ Maker SnotPoint() {
     };
     for (const auto& [name, count] : counts)
         BodyClipFactory::RegisterCount(name, count);
+    for (const auto& [name, maker] : kinds) {
+        if (std::string_view(name).ends_with("Hint"))
+            BodyClipFactory::RegisterCount(name, {0, LevelLimits::Hints, "hints"});
+    }
     return true;
 }();
 

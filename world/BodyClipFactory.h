@@ -52,7 +52,8 @@ public:
         int64_t Shapes = 0;
         // The most a level may list; 0: no bound of its own.
         int64_t Limit = 0;
-        // The kind in a refusal: "the level lists 101 energies, more than the 100 allowed."
+        // The kind in a refusal: "the level lists 101 energies, more than the 100 allowed." Kinds of
+        // one plural are counted together (every hint is one of the "hints").
         std::string Plural;
     };
     // The name's count from now on (a default count forgets it).

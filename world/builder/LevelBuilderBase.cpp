@@ -173,23 +173,21 @@ ItemCount LevelBuilderBase::CountLevel(const Level& level) {
     LevelLimits::Check(static_cast<int64_t>(items.size()), LevelLimits::Items, "the level lists", "items");
 
     ItemCount total;
-    std::map<std::string, int64_t> kinds;
+    std::map<std::string, std::pair<int64_t, int64_t>> bounded;
     for (const auto& [item, at] : items) {
         try {
-            total += CountItem(*item, kinds);
+            total += CountItem(*item, bounded);
         } catch (...) {
             RethrowForItem(ItemPrefix(*item, at));
         }
     }
-    for (const auto& [kind, count] : kinds) {
-        const BodyClipFactory::KindCount* limits = BodyClipFactory::CountOf(kind);
-        LevelLimits::Check(count, limits->Limit, "the level lists", limits->Plural);
-    }
+    for (const auto& [plural, count] : bounded)
+        LevelLimits::Check(count.first, count.second, "the level lists", plural);
     LevelLimits::CheckLevel(total);
     return total;
 }
 
-ItemCount LevelBuilderBase::CountItem(Hashtable& item, std::map<std::string, int64_t>& kinds) {
+ItemCount LevelBuilderBase::CountItem(Hashtable& item, std::map<std::string, std::pair<int64_t, int64_t>>& bounded) {
     ItemCount count;
     bool taken = false;
     for (const auto& processor : processors_) {
@@ -209,8 +207,11 @@ ItemCount LevelBuilderBase::CountItem(Hashtable& item, std::map<std::string, int
     if (kind == nullptr)
         return count;
     count.Shapes += kind->Shapes;
-    if (kind->Limit > 0)
-        ++kinds[*clipType];
+    if (kind->Limit > 0) {
+        auto& [listed, limit] = bounded[kind->Plural];
+        ++listed;
+        limit = limit > 0 ? std::min(limit, kind->Limit) : kind->Limit;
+    }
     return count;
 }
 

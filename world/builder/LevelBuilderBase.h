@@ -117,8 +117,9 @@ public:
     tarvel2d::Vector2 WorldSize() const { return worldSize_; }
 
 private:
-    // The item's count by its processors and its object's kind; counts the kinds with a bound.
-    ItemCount CountItem(Hashtable& item, std::map<std::string, int64_t>& kinds);
+    // The item's count by its processors and its object's kind; counts the kinds with a bound, by
+    // their plural: {listed, bound}.
+    ItemCount CountItem(Hashtable& item, std::map<std::string, std::pair<int64_t, int64_t>>& bounded);
 
     GameBase& game_;
     const Box2DConfig& config_;

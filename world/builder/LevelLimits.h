@@ -39,6 +39,9 @@ public:
     // Energies: each is a body, five parts that fly to the hero and their particles. The pack's
     // levels have at most 3.
     static constexpr int64_t Energies = 100;
+    // Tutorial hints, every kind together: each looks for what it points at among the level's
+    // objects every frame. The pack's levels have at most 1.
+    static constexpr int64_t Hints = 20;
 
     // Refuses a level whose items together make more than the bounds above allow.
     static void CheckLevel(const ItemCount& count);

@@ -79,6 +79,12 @@ LevelSource::Item Energy(const std::string& id, int i) {
                   LevelSource::Point("scale", 1.0f, 1.0f));
 }
 
+// A hint of the kind; refused before it is built, it needs no texts.
+LevelSource::Item Hint(const std::string& kind, int i) {
+    return {"", LevelSource::Point("position", 10.0f, 10.0f) +
+                    Config("hint", "h" + std::to_string(i), " clipType=\"" + kind + "\"")};
+}
+
 LevelSource::Item Balloon(const std::string& id, int i) {
     return Circle(id, i, " dynamic=\"true\" clipType=\"BaloonBodyClip\"");
 }
@@ -224,6 +230,10 @@ TEST_F(BadLevelFilesTest, ALevelPastALimitIsRefusedBeforeAnythingIsBuiltNamingTh
         {"an energy more than a level may list",
          Many(static_cast<int>(LevelLimits::Energies) + 1, [](int i) { return Energy("e" + std::to_string(i), i); }),
          {"the level lists " + std::to_string(LevelLimits::Energies + 1) + " energies" + more(LevelLimits::Energies)}},
+        {"hints of two kinds, together one more than a level may list",
+         Many(static_cast<int>(LevelLimits::Hints) + 1,
+              [](int i) { return Hint(i % 2 == 0 ? "FadeHint" : "MoveHint", i); }),
+         {"the level lists " + std::to_string(LevelLimits::Hints + 1) + " hints" + more(LevelLimits::Hints)}},
         {"a shape more than a level may have",
          Many(static_cast<int>(LevelLimits::Shapes) + 1, [](int i) { return Circle("c" + std::to_string(i), i); }),
          {"the level's bodies have " + std::to_string(LevelLimits::Shapes + 1) + " shapes" +
