@@ -3,8 +3,9 @@
 // heap for the rest of the shapes, three grounds of about 490 pieces, two lianas of about 1,000
 // samples, the hints' bound of the costliest hint and revolute joints on the heap for the rest of
 // the items. BM_LevelAtLimitsBuild reads, counts and builds it; BM_LevelAtLimitsPlay plays its first
-// 600 frames at 1/60 s (the heap falls apart and settles) and reports the mean and slowest frame;
-// BM_LevelPastLimitsRefused is level 45 with 10,000 more energies, refused by the count.
+// 600 frames at 1/60 s (the heap falls apart and settles): the mean frame, the slowest, and the
+// slowest after the first; BM_LevelPastLimitsRefused is level 45 with 10,000 more energies, refused
+// by the count.
 #include "world/builder/LevelBuilderBase.h"
 #include "world/builder/LevelLimits.h"
 #include "content/levels/Hashtable.h"
@@ -248,6 +249,7 @@ void BM_LevelAtLimitsPlay(benchmark::State& state) {
     constexpr int Frames = 600;
     const std::string file = LimitFiles::Get().AtLimits;
     double slowest = 0.0;
+    double slowestLater = 0.0; // after the first frame, which meets the heap whole
     double total = 0.0;
     int played = 0;
     for (auto _ : state) {
@@ -267,6 +269,8 @@ void BM_LevelAtLimitsPlay(benchmark::State& state) {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             slowest = std::max(slowest, ms);
+            if (frame > 0)
+                slowestLater = std::max(slowestLater, ms);
             total += ms;
             ++played;
         }
@@ -276,6 +280,7 @@ void BM_LevelAtLimitsPlay(benchmark::State& state) {
     }
     state.counters["frame_ms"] = played > 0 ? total / played : 0.0;
     state.counters["slowest_ms"] = slowest;
+    state.counters["later_slowest_ms"] = slowestLater;
     state.counters["peak_MiB"] = PeakMiB();
 }
 BENCHMARK(BM_LevelAtLimitsPlay)->Unit(benchmark::kMillisecond)->Iterations(3);

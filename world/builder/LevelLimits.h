@@ -20,14 +20,14 @@ public:
     // lists 38.
     static constexpr int64_t Items = 600;
     // Shapes of the level's bodies, the grounds' pieces aside (a body without shapes counts one):
-    // bodies touching cost the step by their shapes, whatever made them. The pack's most is 61 (a
+    // bodies touching cost the step by their shapes, whatever made them. The pack's most is 56 (a
     // level of ropes).
     static constexpr int64_t Shapes = 200;
     // Pieces of one plasticine ground (each a kinematic body with its clip, grass and flies). A
     // ground around the whole of the largest level (1600 x 1600 pixels) is about 360 pieces; the
     // pack's largest ground has 154.
     static constexpr int64_t GroundPieces = 500;
-    // Pieces of all the level's grounds; the pack's most is 308.
+    // Pieces of all the level's grounds, which never touch one another; the pack's most is 305.
     static constexpr int64_t LevelGroundPieces = 1500;
     // Parts of one rope (each a body and a joint). At the shortest part (20 pixels) 150 parts span
     // 3,000 pixels, more than the largest level's diagonal; the pack's longest rope has 10. Below
