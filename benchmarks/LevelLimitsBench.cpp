@@ -45,7 +45,8 @@ std::string Level45() {
 }
 
 std::string Point(const std::string& tag, float x, float y) {
-    return "<" + tag + " __type__=\"FlashPoint\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
+    return "<" + tag + " __type__=\"FlashPoint\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\"/>";
 }
 
 // The items' XML, numbered from 0, as a second group of the level's items.
@@ -60,8 +61,9 @@ public:
         const std::size_t end = level.find("</items>");
         if (end == std::string::npos)
             throw std::runtime_error("level 45 has no items");
-        return level.substr(0, end) + "<__1 __type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">" +
-               xml_ + "</children></__1>" + level.substr(end);
+        return level.substr(0, end) +
+               "<__1 __type__=\"NSMutableDictionary\"><children __type__=\"NSMutableArray\">" + xml_ +
+               "</children></__1>" + level.substr(end);
     }
 
 private:
@@ -71,14 +73,15 @@ private:
 
 std::string Config(const std::string& type, const std::string& id, const std::string& more,
                    const std::string& inner = "") {
-    return "<config __type__=\"NSMutableDictionary\" type=\"" + type + "\" id=\"" + id + "\"" + more + ">" + inner +
-           "</config>";
+    return "<config __type__=\"NSMutableDictionary\" type=\"" + type + "\" id=\"" + id + "\"" + more + ">" +
+           inner + "</config>";
 }
 
 void AddEnergies(Group& group, int count) {
     for (int i = 0; i < count; ++i)
         group.Add(" radius=\"0.9\"",
-                  Point("position", 2.0f + 1.1f * static_cast<float>(i % 30), 2.0f + 1.1f * static_cast<float>(i / 30)) +
+                  Point("position", 2.0f + 1.1f * static_cast<float>(i % 30),
+                        2.0f + 1.1f * static_cast<float>(i / 30)) +
                       Config("circle", "limitEnergy" + std::to_string(i),
                              " sensor=\"true\" clipType=\"EnergyBodyClip\" viewType=\"McEnergyView\" z=\"6\"",
                              Point("scale", 1.0f, 1.0f)));
@@ -103,7 +106,8 @@ void AddGrounds(Group& group, int count) {
         const float b = a + 90.0f;
         group.Add("", "<points __type__=\"NSMutableArray\">" + Point("__0", a, a) + Point("__1", a, b) +
                           Point("__2", b, b) + Point("__3", b, a) + "</points>" +
-                          Config("plasticine", "limitGround" + std::to_string(i), " clipType=\"PlasticineBodyClip\""));
+                          Config("plasticine", "limitGround" + std::to_string(i),
+                                 " clipType=\"PlasticineBodyClip\""));
     }
 }
 
@@ -115,7 +119,8 @@ void AddLianas(Group& group, int count) {
             points += Point("__" + std::to_string(k), k % 2 == 0 ? 5.0f : 31.0f,
                             10.0f + 0.1f * static_cast<float>(k) + 0.3f * static_cast<float>(i));
         group.Add("", points + "</points>" +
-                          Config("liana", "limitLiana" + std::to_string(i), " clipType=\"LianaBodyClip\" width=\"5\""));
+                          Config("liana", "limitLiana" + std::to_string(i),
+                                 " clipType=\"LianaBodyClip\" width=\"5\""));
     }
 }
 
@@ -144,7 +149,8 @@ int64_t ItemsOf(const std::string& text) {
     const std::shared_ptr<lumbrix::Level> level = lumbrix::LevelXmlReader::Read(stream);
     int64_t items = 0;
     for (const lumbrix::LevelValue& group : *level->Items)
-        items += static_cast<int64_t>(lumbrix::AsList(lumbrix::AsHashtable(group)->GetObject("children"))->size());
+        items +=
+            static_cast<int64_t>(lumbrix::AsList(lumbrix::AsHashtable(group)->GetObject("children"))->size());
     return items;
 }
 
@@ -188,7 +194,8 @@ private:
         lumbrix::LevelHarness plain(OptionsFor(BaseFolder() + "/Assets/Content/Levels/level45iPhone.xml"));
         plain.Load();
         const int64_t shapes = plain.Level().Builder()->Counted().Shapes;
-        const int energies = static_cast<int>(lumbrix::LevelLimits::Energies - Occurrences(level, "EnergyBodyClip"));
+        const int energies =
+            static_cast<int>(lumbrix::LevelLimits::Energies - Occurrences(level, "EnergyBodyClip"));
         const int flies = static_cast<int>(lumbrix::LevelLimits::Shapes - shapes - energies);
         Group group;
         AddEnergies(group, energies);

@@ -45,7 +45,8 @@ std::vector<SurfaceCreator::Cut> SurfaceCreator::Cuts(const std::vector<Vector2>
     int64_t pieces = 0;
     for (std::size_t i = 0; i < n; ++i) {
         Bezier span(middles[i], points[i], middles[i + 1]);
-        const RopeMetrics metrics = RopeUtil::GetRopeMetricsByLengthMaxPartSizeMinParts(span.Length(), maxWidth, 3);
+        const RopeMetrics metrics =
+            RopeUtil::GetRopeMetricsByLengthMaxPartSizeMinParts(span.Length(), maxWidth, 3);
         pieces += metrics.PartsCount;
         cuts.push_back({span, metrics});
     }

@@ -187,7 +187,8 @@ ItemCount LevelBuilderBase::CountLevel(const Level& level) {
     return total;
 }
 
-ItemCount LevelBuilderBase::CountItem(Hashtable& item, std::map<std::string, std::pair<int64_t, int64_t>>& bounded) {
+ItemCount LevelBuilderBase::CountItem(Hashtable& item,
+                                      std::map<std::string, std::pair<int64_t, int64_t>>& bounded) {
     ItemCount count;
     bool taken = false;
     for (const auto& processor : processors_) {
@@ -202,7 +203,10 @@ ItemCount LevelBuilderBase::CountItem(Hashtable& item, std::map<std::string, std
     const std::shared_ptr<Hashtable> config = AsHashtable(item.GetObject("config", false));
     if (!taken || !config || config->ContainsKey("skipClip"))
         return count;
-    const std::optional<std::string> clipType = GetClipType(*config);
+    // As GetClipType picks it; a value that is not text is the build's to name.
+    const LevelValue clipValue =
+        config->GetObject(config->ContainsKey("iPhoneClipType") ? "iPhoneClipType" : "clipType", false);
+    const std::string* clipType = AsString(clipValue);
     const BodyClipFactory::KindCount* kind = clipType ? BodyClipFactory::CountOf(*clipType) : nullptr;
     if (kind == nullptr)
         return count;

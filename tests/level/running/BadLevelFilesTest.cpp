@@ -41,7 +41,8 @@ std::string PointList(const std::string& tag, const Points& points) {
 // A config element: its attributes beyond type and id, and what it holds.
 std::string Config(const std::string& type, const std::string& id, const std::string& more = "",
                    const std::string& inner = "") {
-    const std::string head = "<config __type__=\"NSMutableDictionary\" type=\"" + type + "\" id=\"" + id + "\"" + more;
+    const std::string head =
+        "<config __type__=\"NSMutableDictionary\" type=\"" + type + "\" id=\"" + id + "\"" + more;
     return inner.empty() ? head + "/>" : head + ">" + inner + "</config>";
 }
 
@@ -68,7 +69,8 @@ LevelSource::Item Zigzag(const std::string& id, float span, float y) {
 }
 
 // Small circles on a grid, i counting from 0.
-LevelSource::Item Circle(const std::string& id, int i, const std::string& more = "", const std::string& inner = "") {
+LevelSource::Item Circle(const std::string& id, int i, const std::string& more = "",
+                         const std::string& inner = "") {
     return {" radius=\"0.3\"", LevelSource::Point("position", 1.0f + 0.8f * static_cast<float>(i % 40),
                                                   3.0f + 0.8f * static_cast<float>(i / 40)) +
                                    Config("circle", id, more, inner)};
@@ -98,8 +100,8 @@ LevelSource::Item Body(const std::string& id, int shapes) {
         list += "<" + index + " __type__=\"NSMutableDictionary\">" + LevelSource::Point("position", x, 0.0f) +
                 "<vertices __type__=\"NSMutableArray\">" + LevelSource::Point("__0", x - 0.2f, -0.2f) +
                 LevelSource::Point("__1", x + 0.2f, -0.2f) + LevelSource::Point("__2", x + 0.2f, 0.2f) +
-                LevelSource::Point("__3", x - 0.2f, 0.2f) + "</vertices>" + Config("polygon", "") + "</" + index +
-                ">";
+                LevelSource::Point("__3", x - 0.2f, 0.2f) + "</vertices>" + Config("polygon", "") + "</" +
+                index + ">";
     }
     return {"", LevelSource::Point("position", 2.0f, 5.0f) + list + "</shapes>" + Config("body", id)};
 }
@@ -153,7 +155,8 @@ ItemCount BuiltIn(LumbrixGame& level) {
             continue;
         }
         int64_t shapes = 0;
-        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+             fixture = fixture->GetNext())
             ++shapes;
         built.Shapes += std::max<int64_t>(shapes, 1);
     }
@@ -228,21 +231,26 @@ TEST_F(BadLevelFilesTest, ALevelPastALimitIsRefusedBeforeAnythingIsBuiltNamingTh
          Many(10000, [](int i) { return Energy("e" + std::to_string(i), i); }),
          {"the level lists 10001 items" + more(LevelLimits::Items)}},
         {"an energy more than a level may list",
-         Many(static_cast<int>(LevelLimits::Energies) + 1, [](int i) { return Energy("e" + std::to_string(i), i); }),
-         {"the level lists " + std::to_string(LevelLimits::Energies + 1) + " energies" + more(LevelLimits::Energies)}},
+         Many(static_cast<int>(LevelLimits::Energies) + 1,
+              [](int i) { return Energy("e" + std::to_string(i), i); }),
+         {"the level lists " + std::to_string(LevelLimits::Energies + 1) + " energies" +
+          more(LevelLimits::Energies)}},
         {"hints of two kinds, together one more than a level may list",
          Many(static_cast<int>(LevelLimits::Hints) + 1,
               [](int i) { return Hint(i % 2 == 0 ? "FadeHint" : "MoveHint", i); }),
          {"the level lists " + std::to_string(LevelLimits::Hints + 1) + " hints" + more(LevelLimits::Hints)}},
         {"a shape more than a level may have",
-         Many(static_cast<int>(LevelLimits::Shapes) + 1, [](int i) { return Circle("c" + std::to_string(i), i); }),
+         Many(static_cast<int>(LevelLimits::Shapes) + 1,
+              [](int i) { return Circle("c" + std::to_string(i), i); }),
          {"the level's bodies have " + std::to_string(LevelLimits::Shapes + 1) + " shapes" +
           more(LevelLimits::Shapes)}},
         {"one body of many shapes",
          {Body("many", static_cast<int>(LevelLimits::Shapes) + 1)},
          {"the level's bodies have " + std::to_string(LevelLimits::Shapes + 1) + " shapes" +
           more(LevelLimits::Shapes)}},
-        {"ropes that together make too many shapes", ropes, {"the level's bodies have 202 shapes" + more(LevelLimits::Shapes)}},
+        {"ropes that together make too many shapes",
+         ropes,
+         {"the level's bodies have 202 shapes" + more(LevelLimits::Shapes)}},
         {"balloons whose own bodies make too many shapes",
          Many(34, [](int i) { return Balloon("b" + std::to_string(i), i); }),
          {"the level's bodies have 204 shapes" + more(LevelLimits::Shapes)}},
@@ -286,10 +294,12 @@ TEST_F(BadLevelFilesTest, ALevelAtTheLimitsBuildsWhatWasCounted) {
         // The probe is the first of the items.
         {"as many items as a level may list", Many(static_cast<int>(LevelLimits::Items) - 1, Nothing), {}},
         {"as many energies as a level may list",
-         Many(static_cast<int>(LevelLimits::Energies), [](int i) { return Energy("e" + std::to_string(i), i); }),
+         Many(static_cast<int>(LevelLimits::Energies),
+              [](int i) { return Energy("e" + std::to_string(i), i); }),
          {.Shapes = LevelLimits::Energies}},
         {"as many shapes as a level may have",
-         Many(static_cast<int>(LevelLimits::Shapes), [](int i) { return Circle("c" + std::to_string(i), i); }),
+         Many(static_cast<int>(LevelLimits::Shapes),
+              [](int i) { return Circle("c" + std::to_string(i), i); }),
          {.Shapes = LevelLimits::Shapes}},
     };
     for (const Case& c : cases) {
