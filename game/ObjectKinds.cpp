@@ -1,6 +1,7 @@
 #include "world/BodyClipFactory.h"
 
 #include "world/BodyClip.h"
+#include "world/builder/LevelLimits.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "objects/hints/BridgeHideHint.h"
 #include "objects/hints/BridgeHint.h"
@@ -57,6 +58,7 @@
 #include "objects/ropes/SnotPoint.h"
 #include "objects/ropes/StrongSnotBodyClip.h"
 
+#include <string_view>
 #include <type_traits>
 
 // Every kind of object a level file names, with the way each is made.
@@ -271,6 +273,27 @@ Maker SnotPoint() {
     };
     for (const auto& [name, maker] : kinds)
         BodyClipFactory::Register(name, maker);
+
+    // Shapes some kinds make beyond their item's, and the kinds with a bound of their own: {shapes,
+    // bound, plural}.
+    const std::pair<const char*, BodyClipFactory::KindCount> counts[] = {
+        {"EnergyBodyClip", {0, LevelLimits::Energies, "energies"}},
+        // A sensor and a solid circle on its body, and its tail's three bodies.
+        {"BaloonBodyClip", {5, 0, ""}},
+        // Its base (in place of the item's body), its end once stuck and its neck's bar.
+        {"SuckerBodyClip", {3, 0, ""}},
+        {"SpringSuckerBodyClip", {3, 0, ""}},
+        // A body of its own.
+        {"SnotPoint", {1, 0, ""}},
+        // The dead eye it drops.
+        {"SpikesFlowerBodyClip", {1, 0, ""}},
+    };
+    for (const auto& [name, count] : counts)
+        BodyClipFactory::RegisterCount(name, count);
+    for (const auto& [name, maker] : kinds) {
+        if (std::string_view(name).ends_with("Hint"))
+            BodyClipFactory::RegisterCount(name, {0, LevelLimits::Hints, "hints"});
+    }
     return true;
 }();
 

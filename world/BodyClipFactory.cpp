@@ -18,6 +18,11 @@ std::unordered_map<std::string, BodyClipFactory::Maker>& ObjectMakers() {
     return registry;
 }
 
+std::unordered_map<std::string, BodyClipFactory::KindCount>& KindCounts() {
+    static std::unordered_map<std::string, BodyClipFactory::KindCount> registry;
+    return registry;
+}
+
 } // namespace
 
 std::shared_ptr<BodyClip> BodyClipFactory::Create(const std::optional<std::string>& clipType,
@@ -47,6 +52,18 @@ BodyClipFactory::Maker BodyClipFactory::Register(const std::string& name, Maker 
 
 bool BodyClipFactory::Knows(const std::string& name) {
     return ObjectMakers().contains(name);
+}
+
+void BodyClipFactory::RegisterCount(const std::string& name, KindCount count) {
+    if (count.Shapes == 0 && count.Limit == 0)
+        KindCounts().erase(name);
+    else
+        KindCounts().insert_or_assign(name, std::move(count));
+}
+
+const BodyClipFactory::KindCount* BodyClipFactory::CountOf(const std::string& name) {
+    auto found = KindCounts().find(name);
+    return found == KindCounts().end() ? nullptr : &found->second;
 }
 
 std::vector<std::string> BodyClipFactory::Names() {

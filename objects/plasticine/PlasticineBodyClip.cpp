@@ -40,8 +40,8 @@ PlasticineBodyClip::PlasticineBodyClip(LevelBuilderBase* builder,
         fillSprite_ = std::make_shared<PlasticineSprite>();
 
     static const std::vector<Vector2> noPoints;
-    head_ = SurfaceCreator::CreateParentPointsMaxWidth(*Builder(), this, points ? *points : noPoints, 0.6f,
-                                                       leftmost_, items_);
+    head_ = SurfaceCreator::CreateParentPointsMaxWidth(*Builder(), this, points ? *points : noPoints,
+                                                       SurfaceCreator::GroundPieceWidth, leftmost_, items_);
     const std::shared_ptr<tarvel2d::Node>& content = game.ContentNode();
     content->AddChild(fillSprite_, 0);
     head_->Part().SetIsFirst(true);

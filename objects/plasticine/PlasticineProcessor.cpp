@@ -1,6 +1,7 @@
 #include "objects/plasticine/PlasticineProcessor.h"
 
 #include "world/builder/ItemValues.h"
+#include "objects/plasticine/SurfaceCreator.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
 
@@ -11,7 +12,7 @@ namespace lumbrix {
 
 using tarvel2d::Vector2;
 
-PhysicsItem PlasticineProcessor::ProcessItem(Hashtable& item) {
+std::shared_ptr<std::vector<Vector2>> PlasticineProcessor::Points(Hashtable& item) {
     std::shared_ptr<LevelList> list = ItemValues::List(item, "points");
     auto points = std::make_shared<std::vector<Vector2>>();
     points->reserve(list->size());
@@ -22,7 +23,15 @@ PhysicsItem PlasticineProcessor::ProcessItem(Hashtable& item) {
         throw tarvel2d::InvalidDataException(ItemValues::Where("points") +
                                              ": a ground needs at least 2 points, not " +
                                              std::to_string(points->size()) + ".");
-    return PhysicsItem::OfData(points);
+    return points;
+}
+
+ItemCount PlasticineProcessor::Count(Hashtable& item) {
+    return {.GroundPieces = SurfaceCreator::PieceCount(*Points(item), SurfaceCreator::GroundPieceWidth)};
+}
+
+PhysicsItem PlasticineProcessor::ProcessItem(Hashtable& item) {
+    return PhysicsItem::OfData(Points(item));
 }
 
 } // namespace lumbrix

@@ -22,7 +22,12 @@ namespace lumbrix {
 using tarvel2d::InvalidDataException;
 using tarvel2d::Vector2;
 
-std::vector<Vector2> SurfaceCreator::GetVertices(const std::vector<Vector2>& points, float maxWidth) {
+struct SurfaceCreator::Cut {
+    Bezier Span;
+    RopeMetrics Metrics;
+};
+
+std::vector<SurfaceCreator::Cut> SurfaceCreator::Cuts(const std::vector<Vector2>& points, float maxWidth) {
     const std::size_t n = points.size();
     if (n < 2)
         throw InvalidDataException(ItemValues::Where("points") + ": a ground needs at least 2 points, not " +
@@ -36,22 +41,35 @@ std::vector<Vector2> SurfaceCreator::GetVertices(const std::vector<Vector2>& poi
     middles.push_back(closing);
 
     // The pieces are counted before any is sampled, so an outline too long is refused at once.
-    std::vector<Bezier> spans;
-    std::vector<RopeMetrics> cuts;
+    std::vector<Cut> cuts;
     int64_t pieces = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        spans.emplace_back(middles[i], points[i], middles[i + 1]);
-        cuts.push_back(RopeUtil::GetRopeMetricsByLengthMaxPartSizeMinParts(spans.back().Length(), maxWidth, 3));
-        pieces += cuts.back().PartsCount;
+        Bezier span(middles[i], points[i], middles[i + 1]);
+        const RopeMetrics metrics =
+            RopeUtil::GetRopeMetricsByLengthMaxPartSizeMinParts(span.Length(), maxWidth, 3);
+        pieces += metrics.PartsCount;
+        cuts.push_back({span, metrics});
     }
     LevelLimits::Check(pieces, LevelLimits::GroundPieces,
                        ItemValues::Where("points") + ": the ground's outline makes", "pieces");
+    return cuts;
+}
 
+int64_t SurfaceCreator::PieceCount(const std::vector<Vector2>& points, float maxWidth) {
+    int64_t pieces = 0;
+    for (const Cut& cut : Cuts(points, maxWidth))
+        pieces += cut.Metrics.PartsCount;
+    return pieces;
+}
+
+std::vector<Vector2> SurfaceCreator::GetVertices(const std::vector<Vector2>& points, float maxWidth) {
+    std::vector<Cut> cuts = Cuts(points, maxWidth);
+    const Vector2 closing = (points.back() + points.front()) / 2.0f;
     std::vector<Vector2> result;
-    for (std::size_t i = 0; i < n; ++i) {
-        Bezier& span = spans[i];
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        Bezier& span = cuts[i].Span;
         const float length = span.Length();
-        const RopeMetrics& metrics = cuts[i];
+        const RopeMetrics& metrics = cuts[i].Metrics;
         const float step = length / static_cast<float>(metrics.PartsCount);
         if (!std::isfinite(length) || !(step >= 1e-4f))
             throw InvalidDataException(ItemValues::Where("points") + ": the outline around point " +

@@ -2,6 +2,7 @@
 
 #include "engine/util/Vector2.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ public:
     // naming "points".
     static std::vector<tarvel2d::Vector2> GetVertices(const std::vector<tarvel2d::Vector2>& points,
                                                       float maxWidth);
+    // The pieces GetVertices cuts the outline into, without sampling it (the ring may drop a
+    // repeated sample); past LevelLimits::GroundPieces an InvalidDataException naming "points".
+    static int64_t PieceCount(const std::vector<tarvel2d::Vector2>& points, float maxWidth);
+    // A ground's pieces are at most about this long (physics units).
+    static constexpr float GroundPieceWidth = 0.6f;
     // Builds a segment per piece of the sampled outline, links them into a ring held by items, and
     // returns the first; leftmost is the item with the smallest rest x (the first on ties). A
     // piece shorter than 1e-4 fails as GetVertices does, before any body is made.
@@ -29,6 +35,11 @@ public:
                                                       const std::vector<tarvel2d::Vector2>& points,
                                                       float maxWidth, PlasticineItem*& leftmost,
                                                       std::vector<std::unique_ptr<PlasticineItem>>& items);
+
+private:
+    struct Cut;
+    // The outline's spans and how each is cut, its pieces counted and checked.
+    static std::vector<Cut> Cuts(const std::vector<tarvel2d::Vector2>& points, float maxWidth);
 };
 
 } // namespace lumbrix

@@ -103,12 +103,22 @@ JointHandle SnotProcessor::CreatePin(b2Body* a, b2Body* b, tarvel2d::Vector2 poi
     return Builder()->World().CreateJoint(def);
 }
 
-std::shared_ptr<SnotData> SnotProcessor::BuildRope(Hashtable& item) {
-    const tarvel2d::Vector2 itemStart = ItemValues::Point(item, "start");
+RopeMetricsWithCoords SnotProcessor::CheckedMetrics(Hashtable& item) {
+    const tarvel2d::Vector2 start = ItemValues::Point(item, "start");
     const tarvel2d::Vector2 end = ItemValues::Point(item, "end");
-    const RopeMetricsWithCoords metrics = GetRopeMetricsEndItem(itemStart, end, item);
+    const RopeMetricsWithCoords metrics = GetRopeMetricsEndItem(start, end, item);
     LevelLimits::Check(metrics.PartsCount, LevelLimits::RopeParts,
                        ItemValues::Where("end") + ": the rope from `start` to `end` makes", "parts");
+    return metrics;
+}
+
+ItemCount SnotProcessor::Count(Hashtable& item) {
+    return {.Shapes = 1 + static_cast<int64_t>(CheckedMetrics(item).PartsCount)};
+}
+
+std::shared_ptr<SnotData> SnotProcessor::BuildRope(Hashtable& item) {
+    const tarvel2d::Vector2 itemStart = ItemValues::Point(item, "start");
+    const RopeMetricsWithCoords metrics = CheckedMetrics(item);
 
     PhysicsWorld& world = Builder()->World();
     b2Body* anchor = GetBodyByWorldReq(itemStart, nullptr);

@@ -22,6 +22,8 @@ public:
         : JointProcessorBase(std::move(key), builder), maxPartLength_(maxPartLength) {}
 
     PhysicsItem ProcessItem(Hashtable& item) override;
+    // Its start body and parts; a rope of more parts than LevelLimits::RopeParts is refused.
+    ItemCount Count(Hashtable& item) override;
 
     float MaxPartLength() const { return maxPartLength_; }
 
@@ -34,6 +36,8 @@ public:
     static bool IsGroundLike(const b2Body* body);
 
 protected:
+    // The item's cut, refused past LevelLimits::RopeParts.
+    RopeMetricsWithCoords CheckedMetrics(Hashtable& item);
     // The rope as built, before any processor-specific finishing.
     std::shared_ptr<SnotData> BuildRope(Hashtable& item);
 

@@ -82,6 +82,10 @@ JointHandle TrampolineSnotProcessor::JoinBodiesEndBodyStartEndIndexTotal(b2Body*
     return joint;
 }
 
+ItemCount TrampolineSnotProcessor::Count(Hashtable& item) {
+    return {.Shapes = static_cast<int64_t>(CheckedMetrics(item).PartsCount) + 2};
+}
+
 PhysicsItem TrampolineSnotProcessor::ProcessItem(Hashtable& item) {
     parts_.clear();
     CheckSpan(item);

@@ -19,6 +19,8 @@ public:
         : BridgeSnotProcessor("trampoline", builder, 0.6666667f) {}
 
     PhysicsItem ProcessItem(Hashtable& item) override;
+    // Its planks and two posts (the start body goes once built).
+    ItemCount Count(Hashtable& item) override;
 
     // The band segments of the item being built.
     const std::vector<std::shared_ptr<standin::TrampolinePartBodyClip>>& Parts() const { return parts_; }

@@ -8,6 +8,8 @@
 
 #include <box2d/b2_shape.h>
 
+#include <algorithm>
+
 namespace lumbrix {
 
 BodyProcessor::BodyProcessor(LevelBuilderBase* builder)
@@ -18,6 +20,11 @@ BodyProcessor::BodyProcessor(LevelBuilderBase* builder)
 }
 
 BodyProcessor::~BodyProcessor() = default;
+
+ItemCount BodyProcessor::Count(Hashtable& item) {
+    // A body without shapes is still a body.
+    return {.Shapes = std::max<int64_t>(1, static_cast<int64_t>(ItemValues::List(item, "shapes")->size()))};
+}
 
 void BodyProcessor::AddShapesItem(b2Body* body, Hashtable& item) {
     std::shared_ptr<LevelList> shapes = ItemValues::List(item, "shapes");

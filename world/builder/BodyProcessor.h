@@ -18,6 +18,8 @@ public:
     ~BodyProcessor() override;
 
     void AddShapesItem(b2Body* body, Hashtable& item) override;
+    // One body of its "shapes".
+    ItemCount Count(Hashtable& item) override;
 
 private:
     // Shape type -> processor; looked up as a table, so an unknown type fails with the table's

@@ -19,6 +19,8 @@
 #include "world/physics/StepSettings.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace lumbrix {
 
@@ -124,7 +126,7 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
     worldSize_ = levelSize_ * config_.Scale;
     if (!level.Items)
         throw KeyNotFoundException("The level has no items.");
-    CountItems(level);
+    counted_ = CountLevel(level);
     int index = 0;
     for (std::size_t g = 0; g < level.Items->size(); ++g) {
         const std::string groupName = "Group " + std::to_string(g);
@@ -141,8 +143,6 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
             bool taken = false;
             try {
                 taken = ProcessItem(*item);
-                LevelLimits::Check(World().World().GetBodyCount(), LevelLimits::Bodies,
-                                   "the level's items up to this one make", "bodies");
             } catch (...) {
                 RethrowForItem(ItemPrefix(*item, index));
             }
@@ -154,31 +154,69 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
     }
 }
 
-void LevelBuilderBase::CountItems(const Level& level) {
-    // Before anything is built, so a level listing too much is refused at once. Entries that are
-    // not tables are passed over here; the build names them.
-    std::vector<std::string> kinds;
+ItemCount LevelBuilderBase::CountLevel(const Level& level) {
+    // Entries that are not tables are passed over here; the build names them.
+    std::vector<std::pair<std::shared_ptr<Hashtable>, int>> items;
+    int index = 0;
     for (std::size_t g = 0; g < level.Items->size(); ++g) {
-        std::shared_ptr<Hashtable> group;
         std::shared_ptr<LevelList> children;
         try {
-            group = ItemValues::TableEntry((*level.Items)[g], "Group " + std::to_string(g));
-            children = ItemValues::List(*group, "children");
+            children = ItemValues::List(*ItemValues::TableEntry((*level.Items)[g], ""), "children");
         } catch (...) {
             continue;
         }
-        for (std::size_t c = 0; c < children->size(); ++c) {
-            std::string kind;
-            try {
-                std::shared_ptr<Hashtable> item = ItemValues::TableEntry((*children)[c], "");
-                kind = ItemValues::String(*item, "config/clipType")
-                           .value_or(ItemValues::String(*item, "config/type").value_or(""));
-            } catch (...) {
-            }
-            kinds.push_back(std::move(kind));
+        for (std::size_t c = 0; c < children->size(); ++c, ++index) {
+            if (std::shared_ptr<Hashtable> item = AsHashtable((*children)[c]))
+                items.emplace_back(std::move(item), index);
         }
     }
-    LevelLimits::CheckItems(kinds);
+    LevelLimits::Check(static_cast<int64_t>(items.size()), LevelLimits::Items, "the level lists", "items");
+
+    ItemCount total;
+    std::map<std::string, std::pair<int64_t, int64_t>> bounded;
+    for (const auto& [item, at] : items) {
+        try {
+            total += CountItem(*item, bounded);
+        } catch (...) {
+            RethrowForItem(ItemPrefix(*item, at));
+        }
+    }
+    for (const auto& [plural, count] : bounded)
+        LevelLimits::Check(count.first, count.second, "the level lists", plural);
+    LevelLimits::CheckLevel(total);
+    return total;
+}
+
+ItemCount LevelBuilderBase::CountItem(Hashtable& item,
+                                      std::map<std::string, std::pair<int64_t, int64_t>>& bounded) {
+    ItemCount count;
+    bool taken = false;
+    for (const auto& processor : processors_) {
+        const LevelValue type = item.GetObject("config/type");
+        const std::string* text = AsString(type);
+        if (text == nullptr || *text != processor->Key())
+            continue;
+        taken = true;
+        count += processor->Count(item);
+    }
+    // The object is made as CreateItem makes it.
+    const std::shared_ptr<Hashtable> config = AsHashtable(item.GetObject("config", false));
+    if (!taken || !config || config->ContainsKey("skipClip"))
+        return count;
+    // As GetClipType picks it; a value that is not text is the build's to name.
+    const LevelValue clipValue =
+        config->GetObject(config->ContainsKey("iPhoneClipType") ? "iPhoneClipType" : "clipType", false);
+    const std::string* clipType = AsString(clipValue);
+    const BodyClipFactory::KindCount* kind = clipType ? BodyClipFactory::CountOf(*clipType) : nullptr;
+    if (kind == nullptr)
+        return count;
+    count.Shapes += kind->Shapes;
+    if (kind->Limit > 0) {
+        auto& [listed, limit] = bounded[kind->Plural];
+        ++listed;
+        limit = limit > 0 ? std::min(limit, kind->Limit) : kind->Limit;
+    }
+    return count;
 }
 
 bool LevelBuilderBase::ProcessItem(Hashtable& item) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "world/Updatable.h"
+#include "world/builder/ItemCount.h"
 #include "world/builder/PhysicsItem.h"
 #include "engine/util/Vector2.h"
 #include "world/physics/PhysicsUpdater.h"
 #include "world/physics/PhysicsWorld.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,12 +52,16 @@ public:
     LevelBuilderBase(const LevelBuilderBase&) = delete;
     LevelBuilderBase& operator=(const LevelBuilderBase&) = delete;
 
-    // Builds every item of every group in file order. An error names the item (its id, or "#<n>"
-    // counting items from 0 in file order) and its type; the level is then only partly built.
+    // Counts the level (CountLevel), then builds every item of every group in file order. An error
+    // names the item (its id, or "#<n>" counting items from 0 in file order) and its type; the level
+    // is then only partly built.
     void ProcessLevel(const Level& level);
+    // What the level's items will make, from the parsed file and before anything is built: refuses
+    // a level past LevelLimits (its items, a kind's bound, an item's own, the level's totals).
+    ItemCount CountLevel(const Level& level);
+    // What ProcessLevel counted (nothing before it ran).
+    const ItemCount& Counted() const { return counted_; }
     // Offers the item to every processor of its type; false when none takes it.
-    // Refuses a level listing more items (or energies) than the limits allow.
-    void CountItems(const Level& level);
     bool ProcessItem(Hashtable& item);
     // The view and object of a processor's result; the object is registered under "config/id".
     void ProcessCreatedPhysicsItem(const PhysicsItem& physicsItem, Hashtable& item);
@@ -110,6 +117,10 @@ public:
     tarvel2d::Vector2 WorldSize() const { return worldSize_; }
 
 private:
+    // The item's count by its processors and its object's kind; counts the kinds with a bound, by
+    // their plural: {listed, bound}.
+    ItemCount CountItem(Hashtable& item, std::map<std::string, std::pair<int64_t, int64_t>>& bounded);
+
     GameBase& game_;
     const Box2DConfig& config_;
     PhysicsWorld world_;
@@ -125,6 +136,7 @@ private:
     int defaultLayer_ = 0;
     tarvel2d::Vector2 levelSize_;
     tarvel2d::Vector2 worldSize_;
+    ItemCount counted_;
 };
 
 } // namespace lumbrix

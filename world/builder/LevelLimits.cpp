@@ -2,8 +2,6 @@
 
 #include "engine/util/Exceptions.h"
 
-#include <algorithm>
-
 namespace lumbrix {
 
 void LevelLimits::Check(int64_t count, int64_t limit, const std::string& lead, const std::string& things) {
@@ -13,10 +11,10 @@ void LevelLimits::Check(int64_t count, int64_t limit, const std::string& lead, c
                                          std::to_string(limit) + " allowed.");
 }
 
-void LevelLimits::CheckItems(const std::vector<std::string>& items) {
-    Check(static_cast<int64_t>(items.size()), Items, "the level lists", "items");
-    const auto energies = std::count(items.begin(), items.end(), std::string("EnergyBodyClip"));
-    Check(energies, Energies, "the level lists", "energies");
+void LevelLimits::CheckLevel(const ItemCount& count) {
+    Check(count.Shapes, Shapes, "the level's bodies have", "shapes");
+    Check(count.GroundPieces, LevelGroundPieces, "the level's grounds make", "pieces");
+    Check(count.LianaSamples, LianaSamples, "the level's lianas make", "curve samples");
 }
 
 } // namespace lumbrix

@@ -18,6 +18,8 @@ public:
 
     // The new body; registered under "config/id" when there is one.
     PhysicsItem ProcessItem(Hashtable& item) override;
+    // One body of one shape.
+    ItemCount Count(Hashtable& item) override { return {.Shapes = 1}; }
     // One fixture of the shape CreateShape makes from the item.
     virtual void AddShapesItem(b2Body* body, Hashtable& item);
     // A fixture of the shape with the fixture settings of the item's "config" ("friction",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/builder/ItemCount.h"
 #include "world/builder/PhysicsItem.h"
 
 #include <string>
@@ -24,6 +25,9 @@ public:
     // The item's physics item, handed on to the object factory; none makes no view and no object.
     // The item's tables may be edited in place.
     virtual PhysicsItem ProcessItem(Hashtable& item) { return {}; }
+    // What ProcessItem would make of the item, from its table alone and before anything is built;
+    // refuses an item that alone would make too much (LevelLimits). Changes nothing.
+    virtual ItemCount Count(Hashtable& item) { return {}; }
 
 private:
     std::string key_;

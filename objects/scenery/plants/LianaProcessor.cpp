@@ -18,7 +18,7 @@
 
 namespace lumbrix {
 
-PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
+std::vector<tarvel2d::Vector2> LianaProcessor::CheckedPoints(Hashtable& item) {
     std::shared_ptr<LevelList> list = ItemValues::List(item, "points");
     std::vector<tarvel2d::Vector2> points;
     points.reserve(list->size());
@@ -33,6 +33,15 @@ PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
     }
     LevelLimits::Check(LianaSprite::SampleCount(points), LevelLimits::LianaSamples,
                        ItemValues::Where("points") + ": the liana makes", "curve samples");
+    return points;
+}
+
+ItemCount LianaProcessor::Count(Hashtable& item) {
+    return {.LianaSamples = LianaSprite::SampleCount(CheckedPoints(item))};
+}
+
+PhysicsItem LianaProcessor::ProcessItem(Hashtable& item) {
+    const std::vector<tarvel2d::Vector2> points = CheckedPoints(item);
     b2Body* anchor = GetBodyByWorldReq(points.front(), nullptr);
     if (SnotProcessor::IsGroundLike(anchor))
         anchor = Builder()->GroundBody();

@@ -1,21 +1,26 @@
-// Level files whose numbers would make too much (a far ground point, far rope ends, a liana across
-// thousands of screens, too many bodies) are refused before the build, naming the file, the item
-// and the key; grounds of two points load whatever their length.
+// Level files that would make too much (too many items, or of one kind, too many shapes, a far ground
+// point, far rope ends, lianas across thousands of screens) are refused before anything is built,
+// naming the file and what there is too much of; at the limits they build; no level of the content
+// makes more than was counted for it; grounds of two points load whatever their length.
 
 #include "world/builder/LevelBuilderBase.h"
 #include "world/builder/LevelLimits.h"
+#include "world/builder/LumbrixLevelBuilder.h"
+#include "world/builder/TypeProcessorBase.h"
+#include "world/physics/PhysicsWorld.h"
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
 #include "game/headless/LevelHarness.h"
+#include "objects/plasticine/PlasticinePartBodyClip.h"
 #include "tests/support/LevelSource.h"
 #include "tests/support/TempFolder.h"
 
-#include <box2d/b2_world.h>
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <sstream>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +29,7 @@ namespace lumbrix::test {
 namespace {
 
 using Points = std::vector<std::pair<float, float>>;
+using ItemList = std::vector<LevelSource::Item>;
 
 std::string PointList(const std::string& tag, const Points& points) {
     std::string text = "<" + tag + " __type__=\"NSMutableArray\">";
@@ -32,131 +38,301 @@ std::string PointList(const std::string& tag, const Points& points) {
     return text + "</" + tag + ">";
 }
 
+// A config element: its attributes beyond type and id, and what it holds.
+std::string Config(const std::string& type, const std::string& id, const std::string& more = "",
+                   const std::string& inner = "") {
+    const std::string head =
+        "<config __type__=\"NSMutableDictionary\" type=\"" + type + "\" id=\"" + id + "\"" + more;
+    return inner.empty() ? head + "/>" : head + ">" + inner + "</config>";
+}
+
 LevelSource::Item Ground(const std::string& id, const Points& points) {
-    return {"", PointList("points", points) + "<config __type__=\"NSMutableDictionary\" type=\"plasticine\" id=\"" +
-                    id + "\" clipType=\"PlasticineBodyClip\"/>"};
+    return {"", PointList("points", points) + Config("plasticine", id, " clipType=\"PlasticineBodyClip\"")};
 }
 
 LevelSource::Item Rope(const std::string& id, std::pair<float, float> start, std::pair<float, float> end) {
     return {"", LevelSource::Point("start", start.first, start.second) +
                     LevelSource::Point("end", end.first, end.second) +
-                    "<config __type__=\"NSMutableDictionary\" type=\"snot\" id=\"" + id +
-                    "\" clipType=\"SnotBodyClip\"/>"};
-}
-
-LevelSource::Item Energy(const std::string& id, float x) {
-    return {" radius=\"0.9\"", LevelSource::Point("position", x, 12.0f) +
-                                   "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" + id +
-                                   "\" sensor=\"true\" clipType=\"EnergyBodyClip\" viewType=\"McEnergyView\"/>"};
+                    Config("snot", id, " clipType=\"SnotBodyClip\"")};
 }
 
 LevelSource::Item Liana(const std::string& id, const Points& points) {
-    return {"", PointList("points", points) + "<config __type__=\"NSMutableDictionary\" type=\"liana\" id=\"" + id +
-                    "\" clipType=\"LianaBodyClip\" width=\"5\"/>"};
+    return {"", PointList("points", points) + Config("liana", id, " clipType=\"LianaBodyClip\" width=\"5\"")};
 }
 
+// A liana zigzagging between x = 5 and 5 + span units.
+LevelSource::Item Zigzag(const std::string& id, float span, float y) {
+    Points points;
+    for (int i = 0; i < 12; ++i)
+        points.push_back({i % 2 == 0 ? 5.0f : 5.0f + span, y + 0.1f * static_cast<float>(i)});
+    return Liana(id, points);
+}
+
+// Small circles on a grid, i counting from 0.
+LevelSource::Item Circle(const std::string& id, int i, const std::string& more = "",
+                         const std::string& inner = "") {
+    return {" radius=\"0.3\"", LevelSource::Point("position", 1.0f + 0.8f * static_cast<float>(i % 40),
+                                                  3.0f + 0.8f * static_cast<float>(i / 40)) +
+                                   Config("circle", id, more, inner)};
+}
+
+LevelSource::Item Energy(const std::string& id, int i) {
+    return Circle(id, i, " sensor=\"true\" clipType=\"EnergyBodyClip\" viewType=\"McEnergyView\"",
+                  LevelSource::Point("scale", 1.0f, 1.0f));
+}
+
+// A hint of the kind; refused before it is built, it needs no texts.
+LevelSource::Item Hint(const std::string& kind, int i) {
+    return {"", LevelSource::Point("position", 10.0f, 10.0f) +
+                    Config("hint", "h" + std::to_string(i), " clipType=\"" + kind + "\"")};
+}
+
+LevelSource::Item Balloon(const std::string& id, int i) {
+    return Circle(id, i, " dynamic=\"true\" clipType=\"BaloonBodyClip\"");
+}
+
+// One body of shapes small boxes side by side.
+LevelSource::Item Body(const std::string& id, int shapes) {
+    std::string list = "<shapes __type__=\"NSMutableArray\">";
+    for (int i = 0; i < shapes; ++i) {
+        const std::string index = "__" + std::to_string(i);
+        const float x = 0.5f * static_cast<float>(i);
+        list += "<" + index + " __type__=\"NSMutableDictionary\">" + LevelSource::Point("position", x, 0.0f) +
+                "<vertices __type__=\"NSMutableArray\">" + LevelSource::Point("__0", x - 0.2f, -0.2f) +
+                LevelSource::Point("__1", x + 0.2f, -0.2f) + LevelSource::Point("__2", x + 0.2f, 0.2f) +
+                LevelSource::Point("__3", x - 0.2f, 0.2f) + "</vertices>" + Config("polygon", "") + "</" +
+                index + ">";
+    }
+    return {"", LevelSource::Point("position", 2.0f, 5.0f) + list + "</shapes>" + Config("body", id)};
+}
+
+// A decoration without view or object: an item that makes nothing.
+LevelSource::Item Nothing(int i) {
+    return {"", Config("foreground", "n" + std::to_string(i))};
+}
+
+template <class Make> ItemList Many(int count, Make make) {
+    ItemList items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(make(i));
+    return items;
+}
+
+// Takes the "buildProbe" items and counts them as they are built: none built, nothing was.
+class BuildProbe : public TypeProcessorBase {
+public:
+    using TypeProcessorBase::TypeProcessorBase;
+    static int& Built() {
+        static int built = 0;
+        return built;
+    }
+    PhysicsItem ProcessItem(Hashtable&) override {
+        ++Built();
+        return {};
+    }
+};
+
 struct Outcome {
+    std::string File;
     std::string Error; // "<file>: <message>"; empty when the level loaded
     bool BadData = false;
-    int Bodies = 0;
-    double Seconds = 0.0;
+    bool ProbeBuilt = false;
+    ItemCount Counted;
+    // What was built but the level's own ground body: every body's shapes (one for a body without
+    // any) and the grounds' pieces.
+    ItemCount Built;
 };
+
+// What the running level's world holds: the grounds' pieces and the other bodies' shapes.
+ItemCount BuiltIn(LumbrixGame& level) {
+    ItemCount built;
+    LevelBuilderBase& builder = *level.Builder();
+    for (b2Body* body = builder.World().World().GetBodyList(); body != nullptr; body = body->GetNext()) {
+        if (body == builder.GroundBody())
+            continue;
+        if (dynamic_cast<PlasticinePartBodyClip*>(PhysicsWorld::TryObjectOf(body).get()) != nullptr) {
+            ++built.GroundPieces;
+            continue;
+        }
+        int64_t shapes = 0;
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+             fixture = fixture->GetNext())
+            ++shapes;
+        built.Shapes += std::max<int64_t>(shapes, 1);
+    }
+    return built;
+}
 
 class BadLevelFilesTest : public ::testing::Test {
 protected:
-    // Loads the level with the items (on a floor) and steps it a few frames when it loads.
-    Outcome Load(const std::vector<LevelSource::Item>& items) {
-        LevelSource source(1280, 720, LevelSource::Floor(21, 0, 21, 2));
+    static void SetUpTestSuite() {
+        static const bool registered = [] {
+            LumbrixLevelBuilder::RegisterProcessor([](LumbrixLevelBuilder* builder) {
+                return std::make_shared<BuildProbe>("buildProbe", builder);
+            });
+            return true;
+        }();
+        (void)registered;
+    }
+
+    // Loads the level with the items, after a probe that counts whether any item was built, and
+    // steps it a few frames when it loads.
+    Outcome Load(const ItemList& items) {
+        LevelSource source(1280, 720, {"", Config("buildProbe", "probe")});
         for (const LevelSource::Item& item : items)
             source.Add(item);
+        BuildProbe::Built() = 0;
+        Outcome outcome = Run(source.Write(folder_.Path(), "level1001iPhone.xml"));
+        outcome.ProbeBuilt = BuildProbe::Built() > 0;
+        return outcome;
+    }
+
+    static Outcome Run(const std::string& file) {
         LevelHarness::Options options;
-        options.File = source.Write(folder_.Path(), "level1001iPhone.xml");
+        options.File = file;
         options.BaseFolder = LUMBRIX_BUILD_DIR;
         LevelHarness harness(options);
         Outcome outcome;
-        const auto start = std::chrono::steady_clock::now();
+        outcome.File = file;
         try {
             harness.Load();
+            outcome.Counted = harness.Level().Builder()->Counted();
+            outcome.Built = BuiltIn(harness.Level());
             for (int frame = 0; frame < 10; ++frame)
                 harness.Step();
-            outcome.Bodies = harness.Level().Builder()->World().World().GetBodyCount();
         } catch (const std::exception& error) {
             outcome.Error = LevelFileError::Describe(error);
             outcome.BadData = dynamic_cast<const tarvel2d::InvalidDataException*>(&error) != nullptr;
         }
-        outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return outcome;
     }
 
     TempFolder folder_;
 };
 
-TEST_F(BadLevelFilesTest, NumbersThatWouldMakeTooMuchAreRefusedNamingTheFileTheItemAndTheKey) {
-    std::vector<LevelSource::Item> manyRopes;
-    // Each rope within its bound (about 400 parts, 0.625 a unit), together past the level's bodies.
-    const int ropes = static_cast<int>(LevelLimits::Bodies / 400) + 1;
-    for (int i = 0; i < ropes; ++i)
-        manyRopes.push_back(Rope("r" + std::to_string(i), {1.0f + i, 20.0f}, {1.0f + i, 20.0f - 640.0f}));
-    // More energies, or more items, than a level may list: refused before anything is built.
-    std::vector<LevelSource::Item> manyEnergies;
-    for (int i = 0; i <= LevelLimits::Energies; ++i)
-        manyEnergies.push_back(Energy("e" + std::to_string(i), 2.0f + 0.05f * static_cast<float>(i)));
-    std::vector<LevelSource::Item> manyItems;
-    for (int i = 0; i < 10000; ++i)
-        manyItems.push_back(Rope("t" + std::to_string(i), {1.0f, 20.0f}, {1.0f, 19.0f}));
-    // A liana zigzagging between two far points.
-    Points zigzag;
-    for (int i = 0; i < 12; ++i)
-        zigzag.push_back({i % 2 == 0 ? 5.0f : 30000.0f, 10.0f + 0.1f * i});
+TEST_F(BadLevelFilesTest, ALevelPastALimitIsRefusedBeforeAnythingIsBuiltNamingTheFileAndWhatIsTooMany) {
+    auto more = [](int64_t limit) { return ", more than the " + std::to_string(limit) + " allowed."; };
+    ItemList grounds;
+    for (int i = 0; i < 5; ++i) // each within its bound, together past the level's
+        grounds.push_back(Ground("g" + std::to_string(i), {{1, 1}, {1, 61}, {61, 61}, {61, 1}}));
+    // 159 units of rope cut 1.6 long: 100 parts and a start body each.
+    const ItemList ropes = {Rope("r0", {1, 20}, {1, 20 - 159}), Rope("r1", {2, 20}, {2, 20 - 159})};
 
     struct Case {
         const char* Name;
-        std::vector<LevelSource::Item> Items;
-        std::vector<std::string> Expected; // parts of the one error line
+        ItemList Items;
+        std::vector<std::string> Expected; // parts of the one error line, after the file
     };
     const Case cases[] = {
+        {"an item more than a level may list",
+         Many(static_cast<int>(LevelLimits::Items), Nothing),
+         {"the level lists " + std::to_string(LevelLimits::Items + 1) + " items" + more(LevelLimits::Items)}},
+        {"ten thousand energies",
+         Many(10000, [](int i) { return Energy("e" + std::to_string(i), i); }),
+         {"the level lists 10001 items" + more(LevelLimits::Items)}},
+        {"an energy more than a level may list",
+         Many(static_cast<int>(LevelLimits::Energies) + 1,
+              [](int i) { return Energy("e" + std::to_string(i), i); }),
+         {"the level lists " + std::to_string(LevelLimits::Energies + 1) + " energies" +
+          more(LevelLimits::Energies)}},
+        {"hints of two kinds, together one more than a level may list",
+         Many(static_cast<int>(LevelLimits::Hints) + 1,
+              [](int i) { return Hint(i % 2 == 0 ? "FadeHint" : "MoveHint", i); }),
+         {"the level lists " + std::to_string(LevelLimits::Hints + 1) + " hints" + more(LevelLimits::Hints)}},
+        {"a shape more than a level may have",
+         Many(static_cast<int>(LevelLimits::Shapes) + 1,
+              [](int i) { return Circle("c" + std::to_string(i), i); }),
+         {"the level's bodies have " + std::to_string(LevelLimits::Shapes + 1) + " shapes" +
+          more(LevelLimits::Shapes)}},
+        {"one body of many shapes",
+         {Body("many", static_cast<int>(LevelLimits::Shapes) + 1)},
+         {"the level's bodies have " + std::to_string(LevelLimits::Shapes + 1) + " shapes" +
+          more(LevelLimits::Shapes)}},
+        {"ropes that together make too many shapes",
+         ropes,
+         {"the level's bodies have 202 shapes" + more(LevelLimits::Shapes)}},
+        {"balloons whose own bodies make too many shapes",
+         Many(34, [](int i) { return Balloon("b" + std::to_string(i), i); }),
+         {"the level's bodies have 204 shapes" + more(LevelLimits::Shapes)}},
+        {"rope ends 30000 units apart",
+         {Rope("long", {10, 20}, {30000, 20})},
+         {"Item `long` (snot): Hashtable key `end`: the rope from `start` to `end` makes 18744 parts" +
+          more(LevelLimits::RopeParts)}},
         {"a ground point at x = 30000",
          {Ground("far", {{10, 10}, {30000, 10}, {10, 5}})},
          {"Item `far` (plasticine): Hashtable key `points`: the ground's outline makes ",
-          " pieces, more than the " + std::to_string(LevelLimits::GroundPieces) + " allowed."}},
-        {"rope ends 30000 units apart",
-         {Rope("long", {10, 20}, {30000, 20})},
-         {"Item `long` (snot): Hashtable key `end`: the rope from `start` to `end` makes 18744 parts, more than "
-          "the " +
-          std::to_string(LevelLimits::RopeParts) + " allowed."}},
+          " pieces" + more(LevelLimits::GroundPieces)}},
+        {"grounds that together make too many pieces",
+         grounds,
+         {"the level's grounds make ", " pieces" + more(LevelLimits::LevelGroundPieces)}},
         {"a liana across thousands of screens",
-         {Liana("vine", zigzag)},
+         {Zigzag("vine", 30000, 10)},
          {"Item `vine` (liana): Hashtable key `points`: the liana makes ",
-          " curve samples, more than the " + std::to_string(LevelLimits::LianaSamples) + " allowed."}},
-        {"ropes that together make too many bodies",
-         manyRopes,
-         {"Item `r" + std::to_string(ropes - 1) + "` (snot): the level's items up to this one make ",
-          " bodies, more than the " + std::to_string(LevelLimits::Bodies) + " allowed."}},
-        {"more energies than a level may list",
-         manyEnergies,
-         {"level1001iPhone.xml: the level lists " + std::to_string(LevelLimits::Energies + 1) +
-          " energies, more than the " + std::to_string(LevelLimits::Energies) + " allowed."}},
-        {"ten thousand items",
-         manyItems,
-         {"level1001iPhone.xml: the level lists 100", " items, more than the " + std::to_string(LevelLimits::Items) +
-          " allowed."}},
+          " curve samples" + more(LevelLimits::LianaSamples)}},
+        {"lianas that together make too many samples",
+         {Zigzag("l0", 30, 10), Zigzag("l1", 30, 12), Zigzag("l2", 30, 14)},
+         {"the level's lianas make ", " curve samples" + more(LevelLimits::LianaSamples)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const Outcome outcome = Load(c.Items);
         EXPECT_TRUE(outcome.BadData) << outcome.Error;
-        EXPECT_NE(outcome.Error.find("level1001iPhone.xml: "), std::string::npos) << outcome.Error;
+        EXPECT_FALSE(outcome.ProbeBuilt);
+        EXPECT_EQ(outcome.Error.rfind(outcome.File + ": ", 0), 0u) << outcome.Error;
         for (const std::string& part : c.Expected)
             EXPECT_NE(outcome.Error.find(part), std::string::npos) << part << "\n" << outcome.Error;
-        // A guard against a freeze, not a speed goal: the refusal comes before the build.
-        EXPECT_LT(outcome.Seconds, 60.0);
     }
 }
 
+TEST_F(BadLevelFilesTest, ALevelAtTheLimitsBuildsWhatWasCounted) {
+    struct Case {
+        const char* Name;
+        ItemList Items;
+        ItemCount Expected;
+    };
+    const Case cases[] = {
+        // The probe is the first of the items.
+        {"as many items as a level may list", Many(static_cast<int>(LevelLimits::Items) - 1, Nothing), {}},
+        {"as many energies as a level may list",
+         Many(static_cast<int>(LevelLimits::Energies),
+              [](int i) { return Energy("e" + std::to_string(i), i); }),
+         {.Shapes = LevelLimits::Energies}},
+        {"as many shapes as a level may have",
+         Many(static_cast<int>(LevelLimits::Shapes),
+              [](int i) { return Circle("c" + std::to_string(i), i); }),
+         {.Shapes = LevelLimits::Shapes}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Outcome outcome = Load(c.Items);
+        EXPECT_EQ(outcome.Error, "");
+        EXPECT_TRUE(outcome.ProbeBuilt);
+        EXPECT_EQ(outcome.Counted.Shapes, c.Expected.Shapes);
+        EXPECT_EQ(outcome.Built.Shapes, c.Expected.Shapes);
+    }
+}
+
+TEST_F(BadLevelFilesTest, NoLevelOfTheContentMakesMoreThanWasCountedForIt) {
+    const std::filesystem::path folder = std::filesystem::path(LUMBRIX_BUILD_DIR) / "Assets/Content/Levels";
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("level") || !name.ends_with("iPhone.xml"))
+            continue;
+        SCOPED_TRACE(name);
+        const Outcome outcome = Run(entry.path().string());
+        if (!outcome.Error.empty())
+            continue; // the content's bad samples fail on purpose
+        ++levels;
+        EXPECT_GE(outcome.Counted.Shapes, outcome.Built.Shapes);
+        EXPECT_GE(outcome.Counted.GroundPieces, outcome.Built.GroundPieces);
+    }
+    EXPECT_GT(levels, 100);
+}
+
 TEST_F(BadLevelFilesTest, AValueOfTheWrongKindNamesTheFileToo) {
-    const Outcome outcome = Load({{"", "<points __type__=\"NSMutableDictionary\"/><config "
-                                       "__type__=\"NSMutableDictionary\" type=\"plasticine\" id=\"odd\" "
-                                       "clipType=\"PlasticineBodyClip\"/>"}});
+    const Outcome outcome = Load({{"", "<points __type__=\"NSMutableDictionary\"/>" +
+                                           Config("plasticine", "odd", " clipType=\"PlasticineBodyClip\"")}});
     EXPECT_NE(outcome.Error.find("level1001iPhone.xml: Item `odd` (plasticine): Hashtable key `points`"),
               std::string::npos)
         << outcome.Error;
@@ -168,8 +344,9 @@ TEST_F(BadLevelFilesTest, GroundsOfTwoPointsLoadWhateverTheirLength) {
         SCOPED_TRACE(x);
         const Outcome outcome = Load({Ground("pair", {{10, 10}, {x, 10}})});
         EXPECT_EQ(outcome.Error, "");
-        // The floor, the ground's pieces (at least two a span) and nothing more.
-        EXPECT_GE(outcome.Bodies, 1 + 4);
+        // The ground's pieces (at least two a span) and nothing more.
+        EXPECT_GE(outcome.Built.GroundPieces, 4);
+        EXPECT_EQ(outcome.Built.Shapes, 0);
     }
 }
 
