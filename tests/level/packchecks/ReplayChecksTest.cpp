@@ -28,9 +28,6 @@ const Exemptions NoInputExempt{
 
 // Levels whose solution has a gesture they finish with all stars without.
 const Exemptions LeftOutExempt{
-    {"16X9",
-     {{197, "without stretching the sucker u1 over the pit it still finishes with all stars"},
-      {302, "without letting go of the balloon it still finishes: the drift alone ends in the exit"}}},
 };
 
 // Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
