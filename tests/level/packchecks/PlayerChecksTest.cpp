@@ -31,9 +31,6 @@ const std::map<int, const char*> SlipsExempt{
     {150, "13/20 finish with a star"},
     {156, "10/20 finish with a star"},
     {134, "9/20 finish with a star"},
-    {304, "14/20 finish with a star"},
-    {308, "11/20 finish with a star"},
-    {197, "11/20 finish with a star"},
 };
 
 // Chapters whose median level's slipped replays finish with a star fewer than ChapterLeast times in 20.
