@@ -16,15 +16,7 @@ namespace {
 
 // Levels whose slipped replays finish with a star fewer than PlayerLeast times in 20.
 const std::map<int, const char*> SlipsExempt{
-    {14, "14/20 finish with a star"},
-    {64, "12/20 finish with a star"},
-    {7, "12/20 finish with a star"},
-    {23, "11/20 finish with a star"},
     {119, "14/20 finish with a star"},
-    {94, "14/20 finish with a star"},
-    {78, "14/20 finish with a star"},
-    {103, "13/20 finish with a star"},
-    {113, "15/20 finish with a star"},
     {141, "13/20 finish with a star"},
     {133, "12/20 finish with a star"},
     {128, "15/20 finish with a star"},
@@ -41,9 +33,6 @@ const std::map<int, const char*> SlipsChapterExempt{
 // Levels whose idea line names no kind of object a touch takes, or that finish without the gestures
 // on the kinds it names.
 const std::map<int, const char*> IdeaExempt{
-    {97, "names breakable blocks, not the plasticine its one touch lifts"},
-    {105, "names the ground, not the plasticine it is"},
-    {107, "names a portal, not the plasticine its one touch lifts"},
     {141, "names two bars, not the suckers they are"},
     {147, "without its two sucker gestures it finishes at 7.2 s with 1 star"},
     {151, "names bars, not the suckers they are"},

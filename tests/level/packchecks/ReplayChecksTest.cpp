@@ -36,7 +36,6 @@ const Exemptions LeftOutExempt{
 const Exemptions SlackExempt{
     {"16X9",
      {{104, "every touch 15 px low does not finish"},
-      {113, "every touch 15 px low does not finish"},
       {119, "every touch 15 px right does not finish"},
       {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"},
       {152, "every touch 15 px left or high does not finish"},
@@ -46,7 +45,6 @@ const Exemptions SlackExempt{
     {"4X3",
      {{86, "every touch 15 px left does not finish"},
       {104, "every touch 15 px low does not finish"},
-      {113, "every touch 15 px low does not finish"},
       {146, "every touch 15 px right or low does not finish"},
       {152, "every touch 15 px left or high does not finish"},
       {178, "every touch 3 frames late does not finish"},
