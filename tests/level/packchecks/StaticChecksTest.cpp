@@ -1,6 +1,7 @@
 // The pack checks read from the files alone: no solution puts two fingers down at once (a desktop
 // player has one pointer), no two levels are near-copies by their items (levelsim's likeness), and
-// the chapters rise: no chapter's medians fall below the one before's and each ends combining.
+// the chapters rise: no chapter's medians fall below the one before's, none after the first has more
+// than half its one-touch levels, and each ends combining.
 // Each has a table of the levels it still exempts, and why; an exempted level or pair that passes
 // fails its entry.
 
@@ -8,6 +9,7 @@
 #include "tests/level/packchecks/PackChecks.h"
 #include "tools/levelsim/LevelLikeness.h"
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -125,12 +127,21 @@ const std::map<int, const char*> CurveExempt{
 const std::map<int, const char*> LastFiveExempt{
 };
 
+std::size_t OneTouchLevels(const DocChapter& chapter) {
+    return static_cast<std::size_t>(std::count(chapter.Touches.begin(), chapter.Touches.end(), 1));
+}
+
 TEST(CurveCheck, NoChapterIsEasierThanTheOneBeforeAndEachEndsCombining) {
     const std::vector<DocChapter> chapters = DocChapters();
     for (std::size_t c = 0; c < chapters.size(); ++c) {
         const DocChapter& chapter = chapters[c];
         std::string failures;
         if (c > 0) {
+            // One touch is how the first chapter teaches; later ones keep such levels for rests.
+            const std::size_t oneTouch = OneTouchLevels(chapter);
+            if (oneTouch > OneTouchLevels(chapters[0]) / 2)
+                failures += " " + std::to_string(oneTouch) + " one-touch levels, the first chapter " +
+                            std::to_string(OneTouchLevels(chapters[0])) + ";";
             const DocChapter& before = chapters[c - 1];
             if (DocMedian(chapter.Touches) < DocMedian(before.Touches))
                 failures += " median touches " + DocNumber(DocMedian(chapter.Touches)) + " after " +
