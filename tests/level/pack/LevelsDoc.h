@@ -232,7 +232,8 @@ inline std::string DocChapterSection() {
         "The curve, from the sources and solutions: the mechanics each chapter shows first, the median\n"
         "of its levels' solution touches and of their kinds of interactive object (each kind an action of\n"
         "its own), and the touches of its last five levels. `ctest -L level-packchecks` holds the medians\n"
-        "from falling from one chapter to the next and the last five to three touches on two kinds.\n\n"
+        "from falling from one chapter to the next, the last five to three touches on two kinds, and the\n"
+        "one-touch levels of every chapter after the first to half the first chapter's.\n\n"
         "| chapter | levels | shows first | median touches | median kinds | last five: touches |\n"
         "|---|---|---|---|---|---|\n";
     for (const DocChapter& chapter : DocChapters()) {
