@@ -16,7 +16,6 @@ namespace {
 
 // Levels whose slipped replays finish with a star fewer than PlayerLeast times in 20.
 const std::map<int, const char*> SlipsExempt{
-    {119, "14/20 finish with a star"},
     {141, "13/20 finish with a star"},
     {133, "12/20 finish with a star"},
     {128, "15/20 finish with a star"},
