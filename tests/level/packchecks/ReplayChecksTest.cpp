@@ -36,7 +36,6 @@ const Exemptions LeftOutExempt{
 const Exemptions SlackExempt{
     {"16X9",
      {{104, "every touch 15 px low does not finish"},
-      {119, "every touch 15 px right does not finish"},
       {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"},
       {152, "every touch 15 px left or high does not finish"},
       {303, "every touch 15 px high does not finish"},
