@@ -16,25 +16,15 @@ namespace {
 
 // Levels whose slipped replays finish with a star fewer than PlayerLeast times in 20.
 const std::map<int, const char*> SlipsExempt{
-    {141, "13/20 finish with a star"},
-    {133, "12/20 finish with a star"},
-    {128, "15/20 finish with a star"},
-    {150, "13/20 finish with a star"},
-    {156, "10/20 finish with a star"},
-    {134, "9/20 finish with a star"},
 };
 
 // Chapters whose median level's slipped replays finish with a star fewer than ChapterLeast times in 20.
 const std::map<int, const char*> SlipsChapterExempt{
-    {4, "median 17/20"},
 };
 
 // Levels whose idea line names no kind of object a touch takes, or that finish without the gestures
 // on the kinds it names.
 const std::map<int, const char*> IdeaExempt{
-    {141, "names two bars, not the suckers they are"},
-    {147, "without its two sucker gestures it finishes at 7.2 s with 1 star"},
-    {151, "names bars, not the suckers they are"},
 };
 
 constexpr int32_t PlayerLeast = 16;
