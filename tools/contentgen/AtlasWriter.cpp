@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +24,9 @@ namespace {
 
 constexpr int AtlasWidth = 1024;
 constexpr int Padding = 2;
+// The largest texture side every device takes; and the step of the atlas widths tried.
+constexpr int MaxSide = 4096;
+constexpr int WidthStep = 8;
 
 struct Placed {
     std::string Key;
@@ -52,23 +58,53 @@ int Scaled(int size, float factor) {
     return std::max(1, static_cast<int>(std::lround(size * factor)));
 }
 
-// Shelf packing in list order: deterministic and good enough for placeholder art.
-int Pack(std::vector<Placed>& frames, int atlasWidth) {
+// Places the frames in this order on shelves of an atlas this wide (when place is set) and returns
+// the atlas's height.
+int Shelves(std::vector<Placed>& frames, const std::vector<std::size_t>& order, int width, bool place) {
     int x = 0, y = 0, shelf = 0;
-    for (Placed& p : frames) {
-        if (p.Picture.Width > atlasWidth)
-            throw std::runtime_error(p.Key + " is wider than the atlas");
-        if (x + p.Picture.Width > atlasWidth) {
+    for (const std::size_t i : order) {
+        Placed& p = frames[i];
+        if (x + p.Picture.Width > width) {
             x = 0;
             y += shelf + Padding;
             shelf = 0;
         }
-        p.X = x;
-        p.Y = y;
+        if (place) {
+            p.X = x;
+            p.Y = y;
+        }
         x += p.Picture.Width + Padding;
         shelf = std::max(shelf, p.Picture.Height);
     }
     return std::max(1, y + shelf);
+}
+
+// Shelf packing, tallest frames first, on the width up to maxWidth that leaves the least area with
+// no side over MaxSide: an atlas's texture holds its whole area, so the gaps cost memory. Stable and
+// deterministic; the frames keep their list order in the atlas's file. Returns width and height.
+std::pair<int, int> Pack(std::vector<Placed>& frames, int maxWidth) {
+    std::vector<std::size_t> order;
+    int widest = 1;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].Picture.Width > maxWidth)
+            throw std::runtime_error(frames[i].Key + " is wider than the atlas");
+        order.push_back(i);
+        widest = std::max(widest, frames[i].Picture.Width);
+    }
+    std::stable_sort(order.begin(), order.end(), [&frames](std::size_t a, std::size_t b) {
+        return frames[a].Picture.Height > frames[b].Picture.Height;
+    });
+    int bestWidth = maxWidth;
+    int64_t bestArea = -1;
+    for (int width = widest; width <= maxWidth; width += WidthStep) {
+        const int height = Shelves(frames, order, width, false);
+        const int64_t area = static_cast<int64_t>(width) * height;
+        if (height <= MaxSide && (bestArea < 0 || area < bestArea)) {
+            bestWidth = width;
+            bestArea = area;
+        }
+    }
+    return {bestWidth, Shelves(frames, order, bestWidth, true)};
 }
 
 } // namespace
@@ -89,9 +125,8 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
                               PaintFrame(*row, f, Scaled(row->Width, pixels), Scaled(row->Height, pixels)), 0,
                               0, pivotX, pivotY});
     }
-    // Four times the pixels on a four times wider atlas: about as tall as the plain one.
-    const int width = scale == 1.0f ? AtlasWidth : AtlasWidth * 4;
-    int height = Pack(frames, width);
+    // Four times the pixels: up to a four times wider atlas.
+    const auto [width, height] = Pack(frames, scale == 1.0f ? AtlasWidth : AtlasWidth * 4);
 
     Image atlas(width, height);
     nlohmann::ordered_json hash = nlohmann::ordered_json::object();
