@@ -9,6 +9,11 @@
 #include "engine/scene/ITexture.h"
 #include "engine/scene/Sprite.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 using namespace catalog_test;
@@ -105,3 +110,30 @@ INSTANTIATE_TEST_SUITE_P(Scales, ContentPack, testing::Values(1.0f, 0.5f),
                          [](const testing::TestParamInfo<float>& info) {
                              return info.param == 1.0f ? "Full" : "Half";
                          });
+
+// Each atlas is one texture of its whole area, so its gaps are memory: the generator packs the frames
+// tallest first on the width that leaves the least area, with no side longer than every device takes.
+TEST(ContentAtlases, NoSideOver4096AndTheLargeOnesFillTwoThirdsOfTheirArea) {
+    namespace fs = std::filesystem;
+    int atlases = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(LUMBRIX_BUILD_DIR + "/Assets/Content/Graphics")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream file(entry.path());
+        const nlohmann::json atlas = nlohmann::json::parse(file, nullptr, false);
+        if (atlas.is_discarded() || !atlas.contains("frames") || !atlas.contains("meta"))
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const int64_t width = atlas["meta"]["size"]["w"], height = atlas["meta"]["size"]["h"];
+        EXPECT_LE(width, 4096);
+        EXPECT_LE(height, 4096);
+        int64_t used = 0;
+        for (const auto& frame : atlas["frames"])
+            used += frame["frame"]["w"].get<int64_t>() * frame["frame"]["h"].get<int64_t>();
+        if (width * height > 1024 * 1024) {
+            EXPECT_GE(used * 3, width * height * 2) << used << " of " << width << " x " << height;
+        }
+        ++atlases;
+    }
+    EXPECT_EQ(atlases, 46);
+}
