@@ -15,9 +15,10 @@
 #include "level/LumbrixGame.h"
 #include "game/headless/LevelHarness.h"
 
+#include "benchmarks/PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 #include <box2d/b2_world.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -220,12 +221,6 @@ private:
     fs::path folder_;
 };
 
-double PeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_LevelAtLimitsBuild(benchmark::State& state) {
     const std::string file = LimitFiles::Get().AtLimits;
     for (auto _ : state) {
@@ -248,7 +243,7 @@ void BM_LevelAtLimitsBuild(benchmark::State& state) {
         harness.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
 }
 BENCHMARK(BM_LevelAtLimitsBuild)->Unit(benchmark::kMillisecond);
 
@@ -288,7 +283,7 @@ void BM_LevelAtLimitsPlay(benchmark::State& state) {
     state.counters["frame_ms"] = played > 0 ? total / played : 0.0;
     state.counters["slowest_ms"] = slowest;
     state.counters["later_slowest_ms"] = slowestLater;
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
 }
 BENCHMARK(BM_LevelAtLimitsPlay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -308,7 +303,7 @@ void BM_LevelPastLimitsRefused(benchmark::State& state) {
         harness.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
 }
 BENCHMARK(BM_LevelPastLimitsRefused)->Unit(benchmark::kMillisecond);
 

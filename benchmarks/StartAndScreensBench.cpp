@@ -20,6 +20,8 @@
 #include "platform/host/WindowPreferences.h"
 #include "benchmarks/ShellBench.h"
 
+#include "benchmarks/PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -39,15 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
-
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
 
 // 0: --level 1; 1: the plain start's splash.
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -190,7 +183,7 @@ void BM_ScreenChange(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["over_100ms"] = over100;
     state.counters["frames"] = frames;
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
 }
 
 BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
