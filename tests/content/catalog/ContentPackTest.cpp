@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, ContentPack, testing::Values(1.0f, 0.5f),
                          });
 
 // Each atlas is one texture of its whole area, so its gaps are memory: the generator packs the frames
-// tallest first on the width that leaves the least area, with no side longer than every device takes.
-TEST(ContentAtlases, NoSideOver4096AndTheLargeOnesFillTwoThirdsOfTheirArea) {
+// tallest first on the power-of-two width that leaves the least area, with no side longer than every device takes.
+TEST(ContentAtlases, NoSideOver4096AndTheLargeOnesFillThreeFifthsOfTheirArea) {
     namespace fs = std::filesystem;
     int atlases = 0;
     for (const auto& entry : fs::recursive_directory_iterator(LUMBRIX_BUILD_DIR + "/Assets/Content/Graphics")) {
@@ -131,7 +131,7 @@ TEST(ContentAtlases, NoSideOver4096AndTheLargeOnesFillTwoThirdsOfTheirArea) {
         for (const auto& frame : atlas["frames"])
             used += frame["frame"]["w"].get<int64_t>() * frame["frame"]["h"].get<int64_t>();
         if (width * height > 1024 * 1024) {
-            EXPECT_GE(used * 3, width * height * 2) << used << " of " << width << " x " << height;
+            EXPECT_GE(used * 5, width * height * 3) << used << " of " << width << " x " << height;
         }
         ++atlases;
     }
