@@ -21,6 +21,9 @@ struct AtlasFrame {
     int SourceHeight = 0;
     // Fractions of the source size.
     Vector2 Pivot{0.5f, 0.5f};
+    // The image the frame lies on, without folder or extension, when it is not the atlas's own: a
+    // page of the atlas loaded only when something on it is drawn.
+    std::string Image;
 
     bool IsTrimmed() const {
         return OffsetX != 0 || OffsetY != 0 || SourceWidth != Rect.Width || SourceHeight != Rect.Height;

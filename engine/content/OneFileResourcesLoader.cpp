@@ -81,12 +81,13 @@ std::shared_ptr<IConfig> OneFileResourcesLoader::LoadData(ResourceKind kind, con
 
     std::unique_ptr<std::istream> stream = OpenFile(atlasPath);
     TarvelContentManager& content = ContentManager();
-    TextureLoader textureLoader = [&content](const std::string& textureName) {
-        return content.Load(textureName);
+    TextureLoader textureLoader = [&content](const std::string& textureName, bool onDemand) {
+        return onDemand ? content.LoadOnDemand(textureName) : content.Load(textureName);
     };
     const ViewSettingsMap& views = GetViews(group);
     auto resources = TexturePackerAtlasReader::Read(
-        *stream, group, atlasScale, GraphicsRootDirectory().value_or(""), textureLoader, views, atlasPath);
+        *stream, group, atlasScale, GraphicsRootDirectory().value_or(""), textureLoader, views, atlasPath,
+        name.substr(slash + 1));
     stream.reset();
 
     std::shared_ptr<IConfig> requested;

@@ -41,7 +41,7 @@ std::string TarvelContentManager::GetTexturePath(const std::string& name) const 
     return path + formats_.Image;
 }
 
-std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& name) {
+std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& name, bool onDemand) {
     const std::string path = GetTexturePath(name);
     std::unique_ptr<std::istream> stream;
     if (!formats_.PackedImage.empty()) {
@@ -53,16 +53,26 @@ std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& n
     }
     if (!stream)
         stream = fileLoader_.OpenFile(path);
-    return renderer_.CreateTexture(*stream);
+    return onDemand ? renderer_.CreateTextureOnDemand(*stream) : renderer_.CreateTexture(*stream);
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {
+    return Load(name, false);
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::LoadOnDemand(const std::string& name) {
+    return Load(name, true);
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name, bool onDemand) {
     Touch(name);
     if (auto found = textures_.find(name); found != textures_.end())
         return found->second;
+    if (onDemand)
+        onDemand_.insert(name);
     std::shared_ptr<ITexture> texture;
     try {
-        texture = ReadTexture(name);
+        texture = ReadTexture(name, onDemand);
     } catch (const std::bad_alloc& error) {
         EngineLog::TextureFailed(Log::For("Lumbrix.Content"), name, error);
         throw InsufficientMemoryException("Out of memory while loading " + name, std::current_exception());
@@ -113,7 +123,7 @@ int TarvelContentManager::Prefetch(const std::string& scope) {
         if (textures_.contains(name))
             continue;
         try {
-            Load(name);
+            Load(name, onDemand_.contains(name));
             ++started;
         } catch (const std::exception&) {
             // Logged by Load; the screen that needs it fails there in its own way.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/ContentFormats.h"
@@ -35,6 +36,9 @@ public:
     const ContentFormats& Formats() const { return formats_; }
 
     std::shared_ptr<ITexture> Load(const std::string& name);
+    // The same for an image a screen may never draw (an atlas's page): the renderer may decode it
+    // at its first draw. A later Prefetch leaves it so.
+    std::shared_ptr<ITexture> LoadOnDemand(const std::string& name);
 
     // Disposes every cached texture; their names stay known to GetDisposedTextureName.
     void Unload();
@@ -62,7 +66,8 @@ public:
     std::string GetTexturePath(const std::string& name) const;
 
 private:
-    std::shared_ptr<ITexture> ReadTexture(const std::string& name);
+    std::shared_ptr<ITexture> ReadTexture(const std::string& name, bool onDemand);
+    std::shared_ptr<ITexture> Load(const std::string& name, bool onDemand);
 
     IFileLoader& fileLoader_;
     IRenderer& renderer_;
@@ -76,6 +81,7 @@ private:
     uint64_t scopeStart_ = 0; // the clock when the scope began
     std::unordered_map<std::string, uint64_t> lastUse_;
     std::unordered_map<std::string, std::vector<std::string>> scopes_;
+    std::unordered_set<std::string> onDemand_;
 };
 
 } // namespace tarvel2d

@@ -42,6 +42,17 @@ const char* KindName(const Json& value) {
                                     KindName(value) + "'.");
 }
 
+// An image file's name without folder or extension: the atlas's images lie in its own folder.
+std::string ImageStem(std::string name) {
+    std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
 bool TryGetInt(const Json& value, int& result) {
     if (value.is_number_unsigned()) {
         auto v = value.get<std::uint64_t>();
@@ -121,6 +132,13 @@ AtlasFrame ReadFrame(const Json& frame, const std::string& key, const std::strin
         result.Pivot.X = ReadFloat(*pivot, "x", key, atlasPath);
         result.Pivot.Y = ReadFloat(*pivot, "y", key, atlasPath);
     }
+    if (auto image = frame.find("image"); image != frame.end()) {
+        if (!image->is_string())
+            TexturePackerAtlasReader::Error(atlasPath, key, "has a malformed image");
+        result.Image = ImageStem(image->get<std::string>());
+        if (result.Image.empty())
+            TexturePackerAtlasReader::Error(atlasPath, key, "has a malformed image");
+    }
     return result;
 }
 
@@ -131,14 +149,7 @@ std::string ReadImage(const Json& root, const std::string& atlasPath) {
     auto image = meta->find("image");
     if (image == meta->end() || !image->is_string())
         throw InvalidDataException(atlasPath + ": the atlas has no meta.image.");
-    std::string name = image->get<std::string>();
-    std::size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
+    return ImageStem(image->get<std::string>());
 }
 
 float ReadMetaScale(const Json& root, const std::string& atlasPath) {
@@ -251,6 +262,9 @@ std::shared_ptr<MovieClipData> TexturePackerAtlasReader::CreateClip(const std::s
     std::sort(frames.begin(), frames.end(),
               [](const AtlasFrame& a, const AtlasFrame& b) { return a.Number < b.Number; });
     const AtlasFrame& first = frames.front();
+    for (const AtlasFrame& frame : frames)
+        if (frame.Image != first.Image)
+            Error(atlasPath, frame.Key, "lies on another image than the clip's other frames");
     auto clip = std::make_shared<MovieClipData>();
     clip->SetName(name);
     clip->SetSize({static_cast<float>(first.SourceWidth), static_cast<float>(first.SourceHeight)});
@@ -287,7 +301,8 @@ std::shared_ptr<MovieClipData> TexturePackerAtlasReader::CreateClip(const std::s
 std::vector<std::shared_ptr<ITextureNodeData>>
 TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, float scale,
                                const std::string& graphicsRoot, const TextureLoader& textureLoader,
-                               const ViewSettingsMap& views, const std::string& atlasPath) {
+                               const ViewSettingsMap& views, const std::string& atlasPath,
+                               const std::string& wanted) {
     const Json root = JsonReader::Parse(stream, atlasPath);
     std::string textureName = JoinPath(graphicsRoot, group + "/" + ReadImage(root, atlasPath));
     float drawingScale = scale / ReadMetaScale(root, atlasPath);
@@ -325,10 +340,23 @@ TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, f
     }
 
     std::vector<std::shared_ptr<ITextureNodeData>> resources;
-    if (order.empty())
-        return resources;
-    std::shared_ptr<ITexture> texture = textureLoader(textureName);
     resources.reserve(order.size());
+    // Each image is loaded once, when the first resource on it is made. Pages are loaded on demand,
+    // and so is the atlas's own image unless the resource asked for lies on it: a screen that
+    // borrows a page of a large atlas does not decode the rest of it.
+    bool ownOnDemand = !wanted.empty();
+    if (auto sprite = sprites.find(wanted); sprite != sprites.end())
+        ownOnDemand = !sprite->second.Image.empty();
+    else if (auto clip = clips.find(wanted); clip != clips.end())
+        ownOnDemand = !clip->second.front().Image.empty();
+    std::unordered_map<std::string, std::shared_ptr<ITexture>> textures;
+    auto textureOf = [&](const std::string& image) -> std::pair<std::string, std::shared_ptr<ITexture>> {
+        const std::string pathName = image.empty() ? textureName : JoinPath(graphicsRoot, group + "/" + image);
+        auto [found, added] = textures.try_emplace(pathName);
+        if (added)
+            found->second = textureLoader(pathName, !image.empty() || ownOnDemand);
+        return {pathName, found->second};
+    };
     for (const std::string& item : order) {
         std::string name = group + "/" + item;
         std::shared_ptr<const ConfigSettings> config;
@@ -336,15 +364,18 @@ TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, f
             config = std::make_shared<const ConfigSettings>(view->second);
         if (auto sprite = sprites.find(item); sprite != sprites.end()) {
             auto data = CreateSprite(name, sprite->second, atlasPath);
+            auto [pathName, texture] = textureOf(sprite->second.Image);
             data->SetScale(drawingScale);
-            data->SetTextureName(textureName);
+            data->SetTextureName(pathName);
             data->SetTexture(texture);
             data->SetConfig(config);
             resources.push_back(data);
         } else {
-            auto data = CreateClip(name, clips.at(item), atlasPath);
+            const std::vector<AtlasFrame>& frames = clips.at(item);
+            auto data = CreateClip(name, frames, atlasPath);
+            auto [pathName, texture] = textureOf(frames.front().Image);
             data->SetScale(drawingScale);
-            data->SetTextureName(textureName);
+            data->SetTextureName(pathName);
             data->SetTexture(texture);
             data->SetConfig(config);
             resources.push_back(data);

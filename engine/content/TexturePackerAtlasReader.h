@@ -14,18 +14,23 @@
 
 namespace tarvel2d {
 
-using TextureLoader = std::function<std::shared_ptr<ITexture>(const std::string& textureName)>;
+// Loads a texture by name; onDemand for a page of the atlas, which need not be decoded before it is
+// drawn.
+using TextureLoader = std::function<std::shared_ptr<ITexture>(const std::string& textureName, bool onDemand)>;
 
 // Reads one group's texture atlas (a packer's JSON in its hash or array layout) into sprite data
-// (key "Name") and movie-clip data (keys "Name/NNNN"). Every content fault is an
+// (key "Name") and movie-clip data (keys "Name/NNNN"). A frame may lie on a page of the atlas, an
+// image of its own named by the frame's "image"; a clip's frames share one. Every content fault is an
 // InvalidDataException naming the atlas and the frame.
 class TexturePackerAtlasReader {
 public:
     // The resources in the order their names first occur. atlasPath only names the atlas in errors.
-    // The stream is read, not closed.
+    // wanted is the item (without the group) the atlas is read for, if any. The stream is read,
+    // not closed.
     static std::vector<std::shared_ptr<ITextureNodeData>>
     Read(std::istream& stream, const std::string& group, float scale, const std::string& graphicsRoot,
-         const TextureLoader& textureLoader, const ViewSettingsMap& views, const std::string& atlasPath);
+         const TextureLoader& textureLoader, const ViewSettingsMap& views, const std::string& atlasPath,
+         const std::string& wanted = {});
 
     static std::shared_ptr<SpriteData> CreateSprite(const std::string& name, const AtlasFrame& frame,
                                                     const std::string& atlasPath);

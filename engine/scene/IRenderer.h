@@ -42,6 +42,10 @@ public:
     // texture knows its size at once; a renderer may decode its pixels later, and until they are
     // there a draw with the texture draws nothing.
     virtual std::shared_ptr<ITexture> CreateTexture(std::istream& stream) = 0;
+    // The same, for an image a screen may never show (a background not on screen, a page of an
+    // atlas another screen uses): a renderer may leave it undecoded, taking no pixel memory, until
+    // the first draw with it.
+    virtual std::shared_ptr<ITexture> CreateTextureOnDemand(std::istream& stream) { return CreateTexture(stream); }
 
     // Textures made and not yet ready to draw (decoding or waiting for their upload); 0 where they
     // are ready at once. A screen change waits for them before it shows the new screen.

@@ -82,7 +82,8 @@ void HeadlessPlatform::Draw() {
                   (static_cast<uint32_t>(background.R()) << 16) |
                   (static_cast<uint32_t>(background.G()) << 8) | background.B());
     renderer_.SetTarget(&canvas_, width_, height_);
-    // Probes and tests draw whole frames.
+    // Probes and tests draw whole frames, images first drawn in this one included.
+    renderer_.SetFinishesImages(true);
     renderer_.FinishImages();
     game_->Draw();
     canvas_.Flush();

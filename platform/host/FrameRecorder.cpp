@@ -14,6 +14,10 @@ std::shared_ptr<tarvel2d::ITexture> FrameRecorder::CreateTexture(std::istream& s
     return target_.CreateTexture(stream);
 }
 
+std::shared_ptr<tarvel2d::ITexture> FrameRecorder::CreateTextureOnDemand(std::istream& stream) {
+    return target_.CreateTextureOnDemand(stream);
+}
+
 std::shared_ptr<tarvel2d::IFontFace> FrameRecorder::CreateFontFace(std::istream& stream) {
     return target_.CreateFontFace(stream);
 }

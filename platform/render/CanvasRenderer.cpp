@@ -170,6 +170,9 @@ void CanvasRenderer::AddBacklog(std::ptrdiff_t bytes) {
 }
 
 bool CanvasRenderer::Drawable(CanvasTexture& texture) {
+    if (texture.Request() && finishes_) {
+        FinishImages(); // a whole frame even with an image first asked for now
+    }
     const std::shared_ptr<const canvas::Image>& image = texture.Image();
     if (image == nullptr) {
         return false;
@@ -185,6 +188,14 @@ bool CanvasRenderer::Drawable(CanvasTexture& texture) {
 }
 
 std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& stream) {
+    return MakeTexture(stream, false);
+}
+
+std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTextureOnDemand(std::istream& stream) {
+    return MakeTexture(stream, true);
+}
+
+std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(std::istream& stream, bool onDemand) {
     ThrowIfDisposed();
     auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadAll(stream));
     int width = 0, height = 0;
@@ -192,11 +203,24 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
         throw tarvel2d::InvalidDataException("The stream is not a supported image.");
     }
     auto texture = std::make_shared<CanvasTexture>(width, height);
+    std::weak_ptr<CanvasTexture> weak = texture;
+    // Only the renderer starts the decode (here, or at the texture's first draw), so the request
+    // never outlives it.
+    auto start = [this, bytes, weak] { StartDecode(bytes, weak); };
+    if (onDemand) {
+        texture->SetRequest(std::move(start));
+    } else {
+        start();
+    }
+    return texture;
+}
+
+void CanvasRenderer::StartDecode(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                                 const std::weak_ptr<CanvasTexture>& weak) {
     if (!workers_) {
         workers_ = std::make_unique<tarvel2d::WorkerPool>(tarvel2d::WorkerPool::ThreadsFor(DecodeThreads));
     }
     ++decoding_;
-    std::weak_ptr<CanvasTexture> weak = texture;
     // The job owns the file's bytes and reaches the texture only through the queue, on the main
     // thread. The image keeps the bytes to decode them again for a new context.
     workers_->Submit([this, bytes, weak] {
@@ -250,7 +274,6 @@ std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& 
                                                tarvel2d::InvalidDataException(problem));
         });
     });
-    return texture;
 }
 
 std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream& stream) {

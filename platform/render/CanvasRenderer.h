@@ -74,6 +74,8 @@ public:
     // nothing until its image has arrived and is uploaded. A stream without a known image header
     // fails at once; a file whose pixels are bad is logged, named once, and draws nothing.
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
+    // Decoded at its first draw.
+    std::shared_ptr<tarvel2d::ITexture> CreateTextureOnDemand(std::istream& stream) override;
     // None while every draw finishes the images first (SetFinishesImages).
     size_t PendingImages() const override { return finishes_ ? 0 : decoding_ + pending_.size(); }
     // The shell finishes the images before every draw (runs driven by options).
@@ -131,6 +133,10 @@ private:
     // Whether the texture can be drawn on the target this frame: its image is there and uploaded,
     // or uploaded now while the frame's upload budget lasts.
     bool Drawable(CanvasTexture& texture);
+    std::shared_ptr<CanvasTexture> MakeTexture(std::istream& stream, bool onDemand);
+    // Queues the file's decode for the workers; the result reaches the texture on the main thread.
+    void StartDecode(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                     const std::weak_ptr<CanvasTexture>& weak);
 
     uint64_t id_;
     bool disposed_ = false;

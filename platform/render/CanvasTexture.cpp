@@ -30,11 +30,22 @@ void CanvasTexture::SetImage(std::shared_ptr<const canvas::Image> image) {
     }
 }
 
+bool CanvasTexture::Request() {
+    if (!request_ || disposed_) {
+        return false;
+    }
+    std::function<void()> request = std::move(request_);
+    request_ = nullptr;
+    request();
+    return true;
+}
+
 void CanvasTexture::Dispose() {
     if (disposed_) {
         return;
     }
     disposed_ = true;
+    request_ = nullptr;
     for (auto& shader : shaders_) {
         shader.reset();
     }

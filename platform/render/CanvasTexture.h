@@ -7,6 +7,7 @@
 #include "engine/scene/SamplerMode.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,10 @@ public:
     int Height() const override { return height_; }
     bool IsDisposed() const override { return disposed_; }
     void Dispose() override;
-    std::size_t MemoryBytes() const override { return static_cast<std::size_t>(width_) * height_ * 4; }
+    // Nothing while a texture made on demand was never asked for.
+    std::size_t MemoryBytes() const override {
+        return request_ ? 0 : static_cast<std::size_t>(width_) * height_ * 4;
+    }
 
     // The cached shader of the slot (2 for LinearWrap, else 0, plus 1 with premultiply); the image
     // must be there.
@@ -38,6 +42,10 @@ public:
     // Null while it waits and after a failed decode.
     const std::shared_ptr<const canvas::Image>& Image() const { return image_; }
     bool Waiting() const { return image_ == nullptr && !failed_ && !disposed_; }
+    // A texture made on demand: what starts its decode, run once by Request.
+    void SetRequest(std::function<void()> request) { request_ = std::move(request); }
+    // Starts the decode of a texture made on demand; false when there was nothing to start.
+    bool Request();
     bool Failed() const { return failed_; }
     // The decoded image arrives; one of another size is refused.
     void SetImage(std::shared_ptr<const canvas::Image> image);
@@ -47,6 +55,7 @@ private:
     std::shared_ptr<const canvas::Image> image_;
     std::string name_;
     std::array<std::shared_ptr<const canvas::Shader>, 4> shaders_;
+    std::function<void()> request_;
     int width_ = 0;
     int height_ = 0;
     bool disposed_ = false;

@@ -24,15 +24,15 @@ const char* const DefaultAtlas = R"({"frames":{
 void ReadDirectly(const std::string& text) {
     const ViewSettingsMap views{{"A", {{"key", "value"}}}, {"C", {{"loop", "True"}}}};
     int textureLoads = 0;
-    TextureLoader loadTexture = [&textureLoads](const std::string&) {
-        ++textureLoads;
+    TextureLoader loadTexture = [&textureLoads](const std::string&, bool onDemand) {
+        textureLoads += onDemand ? 0 : 1;
         return std::make_shared<lumbrix::fuzz::PlainTexture>();
     };
     std::istringstream stream(text);
     Refused<InvalidDataException, nlohmann::json::parse_error, InvalidOperationException>([&] {
         auto resources =
             TexturePackerAtlasReader::Read(stream, "g", 1.0f, "Graphics", loadTexture, views, "g/g.json");
-        Check(textureLoads == (resources.empty() ? 0 : 1), "the atlas texture was not loaded exactly once");
+        Check(textureLoads <= 1, "the atlas texture was loaded more than once");
         for (const auto& resource : resources) {
             Check(resource->Name().starts_with("g/"), "a resource outside its group: " + resource->Name());
             Check(resource->Texture() != nullptr, "a resource without its texture");

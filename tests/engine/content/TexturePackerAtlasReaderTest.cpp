@@ -15,13 +15,16 @@ namespace {
 struct AtlasRead {
     std::vector<std::shared_ptr<ITextureNodeData>> Resources;
     std::vector<std::string> TexturesLoaded;
+    std::vector<std::string> LoadedOnDemand;
 };
 
 AtlasRead Read(const std::string& json, float scale = 1.0f, const ViewSettingsMap& views = {}) {
     AtlasRead read;
     std::istringstream stream(json);
-    auto loader = [&read](const std::string& name) -> std::shared_ptr<ITexture> {
+    auto loader = [&read](const std::string& name, bool onDemand) -> std::shared_ptr<ITexture> {
         read.TexturesLoaded.push_back(name);
+        if (onDemand)
+            read.LoadedOnDemand.push_back(name);
         return std::make_shared<lumbrix::test::FakeTexture>(name, 256, 256);
     };
     read.Resources =
@@ -178,7 +181,7 @@ TEST(TexturePackerAtlasReader, EveryContentFaultHasItsExactMessage) {
 TEST(TexturePackerAtlasReader, FaultBeforeTheResourcesAreMadeLoadsNoTexture) {
     AtlasRead read;
     std::istringstream stream(HashAtlas(R"("A":{"rotated":true})"));
-    auto loader = [&read](const std::string& name) -> std::shared_ptr<ITexture> {
+    auto loader = [&read](const std::string& name, bool) -> std::shared_ptr<ITexture> {
         read.TexturesLoaded.push_back(name);
         return nullptr;
     };
@@ -278,6 +281,46 @@ TEST(TexturePackerAtlasReader, ClipFramesKeepOrderOffsetsAndTheFirstPivot) {
     EXPECT_EQ(clip->Frames()[1].Offset, Vector2(0, 0)); // all-zero rectangle
     EXPECT_EQ(clip->Frames()[2].Offset, Vector2(-0.25f, -0.25f));
     EXPECT_EQ(clip->Frames()[2].Rect, (Rectangle{0, 0, 10, 10}));
+}
+
+TEST(TexturePackerAtlasReader, FramesOnPagesLoadEachPageOnceOnDemand) {
+    const std::string page = R"(,"image":"sub/g-back.png")";
+    AtlasRead read = Read(HashAtlas(R"("Back":)" + Frame(0, 0, 64, 40, page) + R"(,"A":)" + Frame(0, 0, 8, 8) +
+                                    R"(,"C/0001":)" + Frame(0, 40, 8, 8, page) + R"(,"C/0002":)" +
+                                    Frame(8, 40, 8, 8, page)));
+    ASSERT_EQ(read.Resources.size(), 3u);
+    // The folder of a page's name is dropped: pages lie beside the atlas.
+    EXPECT_EQ(read.TexturesLoaded, (std::vector<std::string>{"Graphics/g/g-back", "Graphics/g/g"}));
+    EXPECT_EQ(read.LoadedOnDemand, (std::vector<std::string>{"Graphics/g/g-back"}));
+    EXPECT_EQ(read.Resources[0]->TextureName(), "Graphics/g/g-back");
+    EXPECT_EQ(read.Resources[1]->TextureName(), "Graphics/g/g");
+    EXPECT_EQ(read.Resources[2]->TextureName(), "Graphics/g/g-back");
+    EXPECT_EQ(read.Resources[0]->Texture(), read.Resources[2]->Texture());
+
+    // Read for a resource on a page, the atlas's own image waits for a draw too.
+    std::istringstream stream(HashAtlas(R"("Back":)" + Frame(0, 0, 64, 40, page) + R"(,"A":)" + Frame(0, 0, 8, 8)));
+    std::vector<std::string> onDemand;
+    TexturePackerAtlasReader::Read(
+        stream, "g", 1, "Graphics",
+        [&onDemand](const std::string& name, bool later) -> std::shared_ptr<ITexture> {
+            if (later)
+                onDemand.push_back(name);
+            return std::make_shared<lumbrix::test::FakeTexture>(name, 256, 256);
+        },
+        {}, "g/g.json", "Back");
+    EXPECT_EQ(onDemand, (std::vector<std::string>{"Graphics/g/g-back", "Graphics/g/g"}));
+
+    // An atlas whose frames all lie on pages never loads its own image.
+    read = Read(HashAtlas(R"("Back":)" + Frame(0, 0, 64, 40, page)));
+    EXPECT_EQ(read.TexturesLoaded, (std::vector<std::string>{"Graphics/g/g-back"}));
+
+    const std::string ok = Frame(0, 0, 8, 8);
+    EXPECT_EQ(ReadError(HashAtlas(R"("C/0001":)" + ok + R"(,"C/0002":)" + Frame(8, 0, 8, 8, page))),
+              "g/g.json: frame \"C/0002\" lies on another image than the clip's other frames.");
+    for (const std::string image : {R"(,"image":3)", R"(,"image":"")", R"(,"image":"../.png")"})
+        EXPECT_EQ(ReadError(HashAtlas(R"("A":)" + Frame(0, 0, 8, 8, image))),
+                  "g/g.json: frame \"A\" has a malformed image.")
+            << image;
 }
 
 TEST(TexturePackerAtlasReader, ViewSettingsAreCopiedByBareName) {

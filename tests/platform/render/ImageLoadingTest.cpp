@@ -59,9 +59,10 @@ protected:
     void SetUp() override { tarvel2d::Log::SetFactory(logs); }
     void TearDown() override { tarvel2d::Log::SetFactory(nullptr); }
 
-    std::shared_ptr<tarvel2d::ITexture> FromBytes(const std::string& bytes, const std::string& name) {
+    std::shared_ptr<tarvel2d::ITexture> FromBytes(const std::string& bytes, const std::string& name,
+                                                  bool onDemand = false) {
         std::istringstream stream(bytes);
-        auto texture = renderer.CreateTexture(stream);
+        auto texture = onDemand ? renderer.CreateTextureOnDemand(stream) : renderer.CreateTexture(stream);
         texture->SetName(name);
         return texture;
     }
@@ -169,6 +170,48 @@ TEST_F(ImageLoadingTest, ATextureDrawsNothingUntilItsImageIsUploadedThenReleases
     EXPECT_FALSE(image->HasPixels());
     context.MakeCurrent();
     renderer.SetTarget(&canvas, W, H);
+}
+
+// An image a screen may never show costs no decoding and no pixels until its first draw, which asks
+// for it; a run that draws whole frames waits for it within that draw.
+TEST_F(ImageLoadingTest, ATextureMadeOnDemandIsDecodedAtItsFirstDraw) {
+    const int w = 16, h = 16;
+    const std::string file = AsText(Lz4Image::Encode(w, h, HalfRed(w, h)));
+    auto texture = FromBytes(file, "Graphics/page", true);
+    auto* canvasTexture = dynamic_cast<lumbrix::CanvasTexture*>(texture.get());
+    ASSERT_NE(canvasTexture, nullptr);
+    EXPECT_EQ(texture->Width(), w);
+    EXPECT_EQ(texture->MemoryBytes(), 0u);
+    EXPECT_EQ(renderer.PendingImages(), 0u);
+    renderer.FinishImages();
+    EXPECT_TRUE(canvasTexture->Waiting());
+    EXPECT_EQ(canvasTexture->Image(), nullptr);
+
+    const auto quad = QuadVertices(0, 0, 16, 16, Color::White());
+    DrawQuad(quad, {texture.get()});
+    EXPECT_EQ(renderer.MissedDraws(), 1);
+    EXPECT_EQ(renderer.PendingImages(), 1u);
+    EXPECT_EQ(texture->MemoryBytes(), static_cast<size_t>(w) * h * 4);
+    renderer.FinishImages();
+    renderer.SetTarget(&canvas, W, H);
+    DrawQuad(quad, {texture.get()});
+    EXPECT_EQ(renderer.MissedDraws(), 0);
+    EXPECT_EQ(At(2, 2), (Rgba{255, 0, 0, 255}));
+
+    // Drawing whole frames: the first draw waits for the image.
+    auto whole = FromBytes(file, "Graphics/page2", true);
+    renderer.SetFinishesImages(true);
+    renderer.SetTarget(&canvas, W, H);
+    canvas.Clear(0xFF000000u);
+    DrawQuad(quad, {whole.get()});
+    EXPECT_EQ(renderer.MissedDraws(), 0);
+    EXPECT_EQ(At(2, 2), (Rgba{255, 0, 0, 255}));
+
+    // Disposed before it was ever drawn: nothing is started.
+    auto dropped = FromBytes(file, "Graphics/page3", true);
+    dropped->Dispose();
+    renderer.SetFinishesImages(false);
+    EXPECT_EQ(renderer.PendingImages(), 0u);
 }
 
 TEST_F(ImageLoadingTest, AFileBadPastItsHeaderIsNamedOnceAndDrawsNothing) {
