@@ -58,24 +58,33 @@ int Scaled(int size, float factor) {
 }
 
 // Places the frames in this order on shelves of an atlas this wide (when place is set) and returns
-// the atlas's height.
+// the atlas's height. Each frame goes on the first shelf with room left (frames come tallest first,
+// so it fits that shelf's height), else on a new shelf.
 int Shelves(std::vector<Placed>& frames, const std::vector<std::size_t>& order, int width, bool place) {
-    int x = 0, y = 0, shelf = 0;
+    struct Shelf {
+        int Y = 0;
+        int Height = 0;
+        int Used = 0;
+    };
+    std::vector<Shelf> shelves;
+    int bottom = 0;
     for (const std::size_t i : order) {
         Placed& p = frames[i];
-        if (x + p.Picture.Width > width) {
-            x = 0;
-            y += shelf + Padding;
-            shelf = 0;
+        auto shelf = std::find_if(shelves.begin(), shelves.end(), [&p, width](const Shelf& s) {
+            return s.Used + p.Picture.Width <= width && p.Picture.Height <= s.Height;
+        });
+        if (shelf == shelves.end()) {
+            const int y = shelves.empty() ? 0 : bottom + Padding;
+            shelf = shelves.insert(shelves.end(), Shelf{y, p.Picture.Height, 0});
+            bottom = y + p.Picture.Height;
         }
         if (place) {
-            p.X = x;
-            p.Y = y;
+            p.X = shelf->Used;
+            p.Y = shelf->Y;
         }
-        x += p.Picture.Width + Padding;
-        shelf = std::max(shelf, p.Picture.Height);
+        shelf->Used += p.Picture.Width + Padding;
     }
-    return std::max(1, y + shelf);
+    return std::max(1, bottom);
 }
 
 // Shelf packing, tallest frames first, on the power-of-two width up to maxWidth that leaves the least
@@ -116,27 +125,66 @@ std::pair<int, int> Pack(std::vector<Placed>& frames, int maxWidth) {
 AtlasWriter::AtlasWriter(std::string folder, std::string group, const GroupOptions& options)
     : folder_(std::move(folder)), group_(std::move(group)), options_(options) {}
 
+namespace {
+
+// One image of an atlas: the atlas's own (no page name) or a page of it.
+struct Sheet {
+    std::string Page;
+    std::vector<Placed> Frames;
+};
+
+// Returns the image's width and height.
+std::pair<int, int> WriteImage(const std::string& stem, Sheet& sheet, float scale) {
+    // Four times the pixels: up to a four times wider atlas.
+    const auto [width, height] = Pack(sheet.Frames, scale == 1.0f ? AtlasWidth : AtlasWidth * 4);
+    Image atlas(width, height);
+    for (const Placed& p : sheet.Frames)
+        atlas.Blit(p.Picture, p.X, p.Y);
+    const std::string png = stem + ".png";
+    if (!stbi_write_png(png.c_str(), atlas.Width, atlas.Height, 4, atlas.Pixels.data(), atlas.Width * 4))
+        throw std::runtime_error("cannot write " + png);
+    WritePackedImage(stem + ".lz4i", atlas.Width, atlas.Height, atlas.Pixels);
+    return {width, height};
+}
+
+} // namespace
+
 void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) const {
     // The atlas read at scale s is drawn at s, so its frames are painted 1/s times larger: the
     // "_x2" art has twice the pixels of the plain art and shows at the same size, only sharper.
     const float pixels = 1.0f / scale;
     std::string stem = scale == 1.0f ? group_ : group_ + "_x" + std::to_string(std::lround(pixels));
-    std::vector<Placed> frames;
+    // Rows with a page (page=<name>) go on an image of their own, "<stem>-<name>", which the game
+    // decodes only when something on it is drawn: a background most screens never show, the few
+    // pictures another screen borrows from a large atlas.
+    std::vector<Sheet> sheets{{"", {}}};
+    std::vector<std::pair<std::size_t, std::size_t>> order; // (sheet, frame) in list order
     for (const ClipRow* row : clips) {
+        const std::string page = row->Setting("page");
+        auto sheet = std::find_if(sheets.begin(), sheets.end(), [&page](const Sheet& s) { return s.Page == page; });
+        if (sheet == sheets.end())
+            sheet = sheets.insert(sheets.end(), Sheet{page, {}});
         const auto [pivotX, pivotY] = RowPivot(*row);
-        for (int f = 0; f < row->Frames; ++f)
-            frames.push_back({FrameKey(*row, f),
-                              PaintFrame(*row, f, Scaled(row->Width, pixels), Scaled(row->Height, pixels)), 0,
-                              0, pivotX, pivotY});
+        for (int f = 0; f < row->Frames; ++f) {
+            order.emplace_back(static_cast<std::size_t>(sheet - sheets.begin()), sheet->Frames.size());
+            sheet->Frames.push_back({FrameKey(*row, f),
+                                     PaintFrame(*row, f, Scaled(row->Width, pixels), Scaled(row->Height, pixels)),
+                                     0, 0, pivotX, pivotY});
+        }
     }
-    // Four times the pixels: up to a four times wider atlas.
-    const auto [width, height] = Pack(frames, scale == 1.0f ? AtlasWidth : AtlasWidth * 4);
+    std::pair<int, int> size{0, 0};
+    for (Sheet& sheet : sheets)
+        if (!sheet.Frames.empty()) {
+            const auto written =
+                WriteImage(folder_ + "/" + stem + (sheet.Page.empty() ? "" : "-" + sheet.Page), sheet, scale);
+            if (sheet.Page.empty())
+                size = written;
+        }
 
-    Image atlas(width, height);
     nlohmann::ordered_json hash = nlohmann::ordered_json::object();
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const Placed& p : frames) {
-        atlas.Blit(p.Picture, p.X, p.Y);
+    for (const auto& [s, f] : order) {
+        const Placed& p = sheets[s].Frames[f];
         int w = p.Picture.Width, h = p.Picture.Height;
         nlohmann::ordered_json frame;
         if (options_.ArrayForm)
@@ -147,6 +195,8 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
         frame["spriteSourceSize"] = {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}};
         frame["sourceSize"] = {{"w", w}, {"h", h}};
         frame["pivot"] = {{"x", p.PivotX}, {"y", p.PivotY}};
+        if (!sheets[s].Page.empty())
+            frame["image"] = stem + "-" + sheets[s].Page + ".png";
         if (options_.ArrayForm)
             array.push_back(frame);
         else
@@ -154,10 +204,10 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
     }
     nlohmann::ordered_json root;
     root["frames"] = options_.ArrayForm ? array : hash;
-    root["meta"] = {{"app", "lumbrix_contentgen"},
-                    {"image", stem + ".png"},
-                    {"format", "RGBA8888"},
-                    {"size", {{"w", width}, {"h", height}}}};
+    // The atlas's own image, written only when some frame lies on it.
+    root["meta"] = {{"app", "lumbrix_contentgen"}, {"image", stem + ".png"}, {"format", "RGBA8888"}};
+    if (size.first > 0)
+        root["meta"]["size"] = {{"w", size.first}, {"h", size.second}};
     // The loader already draws the scaled atlas at its scale, so neither atlas scales its frames
     // again; the scaled one writes its scale as text, the way packers often do.
     if (scale == 1.0f)
@@ -169,10 +219,6 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
     json << root.dump(1, '\t') << '\n';
     if (!json)
         throw std::runtime_error("cannot write " + folder_ + "/" + stem + ".json");
-    std::string png = folder_ + "/" + stem + ".png";
-    if (!stbi_write_png(png.c_str(), atlas.Width, atlas.Height, 4, atlas.Pixels.data(), atlas.Width * 4))
-        throw std::runtime_error("cannot write " + png);
-    WritePackedImage(folder_ + "/" + stem + ".lz4i", atlas.Width, atlas.Height, atlas.Pixels);
 }
 
 void WritePackedImage(const std::string& path, int width, int height, const std::vector<std::uint8_t>& straight) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace catalog_test;
@@ -111,11 +112,31 @@ INSTANTIATE_TEST_SUITE_P(Scales, ContentPack, testing::Values(1.0f, 0.5f),
                              return info.param == 1.0f ? "Full" : "Half";
                          });
 
-// Each atlas is one texture of its whole area, so its gaps are memory: the generator packs the frames
-// tallest first on the power-of-two width that leaves the least area, with no side longer than every device takes.
+namespace {
+
+// An image's size from the header of its packed form ("LZ4I", version, width, height).
+std::pair<int64_t, int64_t> PackedImageSize(const std::filesystem::path& png) {
+    std::filesystem::path packed = png;
+    packed.replace_extension(".lz4i");
+    std::ifstream file(packed, std::ios::binary);
+    unsigned char header[16] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&header](int at) {
+        return static_cast<int64_t>(header[at]) | static_cast<int64_t>(header[at + 1]) << 8 |
+               static_cast<int64_t>(header[at + 2]) << 16 | static_cast<int64_t>(header[at + 3]) << 24;
+    };
+    return file ? std::pair{word(8), word(12)} : std::pair<int64_t, int64_t>{0, 0};
+}
+
+} // namespace
+
+// Each atlas image is one texture of its whole area, so its gaps are memory: the generator packs the
+// frames tallest first on the power-of-two width that leaves the least area, with no side longer
+// than every device takes. Backgrounds and the pictures another screen borrows lie on pages of their
+// own, images decoded only when drawn.
 TEST(ContentAtlases, NoSideOver4096AndTheLargeOnesFillThreeFifthsOfTheirArea) {
     namespace fs = std::filesystem;
-    int atlases = 0;
+    int atlases = 0, pages = 0;
     for (const auto& entry : fs::recursive_directory_iterator(LUMBRIX_BUILD_DIR + "/Assets/Content/Graphics")) {
         if (entry.path().extension() != ".json")
             continue;
@@ -123,17 +144,23 @@ TEST(ContentAtlases, NoSideOver4096AndTheLargeOnesFillThreeFifthsOfTheirArea) {
         const nlohmann::json atlas = nlohmann::json::parse(file, nullptr, false);
         if (atlas.is_discarded() || !atlas.contains("frames") || !atlas.contains("meta"))
             continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const int64_t width = atlas["meta"]["size"]["w"], height = atlas["meta"]["size"]["h"];
-        EXPECT_LE(width, 4096);
-        EXPECT_LE(height, 4096);
-        int64_t used = 0;
+        std::map<std::string, int64_t> used; // pixels of frames on each image
         for (const auto& frame : atlas["frames"])
-            used += frame["frame"]["w"].get<int64_t>() * frame["frame"]["h"].get<int64_t>();
-        if (width * height > 1024 * 1024) {
-            EXPECT_GE(used * 5, width * height * 3) << used << " of " << width << " x " << height;
+            used[frame.value("image", atlas["meta"]["image"].get<std::string>())] +=
+                frame["frame"]["w"].get<int64_t>() * frame["frame"]["h"].get<int64_t>();
+        for (const auto& [image, pixels] : used) {
+            SCOPED_TRACE(entry.path().filename().string() + ": " + image);
+            const auto [width, height] = PackedImageSize(entry.path().parent_path() / image);
+            EXPECT_GT(width, 0);
+            EXPECT_LE(width, 4096);
+            EXPECT_LE(height, 4096);
+            if (width * height > 1024 * 1024) {
+                EXPECT_GE(pixels * 5, width * height * 3) << pixels << " of " << width << " x " << height;
+            }
+            pages += image != atlas["meta"]["image"].get<std::string>() ? 1 : 0;
         }
         ++atlases;
     }
     EXPECT_EQ(atlases, 46);
+    EXPECT_GT(pages, 0);
 }
