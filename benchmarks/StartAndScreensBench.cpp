@@ -1,7 +1,7 @@
 // Start-up and screen changes. BM_StartToFirstFrame runs the program itself, as a player starts it: a
 // fresh folder (the program linked, the build's content beside it, no saves, so full screen on a
 // private 1920 x 1080 X server), `--level 1 --quit-after-frames 1` or the plain start's splash
-// (`--quit-after-frames 1`): the wall time to the process's end and its peak memory. A run driven by a
+// (`--quit-after-frames 1`): the wall time to the process's end and the peak memory it logs. A run driven by a
 // frame count draws only whole frames, so the one frame waits for every image it shows.
 // BM_ScreenChange plays the screen changes in the shell, a 1920 x 1080 window: level 85 back to the
 // menu, and the menu into level 85, each until the new screen has faded in; it reports the slowest
@@ -24,10 +24,11 @@
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
+
+// The "Peak memory N MiB" the program logs as it ends; 0 when it wrote none.
+double LoggedPeakMiB(const std::string& log) {
+    std::ifstream file(log);
+    std::string line;
+    double peak = 0.0;
+    const std::string mark = "Peak memory ";
+    while (std::getline(file, line))
+        if (const auto at = line.find(mark); at != std::string::npos)
+            peak = std::max(peak, std::atof(line.c_str() + at + mark.size()));
+    return peak;
+}
 
 // 0: --level 1; 1: the plain start's splash.
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -75,17 +88,25 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             argv.push_back(a.data());
         argv.push_back(nullptr);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The program's log names its own peak; the kernel's figure for a child also holds this
+        // process's size from before the child's program began.
+        const std::string log = (folder / "log.txt").string();
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&output, 1, 2);
         const auto begin = std::chrono::steady_clock::now();
         pid_t child = 0;
-        if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        const int spawned = posix_spawn(&child, path.c_str(), &output, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&output);
+        if (spawned != 0) {
             state.SkipWithError("the program did not start");
             break;
         }
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
         walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        peak = std::max(peak, usage.ru_maxrss / 1024.0);
+        peak = std::max(peak, LoggedPeakMiB(log));
         state.SetIterationTime(walls.back());
         fs::remove_all(folder);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
