@@ -62,4 +62,21 @@ struct Affine {
     friend constexpr bool operator==(const Affine&, const Affine&) = default;
 };
 
+// The inverse of an affine map (the identity when it is singular).
+constexpr Affine Invert(const Affine& m) {
+    const float det = m.ScaleX * m.ScaleY - m.SkewX * m.SkewY;
+    if (det == 0.0f) {
+        return {};
+    }
+    const float inv = 1.0f / det;
+    Affine r;
+    r.ScaleX = m.ScaleY * inv;
+    r.SkewX = -m.SkewX * inv;
+    r.SkewY = -m.SkewY * inv;
+    r.ScaleY = m.ScaleX * inv;
+    r.TransX = -(r.ScaleX * m.TransX + r.SkewX * m.TransY);
+    r.TransY = -(r.SkewY * m.TransX + r.ScaleY * m.TransY);
+    return r;
+}
+
 } // namespace lumbrix::canvas

@@ -145,23 +145,6 @@ std::array<float, 4> Unpremultiplied(uint32_t argb) {
             ((argb >> 24) & 0xFF) / 255.0f};
 }
 
-// The inverse of an affine map (the identity when it is singular).
-Affine Invert(const Affine& m) {
-    const float det = m.ScaleX * m.ScaleY - m.SkewX * m.SkewY;
-    if (det == 0.0f) {
-        return {};
-    }
-    const float inv = 1.0f / det;
-    Affine r;
-    r.ScaleX = m.ScaleY * inv;
-    r.SkewX = -m.SkewX * inv;
-    r.SkewY = -m.SkewY * inv;
-    r.ScaleY = m.ScaleX * inv;
-    r.TransX = -(r.ScaleX * m.TransX + r.SkewX * m.TransY);
-    r.TransY = -(r.SkewY * m.TransX + r.ScaleY * m.TransY);
-    return r;
-}
-
 // Column-major 4×4 of an affine map.
 std::array<float, 16> ToMat4(const Affine& a) {
     return {a.ScaleX, a.SkewY, 0, 0, a.SkewX, a.ScaleY, 0, 0, 0, 0, 1, 0, a.TransX, a.TransY, 0, 1};

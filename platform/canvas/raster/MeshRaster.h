@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/canvas/Geometry.h"
+#include "platform/canvas/Paint.h"
+#include "platform/canvas/Vertices.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lumbrix::canvas {
+
+// Draws canvas meshes on the CPU into premultiplied RGBA 8888 pixels, top row first, the way the
+// GL canvas draws them: a pixel is covered when its centre is inside a triangle (top and left edges
+// included), positions, texture coordinates and colours are interpolated linearly, an image shader
+// samples bilinearly (or at the nearest texel) with clamped or repeated edges, and the source is
+// the vertex colour times the shader's premultiplied colour, composited by the paint's blend mode.
+// Shaders other than images are refused.
+class MeshRaster {
+public:
+    MeshRaster(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Fills the clip with the ARGB colour (unpremultiplied), replacing what was there.
+    void Clear(uint32_t argb, const IRect& clip);
+    void Clear(uint32_t argb) { Clear(argb, {0, 0, width_, height_}); }
+    // The mesh's positions mapped by matrix to pixels, drawn inside clip.
+    void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip);
+    void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix = {}) {
+        DrawVertices(mesh, paint, matrix, {0, 0, width_, height_});
+    }
+
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+
+private:
+    struct Colour {
+        float R = 0, G = 0, B = 0, A = 0;
+    };
+    Colour Sample(const Shader& shader, Point local) const;
+    void Blend(uint8_t* pixel, const Colour& source, BlendMode mode) const;
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+} // namespace lumbrix::canvas

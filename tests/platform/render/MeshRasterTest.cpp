@@ -1,0 +1,217 @@
+// The CPU mesh raster against the GL canvas on the software context: the same meshes, paints and
+// matrices, and pictures that agree (mean difference at most 2/255, no 16 x 16 block more than
+// 16/255 apart on average).
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/OsMesaContext.h"
+#include "platform/canvas/raster/MeshRaster.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mesh_raster_test {
+
+// Named here: other tests of the same unity batch bring the engine's names of the same spelling.
+using lumbrix::canvas::Affine;
+using lumbrix::canvas::BlendMode;
+using lumbrix::canvas::Canvas;
+using lumbrix::canvas::FilterMode;
+using lumbrix::canvas::GlFunctions;
+using lumbrix::canvas::Image;
+using lumbrix::canvas::MeshRaster;
+using lumbrix::canvas::OsMesaContext;
+using lumbrix::canvas::Paint;
+using lumbrix::canvas::Point;
+using lumbrix::canvas::Rect;
+using lumbrix::canvas::Shader;
+using lumbrix::canvas::TileMode;
+using lumbrix::canvas::Vertices;
+
+namespace {
+
+constexpr int W = 96;
+constexpr int H = 80;
+
+// A premultiplied picture with soft alpha and colour in both directions, so sampling shows.
+std::shared_ptr<const Image> Picture(int w, int h) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = (x + y) % 3 == 0 ? 255 : 128 + (x * 127) / w;
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 255 / w) * a / 255);
+            p[1] = static_cast<uint8_t>((y * 255 / h) * a / 255);
+            p[2] = static_cast<uint8_t>(((x + y) % 7) * 36 * a / 255);
+            p[3] = static_cast<uint8_t>(a);
+        }
+    return std::make_shared<Image>(w, h, std::move(pixels));
+}
+
+struct Difference {
+    double Mean = 0;       // over every channel of every pixel, in 1/255
+    double WorstBlock = 0; // the mean of the worst 16 x 16 block
+};
+
+Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Difference d;
+    double total = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        total += std::abs(int(a[i]) - int(b[i]));
+    d.Mean = total / static_cast<double>(a.size());
+    for (int by = 0; by < H; by += 16)
+        for (int bx = 0; bx < W; bx += 16) {
+            double sum = 0;
+            int n = 0;
+            for (int y = by; y < std::min(by + 16, H); ++y)
+                for (int x = bx; x < std::min(bx + 16, W); ++x)
+                    for (int k = 0; k < 4; ++k, ++n) {
+                        const size_t i = (static_cast<size_t>(y) * W + x) * 4 + k;
+                        sum += std::abs(int(a[i]) - int(b[i]));
+                    }
+            d.WorstBlock = std::max(d.WorstBlock, sum / n);
+        }
+    return d;
+}
+
+class MeshRasterTest : public testing::Test {
+protected:
+    OsMesaContext context{W, H};
+    GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
+    Canvas canvas{gl, W, H};
+    MeshRaster raster{W, H};
+
+    // Draws on both, starting from the same opaque backdrop.
+    void Both(const std::function<void(Canvas&)>& onCanvas, const std::function<void(MeshRaster&)>& onRaster) {
+        canvas.Clear(0xFF203040u);
+        raster.Clear(0xFF203040u);
+        onCanvas(canvas);
+        onRaster(raster);
+        canvas.Finish();
+    }
+
+    Difference Differ() { return Compare(canvas.ReadPixels(), raster.Pixels()); }
+
+    void Mesh(const Vertices& mesh, const Paint& paint, const Affine& matrix = {}) {
+        Both(
+            [&](Canvas& c) {
+                c.SetMatrix(matrix);
+                c.DrawVertices(mesh, paint);
+                c.ResetMatrix();
+            },
+            [&](MeshRaster& r) { r.DrawVertices(mesh, paint, matrix); });
+    }
+};
+
+std::unique_ptr<Vertices> Quad(Rect r, std::vector<uint32_t> colors = {}, Rect uv = {0, 0, 1, 1}) {
+    const std::vector<Point> positions{{r.Left, r.Top}, {r.Right, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom}};
+    const std::vector<Point> texCoords{{uv.Left, uv.Top}, {uv.Right, uv.Top}, {uv.Left, uv.Bottom}, {uv.Right, uv.Bottom}};
+    const std::vector<uint16_t> indices{0, 1, 2, 1, 3, 2};
+    return Vertices::MakeCopy(positions, texCoords, colors, indices);
+}
+
+Affine Turn(float degrees, Point about) {
+    const float c = std::cos(degrees * 3.14159265f / 180.0f), s = std::sin(degrees * 3.14159265f / 180.0f);
+    return Affine::Translate(about.X, about.Y) * Affine{c, -s, 0, s, c, 0} * Affine::Translate(-about.X, -about.Y);
+}
+
+} // namespace
+
+TEST_F(MeshRasterTest, ImageMeshesMatchTheCanvas) {
+    const auto picture = Picture(24, 20);
+    const auto scale = Affine::Scale(1.0f / 24.0f, 1.0f / 20.0f);
+    struct Case {
+        std::string Name;
+        TileMode Tile;
+        FilterMode Filter;
+        BlendMode Blend;
+        Rect Where;
+        Rect Uv;
+        std::vector<uint32_t> Colors;
+        Affine Matrix;
+    };
+    const std::vector<Case> cases{
+        {"1:1, source-over", TileMode::Clamp, FilterMode::Linear, BlendMode::SrcOver, {10, 12, 34, 32}, {0, 0, 1, 1}, {}, {}},
+        {"scaled up, tinted", TileMode::Clamp, FilterMode::Linear, BlendMode::SrcOver, {3, 5, 90, 77}, {0, 0, 1, 1},
+         {0xFFFF8040u, 0xFFFF8040u, 0xFFFF8040u, 0xFFFF8040u}, {}},
+        {"turned 27 degrees", TileMode::Clamp, FilterMode::Linear, BlendMode::SrcOver, {20, 15, 70, 60}, {0, 0, 1, 1}, {},
+         Turn(27, {45, 38})},
+        {"repeated three times, additive", TileMode::Repeat, FilterMode::Linear, BlendMode::Plus, {0, 0, 96, 80},
+         {-1, -0.5f, 2, 2.5f}, {0x80808080u, 0x80808080u, 0x80808080u, 0x80808080u}, {}},
+        {"nearest, replacing", TileMode::Clamp, FilterMode::Nearest, BlendMode::Src, {7, 9, 80, 71}, {0, 0, 1, 1}, {}, {}},
+        {"fading half (premultiplied colours)", TileMode::Clamp, FilterMode::Linear, BlendMode::SrcOver,
+         {12, 4, 85, 66}, {0, 0, 1, 1}, {0x80808080u, 0x80808080u, 0x80808080u, 0x80808080u}, Turn(-8, {48, 40})},
+        {"a mask keeping what lies under it", TileMode::Clamp, FilterMode::Linear, BlendMode::DstIn, {10, 10, 60, 60},
+         {0, 0, 1, 1}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Paint paint;
+        paint.Blend = c.Blend;
+        paint.Color = 0xFFFFFFFFu;
+        paint.Shader = Shader::MakeImage(picture, c.Tile, c.Tile, scale, c.Filter);
+        Mesh(*Quad(c.Where, c.Colors, c.Uv), paint, c.Matrix);
+        const Difference d = Differ();
+        EXPECT_LE(d.Mean, 2.0) << c.Name;
+        EXPECT_LE(d.WorstBlock, 16.0) << c.Name;
+    }
+}
+
+TEST_F(MeshRasterTest, ColouredTrianglesMatchTheCanvas) {
+    // A fan of triangles with a colour per vertex (premultiplied, as the renderer gives them),
+    // sharing edges: each pixel is covered once.
+    std::vector<Point> positions{{48, 40}};
+    std::vector<uint32_t> colors{0xFFFFFFFFu};
+    std::vector<uint16_t> indices;
+    for (int k = 0; k <= 12; ++k) {
+        const float a = k * 3.14159265f / 6.0f;
+        positions.push_back({48 + 36 * std::cos(a), 40 + 33 * std::sin(a)});
+        const uint32_t alpha = 96u + k * 12u;
+        colors.push_back(alpha << 24 | (alpha * (k % 3 == 0)) << 16 | (alpha * (k % 3 == 1)) << 8 | (alpha * (k % 3 == 2)));
+        if (k > 0)
+            indices.insert(indices.end(), {0, static_cast<uint16_t>(k), static_cast<uint16_t>(k + 1)});
+    }
+    const auto fan = Vertices::MakeCopy(positions, {}, colors, indices);
+    for (BlendMode blend : {BlendMode::SrcOver, BlendMode::Plus}) {
+        Paint paint;
+        paint.Blend = blend;
+        Mesh(*fan, paint);
+        const Difference d = Differ();
+        EXPECT_LE(d.Mean, 2.0) << static_cast<int>(blend);
+        EXPECT_LE(d.WorstBlock, 16.0) << static_cast<int>(blend);
+    }
+
+    // Without colours, the paint's colour, premultiplied.
+    Paint plain;
+    plain.Color = 0x80FF2000u;
+    Mesh(*Quad({5.5f, 6.25f, 61.75f, 44.5f}), plain);
+    EXPECT_LE(Differ().Mean, 2.0);
+}
+
+// The comparison sees a dropped tint: the test above would fail without the vertex colours.
+TEST_F(MeshRasterTest, AMissingTintIsSeen) {
+    const auto picture = Picture(24, 20);
+    Paint paint;
+    paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, Affine::Scale(1.0f / 24.0f, 1.0f / 20.0f));
+    const std::vector<uint32_t> tint(4, 0xFFFF8040u);
+    Both([&](Canvas& c) { c.DrawVertices(*Quad({3, 5, 90, 77}, tint), paint); },
+         [&](MeshRaster& r) { r.DrawVertices(*Quad({3, 5, 90, 77}), paint); });
+    const Difference d = Differ();
+    EXPECT_GT(d.Mean, 2.0);
+    EXPECT_GT(d.WorstBlock, 16.0);
+}
+
+TEST(MeshRaster, RefusesWhatItCannotDraw) {
+    EXPECT_THROW(MeshRaster(0, 4), tarvel2d::ArgumentOutOfRangeException);
+    MeshRaster raster(8, 8);
+    Paint paint;
+    paint.Shader = Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_THROW(raster.DrawVertices(*Quad({0, 0, 8, 8}), paint), tarvel2d::NotSupportedException);
+}
+
+} // namespace mesh_raster_test
