@@ -180,31 +180,10 @@ void Canvas::SetMatrix(const Affine& matrix) {
     states_.back().Matrix = matrix;
 }
 
-IRect Canvas::DeviceBounds(const Rect& rect, const Affine& matrix) const {
-    const Point corners[4] = {matrix.Map({rect.Left, rect.Top}), matrix.Map({rect.Right, rect.Top}),
-                              matrix.Map({rect.Right, rect.Bottom}), matrix.Map({rect.Left, rect.Bottom})};
-    float l = corners[0].X, t = corners[0].Y, r = l, b = t;
-    for (const Point& p : corners) {
-        l = std::min(l, p.X);
-        t = std::min(t, p.Y);
-        r = std::max(r, p.X);
-        b = std::max(b, p.Y);
-    }
-    auto toInt = [](float v) {
-        if (!std::isfinite(v)) {
-            return v < 0 ? -(1 << 28) : (1 << 28);
-        }
-        return static_cast<int>(std::clamp(std::round(v), -268435456.0f, 268435456.0f));
-    };
-    return {toInt(l), toInt(t), toInt(r), toInt(b)};
-}
-
 void Canvas::ClipRect(const Rect& rect) {
     State& state = states_.back();
-    const Affine& m = state.Matrix;
-    const bool axisAligned = (m.SkewX == 0.0f && m.SkewY == 0.0f) || (m.ScaleX == 0.0f && m.ScaleY == 0.0f);
-    if (axisAligned) {
-        state.Clip = IRect::Intersect(state.Clip, DeviceBounds(rect, m));
+    if (KeepsAxes(state.Matrix)) {
+        state.Clip = IRect::Intersect(state.Clip, DeviceBounds(rect, state.Matrix));
         return;
     }
     const Point polygon[4] = {
@@ -217,18 +196,9 @@ void Canvas::ClipConvexPath(std::span<const Point> polygon) {
         throw tarvel2d::ArgumentException("A clip path needs at least three points.", "polygon");
     }
     State& state = states_.back();
-    std::vector<Point> device;
-    device.reserve(polygon.size());
-    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
-    for (const Point& p : polygon) {
-        const Point d = state.Matrix.Map(p);
-        device.push_back(d);
-        l = std::min(l, d.X);
-        t = std::min(t, d.Y);
-        r = std::max(r, d.X);
-        b = std::max(b, d.Y);
-    }
-    state.Clip = IRect::Intersect(state.Clip, DeviceBounds({l, t, r, b}, {}));
+    Rect around;
+    std::vector<Point> device = MapPolygon(polygon, state.Matrix, around);
+    state.Clip = IRect::Intersect(state.Clip, DeviceBounds(around, {}));
     BindTarget(state.Layer);
     StencilPath(device, state.Paths, GL_INCR);
     paths_.push_back(std::move(device));

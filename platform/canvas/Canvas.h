@@ -147,7 +147,6 @@ private:
     void ReleaseDeadUploads();
     LayerTarget& LayerAt(int depth);
     void Fit(LayerTarget& target);
-    IRect DeviceBounds(const Rect& rect, const Affine& matrix) const;
 
     GlFunctions gl_;
     int width_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace lumbrix::canvas {
 
@@ -61,6 +63,46 @@ struct Affine {
     }
     friend constexpr bool operator==(const Affine&, const Affine&) = default;
 };
+
+// The pixel rectangle around the rectangle mapped by matrix, edges rounded to whole pixels (far off
+// or infinite edges held at ±2^28).
+inline IRect DeviceBounds(const Rect& rect, const Affine& matrix) {
+    const Point corners[4] = {matrix.Map({rect.Left, rect.Top}), matrix.Map({rect.Right, rect.Top}),
+                              matrix.Map({rect.Right, rect.Bottom}), matrix.Map({rect.Left, rect.Bottom})};
+    float l = corners[0].X, t = corners[0].Y, r = l, b = t;
+    for (const Point& p : corners) {
+        l = std::min(l, p.X);
+        t = std::min(t, p.Y);
+        r = std::max(r, p.X);
+        b = std::max(b, p.Y);
+    }
+    auto toInt = [](float v) {
+        if (!std::isfinite(v)) {
+            return v < 0 ? -(1 << 28) : (1 << 28);
+        }
+        return static_cast<int>(std::clamp(std::round(v), -268435456.0f, 268435456.0f));
+    };
+    return {toInt(l), toInt(t), toInt(r), toInt(b)};
+}
+
+// Whether the map keeps rectangles axis-aligned (no turn but by quarter turns of scale and skew).
+constexpr bool KeepsAxes(const Affine& m) {
+    return (m.SkewX == 0.0f && m.SkewY == 0.0f) || (m.ScaleX == 0.0f && m.ScaleY == 0.0f);
+}
+
+// The polygon mapped by matrix, and the rectangle around it.
+inline std::vector<Point> MapPolygon(std::span<const Point> polygon, const Affine& matrix, Rect& bounds) {
+    std::vector<Point> mapped;
+    mapped.reserve(polygon.size());
+    bounds = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const Point& p : polygon) {
+        const Point d = matrix.Map(p);
+        mapped.push_back(d);
+        bounds = {std::min(bounds.Left, d.X), std::min(bounds.Top, d.Y), std::max(bounds.Right, d.X),
+                  std::max(bounds.Bottom, d.Y)};
+    }
+    return mapped;
+}
 
 // The inverse of an affine map (the identity when it is singular).
 constexpr Affine Invert(const Affine& m) {

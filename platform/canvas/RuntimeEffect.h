@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/canvas/Geometry.h"
 #include "platform/canvas/Shader.h"
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,21 +21,27 @@ public:
         std::string Error;
     };
 
+    // The effect's premultiplied RGBA at local point p, computed on the CPU: what a canvas without
+    // a GL compiler draws; an effect without it cannot be drawn there.
+    using CpuMain = std::function<std::array<float, 4>(Point p, std::span<const float> uniforms)>;
+
     // Checks the source's form; the GL compiler sees it when a canvas first draws with it.
-    static Result Make(const std::string& source);
+    static Result Make(const std::string& source, CpuMain cpu = {});
 
     // A shader of this effect with one value per uniform, in declaration order. Wrong counts fail.
     std::shared_ptr<const Shader> MakeShader(std::vector<float> uniforms) const;
 
     const std::string& Source() const { return source_; }
     const std::vector<std::string>& UniformNames() const { return uniformNames_; }
+    const CpuMain& Cpu() const { return cpu_; }
 
-    RuntimeEffect(std::string source, std::vector<std::string> uniformNames)
-        : source_(std::move(source)), uniformNames_(std::move(uniformNames)) {}
+    RuntimeEffect(std::string source, std::vector<std::string> uniformNames, CpuMain cpu = {})
+        : source_(std::move(source)), uniformNames_(std::move(uniformNames)), cpu_(std::move(cpu)) {}
 
 private:
     std::string source_;
     std::vector<std::string> uniformNames_;
+    CpuMain cpu_;
 };
 
 } // namespace lumbrix::canvas

@@ -66,7 +66,7 @@ std::shared_ptr<const Shader> Shader::MakeGlTexture(unsigned texture, bool cover
     return std::make_shared<Shader>(Kind::GlTexture, std::move(data));
 }
 
-RuntimeEffect::Result RuntimeEffect::Make(const std::string& source) {
+RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu) {
     static const std::regex anyUniform(R"(\buniform\s+(\w+)\s+(\w+)\s*;)");
     static const std::regex entry(R"(\bvec4\s+main\s*\(\s*vec2\s+\w+\s*\))");
     std::vector<std::string> names;
@@ -90,7 +90,7 @@ RuntimeEffect::Result RuntimeEffect::Make(const std::string& source) {
     if (depth != 0) {
         return {nullptr, "unbalanced braces"};
     }
-    return {std::make_shared<RuntimeEffect>(source, std::move(names)), {}};
+    return {std::make_shared<RuntimeEffect>(source, std::move(names), std::move(cpu)), {}};
 }
 
 std::shared_ptr<const Shader> RuntimeEffect::MakeShader(std::vector<float> uniforms) const {

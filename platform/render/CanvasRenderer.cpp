@@ -5,10 +5,12 @@
 #include "engine/util/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <span>
 
 namespace lumbrix {
 
@@ -70,7 +72,12 @@ struct RestoreOnExit {
 } // namespace
 
 CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
-    auto made = canvas::RuntimeEffect::Make(PrimitiveShaderSource);
+    // The same on the CPU: alpha from the coverage in p.x, times the opacity.
+    auto made = canvas::RuntimeEffect::Make(PrimitiveShaderSource, [](canvas::Point p, std::span<const float> u) {
+        const float a = p.X * u[0];
+        const float k = u[0] * a;
+        return std::array<float, 4>{k, k, k, a};
+    });
     if (!made.Effect) {
         throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
     }

@@ -1,11 +1,13 @@
 #include "platform/canvas/raster/MeshRaster.h"
 
 #include "platform/canvas/Image.h"
+#include "platform/canvas/RuntimeEffect.h"
 #include "platform/canvas/Shader.h"
 
 #include "engine/util/Exceptions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lumbrix::canvas {
@@ -38,6 +40,33 @@ int Wrap(int i, int size, TileMode mode) {
     return std::clamp(i, 0, size - 1);
 }
 
+// Whether the pixel centre lies inside the convex polygon, its edges decided as a triangle's are.
+bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
+    const size_t n = polygon.size();
+    if (n < 3) {
+        return false;
+    }
+    double twiceArea = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const Point& a = polygon[i];
+        const Point& b = polygon[(i + 1) % n];
+        twiceArea += static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
+    }
+    if (twiceArea == 0.0) {
+        return false;
+    }
+    const bool clockwise = twiceArea > 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const Point& a = polygon[i];
+        const Point& b = polygon[(i + 1) % n];
+        const double v = clockwise ? Edge(a, b, px, py) : -Edge(a, b, px, py);
+        if (v < 0.0 || (v == 0.0 && !TopLeft(a, b, clockwise))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -64,10 +93,14 @@ void MeshRaster::Clear(uint32_t argb, const IRect& clip) {
 }
 
 MeshRaster::Colour MeshRaster::Sample(const Shader& shader, Point local) const {
-    if (shader.GetKind() != Shader::Kind::Image) {
-        throw tarvel2d::NotSupportedException("The raster draws image shaders only.");
-    }
     const Shader::Data& d = shader.GetData();
+    if (shader.GetKind() == Shader::Kind::Runtime && d.Effect && d.Effect->Cpu()) {
+        const std::array<float, 4> c = d.Effect->Cpu()(local, d.Uniforms);
+        return {c[0], c[1], c[2], c[3]};
+    }
+    if (shader.GetKind() != Shader::Kind::Image) {
+        throw tarvel2d::NotSupportedException("The raster draws image shaders and effects with a CPU form only.");
+    }
     const Image& image = *d.Image;
     if (!image.HasPixels()) {
         throw tarvel2d::InvalidOperationException("The raster needs the image's pixels.");
@@ -120,7 +153,35 @@ void MeshRaster::Blend(uint8_t* pixel, const Colour& s, BlendMode mode) const {
     }
 }
 
-void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip) {
+bool MeshRaster::Inside(std::span<const std::vector<Point>> paths, double px, double py) {
+    for (const std::vector<Point>& path : paths) {
+        if (!InsideConvex(path, px, py)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMode mode,
+                           std::span<const std::vector<Point>> paths) {
+    if (source.width_ != width_ || source.height_ != height_) {
+        throw tarvel2d::ArgumentException("The rasters differ in size.", "source");
+    }
+    const IRect in = IRect::Intersect(area, {0, 0, width_, height_});
+    for (int y = in.Top; y < in.Bottom; ++y) {
+        for (int x = in.Left; x < in.Right; ++x) {
+            if (!Inside(paths, x + 0.5, y + 0.5)) {
+                continue;
+            }
+            const size_t i = (static_cast<size_t>(y) * width_ + x) * 4;
+            const uint8_t* s = &source.pixels_[i];
+            Blend(&pixels_[i], {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, s[3] / 255.0f}, mode);
+        }
+    }
+}
+
+void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
+                              std::span<const std::vector<Point>> paths) {
     const auto& positions = mesh.Positions();
     const auto& texCoords = mesh.TexCoords();
     const auto& colors = mesh.Colors();
@@ -171,7 +232,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                     const double v = clockwise ? w[k] : -w[k];
                     inside = v > 0.0 || (v == 0.0 && own[k]);
                 }
-                if (!inside) {
+                if (!inside || !Inside(paths, px, py)) {
                     continue;
                 }
                 for (double& v : w) {

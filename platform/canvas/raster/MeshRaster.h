@@ -5,6 +5,7 @@
 #include "platform/canvas/Vertices.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace lumbrix::canvas {
@@ -14,7 +15,7 @@ namespace lumbrix::canvas {
 // included), positions, texture coordinates and colours are interpolated linearly, an image shader
 // samples bilinearly (or at the nearest texel) with clamped or repeated edges, and the source is
 // the vertex colour times the shader's premultiplied colour, composited by the paint's blend mode.
-// Shaders other than images are refused.
+// Shaders other than images and effects with a CPU form are refused.
 class MeshRaster {
 public:
     MeshRaster(int width, int height);
@@ -25,13 +26,25 @@ public:
     // Fills the clip with the ARGB colour (unpremultiplied), replacing what was there.
     void Clear(uint32_t argb, const IRect& clip);
     void Clear(uint32_t argb) { Clear(argb, {0, 0, width_, height_}); }
-    // The mesh's positions mapped by matrix to pixels, drawn inside clip.
-    void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip);
+    // The mesh's positions mapped by matrix to pixels, drawn inside clip and inside every one of
+    // the convex polygons (pixels) of paths.
+    void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
+                      std::span<const std::vector<Point>> paths = {});
     void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix = {}) {
         DrawVertices(mesh, paint, matrix, {0, 0, width_, height_});
     }
 
+    // Puts the other raster's pixels of area (same size as this one) on this one, pixel for pixel,
+    // composited by mode, inside every polygon of paths.
+    void Composite(const MeshRaster& source, const IRect& area, BlendMode mode,
+                   std::span<const std::vector<Point>> paths = {});
+
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    std::vector<uint8_t>& Pixels() { return pixels_; }
+
+    // Whether the pixel centre (px, py) lies inside every convex polygon, edges decided as a
+    // triangle's are.
+    static bool Inside(std::span<const std::vector<Point>> paths, double px, double py);
 
 private:
     struct Colour {

@@ -3,6 +3,7 @@
 // 16/255 apart on average).
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/OsMesaContext.h"
+#include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/raster/MeshRaster.h"
 
 #include "engine/util/Exceptions.h"
@@ -54,30 +55,10 @@ std::shared_ptr<const Image> Picture(int w, int h) {
     return std::make_shared<Image>(w, h, std::move(pixels));
 }
 
-struct Difference {
-    double Mean = 0;       // over every channel of every pixel, in 1/255
-    double WorstBlock = 0; // the mean of the worst 16 x 16 block
-};
+using Difference = render_test::PictureDifference;
 
 Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    Difference d;
-    double total = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        total += std::abs(int(a[i]) - int(b[i]));
-    d.Mean = total / static_cast<double>(a.size());
-    for (int by = 0; by < H; by += 16)
-        for (int bx = 0; bx < W; bx += 16) {
-            double sum = 0;
-            int n = 0;
-            for (int y = by; y < std::min(by + 16, H); ++y)
-                for (int x = bx; x < std::min(bx + 16, W); ++x)
-                    for (int k = 0; k < 4; ++k, ++n) {
-                        const size_t i = (static_cast<size_t>(y) * W + x) * 4 + k;
-                        sum += std::abs(int(a[i]) - int(b[i]));
-                    }
-            d.WorstBlock = std::max(d.WorstBlock, sum / n);
-        }
-    return d;
+    return Difference::Of(a, b, W, H);
 }
 
 class MeshRasterTest : public testing::Test {

@@ -1,0 +1,241 @@
+#include "platform/canvas/raster/RasterCanvas.h"
+
+#include "platform/canvas/Shader.h"
+
+#include "engine/util/Exceptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbrix::canvas {
+
+namespace {
+
+constexpr uint16_t QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+uint32_t Premultiplied(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | mul(argb >> 16 & 0xFFu) << 16 | mul(argb >> 8 & 0xFFu) << 8 | mul(argb & 0xFFu);
+}
+
+} // namespace
+
+RasterCanvas::RasterCanvas(int width, int height)
+    : width_(width), height_(height), target_(width, height), backdrop_(width, height) {
+    states_.push_back({{}, {0, 0, width, height}});
+}
+
+void RasterCanvas::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
+    }
+    if (states_.size() != 1) {
+        throw tarvel2d::InvalidOperationException("The canvas cannot be resized inside a save.");
+    }
+    if (drawingBackdrop_) {
+        throw tarvel2d::InvalidOperationException("The canvas cannot be resized while it draws its backdrop.");
+    }
+    width_ = width;
+    height_ = height;
+    target_ = MeshRaster(width, height);
+    backdrop_ = MeshRaster(width, height);
+    layers_.clear();
+    backdropKept_ = false;
+    states_.back() = {{}, {0, 0, width, height}};
+}
+
+MeshRaster& RasterCanvas::Target(int layer) {
+    if (layer == 0) {
+        return drawingBackdrop_ ? backdrop_ : target_;
+    }
+    return *layers_[static_cast<size_t>(layer) - 1];
+}
+
+void RasterCanvas::Clear(uint32_t argb) {
+    const State& state = states_.back();
+    if (state.Clip.IsEmpty()) {
+        return;
+    }
+    ++stats_.Clears;
+    if (state.Paths == 0) {
+        Target(state.Layer).Clear(argb, state.Clip);
+        return;
+    }
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const uint32_t c = Premultiplied(argb);
+    const std::vector<Point> corners{{0, 0}, {w, 0}, {w, h}, {0, h}};
+    auto quad = Vertices::MakeCopy(corners, {}, std::vector<uint32_t>(4, c), QuadIndices);
+    Paint paint;
+    paint.Blend = BlendMode::Src;
+    Target(state.Layer).DrawVertices(*quad, paint, {}, state.Clip, PathsOf(state));
+}
+
+int RasterCanvas::Save() {
+    State next = states_.back();
+    next.OpensLayer = false;
+    states_.push_back(next);
+    return static_cast<int>(states_.size()) - 1;
+}
+
+int RasterCanvas::SaveLayer(const Rect* bounds) {
+    State next = states_.back();
+    next.OpensLayer = true;
+    next.Layer = states_.back().Layer + 1;
+    next.LayerBounds =
+        bounds != nullptr ? IRect::Intersect(next.Clip, DeviceBounds(*bounds, next.Matrix)) : next.Clip;
+    next.Clip = next.LayerBounds;
+    if (layers_.size() < static_cast<size_t>(next.Layer)) {
+        layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
+    }
+    std::fill(layers_[next.Layer - 1]->Pixels().begin(), layers_[next.Layer - 1]->Pixels().end(), uint8_t{0});
+    states_.push_back(next);
+    return static_cast<int>(states_.size()) - 1;
+}
+
+void RasterCanvas::Restore() {
+    if (states_.size() <= 1) {
+        return;
+    }
+    const State popped = states_.back();
+    states_.pop_back();
+    const State& parent = states_.back();
+    if (popped.OpensLayer) {
+        const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
+        if (!area.IsEmpty()) {
+            Target(parent.Layer).Composite(*layers_[popped.Layer - 1], area, BlendMode::SrcOver, PathsOf(parent));
+        }
+    }
+    paths_.resize(parent.Paths);
+}
+
+void RasterCanvas::ClipRect(const Rect& rect) {
+    State& state = states_.back();
+    if (KeepsAxes(state.Matrix)) {
+        state.Clip = IRect::Intersect(state.Clip, DeviceBounds(rect, state.Matrix));
+        return;
+    }
+    const Point polygon[4] = {
+        {rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
+    ClipConvexPath(polygon);
+}
+
+void RasterCanvas::ClipConvexPath(std::span<const Point> polygon) {
+    if (polygon.size() < 3) {
+        throw tarvel2d::ArgumentException("A clip path needs at least three points.", "polygon");
+    }
+    State& state = states_.back();
+    Rect around;
+    std::vector<Point> device = MapPolygon(polygon, state.Matrix, around);
+    state.Clip = IRect::Intersect(state.Clip, DeviceBounds(around, {}));
+    paths_.resize(state.Paths);
+    paths_.push_back(std::move(device));
+    ++state.Paths;
+}
+
+void RasterCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
+    const State& state = states_.back();
+    if (state.Clip.IsEmpty() || vertices.Indices().empty()) {
+        return;
+    }
+    ++stats_.Draws;
+    stats_.Replacing += paint.Blend == BlendMode::Src ? 1 : 0;
+    Target(state.Layer).DrawVertices(vertices, paint, state.Matrix, state.Clip, PathsOf(state));
+}
+
+void RasterCanvas::DrawRect(const Rect& rect, const Paint& paint) {
+    // With a shader only the paint's alpha counts.
+    const uint32_t color = Premultiplied(paint.Shader ? ((paint.Color & 0xFF000000u) | 0x00FFFFFFu) : paint.Color);
+    const std::vector<Point> corners{
+        {rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
+    auto quad = Vertices::MakeCopy(corners, corners, std::vector<uint32_t>(4, color), QuadIndices);
+    DrawVertices(*quad, paint);
+}
+
+std::shared_ptr<const Image> RasterCanvas::Glyph(const Typeface& typeface, float size, uint32_t glyph, int& left,
+                                                 int& top) {
+    const auto key = std::make_tuple(typeface.Id(), size, glyph);
+    auto found = glyphs_.find(key);
+    if (found == glyphs_.end()) {
+        const Typeface::GlyphBitmap bitmap = typeface.Render(glyph, size);
+        GlyphImage made;
+        made.Left = bitmap.Left;
+        made.Top = bitmap.Top;
+        if (bitmap.Width > 0 && bitmap.Height > 0) {
+            // Coverage in every channel (white, premultiplied), inside a clear border so bilinear
+            // samples at the edges fade to nothing as they do between the atlas's glyphs.
+            const int w = bitmap.Width + 2, h = bitmap.Height + 2;
+            std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
+            for (int y = 0; y < bitmap.Height; ++y) {
+                for (int x = 0; x < bitmap.Width; ++x) {
+                    const uint8_t c = bitmap.Coverage[static_cast<size_t>(y) * bitmap.Width + x];
+                    uint8_t* p = &pixels[(static_cast<size_t>(y + 1) * w + x + 1) * 4];
+                    p[0] = p[1] = p[2] = p[3] = c;
+                }
+            }
+            made.Picture = std::make_shared<Image>(w, h, std::move(pixels));
+        }
+        found = glyphs_.emplace(key, std::move(made)).first;
+    }
+    left = found->second.Left;
+    top = found->second.Top;
+    return found->second.Picture;
+}
+
+void RasterCanvas::DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) {
+    const std::vector<char32_t> codePoints = Typeface::DecodeUtf8(text);
+    const Typeface& typeface = *font.GetTypeface();
+    const uint32_t c = Premultiplied(paint.Color);
+    float pen = x;
+    for (char32_t cp : codePoints) {
+        const uint32_t glyph = typeface.GlyphIndex(cp);
+        int left = 0, top = 0;
+        const std::shared_ptr<const Image> picture = Glyph(typeface, font.Size(), glyph, left, top);
+        if (picture != nullptr) {
+            const float w = static_cast<float>(picture->Width() - 2), h = static_cast<float>(picture->Height() - 2);
+            const float l = pen + static_cast<float>(left), t = y - static_cast<float>(top);
+            const std::vector<Point> corners{{l, t}, {l + w, t}, {l + w, t + h}, {l, t + h}};
+            const std::vector<Point> texels{{1, 1}, {1 + w, 1}, {1 + w, 1 + h}, {1, 1 + h}};
+            auto quad = Vertices::MakeCopy(corners, texels, std::vector<uint32_t>(4, c), QuadIndices);
+            Paint glyphPaint;
+            glyphPaint.Blend = paint.Blend;
+            glyphPaint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
+            DrawVertices(*quad, glyphPaint);
+        }
+        pen += typeface.Advance(glyph, font.Size());
+    }
+}
+
+void RasterCanvas::BeginBackdrop() {
+    if (drawingBackdrop_) {
+        throw tarvel2d::InvalidOperationException("The canvas is already drawing its backdrop.");
+    }
+    backdropKept_ = false;
+    drawingBackdrop_ = true;
+}
+
+void RasterCanvas::EndBackdrop() {
+    if (!drawingBackdrop_) {
+        throw tarvel2d::InvalidOperationException("The canvas is not drawing its backdrop.");
+    }
+    drawingBackdrop_ = false;
+    backdropArea_ = states_.back().Clip;
+    backdropKept_ = true;
+    DrawBackdrop();
+}
+
+bool RasterCanvas::DrawBackdrop() {
+    if (!backdropKept_ || drawingBackdrop_) {
+        return false;
+    }
+    const State& state = states_.back();
+    const IRect area = IRect::Intersect(state.Clip, backdropArea_);
+    if (area.IsEmpty()) {
+        return true;
+    }
+    ++stats_.Replacing;
+    Target(state.Layer).Composite(backdrop_, area, BlendMode::Src, PathsOf(state));
+    return true;
+}
+
+} // namespace lumbrix::canvas
