@@ -23,7 +23,7 @@ uint32_t Premultiplied(uint32_t argb) {
 
 RasterCanvas::RasterCanvas(int width, int height)
     : width_(width), height_(height), target_(width, height), backdrop_(width, height) {
-    states_.push_back({{}, {0, 0, width, height}});
+    states_.push_back(BaseState());
 }
 
 void RasterCanvas::Resize(int width, int height) {
@@ -42,7 +42,7 @@ void RasterCanvas::Resize(int width, int height) {
     backdrop_ = MeshRaster(width, height);
     layers_.clear();
     backdropKept_ = false;
-    states_.back() = {{}, {0, 0, width, height}};
+    states_.back() = BaseState();
 }
 
 MeshRaster& RasterCanvas::Target(int layer) {

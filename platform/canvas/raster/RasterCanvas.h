@@ -82,6 +82,11 @@ private:
         IRect LayerBounds;
     };
 
+    State BaseState() const {
+        State state;
+        state.Clip = {0, 0, width_, height_};
+        return state;
+    }
     MeshRaster& Target(int layer);
     std::span<const std::vector<Point>> PathsOf(const State& state) const {
         return std::span(paths_).first(state.Paths);
