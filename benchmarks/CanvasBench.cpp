@@ -9,7 +9,7 @@
 //
 // The GL rasteriser spreads a frame over worker threads; its count is read once per process from
 // LP_NUM_THREADS, so run the program again with LP_NUM_THREADS=2 for the held-down figures.
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "platform/canvas/Vertices.h"
 
@@ -102,7 +102,7 @@ void BM_CanvasQuads(benchmark::State& state) {
     using namespace lumbrix::canvas;
     OsMesaContext context(FrameW, FrameH);
     const auto gl = GlFunctions::Load(OsMesaContext::Lookup);
-    Canvas canvas(gl, FrameW, FrameH);
+    GlCanvas canvas(gl, FrameW, FrameH);
     auto image = std::make_shared<Image>(TextureSide, TextureSide, SpritePixels(true));
     Paint paint;
     paint.Shader = Shader::MakeImage(image, TileMode::Clamp, TileMode::Clamp,

@@ -10,7 +10,7 @@
 // wall time and the process CPU (the rasteriser's threads included) per frame and per window area.
 // Pin it as the player's machine would be:
 //   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter=RasterWall
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +59,7 @@ void BM_RasterWall(benchmark::State& state) {
     OsMesaContext context(PixelOrder::Bgra);
     context.Bind(memory.data(), width, height, width * 4);
     const auto gl = GlFunctions::Load(OsMesaContext::Lookup);
-    Canvas canvas(gl, width, height);
+    GlCanvas canvas(gl, width, height);
     const auto image = Picture(way == 1);
     Paint paint;
     // The image a little larger than the window, as a backdrop drawn with its margins.

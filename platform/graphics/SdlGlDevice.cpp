@@ -1,3 +1,4 @@
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/graphics/SdlGlDevice.h"
 
 #include "engine/util/Exceptions.h"
@@ -197,7 +198,7 @@ void SdlGlDevice::CreateSurface(int width, int height) {
     if (HasSurface()) {
         Canvas().Resize(width, height);
     } else {
-        SetSurface(std::make_unique<canvas::Canvas>(*gl_, width, height, framebuffer_));
+        SetSurface(std::make_unique<canvas::GlCanvas>(*gl_, width, height, framebuffer_));
     }
     SetSize(width, height);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/canvas/GlFunctions.h"
 #include "platform/graphics/GlContextProfile.h"
 #include "platform/graphics/GlContextRefusedException.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"

@@ -1,3 +1,4 @@
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/graphics/SdlSoftwareDevice.h"
 
 #include "engine/util/Exceptions.h"
@@ -155,7 +156,7 @@ void SdlSoftwareDevice::Resize(int width, int height) {
     if (HasSurface()) {
         Canvas().Resize(width, height);
     } else {
-        SetSurface(std::make_unique<canvas::Canvas>(*gl_, width, height, 0));
+        SetSurface(std::make_unique<canvas::GlCanvas>(*gl_, width, height, 0));
     }
 
     if (!direct_) {

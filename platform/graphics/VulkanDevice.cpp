@@ -1,3 +1,4 @@
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/graphics/VulkanDevice.h"
 
 #include "engine/util/Exceptions.h"
@@ -390,7 +391,7 @@ void VulkanDevice::PrepareCanvas() {
     if (HasSurface()) {
         Canvas().Resize(Width(), Height());
     } else {
-        SetSurface(std::make_unique<canvas::Canvas>(*gl_, Width(), Height(), 0));
+        SetSurface(std::make_unique<canvas::GlCanvas>(*gl_, Width(), Height(), 0));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/OsMesaContext.h"
+#include "platform/canvas/GlFunctions.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
 #include "platform/graphics/VulkanEntryPoints.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "platform/render/CanvasRenderer.h"
 
@@ -58,7 +58,7 @@ private:
     int height_;
     canvas::OsMesaContext context_;
     canvas::GlFunctions gl_;
-    canvas::Canvas canvas_;
+    canvas::GlCanvas canvas_;
     CanvasRenderer renderer_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Input> input_;

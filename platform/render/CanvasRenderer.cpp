@@ -129,11 +129,7 @@ void CanvasRenderer::SetTarget(canvas::Canvas* canvas, int width, int height) {
 
 void CanvasRenderer::Upload(const canvas::Image& image) {
     const auto start = std::chrono::steady_clock::now();
-    const bool counted = image.HasPixels() && !canvas_->IsUploaded(image);
     canvas_->Preload(image);
-    if (counted && !image.HasPixels()) {
-        AddBacklog(-static_cast<std::ptrdiff_t>(image.PixelBytes()));
-    }
     uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++uploadsThisFrame_;
 }
@@ -143,9 +139,10 @@ void CanvasRenderer::UploadFront() {
     pending_.pop_front();
     if (std::shared_ptr<const canvas::Image> image = front.Image.lock()) {
         Upload(*image);
-    } else {
-        AddBacklog(-static_cast<std::ptrdiff_t>(front.Bytes)); // dropped before its upload
     }
+    // The pixels are the canvas's now (uploaded, or drawn where they are), or the image was
+    // dropped: either way they no longer wait, and the workers may decode more.
+    AddBacklog(-static_cast<std::ptrdiff_t>(front.Bytes));
 }
 
 void CanvasRenderer::TakeDecoded() {

@@ -23,7 +23,7 @@ uint32_t Premultiplied(uint32_t argb) {
 
 RasterCanvas::RasterCanvas(int width, int height)
     : width_(width), height_(height), target_(width, height), backdrop_(width, height) {
-    states_.push_back(BaseState());
+    ResetState(width, height);
 }
 
 void RasterCanvas::Resize(int width, int height) {
@@ -42,7 +42,7 @@ void RasterCanvas::Resize(int width, int height) {
     backdrop_ = MeshRaster(width, height);
     layers_.clear();
     backdropKept_ = false;
-    states_.back() = BaseState();
+    ResetState(width, height);
 }
 
 MeshRaster& RasterCanvas::Target(int layer) {
@@ -71,64 +71,28 @@ void RasterCanvas::Clear(uint32_t argb) {
     Target(state.Layer).DrawVertices(*quad, paint, {}, state.Clip, PathsOf(state));
 }
 
-int RasterCanvas::Save() {
-    State next = states_.back();
-    next.OpensLayer = false;
-    states_.push_back(next);
-    return static_cast<int>(states_.size()) - 1;
-}
-
-int RasterCanvas::SaveLayer(const Rect* bounds) {
-    State next = states_.back();
-    next.OpensLayer = true;
-    next.Layer = states_.back().Layer + 1;
-    next.LayerBounds =
-        bounds != nullptr ? IRect::Intersect(next.Clip, DeviceBounds(*bounds, next.Matrix)) : next.Clip;
-    next.Clip = next.LayerBounds;
-    if (layers_.size() < static_cast<size_t>(next.Layer)) {
+void RasterCanvas::OpenLayer(const State& opened) {
+    if (layers_.size() < static_cast<size_t>(opened.Layer)) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
     }
-    std::fill(layers_[next.Layer - 1]->Pixels().begin(), layers_[next.Layer - 1]->Pixels().end(), uint8_t{0});
-    states_.push_back(next);
-    return static_cast<int>(states_.size()) - 1;
+    std::vector<uint8_t>& pixels = layers_[opened.Layer - 1]->Pixels();
+    std::fill(pixels.begin(), pixels.end(), uint8_t{0});
 }
 
-void RasterCanvas::Restore() {
-    if (states_.size() <= 1) {
-        return;
-    }
-    const State popped = states_.back();
-    states_.pop_back();
-    const State& parent = states_.back();
+void RasterCanvas::Restored(const State& popped, const State& parent) {
     if (popped.OpensLayer) {
         const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
         if (!area.IsEmpty()) {
             Target(parent.Layer).Composite(*layers_[popped.Layer - 1], area, BlendMode::SrcOver, PathsOf(parent));
         }
     }
-    paths_.resize(parent.Paths);
-}
-
-void RasterCanvas::ClipRect(const Rect& rect) {
-    State& state = states_.back();
-    if (KeepsAxes(state.Matrix)) {
-        state.Clip = IRect::Intersect(state.Clip, DeviceBounds(rect, state.Matrix));
-        return;
-    }
-    const Point polygon[4] = {
-        {rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
-    ClipConvexPath(polygon);
+    paths_.resize(static_cast<size_t>(parent.Paths));
 }
 
 void RasterCanvas::ClipConvexPath(std::span<const Point> polygon) {
-    if (polygon.size() < 3) {
-        throw tarvel2d::ArgumentException("A clip path needs at least three points.", "polygon");
-    }
+    std::vector<Point> device = ClipToPolygon(polygon);
     State& state = states_.back();
-    Rect around;
-    std::vector<Point> device = MapPolygon(polygon, state.Matrix, around);
-    state.Clip = IRect::Intersect(state.Clip, DeviceBounds(around, {}));
-    paths_.resize(state.Paths);
+    paths_.resize(static_cast<size_t>(state.Paths));
     paths_.push_back(std::move(device));
     ++state.Paths;
 }
@@ -206,36 +170,9 @@ void RasterCanvas::DrawText(const std::string& text, float x, float y, const Fon
     }
 }
 
-void RasterCanvas::BeginBackdrop() {
-    if (drawingBackdrop_) {
-        throw tarvel2d::InvalidOperationException("The canvas is already drawing its backdrop.");
-    }
-    backdropKept_ = false;
-    drawingBackdrop_ = true;
-}
-
-void RasterCanvas::EndBackdrop() {
-    if (!drawingBackdrop_) {
-        throw tarvel2d::InvalidOperationException("The canvas is not drawing its backdrop.");
-    }
-    drawingBackdrop_ = false;
-    backdropArea_ = states_.back().Clip;
-    backdropKept_ = true;
-    DrawBackdrop();
-}
-
-bool RasterCanvas::DrawBackdrop() {
-    if (!backdropKept_ || drawingBackdrop_) {
-        return false;
-    }
-    const State& state = states_.back();
-    const IRect area = IRect::Intersect(state.Clip, backdropArea_);
-    if (area.IsEmpty()) {
-        return true;
-    }
+void RasterCanvas::PutBackdrop(const IRect& area, const State& state) {
     ++stats_.Replacing;
     Target(state.Layer).Composite(backdrop_, area, BlendMode::Src, PathsOf(state));
-    return true;
 }
 
 } // namespace lumbrix::canvas

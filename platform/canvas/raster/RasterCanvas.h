@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/canvas/Canvas.h"
 #include "platform/canvas/Geometry.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Paint.h"
@@ -17,79 +18,44 @@
 
 namespace lumbrix::canvas {
 
-// The canvas drawn on the CPU into premultiplied RGBA pixels: the GL canvas's matrix, clip (a pixel
-// rectangle and convex paths), nested save layers, meshes, rectangles, text and kept backdrop, with
-// the same pictures (MeshRaster). Images are drawn from their pixels, which must stay.
-class RasterCanvas {
+// The canvas drawn on the CPU into premultiplied RGBA pixels, with the GL canvas's pictures
+// (MeshRaster). Images are drawn from their pixels, which must stay.
+class RasterCanvas : public Canvas {
 public:
-    struct Stats {
-        uint64_t Clears = 0;
-        uint64_t Draws = 0;
-        uint64_t Replacing = 0;
-    };
-
     RasterCanvas(int width, int height);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    // A new target size; only between frames (no save open).
-    void Resize(int width, int height);
-    Stats GetStats() const { return stats_; }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void Resize(int width, int height) override;
+    Stats GetStats() const override { return stats_; }
 
-    void Clear(uint32_t argb);
+    void Clear(uint32_t argb) override;
+    void ClipConvexPath(std::span<const Point> polygon) override;
 
-    int Save();
-    int SaveLayer(const Rect* bounds = nullptr);
-    void Restore();
-    int SaveCount() const { return static_cast<int>(states_.size()); }
-
-    void Translate(float dx, float dy) { Concat(Affine::Translate(dx, dy)); }
-    void Scale(float sx, float sy) { Concat(Affine::Scale(sx, sy)); }
-    void Concat(const Affine& matrix) { states_.back().Matrix = states_.back().Matrix * matrix; }
-    void SetMatrix(const Affine& matrix) { states_.back().Matrix = matrix; }
-    void ResetMatrix() { SetMatrix({}); }
-    const Affine& Matrix() const { return states_.back().Matrix; }
-
-    void ClipRect(const Rect& rect);
-    void ClipConvexPath(std::span<const Point> polygon);
-    IRect ClipBounds() const { return states_.back().Clip; }
-
-    void DrawVertices(const Vertices& vertices, const Paint& paint);
-    void DrawRect(const Rect& rect, const Paint& paint);
-    void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint);
+    void DrawVertices(const Vertices& vertices, const Paint& paint) override;
+    void DrawRect(const Rect& rect, const Paint& paint) override;
+    void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) override;
 
     // Images are drawn from their pixels: nothing to upload.
-    void Preload(const Image&) {}
-    bool IsUploaded(const Image&) const { return true; }
+    void Preload(const Image&) override {}
+    bool IsUploaded(const Image&) const override { return true; }
 
-    void BeginBackdrop();
-    void EndBackdrop();
-    bool DrawBackdrop();
-    void DropBackdrop() { backdropKept_ = false; }
-    bool DrawingBackdrop() const { return drawingBackdrop_; }
 
-    void Flush() {}
-    void Finish() {}
-    std::vector<uint8_t> ReadPixels() const { return target_.Pixels(); }
+    void Flush() override {}
+    void Finish() override {}
+    std::vector<uint8_t> ReadPixels() override { return target_.Pixels(); }
+
+protected:
+    void DrawToBackdrop(bool) override {}
+    void PutBackdrop(const IRect& area, const State& state) override;
+    void OpenLayer(const State& opened) override;
+    void Restored(const State& popped, const State& parent) override;
 
 private:
-    struct State {
-        Affine Matrix;
-        IRect Clip;
-        size_t Paths = 0; // clip paths in force
-        int Layer = 0;    // 0: the target (or the backdrop while it is drawn), n: the layer at depth n
-        bool OpensLayer = false;
-        IRect LayerBounds;
-    };
 
-    State BaseState() const {
-        State state;
-        state.Clip = {0, 0, width_, height_};
-        return state;
-    }
     MeshRaster& Target(int layer);
     std::span<const std::vector<Point>> PathsOf(const State& state) const {
-        return std::span(paths_).first(state.Paths);
+        return std::span(paths_).first(static_cast<size_t>(state.Paths));
     }
     std::shared_ptr<const Image> Glyph(const Typeface& typeface, float size, uint32_t glyph, int& left, int& top);
 
@@ -97,11 +63,7 @@ private:
     int height_;
     MeshRaster target_;
     MeshRaster backdrop_;
-    IRect backdropArea_;
-    bool backdropKept_ = false;
-    bool drawingBackdrop_ = false;
     std::vector<std::unique_ptr<MeshRaster>> layers_; // index depth − 1, kept for reuse
-    std::vector<State> states_;
     std::vector<std::vector<Point>> paths_; // device polygons of the clip, oldest first
     // Rendered glyphs as coverage images with a clear border of one texel, and their placing.
     struct GlyphImage {

@@ -1,4 +1,4 @@
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "platform/canvas/RuntimeEffect.h"
 
@@ -32,7 +32,7 @@ protected:
     static constexpr int H = 48;
     OsMesaContext context{W, H};
     GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
-    Canvas canvas{gl, W, H};
+    GlCanvas canvas{gl, W, H};
 
     Rgba At(int x, int y) {
         canvas.Finish();
@@ -194,7 +194,7 @@ TEST(OsMesaContextTest, DrawsIntoOutsideMemoryInItsByteOrderAndRowLength) {
     context.Bind(memory.data(), W, H, RowBytes);
     GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
     {
-        Canvas canvas(gl, W, H);
+        GlCanvas canvas(gl, W, H);
         canvas.Clear(0xFF102030u);
         Paint top;
         top.Color = 0xFFFF8000u;

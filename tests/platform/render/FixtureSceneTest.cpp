@@ -62,7 +62,7 @@ protected:
     lumbrix::canvas::OsMesaContext context{SceneW, SceneH};
     lumbrix::canvas::GlFunctions gl =
         lumbrix::canvas::GlFunctions::Load(lumbrix::canvas::OsMesaContext::Lookup);
-    lumbrix::canvas::Canvas canvas{gl, SceneW, SceneH};
+    lumbrix::canvas::GlCanvas canvas{gl, SceneW, SceneH};
     lumbrix::CanvasRenderer renderer;
     BatchSelector selector{[this]() -> IRenderer& { return renderer; }};
 

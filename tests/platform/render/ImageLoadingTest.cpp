@@ -2,6 +2,7 @@
 // an image is there, pixels released once uploaded, and a file bad past its header named once.
 #include "RenderFixture.h"
 
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/Lz4Image.h"
 
 #include "engine/util/Exceptions.h"
@@ -160,7 +161,7 @@ TEST_F(ImageLoadingTest, ATextureDrawsNothingUntilItsImageIsUploadedThenReleases
 
     // A new context (as after a lost device) reads the pixels again from the kept file.
     lumbrix::canvas::OsMesaContext second{W, H};
-    lumbrix::canvas::Canvas other{lumbrix::canvas::GlFunctions::Load(lumbrix::canvas::OsMesaContext::Lookup), W, H};
+    lumbrix::canvas::GlCanvas other{lumbrix::canvas::GlFunctions::Load(lumbrix::canvas::OsMesaContext::Lookup), W, H};
     other.Clear(0xFF000000u);
     renderer.SetTarget(&other, W, H);
     DrawQuad(quad, {texture.get()});

@@ -1,7 +1,7 @@
 // The CPU mesh raster against the GL canvas on the software context: the same meshes, paints and
 // matrices, and pictures that agree (mean difference at most 2/255, no 16 x 16 block more than
 // 16/255 apart on average).
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/raster/MeshRaster.h"
@@ -22,7 +22,7 @@ namespace mesh_raster_test {
 // Named here: other tests of the same unity batch bring the engine's names of the same spelling.
 using lumbrix::canvas::Affine;
 using lumbrix::canvas::BlendMode;
-using lumbrix::canvas::Canvas;
+using lumbrix::canvas::GlCanvas;
 using lumbrix::canvas::FilterMode;
 using lumbrix::canvas::GlFunctions;
 using lumbrix::canvas::Image;
@@ -65,11 +65,11 @@ class MeshRasterTest : public testing::Test {
 protected:
     OsMesaContext context{W, H};
     GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
-    Canvas canvas{gl, W, H};
+    GlCanvas canvas{gl, W, H};
     MeshRaster raster{W, H};
 
     // Draws on both, starting from the same opaque backdrop.
-    void Both(const std::function<void(Canvas&)>& onCanvas, const std::function<void(MeshRaster&)>& onRaster) {
+    void Both(const std::function<void(GlCanvas&)>& onCanvas, const std::function<void(MeshRaster&)>& onRaster) {
         canvas.Clear(0xFF203040u);
         raster.Clear(0xFF203040u);
         onCanvas(canvas);
@@ -81,7 +81,7 @@ protected:
 
     void Mesh(const Vertices& mesh, const Paint& paint, const Affine& matrix = {}) {
         Both(
-            [&](Canvas& c) {
+            [&](GlCanvas& c) {
                 c.SetMatrix(matrix);
                 c.DrawVertices(mesh, paint);
                 c.ResetMatrix();
@@ -180,7 +180,7 @@ TEST_F(MeshRasterTest, AMissingTintIsSeen) {
     Paint paint;
     paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, Affine::Scale(1.0f / 24.0f, 1.0f / 20.0f));
     const std::vector<uint32_t> tint(4, 0xFFFF8040u);
-    Both([&](Canvas& c) { c.DrawVertices(*Quad({3, 5, 90, 77}, tint), paint); },
+    Both([&](GlCanvas& c) { c.DrawVertices(*Quad({3, 5, 90, 77}, tint), paint); },
          [&](MeshRaster& r) { r.DrawVertices(*Quad({3, 5, 90, 77}), paint); });
     const Difference d = Differ();
     EXPECT_GT(d.Mean, 2.0);

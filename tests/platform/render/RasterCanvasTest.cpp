@@ -1,7 +1,7 @@
 // The CPU canvas against the GL canvas: one scene of clips, save layers, meshes, rectangles, text and
 // a kept backdrop drawn on both, and pictures that agree (mean difference at most 2/255, no 16 x 16
 // block more than 16/255 apart on average).
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/RuntimeEffect.h"
@@ -24,7 +24,7 @@ namespace raster_canvas_test {
 // Named here: other tests of the same unity batch bring the engine's names of the same spelling.
 using lumbrix::canvas::Affine;
 using lumbrix::canvas::BlendMode;
-using lumbrix::canvas::Canvas;
+using lumbrix::canvas::GlCanvas;
 using lumbrix::canvas::Font;
 using lumbrix::canvas::GlFunctions;
 using lumbrix::canvas::Image;
@@ -148,7 +148,7 @@ class RasterCanvasTest : public testing::Test {
 protected:
     OsMesaContext context{W, H};
     GlFunctions gl = GlFunctions::Load(OsMesaContext::Lookup);
-    Canvas canvas{gl, W, H};
+    GlCanvas canvas{gl, W, H};
     RasterCanvas raster{W, H};
     std::shared_ptr<const Typeface> typeface = Sans();
 

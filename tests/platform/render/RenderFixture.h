@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "platform/render/CanvasRenderer.h"
 
@@ -46,7 +46,7 @@ protected:
     lumbrix::canvas::OsMesaContext context{W, H};
     lumbrix::canvas::GlFunctions gl =
         lumbrix::canvas::GlFunctions::Load(lumbrix::canvas::OsMesaContext::Lookup);
-    lumbrix::canvas::Canvas canvas{gl, W, H};
+    lumbrix::canvas::GlCanvas canvas{gl, W, H};
     lumbrix::CanvasRenderer renderer;
     tarvel2d::Matrix4x4 screen = tarvel2d::MatrixCache::CreateScreenMatrix({W, H});
 

@@ -1,4 +1,4 @@
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/gl/GlCanvas.h"
 
 #include "platform/canvas/GlyphAtlas.h"
 
@@ -27,7 +27,7 @@ constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 } // namespace
 
-Canvas::Canvas(const GlFunctions& gl, int width, int height, GLuint framebuffer)
+GlCanvas::GlCanvas(const GlFunctions& gl, int width, int height, GLuint framebuffer)
     : gl_(gl), width_(width), height_(height), framebuffer_(framebuffer), base_(framebuffer) {
     if (width <= 0 || height <= 0) {
         throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
@@ -46,10 +46,10 @@ Canvas::Canvas(const GlFunctions& gl, int width, int height, GLuint framebuffer)
     gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(0));
     gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(8));
     gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(16));
-    states_.push_back(MakeBaseState());
+    ResetState(width, height);
 }
 
-Canvas::~Canvas() {
+GlCanvas::~GlCanvas() {
     for (auto& [id, upload] : uploads_) {
         gl_.DeleteTextures(1, &upload.Texture);
     }
@@ -69,7 +69,7 @@ Canvas::~Canvas() {
     gl_.DeleteVertexArrays(1, &vertexArray_);
 }
 
-void Canvas::Resize(int width, int height) {
+void GlCanvas::Resize(int width, int height) {
     if (width <= 0 || height <= 0) {
         throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
     }
@@ -82,16 +82,16 @@ void Canvas::Resize(int width, int height) {
     width_ = width;
     height_ = height;
     backdropKept_ = false;
-    states_.back() = MakeBaseState();
+    ResetState(width, height);
 }
 
-Canvas::Stats Canvas::GetStats() const {
+Canvas::Stats GlCanvas::GetStats() const {
     Stats stats = stats_;
     stats.ProgramsBuilt = programs_->Built();
     return stats;
 }
 
-void Canvas::Clear(uint32_t argb) {
+void GlCanvas::Clear(uint32_t argb) {
     const State& state = states_.back();
     if (state.Clip.IsEmpty()) {
         return;
@@ -115,24 +115,10 @@ void Canvas::Clear(uint32_t argb) {
     Submit(quad, kQuadIndices, nullptr, BlendMode::Src, {});
 }
 
-int Canvas::Save() {
-    State next = states_.back();
-    next.OpensLayer = false;
-    states_.push_back(next);
-    return static_cast<int>(states_.size()) - 1;
-}
-
-int Canvas::SaveLayer(const Rect* bounds) {
-    State next = states_.back();
-    next.OpensLayer = true;
-    next.Layer = states_.back().Layer + 1;
-    next.LayerBounds =
-        bounds != nullptr ? IRect::Intersect(next.Clip, DeviceBounds(*bounds, next.Matrix)) : next.Clip;
-    next.Clip = next.LayerBounds;
+void GlCanvas::OpenLayer(const State& opened) {
     // A fresh transparent layer whose stencil repeats the paths in force.
-    LayerAt(next.Layer);
-    states_.push_back(next);
-    BindTarget(next.Layer);
+    LayerAt(opened.Layer);
+    BindTarget(opened.Layer);
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.Scissor(0, 0, width_, height_);
     gl_.ClearColor(0, 0, 0, 0);
@@ -142,16 +128,9 @@ int Canvas::SaveLayer(const Rect* bounds) {
     for (size_t i = 0; i < paths_.size(); ++i) {
         StencilPath(paths_[i], static_cast<int>(i), GL_INCR);
     }
-    return static_cast<int>(states_.size()) - 1;
 }
 
-void Canvas::Restore() {
-    if (states_.size() <= 1) {
-        return; // nothing saved
-    }
-    const State popped = states_.back();
-    states_.pop_back();
-    const State& parent = states_.back();
+void GlCanvas::Restored(const State& popped, const State& parent) {
     if (popped.OpensLayer) {
         const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
         if (!area.IsEmpty()) {
@@ -167,45 +146,16 @@ void Canvas::Restore() {
     paths_.resize(parent.Paths);
 }
 
-void Canvas::Translate(float dx, float dy) {
-    Concat(Affine::Translate(dx, dy));
-}
-void Canvas::Scale(float sx, float sy) {
-    Concat(Affine::Scale(sx, sy));
-}
-void Canvas::Concat(const Affine& matrix) {
-    states_.back().Matrix = states_.back().Matrix * matrix;
-}
-void Canvas::SetMatrix(const Affine& matrix) {
-    states_.back().Matrix = matrix;
-}
-
-void Canvas::ClipRect(const Rect& rect) {
+void GlCanvas::ClipConvexPath(std::span<const Point> polygon) {
+    std::vector<Point> device = ClipToPolygon(polygon);
     State& state = states_.back();
-    if (KeepsAxes(state.Matrix)) {
-        state.Clip = IRect::Intersect(state.Clip, DeviceBounds(rect, state.Matrix));
-        return;
-    }
-    const Point polygon[4] = {
-        {rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
-    ClipConvexPath(polygon);
-}
-
-void Canvas::ClipConvexPath(std::span<const Point> polygon) {
-    if (polygon.size() < 3) {
-        throw tarvel2d::ArgumentException("A clip path needs at least three points.", "polygon");
-    }
-    State& state = states_.back();
-    Rect around;
-    std::vector<Point> device = MapPolygon(polygon, state.Matrix, around);
-    state.Clip = IRect::Intersect(state.Clip, DeviceBounds(around, {}));
     BindTarget(state.Layer);
     StencilPath(device, state.Paths, GL_INCR);
     paths_.push_back(std::move(device));
     ++state.Paths;
 }
 
-void Canvas::StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op) {
+void GlCanvas::StencilPath(std::span<const Point> devicePolygon, int reference, GLenum op) {
     scratch_.clear();
     scratchIndices_.clear();
     for (const Point& p : devicePolygon) {
@@ -227,12 +177,12 @@ void Canvas::StencilPath(std::span<const Point> devicePolygon, int reference, GL
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void Canvas::BindTarget(int layer) {
+void GlCanvas::BindTarget(int layer) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, layer == 0 ? base_ : layers_[layer - 1].Framebuffer);
     gl_.Viewport(0, 0, width_, height_);
 }
 
-void Canvas::ApplyClip(const State& state, const IRect& clip) {
+void GlCanvas::ApplyClip(const State& state, const IRect& clip) {
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.Scissor(clip.Left, height_ - clip.Bottom, clip.Right - clip.Left, clip.Bottom - clip.Top);
     if (state.Paths > 0) {
@@ -245,7 +195,7 @@ void Canvas::ApplyClip(const State& state, const IRect& clip) {
     }
 }
 
-void Canvas::ApplyBlend(BlendMode mode) {
+void GlCanvas::ApplyBlend(BlendMode mode) {
     switch (mode) {
     case BlendMode::Src:
         gl_.Disable(GL_BLEND);
@@ -266,7 +216,7 @@ void Canvas::ApplyBlend(BlendMode mode) {
     gl_.Enable(GL_BLEND);
 }
 
-void Canvas::Fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+void GlCanvas::Fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
     if (bytes > capacity) {
         capacity = std::max(bytes, capacity + capacity / 2);
         gl_.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
@@ -275,7 +225,7 @@ void Canvas::Fill(GLenum target, size_t& capacity, const void* data, size_t byte
 }
 
 // Uploads and draws with the target, clip and blend already bound.
-void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
+void GlCanvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
                    const Shader* shader, const Affine& matrix, bool untinted) {
     const auto& program = programs_->For(shader, untinted);
     gl_.UseProgram(program.Id);
@@ -294,7 +244,7 @@ void Canvas::Issue(std::span<const GpuVertex> vertices, std::span<const uint16_t
     ++stats_.Draws;
 }
 
-void Canvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
+void GlCanvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_t> indices,
                     const Shader* shader, BlendMode mode, const Affine& matrix, bool untinted) {
     const State& state = states_.back();
     if (state.Clip.IsEmpty() || indices.empty()) {
@@ -307,7 +257,7 @@ void Canvas::Submit(std::span<const GpuVertex> vertices, std::span<const uint16_
     Issue(vertices, indices, shader, matrix, untinted);
 }
 
-void Canvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
+void GlCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
     const auto& positions = vertices.Positions();
     const auto& texCoords = vertices.TexCoords();
     const auto& colors = vertices.Colors();
@@ -339,7 +289,7 @@ void Canvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
     Submit(scratch_, vertices.Indices(), paint.Shader.get(), paint.Blend, states_.back().Matrix, untinted);
 }
 
-void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
+void GlCanvas::DrawRect(const Rect& rect, const Paint& paint) {
     // With a shader only the paint's alpha counts.
     const uint32_t color = paint.Shader ? ((paint.Color & 0xFF000000u) | 0x00FFFFFFu) : paint.Color;
     const auto c = Premultiply(color);
@@ -350,7 +300,7 @@ void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
     Submit(quad, kQuadIndices, paint.Shader.get(), paint.Blend, states_.back().Matrix);
 }
 
-void Canvas::DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) {
+void GlCanvas::DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) {
     const std::vector<char32_t> codePoints = Typeface::DecodeUtf8(text);
     if (codePoints.empty()) {
         return;
@@ -397,7 +347,7 @@ void Canvas::DrawText(const std::string& text, float x, float y, const Font& fon
     Submit(scratch_, scratchIndices_, shader.get(), paint.Blend, states_.back().Matrix);
 }
 
-Canvas::Upload& Canvas::UploadOf(const Image& image) {
+GlCanvas::Upload& GlCanvas::UploadOf(const Image& image) {
     auto found = uploads_.find(image.Id());
     if (found == uploads_.end()) {
         // Textures of images gone are freed before a new one takes memory.
@@ -418,11 +368,11 @@ Canvas::Upload& Canvas::UploadOf(const Image& image) {
     return found->second;
 }
 
-void Canvas::Preload(const Image& image) {
+void GlCanvas::Preload(const Image& image) {
     UploadOf(image);
 }
 
-GLuint Canvas::TextureFor(const Shader& imageShader) {
+GLuint GlCanvas::TextureFor(const Shader& imageShader) {
     const auto& data = imageShader.GetData();
     Upload& upload = UploadOf(*data.Image);
     gl_.BindTexture(GL_TEXTURE_2D, upload.Texture);
@@ -445,7 +395,7 @@ GLuint Canvas::TextureFor(const Shader& imageShader) {
     return upload.Texture;
 }
 
-void Canvas::ReleaseDeadUploads() {
+void GlCanvas::ReleaseDeadUploads() {
     uploadsSinceSweep_ = 0;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         if (it->second.Token.expired()) {
@@ -457,7 +407,7 @@ void Canvas::ReleaseDeadUploads() {
     }
 }
 
-Canvas::LayerTarget& Canvas::LayerAt(int depth) {
+GlCanvas::LayerTarget& GlCanvas::LayerAt(int depth) {
     if (static_cast<int>(layers_.size()) < depth) {
         layers_.resize(depth);
     }
@@ -466,7 +416,7 @@ Canvas::LayerTarget& Canvas::LayerAt(int depth) {
     return layer;
 }
 
-void Canvas::Fit(LayerTarget& layer) {
+void GlCanvas::Fit(LayerTarget& layer) {
     if (layer.Framebuffer != 0 && layer.Width == width_ && layer.Height == height_) {
         return;
     }
@@ -493,12 +443,12 @@ void Canvas::Fit(LayerTarget& layer) {
     layer.Height = height_;
 }
 
-void Canvas::BeginBackdrop() {
-    if (DrawingBackdrop()) {
-        throw tarvel2d::InvalidOperationException("The canvas is already drawing its backdrop.");
+void GlCanvas::DrawToBackdrop(bool drawing) {
+    if (!drawing) {
+        base_ = framebuffer_;
+        return;
     }
     Fit(backdrop_);
-    backdropKept_ = false;
     base_ = backdrop_.Framebuffer;
     // Clip paths leave the stencil as they found it; the copy's starts clear like the target's.
     gl_.BindFramebuffer(GL_FRAMEBUFFER, base_);
@@ -508,31 +458,12 @@ void Canvas::BeginBackdrop() {
     gl_.Clear(GL_STENCIL_BUFFER_BIT);
 }
 
-void Canvas::EndBackdrop() {
-    if (!DrawingBackdrop()) {
-        throw tarvel2d::InvalidOperationException("The canvas is not drawing its backdrop.");
-    }
-    base_ = framebuffer_;
-    backdropArea_ = states_.back().Clip;
-    backdropKept_ = true;
-    DrawBackdrop();
-}
-
-bool Canvas::DrawBackdrop() {
-    if (!backdropKept_ || DrawingBackdrop()) {
-        return false;
-    }
-    const State& state = states_.back();
-    const IRect area = IRect::Intersect(state.Clip, backdropArea_);
-    if (area.IsEmpty()) {
-        return true;
-    }
+void GlCanvas::PutBackdrop(const IRect& area, const State& state) {
     ++stats_.Replacing;
     DrawTexturePixels(backdrop_.Texture, width_, height_, area, state, BlendMode::Src);
-    return true;
 }
 
-void Canvas::DrawTexturePixels(GLuint texture, int width, int height, const IRect& area, const State& state,
+void GlCanvas::DrawTexturePixels(GLuint texture, int width, int height, const IRect& area, const State& state,
                                BlendMode mode) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float l = static_cast<float>(area.Left), t = static_cast<float>(area.Top);
@@ -550,14 +481,14 @@ void Canvas::DrawTexturePixels(GLuint texture, int width, int height, const IRec
     Issue(quad, kQuadIndices, shader.get(), {});
 }
 
-void Canvas::Flush() {
+void GlCanvas::Flush() {
     gl_.Flush();
 }
-void Canvas::Finish() {
+void GlCanvas::Finish() {
     gl_.Finish();
 }
 
-std::vector<uint8_t> Canvas::ReadPixels() {
+std::vector<uint8_t> GlCanvas::ReadPixels() {
     const size_t row = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> flipped(row * height_);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
