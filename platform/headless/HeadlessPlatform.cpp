@@ -76,22 +76,40 @@ void HeadlessPlatform::Draw() {
     if (game_ == nullptr)
         throw tarvel2d::InvalidOperationException("No game was started on the headless platform.");
     context_.MakeCurrent();
-    canvas_.ResetMatrix();
+    DrawOn(canvas_);
+    canvas_.Flush();
+}
+
+void HeadlessPlatform::DrawOn(canvas::Canvas& target) {
+    target.ResetMatrix();
     tarvel2d::Color background = game_->BackgroundColor();
-    canvas_.Clear((static_cast<uint32_t>(background.A()) << 24) |
-                  (static_cast<uint32_t>(background.R()) << 16) |
-                  (static_cast<uint32_t>(background.G()) << 8) | background.B());
-    renderer_.SetTarget(&canvas_, width_, height_);
+    target.Clear((static_cast<uint32_t>(background.A()) << 24) |
+                 (static_cast<uint32_t>(background.R()) << 16) |
+                 (static_cast<uint32_t>(background.G()) << 8) | background.B());
+    renderer_.SetTarget(&target, width_, height_);
     // Probes and tests draw whole frames, images first drawn in this one included.
     renderer_.SetFinishesImages(true);
     renderer_.FinishImages();
     game_->Draw();
-    canvas_.Flush();
+}
+
+std::vector<uint8_t> HeadlessPlatform::PixelsOn(canvas::Canvas& other) {
+    if (game_ == nullptr)
+        throw tarvel2d::InvalidOperationException("No game was started on the headless platform.");
+    if (other.Width() != width_ || other.Height() != height_)
+        throw tarvel2d::ArgumentException("The canvas differs in size from the platform's.", "other");
+    context_.MakeCurrent();
+    DrawOn(other);
+    renderer_.SetTarget(&canvas_, width_, height_);
+    return Straight(other.ReadPixels());
 }
 
 std::vector<uint8_t> HeadlessPlatform::Pixels() {
     canvas_.Finish();
-    std::vector<uint8_t> pixels = canvas_.ReadPixels();
+    return Straight(canvas_.ReadPixels());
+}
+
+std::vector<uint8_t> HeadlessPlatform::Straight(std::vector<uint8_t> pixels) {
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
         uint8_t a = pixels[i + 3];
         if (a != 0 && a != 255)

@@ -184,7 +184,8 @@ bool CanvasRenderer::Drawable(CanvasTexture& texture) {
     if (canvas_->IsUploaded(*image)) {
         return true;
     }
-    if (uploadsThisFrame_ > 0 && uploadMs_ >= PreloadBudgetMs) {
+    // A run that draws whole frames uploads whatever the frame's budget.
+    if (!finishes_ && uploadsThisFrame_ > 0 && uploadMs_ >= PreloadBudgetMs) {
         return false;
     }
     Upload(*image);

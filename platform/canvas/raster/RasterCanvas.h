@@ -36,9 +36,9 @@ public:
     void DrawRect(const Rect& rect, const Paint& paint) override;
     void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) override;
 
-    // Images are drawn from their pixels: nothing to upload.
-    void Preload(const Image&) override {}
-    bool IsUploaded(const Image&) const override { return true; }
+    // Images are drawn from their pixels: released ones are read again.
+    void Preload(const Image& image) override { image.RestorePixels(); }
+    bool IsUploaded(const Image& image) const override { return image.HasPixels(); }
 
 
     void Flush() override {}

@@ -1,0 +1,80 @@
+// Busy levels of the pack drawn by the game's renderer on the GL canvas and on the CPU canvas: the
+// same frame, and pictures that agree (mean difference at most 2/255, no 16 x 16 block more than
+// 16/255 apart on average).
+
+#include "config/LumbrixConfig.h"
+#include "config/ScreenFit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/headless/HarnessServices.h"
+#include "level/LumbrixGame.h"
+#include "platform/canvas/raster/RasterCanvas.h"
+#include "platform/headless/HeadlessGame.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "progress/LevelNumbers.h"
+#include "progress/Preferences.h"
+#include "progress/UserData.h"
+#include "tests/platform/render/PictureDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace lumbrix::test {
+namespace {
+
+constexpr int Width = 480;
+constexpr int Height = 270;
+
+class RasterFramesTest : public ::testing::Test {
+protected:
+    RasterFramesTest() {
+        const ScreenFit fit = ScreenFit::For(Width, Height);
+        LumbrixConfig::SetRootSize(fit.RootSize);
+        LumbrixConfig::SetAspectRatio(
+            LumbrixConfig::ChooseAspectRatio(static_cast<float>(Width), static_cast<float>(Height)));
+        scale = fit.Scale;
+        Preferences::Reset();
+        Preferences::SetStore(std::make_unique<MemoryPreferenceStore>());
+        UserData::ResetInstance();
+        platform.Start(game);
+    }
+    ~RasterFramesTest() override {
+        tarvel2d::SoundManager::Reset();
+        Preferences::Reset();
+        UserData::ResetInstance();
+        LumbrixConfig::SetRootSize(rootBefore);
+        LumbrixConfig::SetAspectRatio(bucketBefore);
+    }
+
+    tarvel2d::Vector2 rootBefore = LumbrixConfig::RootSize();
+    AspectRatio bucketBefore = LumbrixConfig::GetAspectRatio();
+    float scale = 1.0f;
+    HeadlessPlatform platform{Width, Height, LUMBRIX_BUILD_DIR};
+    HeadlessGame game;
+};
+
+TEST_F(RasterFramesTest, BusyLevelsLookTheSameOnBothCanvases) {
+    canvas::RasterCanvas raster(Width, Height);
+    auto screen = std::make_shared<tarvel2d::Node>();
+    screen->SetScaleVec({scale, scale});
+    game.Scene().AddChild(screen, 0);
+    for (const int file : {85, 93, 55, 168, 134}) {
+        SCOPED_TRACE("level " + std::to_string(file));
+        auto level = std::make_shared<LumbrixGame>(LevelNumbers::ChapterOf(file).value_or(0));
+        screen->AddChild(level, 0);
+        level->LoadLevelIndex(file);
+        for (int frame = 0; frame < 30; ++frame)
+            platform.Frame(1.0f / 60.0f);
+        const auto gl = platform.Pixels();
+        const auto cpu = platform.PixelsOn(raster);
+        const auto d = render_test::PictureDifference::Of(gl, cpu, Width, Height);
+        EXPECT_LE(d.Mean, 2.0);
+        EXPECT_LE(d.WorstBlock, 16.0);
+        level->RemoveFromParent();
+        level->Dispose();
+    }
+}
+
+} // namespace
+} // namespace lumbrix::test
