@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace lumbrix::canvas {
 
@@ -68,7 +69,7 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
 }
 
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 } // namespace
@@ -92,11 +93,12 @@ void MeshRaster::Clear(uint32_t argb, const IRect& clip) {
     }
 }
 
-MeshRaster::Colour MeshRaster::Sample(const Shader& shader, Point local) const {
+MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
     const Shader::Data& d = shader.GetData();
+    Sampler sampler;
     if (shader.GetKind() == Shader::Kind::Runtime && d.Effect && d.Effect->Cpu()) {
-        const std::array<float, 4> c = d.Effect->Cpu()(local, d.Uniforms);
-        return {c[0], c[1], c[2], c[3]};
+        sampler.Effect = &shader;
+        return sampler;
     }
     if (shader.GetKind() != Shader::Kind::Image) {
         throw tarvel2d::NotSupportedException("The raster draws image shaders and effects with a CPU form only.");
@@ -105,51 +107,76 @@ MeshRaster::Colour MeshRaster::Sample(const Shader& shader, Point local) const {
     if (!image.HasPixels()) {
         throw tarvel2d::InvalidOperationException("The raster needs the image's pixels.");
     }
-    const std::span<const uint8_t> texels = image.Pixels();
-    const int w = image.Width(), h = image.Height();
-    const Point at = Invert(d.LocalMatrix).Map(local);
-    auto texel = [&](int x, int y) {
-        const uint8_t* t = &texels[(static_cast<size_t>(Wrap(y, h, d.TileY)) * w + Wrap(x, w, d.TileX)) * 4];
-        return Colour{t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f};
-    };
-    if (d.Filter == FilterMode::Nearest) {
-        return texel(static_cast<int>(std::floor(at.X)), static_cast<int>(std::floor(at.Y)));
-    }
-    const float fx = at.X - 0.5f, fy = at.Y - 0.5f;
-    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-    const Colour a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), e = texel(x0 + 1, y0 + 1);
-    auto mix = [tx, ty](float p, float q, float r, float s) {
-        return (p * (1 - tx) + q * tx) * (1 - ty) + (r * (1 - tx) + s * tx) * ty;
-    };
-    return {mix(a.R, b.R, c.R, e.R), mix(a.G, b.G, c.G, e.G), mix(a.B, b.B, c.B, e.B), mix(a.A, b.A, c.A, e.A)};
+    sampler.Texels = image.Pixels().data();
+    sampler.Width = image.Width();
+    sampler.Height = image.Height();
+    sampler.TileX = d.TileX;
+    sampler.TileY = d.TileY;
+    sampler.Filter = d.Filter;
+    sampler.ToTexels = Invert(d.LocalMatrix);
+    return sampler;
 }
 
-void MeshRaster::Blend(uint8_t* pixel, const Colour& s, BlendMode mode) const {
-    const float d[4] = {pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f};
-    float out[4];
-    const float src[4] = {s.R, s.G, s.B, s.A};
-    for (int k = 0; k < 4; ++k) {
-        switch (mode) {
-        case BlendMode::Src:
-            out[k] = src[k];
-            break;
-        case BlendMode::SrcOver:
-            out[k] = src[k] + d[k] * (1.0f - s.A);
-            break;
-        case BlendMode::Plus:
-            out[k] = src[k] + d[k];
-            break;
-        case BlendMode::DstIn:
-            out[k] = d[k] * s.A;
-            break;
-        case BlendMode::Modulate:
-            out[k] = src[k] * d[k];
-            break;
-        }
+MeshRaster::Colour MeshRaster::Sample(const Sampler& s, float u, float v) {
+    if (s.Effect != nullptr) {
+        const Shader::Data& d = s.Effect->GetData();
+        const std::array<float, 4> c = d.Effect->Cpu()({u, v}, d.Uniforms);
+        return {c[0], c[1], c[2], c[3]};
     }
-    for (int k = 0; k < 4; ++k) {
-        pixel[k] = ToByte(out[k]);
+    const Point at = s.ToTexels.Map({u, v});
+    const int w = s.Width, h = s.Height;
+    auto texel = [&s, w, h](int x, int y) {
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            return &s.Texels[(static_cast<size_t>(y) * w + x) * 4];
+        return &s.Texels[(static_cast<size_t>(Wrap(y, h, s.TileY)) * w + Wrap(x, w, s.TileX)) * 4];
+    };
+    constexpr float k = 1.0f / 255.0f;
+    if (s.Filter == FilterMode::Nearest) {
+        const uint8_t* t = texel(static_cast<int>(std::floor(at.X)), static_cast<int>(std::floor(at.Y)));
+        return {t[0] * k, t[1] * k, t[2] * k, t[3] * k};
+    }
+    const float fx = at.X - 0.5f, fy = at.Y - 0.5f;
+    const float flx = std::floor(fx), fly = std::floor(fy);
+    const int x0 = static_cast<int>(flx), y0 = static_cast<int>(fly);
+    const float tx = fx - flx, ty = fy - fly;
+    const uint8_t *a = texel(x0, y0), *b = texel(x0 + 1, y0), *c = texel(x0, y0 + 1), *e = texel(x0 + 1, y0 + 1);
+    const float wa = (1 - tx) * (1 - ty) * k, wb = tx * (1 - ty) * k, wc = (1 - tx) * ty * k, we = tx * ty * k;
+    return {a[0] * wa + b[0] * wb + c[0] * wc + e[0] * we, a[1] * wa + b[1] * wb + c[1] * wc + e[1] * we,
+            a[2] * wa + b[2] * wb + c[2] * wc + e[2] * we, a[3] * wa + b[3] * wb + c[3] * wc + e[3] * we};
+}
+
+void MeshRaster::Blend(uint8_t* pixel, const Colour& s, BlendMode mode) {
+    // In whole steps of 1/255, rounded as the GL canvas's 8-bit target rounds.
+    const int src[4] = {ToByte(s.R), ToByte(s.G), ToByte(s.B), ToByte(s.A)};
+    auto times = [](int a, int b) {
+        const int t = a * b + 128;
+        return (t + (t >> 8)) >> 8; // a·b/255, rounded
+    };
+    switch (mode) {
+    case BlendMode::Src:
+        for (int k = 0; k < 4; ++k)
+            pixel[k] = static_cast<uint8_t>(src[k]);
+        return;
+    case BlendMode::SrcOver: {
+        if (src[3] == 0 && (src[0] | src[1] | src[2]) == 0)
+            return;
+        const int rest = 255 - src[3];
+        for (int k = 0; k < 4; ++k)
+            pixel[k] = static_cast<uint8_t>(std::min(255, src[k] + times(pixel[k], rest)));
+        return;
+    }
+    case BlendMode::Plus:
+        for (int k = 0; k < 4; ++k)
+            pixel[k] = static_cast<uint8_t>(std::min(255, src[k] + pixel[k]));
+        return;
+    case BlendMode::DstIn:
+        for (int k = 0; k < 4; ++k)
+            pixel[k] = static_cast<uint8_t>(times(pixel[k], src[3]));
+        return;
+    case BlendMode::Modulate:
+        for (int k = 0; k < 4; ++k)
+            pixel[k] = static_cast<uint8_t>(times(pixel[k], src[k]));
+        return;
     }
 }
 
@@ -201,6 +228,9 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         return Colour{Unit(c, 16), Unit(c, 8), Unit(c, 0), Unit(c, 24)};
     };
 
+    std::optional<Sampler> sampler;
+    if (paint.Shader)
+        sampler = Prepare(*paint.Shader);
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
         const Point p[3] = {matrix.Map(positions[i[0]]), matrix.Map(positions[i[1]]), matrix.Map(positions[i[2]])};
@@ -216,38 +246,83 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                              texCoords.empty() ? positions[i[2]] : texCoords[i[2]]};
         const Colour c[3] = {colourOf(i[0]), colourOf(i[1]), colourOf(i[2])};
 
-        const float minX = std::min({p[0].X, p[1].X, p[2].X}), maxX = std::max({p[0].X, p[1].X, p[2].X});
         const float minY = std::min({p[0].Y, p[1].Y, p[2].Y}), maxY = std::max({p[0].Y, p[1].Y, p[2].Y});
-        const int x0 = std::max(area.Left, static_cast<int>(std::floor(minX - 0.5f)));
-        const int x1 = std::min(area.Right, static_cast<int>(std::ceil(maxX + 0.5f)));
         const int y0 = std::max(area.Top, static_cast<int>(std::floor(minY - 0.5f)));
         const int y1 = std::min(area.Bottom, static_cast<int>(std::ceil(maxY + 0.5f)));
+        // Along a row each edge function is a·px + b, and each attribute A·px + B.
+        const int next[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+        double a[3];
+        for (int k = 0; k < 3; ++k)
+            a[k] = -(static_cast<double>(p[next[k][1]].Y) - p[next[k][0]].Y);
+        const double sign = clockwise ? 1.0 : -1.0;
+        const bool uniform = c[0].R == c[1].R && c[0].R == c[2].R && c[0].G == c[1].G && c[0].G == c[2].G &&
+                             c[0].B == c[1].B && c[0].B == c[2].B && c[0].A == c[1].A && c[0].A == c[2].A;
+        auto exactInside = [&](int x, double py) {
+            const double px = x + 0.5;
+            for (int k = 0; k < 3; ++k) {
+                const double v = sign * Edge(p[next[k][0]], p[next[k][1]], px, py);
+                if (v < 0.0 || (v == 0.0 && !own[k]))
+                    return false;
+            }
+            return true;
+        };
         for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const double px = x + 0.5, py = y + 0.5;
-                // Weights of the vertices opposite each edge, all of the triangle's sign inside it.
-                double w[3] = {Edge(p[1], p[2], px, py), Edge(p[2], p[0], px, py), Edge(p[0], p[1], px, py)};
-                bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k) {
-                    const double v = clockwise ? w[k] : -w[k];
-                    inside = v > 0.0 || (v == 0.0 && own[k]);
-                }
-                if (!inside || !Inside(paths, px, py)) {
+            const double py = y + 0.5;
+            double b[3];
+            double lo = area.Left, hi = area.Right;
+            bool empty = false;
+            for (int k = 0; k < 3; ++k) {
+                const Point& from = p[next[k][0]];
+                const Point& to = p[next[k][1]];
+                b[k] = (static_cast<double>(to.X) - from.X) * (py - from.Y) - a[k] * from.X;
+                const double sa = sign * a[k], sb = sign * b[k];
+                if (sa > 0.0)
+                    lo = std::max(lo, -sb / sa);
+                else if (sa < 0.0)
+                    hi = std::min(hi, -sb / sa);
+                else if (sb < 0.0)
+                    empty = true;
+            }
+            if (empty || lo > hi + 1.0)
+                continue;
+            int xs = std::max(area.Left, static_cast<int>(std::floor(lo - 0.5)));
+            int xe = std::min(area.Right - 1, static_cast<int>(std::ceil(hi - 0.5)));
+            while (xs <= xe && !exactInside(xs, py))
+                ++xs;
+            while (xe >= xs && !exactInside(xe, py))
+                --xe;
+            if (xs > xe)
+                continue;
+            // Attribute = (Σ (a_k·px + b_k)·value_k) / area2.
+            auto line = [&](float v0, float v1, float v2, double& slope, double& start) {
+                slope = (a[0] * v0 + a[1] * v1 + a[2] * v2) / area2;
+                start = (b[0] * v0 + b[1] * v1 + b[2] * v2) / area2;
+            };
+            double su = 0, bu = 0, sv = 0, bv = 0;
+            double cs[4] = {}, cb[4] = {};
+            if (paint.Shader) {
+                line(uv[0].X, uv[1].X, uv[2].X, su, bu);
+                line(uv[0].Y, uv[1].Y, uv[2].Y, sv, bv);
+            }
+            if (!uniform) {
+                line(c[0].R, c[1].R, c[2].R, cs[0], cb[0]);
+                line(c[0].G, c[1].G, c[2].G, cs[1], cb[1]);
+                line(c[0].B, c[1].B, c[2].B, cs[2], cb[2]);
+                line(c[0].A, c[1].A, c[2].A, cs[3], cb[3]);
+            }
+            uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
+            for (int x = xs; x <= xe; ++x) {
+                const double px = x + 0.5;
+                if (!paths.empty() && !Inside(paths, px, py))
                     continue;
+                Colour colour = uniform ? c[0]
+                                        : Colour{static_cast<float>(cs[0] * px + cb[0]), static_cast<float>(cs[1] * px + cb[1]),
+                                                 static_cast<float>(cs[2] * px + cb[2]), static_cast<float>(cs[3] * px + cb[3])};
+                if (sampler) {
+                    const Colour t = Sample(*sampler, static_cast<float>(su * px + bu), static_cast<float>(sv * px + bv));
+                    colour = {colour.R * t.R, colour.G * t.G, colour.B * t.B, colour.A * t.A};
                 }
-                for (double& v : w) {
-                    v /= area2;
-                }
-                auto lerp = [&w](float a, float b, float e) {
-                    return static_cast<float>(w[0] * a + w[1] * b + w[2] * e);
-                };
-                Colour colour{lerp(c[0].R, c[1].R, c[2].R), lerp(c[0].G, c[1].G, c[2].G),
-                              lerp(c[0].B, c[1].B, c[2].B), lerp(c[0].A, c[1].A, c[2].A)};
-                if (paint.Shader) {
-                    const Colour s = Sample(*paint.Shader, {lerp(uv[0].X, uv[1].X, uv[2].X), lerp(uv[0].Y, uv[1].Y, uv[2].Y)});
-                    colour = {colour.R * s.R, colour.G * s.G, colour.B * s.B, colour.A * s.A};
-                }
-                Blend(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4], colour, paint.Blend);
+                Blend(row + static_cast<size_t>(x) * 4, colour, paint.Blend);
             }
         }
     }

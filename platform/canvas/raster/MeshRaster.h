@@ -50,8 +50,21 @@ private:
     struct Colour {
         float R = 0, G = 0, B = 0, A = 0;
     };
-    Colour Sample(const Shader& shader, Point local) const;
-    void Blend(uint8_t* pixel, const Colour& source, BlendMode mode) const;
+    // A draw's shader made ready once: the image's texels and the map from local points to texels,
+    // or the effect's CPU form.
+    struct Sampler {
+        const uint8_t* Texels = nullptr;
+        int Width = 0;
+        int Height = 0;
+        TileMode TileX = TileMode::Clamp;
+        TileMode TileY = TileMode::Clamp;
+        FilterMode Filter = FilterMode::Linear;
+        Affine ToTexels;
+        const Shader* Effect = nullptr;
+    };
+    static Sampler Prepare(const Shader& shader);
+    static Colour Sample(const Sampler& sampler, float u, float v);
+    static void Blend(uint8_t* pixel, const Colour& source, BlendMode mode);
 
     int width_;
     int height_;
