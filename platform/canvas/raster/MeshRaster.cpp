@@ -6,6 +6,8 @@
 
 #include "engine/util/Exceptions.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -207,6 +209,110 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
     }
 }
 
+bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area) {
+    const auto& positions = mesh.Positions();
+    const auto& texCoords = mesh.TexCoords();
+    const auto& colors = mesh.Colors();
+    const auto& indices = mesh.Indices();
+    if (!paint.Shader || paint.Shader->GetKind() != Shader::Kind::Image || positions.size() != 4 ||
+        indices.size() != 6 || texCoords.size() != 4) {
+        return false;
+    }
+    pixman_op_t op = PIXMAN_OP_OVER;
+    if (paint.Blend == BlendMode::Plus) {
+        op = PIXMAN_OP_ADD;
+    } else if (paint.Blend == BlendMode::Src) {
+        op = PIXMAN_OP_SRC;
+    } else if (paint.Blend != BlendMode::SrcOver) {
+        return false;
+    }
+    // One grey colour with its alpha equal to its grey: an opacity, which pixman's mask applies
+    // as the canvas does; a tint weighs channels apart and goes the general way.
+    const uint32_t colour = colors.empty() ? 0u : colors[0];
+    const uint32_t grey = colour >> 24;
+    if (colors.empty() || colour != (grey << 24 | grey << 16 | grey << 8 | grey) ||
+        std::any_of(colors.begin(), colors.end(), [colour](uint32_t c) { return c != colour; }) ||
+        (op == PIXMAN_OP_SRC && grey != 255)) {
+        return false;
+    }
+    // Two triangles over the four corners; in pixels a rectangle whose texture coordinates follow
+    // one affine map.
+    Point p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = matrix.Map(positions[i]);
+    const float l = std::min({p[0].X, p[1].X, p[2].X, p[3].X}), r = std::max({p[0].X, p[1].X, p[2].X, p[3].X});
+    const float t = std::min({p[0].Y, p[1].Y, p[2].Y, p[3].Y}), b = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+    for (const Point& q : p)
+        if ((q.X != l && q.X != r) || (q.Y != t && q.Y != b))
+            return false;
+    std::vector<int> seen;
+    for (uint16_t i : indices)
+        if (std::find(seen.begin(), seen.end(), i) == seen.end())
+            seen.push_back(i);
+    if (seen.size() != 4 || !(r > l && b > t))
+        return false;
+    // The corners (l, t), (r, t), (l, b) give the map from pixels to local points.
+    auto corner = [&](float x, float y) {
+        for (int i = 0; i < 4; ++i)
+            if (p[i].X == x && p[i].Y == y)
+                return i;
+        return -1;
+    };
+    const int c00 = corner(l, t), c10 = corner(r, t), c01 = corner(l, b), c11 = corner(r, b);
+    if (c00 < 0 || c10 < 0 || c01 < 0 || c11 < 0)
+        return false;
+    const Point u00 = texCoords[c00], u10 = texCoords[c10], u01 = texCoords[c01], u11 = texCoords[c11];
+    if (std::fabs(u11.X - (u10.X + u01.X - u00.X)) > 1e-6f || std::fabs(u11.Y - (u10.Y + u01.Y - u00.Y)) > 1e-6f)
+        return false;
+    const float w = r - l, h = b - t;
+    const Affine toLocal{(u10.X - u00.X) / w, (u01.X - u00.X) / h, 0, (u10.Y - u00.Y) / w, (u01.Y - u00.Y) / h, 0};
+    Affine pixelsToLocal = toLocal;
+    pixelsToLocal.TransX = u00.X - toLocal.ScaleX * l - toLocal.SkewX * t;
+    pixelsToLocal.TransY = u00.Y - toLocal.SkewY * l - toLocal.ScaleY * t;
+
+    const Sampler sampler = Prepare(*paint.Shader);
+    const Affine toTexels = sampler.ToTexels * pixelsToLocal;
+    // Pixels whose centres lie inside, left and top edges included.
+    const IRect cover = IRect::Intersect(
+        area, {static_cast<int>(std::ceil(l - 0.5f)), static_cast<int>(std::ceil(t - 0.5f)),
+               static_cast<int>(std::ceil(r - 0.5f)), static_cast<int>(std::ceil(b - 0.5f))});
+    if (cover.IsEmpty())
+        return true;
+
+    pixman_image_t* source = pixman_image_create_bits_no_clear(
+        PIXMAN_a8b8g8r8, sampler.Width, sampler.Height,
+        const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(sampler.Texels)), sampler.Width * 4);
+    pixman_image_t* target = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width_, height_,
+                                                               reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
+    pixman_transform_t transform;
+    const auto fixed = [](float v) { return pixman_double_to_fixed(static_cast<double>(v)); };
+    transform.matrix[0][0] = fixed(toTexels.ScaleX);
+    transform.matrix[0][1] = fixed(toTexels.SkewX);
+    transform.matrix[0][2] = fixed(toTexels.TransX);
+    transform.matrix[1][0] = fixed(toTexels.SkewY);
+    transform.matrix[1][1] = fixed(toTexels.ScaleY);
+    transform.matrix[1][2] = fixed(toTexels.TransY);
+    transform.matrix[2][0] = 0;
+    transform.matrix[2][1] = 0;
+    transform.matrix[2][2] = pixman_fixed_1;
+    pixman_image_set_transform(source, &transform);
+    pixman_image_set_filter(source, sampler.Filter == FilterMode::Nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                            nullptr, 0);
+    pixman_image_set_repeat(source, sampler.TileX == TileMode::Repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
+    pixman_image_t* mask = nullptr;
+    if (grey != 255) {
+        const pixman_color_t opacity{0, 0, 0, static_cast<uint16_t>(grey * 257)};
+        mask = pixman_image_create_solid_fill(&opacity);
+    }
+    pixman_image_composite32(op, source, mask, target, cover.Left, cover.Top, 0, 0, cover.Left, cover.Top,
+                             cover.Right - cover.Left, cover.Bottom - cover.Top);
+    if (mask != nullptr)
+        pixman_image_unref(mask);
+    pixman_image_unref(target);
+    pixman_image_unref(source);
+    return true;
+}
+
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths) {
     const auto& positions = mesh.Positions();
@@ -228,6 +334,8 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         return Colour{Unit(c, 16), Unit(c, 8), Unit(c, 0), Unit(c, 24)};
     };
 
+    if (paths.empty() && DrawQuad(mesh, paint, matrix, area))
+        return;
     std::optional<Sampler> sampler;
     if (paint.Shader)
         sampler = Prepare(*paint.Shader);

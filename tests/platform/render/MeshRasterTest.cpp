@@ -130,6 +130,13 @@ TEST_F(MeshRasterTest, ImageMeshesMatchTheCanvas) {
          {12, 4, 85, 66}, {0, 0, 1, 1}, {0x80808080u, 0x80808080u, 0x80808080u, 0x80808080u}, Turn(-8, {48, 40})},
         {"a mask keeping what lies under it", TileMode::Clamp, FilterMode::Linear, BlendMode::DstIn, {10, 10, 60, 60},
          {0, 0, 1, 1}, {}, {}},
+        // Axis-aligned quads at an opacity: the compositor's way.
+        {"white, 1:1 at a half pixel", TileMode::Clamp, FilterMode::Linear, BlendMode::SrcOver, {10.5f, 12, 34.5f, 32},
+         {0, 0, 1, 1}, std::vector<uint32_t>(4, 0xFFFFFFFFu), {}},
+        {"half opacity, scaled, part of the image", TileMode::Clamp, FilterMode::Linear, BlendMode::SrcOver,
+         {3, 5, 90, 77}, {0.25f, 0.1f, 0.75f, 0.9f}, std::vector<uint32_t>(4, 0x80808080u), {}},
+        {"opaque, replacing, nearest, mirrored", TileMode::Clamp, FilterMode::Nearest, BlendMode::Src, {7, 9, 80, 71},
+         {1, 0, 0, 1}, std::vector<uint32_t>(4, 0xFFFFFFFFu), {}},
     };
     for (const Case& c : cases) {
         Paint paint;
