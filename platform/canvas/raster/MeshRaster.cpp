@@ -74,7 +74,103 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Image draws at an opacity handed to pixman: its source over the image's texels (sampled through a
+// map from target pixels to texels), an opacity mask, and the target's pixels.
+class Compositor {
+public:
+    Compositor(const uint8_t* texels, int textureWidth, int textureHeight, bool repeat, bool nearest,
+               uint8_t* pixels, int width, int height, pixman_op_t op, uint32_t opacity)
+        : op_(op) {
+        source_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, textureWidth, textureHeight,
+                                                    const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(texels)),
+                                                    textureWidth * 4);
+        target_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width, height,
+                                                    reinterpret_cast<uint32_t*>(pixels), width * 4);
+        pixman_image_set_filter(source_, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(source_, repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
+        if (opacity != 255) {
+            const pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
+            mask_ = pixman_image_create_solid_fill(&alpha);
+        }
+    }
+    ~Compositor() {
+        if (mask_ != nullptr)
+            pixman_image_unref(mask_);
+        pixman_image_unref(target_);
+        pixman_image_unref(source_);
+    }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    void SetMap(const Affine& pixelsToTexels) {
+        const auto fixed = [](float v) { return pixman_double_to_fixed(static_cast<double>(v)); };
+        pixman_transform_t t;
+        t.matrix[0][0] = fixed(pixelsToTexels.ScaleX);
+        t.matrix[0][1] = fixed(pixelsToTexels.SkewX);
+        t.matrix[0][2] = fixed(pixelsToTexels.TransX);
+        t.matrix[1][0] = fixed(pixelsToTexels.SkewY);
+        t.matrix[1][1] = fixed(pixelsToTexels.ScaleY);
+        t.matrix[1][2] = fixed(pixelsToTexels.TransY);
+        t.matrix[2][0] = 0;
+        t.matrix[2][1] = 0;
+        t.matrix[2][2] = pixman_fixed_1;
+        pixman_image_set_transform(source_, &t);
+    }
+    void Fill(const IRect& area) {
+        pixman_image_composite32(op_, source_, mask_, target_, area.Left, area.Top, 0, 0, area.Left, area.Top,
+                                 area.Right - area.Left, area.Bottom - area.Top);
+    }
+
+private:
+    pixman_op_t op_;
+    pixman_image_t* source_ = nullptr;
+    pixman_image_t* target_ = nullptr;
+    pixman_image_t* mask_ = nullptr;
+};
+
+// The op pixman composites a blend mode with, when the draw is an image at an opacity (one grey
+// colour whose grey is its alpha, as premultiplied vertex colours give an opacity) it can take.
+std::optional<pixman_op_t> CompositorOp(BlendMode mode, uint32_t opacity) {
+    switch (mode) {
+    case BlendMode::SrcOver:
+        return PIXMAN_OP_OVER;
+    case BlendMode::Plus:
+        return PIXMAN_OP_ADD;
+    case BlendMode::Src:
+        return opacity == 255 ? std::optional(PIXMAN_OP_SRC) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The vertex colour as an opacity, when it is one.
+std::optional<uint32_t> Opacity(uint32_t argb) {
+    const uint32_t grey = argb >> 24;
+    return argb == (grey << 24 | grey << 16 | grey << 8 | grey) ? std::optional(grey) : std::nullopt;
+}
+
+// The map from target pixels to local points that takes the triangle's corners to their coordinates;
+// none when the corners lie on a line.
+std::optional<Affine> PixelsToLocal(const Point p[3], const Point uv[3]) {
+    const double ax = p[1].X - p[0].X, ay = p[1].Y - p[0].Y, bx = p[2].X - p[0].X, by = p[2].Y - p[0].Y;
+    const double det = ax * by - bx * ay;
+    if (det == 0.0 || !std::isfinite(det))
+        return std::nullopt;
+    // [ax bx; ay by]⁻¹
+    const double i00 = by / det, i01 = -bx / det, i10 = -ay / det, i11 = ax / det;
+    const double du1 = uv[1].X - uv[0].X, du2 = uv[2].X - uv[0].X, dv1 = uv[1].Y - uv[0].Y, dv2 = uv[2].Y - uv[0].Y;
+    Affine m;
+    m.ScaleX = static_cast<float>(du1 * i00 + du2 * i10);
+    m.SkewX = static_cast<float>(du1 * i01 + du2 * i11);
+    m.SkewY = static_cast<float>(dv1 * i00 + dv2 * i10);
+    m.ScaleY = static_cast<float>(dv1 * i01 + dv2 * i11);
+    m.TransX = static_cast<float>(uv[0].X - (m.ScaleX * p[0].X + m.SkewX * p[0].Y));
+    m.TransY = static_cast<float>(uv[0].Y - (m.SkewY * p[0].X + m.ScaleY * p[0].Y));
+    return m;
+}
+
 } // namespace
+
 
 MeshRaster::MeshRaster(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4) {
@@ -218,23 +314,15 @@ bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine
         indices.size() != 6 || texCoords.size() != 4) {
         return false;
     }
-    pixman_op_t op = PIXMAN_OP_OVER;
-    if (paint.Blend == BlendMode::Plus) {
-        op = PIXMAN_OP_ADD;
-    } else if (paint.Blend == BlendMode::Src) {
-        op = PIXMAN_OP_SRC;
-    } else if (paint.Blend != BlendMode::SrcOver) {
+    // One colour that is an opacity, which pixman's mask applies as the canvas does; a tint weighs
+    // channels apart and goes the general way.
+    if (colors.empty() || std::any_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c != colors[0]; }))
         return false;
-    }
-    // One grey colour with its alpha equal to its grey: an opacity, which pixman's mask applies
-    // as the canvas does; a tint weighs channels apart and goes the general way.
-    const uint32_t colour = colors.empty() ? 0u : colors[0];
-    const uint32_t grey = colour >> 24;
-    if (colors.empty() || colour != (grey << 24 | grey << 16 | grey << 8 | grey) ||
-        std::any_of(colors.begin(), colors.end(), [colour](uint32_t c) { return c != colour; }) ||
-        (op == PIXMAN_OP_SRC && grey != 255)) {
+    const std::optional<uint32_t> opacity = Opacity(colors[0]);
+    const std::optional<pixman_op_t> op = opacity ? CompositorOp(paint.Blend, *opacity) : std::nullopt;
+    if (!op)
         return false;
-    }
+    const uint32_t grey = *opacity;
     // Two triangles over the four corners; in pixels a rectangle whose texture coordinates follow
     // one affine map.
     Point p[4];
@@ -279,37 +367,10 @@ bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine
     if (cover.IsEmpty())
         return true;
 
-    pixman_image_t* source = pixman_image_create_bits_no_clear(
-        PIXMAN_a8b8g8r8, sampler.Width, sampler.Height,
-        const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(sampler.Texels)), sampler.Width * 4);
-    pixman_image_t* target = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width_, height_,
-                                                               reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
-    pixman_transform_t transform;
-    const auto fixed = [](float v) { return pixman_double_to_fixed(static_cast<double>(v)); };
-    transform.matrix[0][0] = fixed(toTexels.ScaleX);
-    transform.matrix[0][1] = fixed(toTexels.SkewX);
-    transform.matrix[0][2] = fixed(toTexels.TransX);
-    transform.matrix[1][0] = fixed(toTexels.SkewY);
-    transform.matrix[1][1] = fixed(toTexels.ScaleY);
-    transform.matrix[1][2] = fixed(toTexels.TransY);
-    transform.matrix[2][0] = 0;
-    transform.matrix[2][1] = 0;
-    transform.matrix[2][2] = pixman_fixed_1;
-    pixman_image_set_transform(source, &transform);
-    pixman_image_set_filter(source, sampler.Filter == FilterMode::Nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                            nullptr, 0);
-    pixman_image_set_repeat(source, sampler.TileX == TileMode::Repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
-    pixman_image_t* mask = nullptr;
-    if (grey != 255) {
-        const pixman_color_t opacity{0, 0, 0, static_cast<uint16_t>(grey * 257)};
-        mask = pixman_image_create_solid_fill(&opacity);
-    }
-    pixman_image_composite32(op, source, mask, target, cover.Left, cover.Top, 0, 0, cover.Left, cover.Top,
-                             cover.Right - cover.Left, cover.Bottom - cover.Top);
-    if (mask != nullptr)
-        pixman_image_unref(mask);
-    pixman_image_unref(target);
-    pixman_image_unref(source);
+    Compositor compositor(sampler.Texels, sampler.Width, sampler.Height, sampler.TileX == TileMode::Repeat,
+                          sampler.Filter == FilterMode::Nearest, pixels_.data(), width_, height_, *op, grey);
+    compositor.SetMap(toTexels);
+    compositor.Fill(cover);
     return true;
 }
 
@@ -339,6 +400,15 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     std::optional<Sampler> sampler;
     if (paint.Shader)
         sampler = Prepare(*paint.Shader);
+    // Image triangles at one opacity go to pixman a span at a time.
+    std::optional<Compositor> compositor;
+    if (sampler && sampler->Effect == nullptr && paths.empty() && !colors.empty() &&
+        std::all_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c == colors[0]; })) {
+        const std::optional<uint32_t> opacity = Opacity(colors[0]);
+        if (const std::optional<pixman_op_t> op = opacity ? CompositorOp(paint.Blend, *opacity) : std::nullopt)
+            compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
+                               sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, *op, *opacity);
+    }
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
         const Point p[3] = {matrix.Map(positions[i[0]]), matrix.Map(positions[i[1]]), matrix.Map(positions[i[2]])};
@@ -354,6 +424,13 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                              texCoords.empty() ? positions[i[2]] : texCoords[i[2]]};
         const Colour c[3] = {colourOf(i[0]), colourOf(i[1]), colourOf(i[2])};
 
+        bool spans = false;
+        if (compositor) {
+            if (const std::optional<Affine> toLocal = PixelsToLocal(p, uv)) {
+                compositor->SetMap(sampler->ToTexels * *toLocal);
+                spans = true;
+            }
+        }
         const float minY = std::min({p[0].Y, p[1].Y, p[2].Y}), maxY = std::max({p[0].Y, p[1].Y, p[2].Y});
         const int y0 = std::max(area.Top, static_cast<int>(std::floor(minY - 0.5f)));
         const int y1 = std::min(area.Bottom, static_cast<int>(std::ceil(maxY + 0.5f)));
@@ -401,6 +478,10 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 --xe;
             if (xs > xe)
                 continue;
+            if (spans) {
+                compositor->Fill({xs, y, xe + 1, y + 1});
+                continue;
+            }
             // Attribute = (Σ (a_k·px + b_k)·value_k) / area2.
             auto line = [&](float v0, float v1, float v2, double& slope, double& start) {
                 slope = (a[0] * v0 + a[1] * v1 + a[2] * v2) / area2;
