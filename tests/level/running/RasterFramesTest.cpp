@@ -4,6 +4,7 @@
 
 #include "config/LumbrixConfig.h"
 #include "config/ScreenFit.h"
+#include "engine/scene/RootNode.h"
 #include "engine/sound/SoundManager.h"
 #include "game/headless/HarnessServices.h"
 #include "level/LumbrixGame.h"
