@@ -1,6 +1,7 @@
 // A busy level's frame drawn by the game's renderer on the CPU canvas (canvas/raster), headless:
 // level 85 after 30 frames of play, the node tree drawn again each iteration at the window size of
-// the argument (1920 x 1080 or 1280 x 720), the picture read back as straight RGBA.
+// the first argument (1920 x 1080 or 1280 x 720) with large draws split into the second argument's
+// bands of rows, the picture read back as straight RGBA.
 //   taskset -c 4,5 lumbrix_bench --benchmark_filter=BM_RasterLevelFrame
 #include "config/LumbrixConfig.h"
 #include "config/ScreenFit.h"
@@ -26,7 +27,9 @@ namespace {
 void BM_RasterLevelFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = width * 9 / 16;
-    state.SetLabel(std::to_string(width) + " x " + std::to_string(height) + ", level 85");
+    const int bands = static_cast<int>(state.range(1));
+    state.SetLabel(std::to_string(width) + " x " + std::to_string(height) + ", level 85, " + std::to_string(bands) +
+                   (bands == 1 ? " band" : " bands"));
     const auto rootBefore = lumbrix::LumbrixConfig::RootSize();
     const lumbrix::ScreenFit fit = lumbrix::ScreenFit::For(width, height);
     lumbrix::LumbrixConfig::SetRootSize(fit.RootSize);
@@ -53,6 +56,7 @@ void BM_RasterLevelFrame(benchmark::State& state) {
             for (int frame = 0; frame < 30; ++frame)
                 platform.Frame(1.0f / 60.0f);
             lumbrix::canvas::RasterCanvas raster(width, height);
+            raster.SetBands(bands);
             platform.PixelsOn(raster); // the images' pixels made ready
             for (auto _ : state)
                 benchmark::DoNotOptimize(platform.PixelsOn(raster));
@@ -68,4 +72,4 @@ void BM_RasterLevelFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RasterLevelFrame)->Arg(1920)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RasterLevelFrame)->ArgsProduct({{1920, 1280}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();

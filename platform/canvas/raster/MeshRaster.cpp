@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 namespace lumbrix::canvas {
@@ -177,6 +178,15 @@ MeshRaster::MeshRaster(int width, int height)
     if (width <= 0 || height <= 0) {
         throw tarvel2d::ArgumentOutOfRangeException("width", "A raster needs a positive size.");
     }
+}
+
+MeshRaster::~MeshRaster() = default;
+MeshRaster::MeshRaster(MeshRaster&&) noexcept = default;
+MeshRaster& MeshRaster::operator=(MeshRaster&&) noexcept = default;
+
+void MeshRaster::SetBands(int bands) {
+    bands_ = std::max(1, bands);
+    workers_ = bands_ > 1 ? std::make_unique<tarvel2d::WorkerPool>(bands_ - 1) : nullptr;
 }
 
 void MeshRaster::Clear(uint32_t argb, const IRect& clip) {
@@ -376,6 +386,45 @@ bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine
 
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths) {
+    const IRect area = IRect::Intersect(clip, {0, 0, width_, height_});
+    if (area.IsEmpty()) {
+        return;
+    }
+    // A draw touches only its own rows in each band, so the bands run at once; small draws are not
+    // worth the wait for the others.
+    constexpr int64_t SplitPixels = 128 * 1024;
+    const int64_t pixels = static_cast<int64_t>(area.Right - area.Left) * (area.Bottom - area.Top);
+    if (workers_ == nullptr || pixels < SplitPixels) {
+        DrawBand(mesh, paint, matrix, area, paths);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
+    const int rows = area.Bottom - area.Top;
+    for (int i = 1; i < bands_; ++i) {
+        const IRect band{area.Left, area.Top + rows * i / bands_, area.Right, area.Top + rows * (i + 1) / bands_};
+        workers_->Submit([this, &mesh, &paint, &matrix, band, paths, &failure = failures[i]] {
+            try {
+                DrawBand(mesh, paint, matrix, band, paths);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    }
+    try {
+        DrawBand(mesh, paint, matrix, {area.Left, area.Top, area.Right, area.Top + rows / bands_}, paths);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    workers_->WaitIdle();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
+                          std::span<const std::vector<Point>> paths) {
     const auto& positions = mesh.Positions();
     const auto& texCoords = mesh.TexCoords();
     const auto& colors = mesh.Colors();

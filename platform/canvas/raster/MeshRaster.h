@@ -4,7 +4,10 @@
 #include "platform/canvas/Paint.h"
 #include "platform/canvas/Vertices.h"
 
+#include "engine/util/WorkerPool.h"
+
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,6 +22,13 @@ namespace lumbrix::canvas {
 class MeshRaster {
 public:
     MeshRaster(int width, int height);
+    ~MeshRaster();
+    MeshRaster(MeshRaster&&) noexcept;
+    MeshRaster& operator=(MeshRaster&&) noexcept;
+
+    // Draws of many pixels are split into this many bands of rows, one thread each (1: none).
+    void SetBands(int bands);
+    int Bands() const { return bands_; }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -69,9 +79,14 @@ private:
     static Colour Sample(const Sampler& sampler, float u, float v);
     static void Blend(uint8_t* pixel, const Colour& source, BlendMode mode);
 
+    void DrawBand(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area,
+                  std::span<const std::vector<Point>> paths);
+
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
+    int bands_ = 1;
+    std::unique_ptr<tarvel2d::WorkerPool> workers_;
 };
 
 } // namespace lumbrix::canvas

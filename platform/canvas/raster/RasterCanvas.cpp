@@ -26,6 +26,15 @@ RasterCanvas::RasterCanvas(int width, int height)
     ResetState(width, height);
 }
 
+void RasterCanvas::SetBands(int bands) {
+    bands_ = std::max(1, bands);
+    target_.SetBands(bands_);
+    backdrop_.SetBands(bands_);
+    for (const auto& layer : layers_) {
+        layer->SetBands(bands_);
+    }
+}
+
 void RasterCanvas::Resize(int width, int height) {
     if (width <= 0 || height <= 0) {
         throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
@@ -41,6 +50,7 @@ void RasterCanvas::Resize(int width, int height) {
     target_ = MeshRaster(width, height);
     backdrop_ = MeshRaster(width, height);
     layers_.clear();
+    SetBands(bands_);
     backdropKept_ = false;
     ResetState(width, height);
 }
@@ -74,6 +84,7 @@ void RasterCanvas::Clear(uint32_t argb) {
 void RasterCanvas::OpenLayer(const State& opened) {
     if (layers_.size() < static_cast<size_t>(opened.Layer)) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
+        layers_.back()->SetBands(bands_);
     }
     std::vector<uint8_t>& pixels = layers_[opened.Layer - 1]->Pixels();
     std::fill(pixels.begin(), pixels.end(), uint8_t{0});

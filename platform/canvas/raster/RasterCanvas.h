@@ -24,6 +24,9 @@ class RasterCanvas : public Canvas {
 public:
     RasterCanvas(int width, int height);
 
+    // Large draws are split into this many bands of rows, one thread each (1: none).
+    void SetBands(int bands);
+
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     void Resize(int width, int height) override;
@@ -73,6 +76,7 @@ private:
     };
     std::map<std::tuple<uint64_t, float, uint32_t>, GlyphImage> glyphs_;
     Stats stats_;
+    int bands_ = 1;
 };
 
 } // namespace lumbrix::canvas

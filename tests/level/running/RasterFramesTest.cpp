@@ -1,6 +1,6 @@
 // Busy levels of the pack drawn by the game's renderer on the GL canvas and on the CPU canvas: the
 // same frame, and pictures that agree (mean difference at most 2/255, no 16 x 16 block more than
-// 16/255 apart on average).
+// 16/255 apart on average); the CPU canvas in two bands of rows draws the same pixels as in one.
 
 #include "config/LumbrixConfig.h"
 #include "config/ScreenFit.h"
@@ -57,6 +57,8 @@ protected:
 
 TEST_F(RasterFramesTest, BusyLevelsLookTheSameOnBothCanvases) {
     canvas::RasterCanvas raster(Width, Height);
+    canvas::RasterCanvas banded(Width, Height);
+    banded.SetBands(2);
     auto screen = std::make_shared<tarvel2d::Node>();
     screen->SetScaleVec({scale, scale});
     game.Scene().AddChild(screen, 0);
@@ -72,6 +74,8 @@ TEST_F(RasterFramesTest, BusyLevelsLookTheSameOnBothCanvases) {
         const auto d = render_test::PictureDifference::Of(gl, cpu, Width, Height);
         EXPECT_LE(d.Mean, 2.0);
         EXPECT_LE(d.WorstBlock, 16.0);
+        // Two bands of rows on threads of their own: the same pixels.
+        EXPECT_EQ(platform.PixelsOn(banded), cpu);
         level->RemoveFromParent();
         level->Dispose();
     }

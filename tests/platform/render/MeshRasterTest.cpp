@@ -194,6 +194,34 @@ TEST_F(MeshRasterTest, AMissingTintIsSeen) {
     EXPECT_GT(d.WorstBlock, 16.0);
 }
 
+// Large draws split into bands of rows on threads of their own: the very same pixels, and a draw
+// that fails in a band fails on the caller.
+TEST(MeshRaster, BandsDrawTheSamePixels) {
+    const auto picture = Picture(24, 20);
+    Paint sprite;
+    sprite.Shader = Shader::MakeImage(picture, TileMode::Repeat, TileMode::Repeat, Affine::Scale(1.0f / 24.0f, 1.0f / 20.0f));
+    Paint tinted = sprite;
+    const auto draw = [&](MeshRaster& raster) {
+        raster.Clear(0xFF102030u);
+        raster.DrawVertices(*Quad({-40, -30, 560, 470}, std::vector<uint32_t>(4, 0xC0C0C0C0u), {0, 0, 9, 7}), sprite,
+                            Turn(17, {256, 200}));
+        raster.DrawVertices(*Quad({20, 10, 500, 390}, std::vector<uint32_t>(4, 0xFFFF8040u)), tinted);
+    };
+    MeshRaster one(512, 400);
+    draw(one);
+    for (int bands : {2, 3}) {
+        MeshRaster banded(512, 400);
+        banded.SetBands(bands);
+        draw(banded);
+        EXPECT_EQ(banded.Pixels(), one.Pixels()) << bands;
+    }
+    MeshRaster banded(512, 400);
+    banded.SetBands(2);
+    Paint gradient;
+    gradient.Shader = Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_THROW(banded.DrawVertices(*Quad({0, 0, 512, 400}), gradient), tarvel2d::NotSupportedException);
+}
+
 TEST(MeshRaster, RefusesWhatItCannotDraw) {
     EXPECT_THROW(MeshRaster(0, 4), tarvel2d::ArgumentOutOfRangeException);
     MeshRaster raster(8, 8);
