@@ -75,13 +75,20 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Image draws at an opacity handed to pixman: its source over the image's texels (sampled through a
-// map from target pixels to texels), an opacity mask, and the target's pixels.
+// Image draws in one vertex colour handed to pixman: its source over the image's texels (sampled
+// through a map from target pixels to texels), a mask of the colour, and the target's pixels. The
+// canvas's source is colour × texel channel by channel, and source-over takes the target down by
+// that source's alpha: an opacity (a grey whose grey is its alpha) is pixman's own mask; a tint is
+// two passes, the target taken down by texel alpha × colour alpha, then colour × texel added.
 class Compositor {
 public:
+    // The blend modes it draws.
+    static bool Takes(BlendMode mode) {
+        return mode == BlendMode::SrcOver || mode == BlendMode::Plus || mode == BlendMode::Src;
+    }
+
     Compositor(const uint8_t* texels, int textureWidth, int textureHeight, bool repeat, bool nearest,
-               uint8_t* pixels, int width, int height, pixman_op_t op, uint32_t opacity)
-        : op_(op) {
+               uint8_t* pixels, int width, int height, BlendMode mode, uint32_t argb) {
         source_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, textureWidth, textureHeight,
                                                     const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(texels)),
                                                     textureWidth * 4);
@@ -89,16 +96,30 @@ public:
                                                     reinterpret_cast<uint32_t*>(pixels), width * 4);
         pixman_image_set_filter(source_, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(source_, repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
-        if (opacity != 255) {
-            const pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
-            mask_ = pixman_image_create_solid_fill(&alpha);
+        const uint16_t a = static_cast<uint16_t>((argb >> 24) * 257), r = static_cast<uint16_t>((argb >> 16 & 0xFFu) * 257),
+                       g = static_cast<uint16_t>((argb >> 8 & 0xFFu) * 257), b = static_cast<uint16_t>((argb & 0xFFu) * 257);
+        const bool opacity = r == a && g == a && b == a;
+        if (opacity) {
+            op_ = mode == BlendMode::Plus ? PIXMAN_OP_ADD : (mode == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
+            if (a != 0xFFFF) {
+                const pixman_color_t alpha{0, 0, 0, a};
+                mask_ = pixman_image_create_solid_fill(&alpha);
+            }
+            return;
+        }
+        const pixman_color_t colour{r, g, b, a};
+        mask_ = pixman_image_create_solid_fill(&colour);
+        pixman_image_set_component_alpha(mask_, 1);
+        op_ = mode == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
+        if (mode == BlendMode::SrcOver) {
+            const pixman_color_t alpha{0, 0, 0, a};
+            down_ = pixman_image_create_solid_fill(&alpha);
         }
     }
     ~Compositor() {
-        if (mask_ != nullptr)
-            pixman_image_unref(mask_);
-        pixman_image_unref(target_);
-        pixman_image_unref(source_);
+        for (pixman_image_t* image : {down_, mask_, target_, source_})
+            if (image != nullptr)
+                pixman_image_unref(image);
     }
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
@@ -118,37 +139,20 @@ public:
         pixman_image_set_transform(source_, &t);
     }
     void Fill(const IRect& area) {
-        pixman_image_composite32(op_, source_, mask_, target_, area.Left, area.Top, 0, 0, area.Left, area.Top,
-                                 area.Right - area.Left, area.Bottom - area.Top);
+        const int w = area.Right - area.Left, h = area.Bottom - area.Top;
+        if (down_ != nullptr)
+            pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source_, down_, target_, area.Left, area.Top, 0, 0,
+                                     area.Left, area.Top, w, h);
+        pixman_image_composite32(op_, source_, mask_, target_, area.Left, area.Top, 0, 0, area.Left, area.Top, w, h);
     }
 
 private:
-    pixman_op_t op_;
+    pixman_op_t op_ = PIXMAN_OP_OVER;
     pixman_image_t* source_ = nullptr;
     pixman_image_t* target_ = nullptr;
     pixman_image_t* mask_ = nullptr;
+    pixman_image_t* down_ = nullptr; // the tint's alpha, for source-over's first pass
 };
-
-// The op pixman composites a blend mode with, when the draw is an image at an opacity (one grey
-// colour whose grey is its alpha, as premultiplied vertex colours give an opacity) it can take.
-std::optional<pixman_op_t> CompositorOp(BlendMode mode, uint32_t opacity) {
-    switch (mode) {
-    case BlendMode::SrcOver:
-        return PIXMAN_OP_OVER;
-    case BlendMode::Plus:
-        return PIXMAN_OP_ADD;
-    case BlendMode::Src:
-        return opacity == 255 ? std::optional(PIXMAN_OP_SRC) : std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
-// The vertex colour as an opacity, when it is one.
-std::optional<uint32_t> Opacity(uint32_t argb) {
-    const uint32_t grey = argb >> 24;
-    return argb == (grey << 24 | grey << 16 | grey << 8 | grey) ? std::optional(grey) : std::nullopt;
-}
 
 // The map from target pixels to local points that takes the triangle's corners to their coordinates;
 // none when the corners lie on a line.
@@ -324,15 +328,9 @@ bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine
         indices.size() != 6 || texCoords.size() != 4) {
         return false;
     }
-    // One colour that is an opacity, which pixman's mask applies as the canvas does; a tint weighs
-    // channels apart and goes the general way.
-    if (colors.empty() || std::any_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c != colors[0]; }))
+    if (colors.empty() || !Compositor::Takes(paint.Blend) ||
+        std::any_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c != colors[0]; }))
         return false;
-    const std::optional<uint32_t> opacity = Opacity(colors[0]);
-    const std::optional<pixman_op_t> op = opacity ? CompositorOp(paint.Blend, *opacity) : std::nullopt;
-    if (!op)
-        return false;
-    const uint32_t grey = *opacity;
     // Two triangles over the four corners; in pixels a rectangle whose texture coordinates follow
     // one affine map.
     Point p[4];
@@ -378,7 +376,7 @@ bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine
         return true;
 
     Compositor compositor(sampler.Texels, sampler.Width, sampler.Height, sampler.TileX == TileMode::Repeat,
-                          sampler.Filter == FilterMode::Nearest, pixels_.data(), width_, height_, *op, grey);
+                          sampler.Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend, colors[0]);
     compositor.SetMap(toTexels);
     compositor.Fill(cover);
     return true;
@@ -449,14 +447,13 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
     std::optional<Sampler> sampler;
     if (paint.Shader)
         sampler = Prepare(*paint.Shader);
-    // Image triangles at one opacity go to pixman a span at a time.
+    // Image triangles in one colour go to pixman a span at a time.
     std::optional<Compositor> compositor;
-    if (sampler && sampler->Effect == nullptr && paths.empty() && !colors.empty() &&
+    if (sampler && sampler->Effect == nullptr && paths.empty() && !colors.empty() && Compositor::Takes(paint.Blend) &&
         std::all_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c == colors[0]; })) {
-        const std::optional<uint32_t> opacity = Opacity(colors[0]);
-        if (const std::optional<pixman_op_t> op = opacity ? CompositorOp(paint.Blend, *opacity) : std::nullopt)
-            compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
-                               sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, *op, *opacity);
+        compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
+                           sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend,
+                           colors[0]);
     }
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
