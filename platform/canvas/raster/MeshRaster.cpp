@@ -319,69 +319,6 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
     }
 }
 
-bool MeshRaster::DrawQuad(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area) {
-    const auto& positions = mesh.Positions();
-    const auto& texCoords = mesh.TexCoords();
-    const auto& colors = mesh.Colors();
-    const auto& indices = mesh.Indices();
-    if (!paint.Shader || paint.Shader->GetKind() != Shader::Kind::Image || positions.size() != 4 ||
-        indices.size() != 6 || texCoords.size() != 4) {
-        return false;
-    }
-    if (colors.empty() || !Compositor::Takes(paint.Blend) ||
-        std::any_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c != colors[0]; }))
-        return false;
-    // Two triangles over the four corners; in pixels a rectangle whose texture coordinates follow
-    // one affine map.
-    Point p[4];
-    for (int i = 0; i < 4; ++i)
-        p[i] = matrix.Map(positions[i]);
-    const float l = std::min({p[0].X, p[1].X, p[2].X, p[3].X}), r = std::max({p[0].X, p[1].X, p[2].X, p[3].X});
-    const float t = std::min({p[0].Y, p[1].Y, p[2].Y, p[3].Y}), b = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
-    for (const Point& q : p)
-        if ((q.X != l && q.X != r) || (q.Y != t && q.Y != b))
-            return false;
-    std::vector<int> seen;
-    for (uint16_t i : indices)
-        if (std::find(seen.begin(), seen.end(), i) == seen.end())
-            seen.push_back(i);
-    if (seen.size() != 4 || !(r > l && b > t))
-        return false;
-    // The corners (l, t), (r, t), (l, b) give the map from pixels to local points.
-    auto corner = [&](float x, float y) {
-        for (int i = 0; i < 4; ++i)
-            if (p[i].X == x && p[i].Y == y)
-                return i;
-        return -1;
-    };
-    const int c00 = corner(l, t), c10 = corner(r, t), c01 = corner(l, b), c11 = corner(r, b);
-    if (c00 < 0 || c10 < 0 || c01 < 0 || c11 < 0)
-        return false;
-    const Point u00 = texCoords[c00], u10 = texCoords[c10], u01 = texCoords[c01], u11 = texCoords[c11];
-    if (std::fabs(u11.X - (u10.X + u01.X - u00.X)) > 1e-6f || std::fabs(u11.Y - (u10.Y + u01.Y - u00.Y)) > 1e-6f)
-        return false;
-    const float w = r - l, h = b - t;
-    const Affine toLocal{(u10.X - u00.X) / w, (u01.X - u00.X) / h, 0, (u10.Y - u00.Y) / w, (u01.Y - u00.Y) / h, 0};
-    Affine pixelsToLocal = toLocal;
-    pixelsToLocal.TransX = u00.X - toLocal.ScaleX * l - toLocal.SkewX * t;
-    pixelsToLocal.TransY = u00.Y - toLocal.SkewY * l - toLocal.ScaleY * t;
-
-    const Sampler sampler = Prepare(*paint.Shader);
-    const Affine toTexels = sampler.ToTexels * pixelsToLocal;
-    // Pixels whose centres lie inside, left and top edges included.
-    const IRect cover = IRect::Intersect(
-        area, {static_cast<int>(std::ceil(l - 0.5f)), static_cast<int>(std::ceil(t - 0.5f)),
-               static_cast<int>(std::ceil(r - 0.5f)), static_cast<int>(std::ceil(b - 0.5f))});
-    if (cover.IsEmpty())
-        return true;
-
-    Compositor compositor(sampler.Texels, sampler.Width, sampler.Height, sampler.TileX == TileMode::Repeat,
-                          sampler.Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend, colors[0]);
-    compositor.SetMap(toTexels);
-    compositor.Fill(cover);
-    return true;
-}
-
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths) {
     const IRect area = IRect::Intersect(clip, {0, 0, width_, height_});
@@ -442,8 +379,6 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
         return Colour{Unit(c, 16), Unit(c, 8), Unit(c, 0), Unit(c, 24)};
     };
 
-    if (paths.empty() && DrawQuad(mesh, paint, matrix, area))
-        return;
     std::optional<Sampler> sampler;
     if (paint.Shader)
         sampler = Prepare(*paint.Shader);

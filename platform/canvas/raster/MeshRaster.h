@@ -73,9 +73,6 @@ private:
         const Shader* Effect = nullptr;
     };
     static Sampler Prepare(const Shader& shader);
-    // One axis-aligned quad of an image in one vertex colour, source-over, added or replacing, and
-    // no clip path: composited by pixman's SIMD paths. False when the draw is not such a quad.
-    bool DrawQuad(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area);
     static Colour Sample(const Sampler& sampler, float u, float v);
     static void Blend(uint8_t* pixel, const Colour& source, BlendMode mode);
 
