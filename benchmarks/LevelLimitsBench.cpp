@@ -15,7 +15,7 @@
 #include "level/LumbrixGame.h"
 #include "game/headless/LevelHarness.h"
 
-#include "benchmarks/PeakMemory.h"
+#include "platform/host/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_world.h>
@@ -243,7 +243,7 @@ void BM_LevelAtLimitsBuild(benchmark::State& state) {
         harness.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
+    state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 BENCHMARK(BM_LevelAtLimitsBuild)->Unit(benchmark::kMillisecond);
 
@@ -283,7 +283,7 @@ void BM_LevelAtLimitsPlay(benchmark::State& state) {
     state.counters["frame_ms"] = played > 0 ? total / played : 0.0;
     state.counters["slowest_ms"] = slowest;
     state.counters["later_slowest_ms"] = slowestLater;
-    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
+    state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 BENCHMARK(BM_LevelAtLimitsPlay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -303,7 +303,7 @@ void BM_LevelPastLimitsRefused(benchmark::State& state) {
         harness.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
+    state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 BENCHMARK(BM_LevelPastLimitsRefused)->Unit(benchmark::kMillisecond);
 

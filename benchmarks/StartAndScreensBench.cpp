@@ -20,7 +20,7 @@
 #include "platform/host/WindowPreferences.h"
 #include "benchmarks/ShellBench.h"
 
-#include "benchmarks/PeakMemory.h"
+#include "platform/host/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -204,7 +204,7 @@ void BM_ScreenChange(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["over_100ms"] = over100;
     state.counters["frames"] = frames;
-    state.counters["peak_MiB"] = lumbrix::bench::PeakMiB();
+    state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 
 BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "platform/host/SdlApplication.h"
+#include "platform/host/PeakMemory.h"
 
 #include "engine/ApplicationController.h"
 #include "engine/Tarvel2DGame.h"
@@ -36,10 +37,6 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
-#include <sys/resource.h>
-
-#include <cstdlib>
-#include <fstream>
 
 namespace lumbrix {
 
@@ -298,20 +295,6 @@ void SdlApplication::Run() {
     }
     game_->OnExiting();
     HostLog::PeakMemory(PeakMebibytes());
-}
-
-long SdlApplication::PeakMebibytes() {
-    // The high-water mark of this program's own memory: getrusage's maximum also holds the size of
-    // the process that spawned this one (a test or benchmark runner) from before the program began.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atol(line.c_str() + 6) / 1024;
-        }
-    }
-    rusage usage{};
-    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss / 1024 : 0;
 }
 
 void SdlApplication::PushScriptedInput() {

@@ -83,8 +83,6 @@ public:
     // Runs driven by options (a frame count, a fixed frame time, an input script) draw only whole
     // frames, waiting for images still decoding.
     bool WaitsForImages() const;
-    // This program's peak resident memory so far, in MiB.
-    static long PeakMebibytes();
     // The refresh rate of the window's display in Hz; 0 when SDL does not know it.
     static int RefreshRateOf(SDL_Window* window);
 

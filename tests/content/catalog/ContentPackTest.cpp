@@ -8,6 +8,7 @@
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/ITexture.h"
 #include "engine/scene/Sprite.h"
+#include "platform/canvas/Lz4Image.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace catalog_test;
 using namespace lumbrix;
@@ -114,18 +116,17 @@ INSTANTIATE_TEST_SUITE_P(Scales, ContentPack, testing::Values(1.0f, 0.5f),
 
 namespace {
 
-// An image's size from the header of its packed form ("LZ4I", version, width, height).
+// An image's size from the header of its packed form.
 std::pair<int64_t, int64_t> PackedImageSize(const std::filesystem::path& png) {
     std::filesystem::path packed = png;
     packed.replace_extension(".lz4i");
     std::ifstream file(packed, std::ios::binary);
-    unsigned char header[16] = {};
-    file.read(reinterpret_cast<char*>(header), sizeof header);
-    auto word = [&header](int at) {
-        return static_cast<int64_t>(header[at]) | static_cast<int64_t>(header[at + 1]) << 8 |
-               static_cast<int64_t>(header[at + 2]) << 16 | static_cast<int64_t>(header[at + 3]) << 24;
-    };
-    return file ? std::pair{word(8), word(12)} : std::pair<int64_t, int64_t>{0, 0};
+    std::vector<uint8_t> header(lumbrix::canvas::Lz4Image::HeaderSize);
+    file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    int width = 0, height = 0;
+    if (!file || !lumbrix::canvas::Lz4Image::ReadSize(header, width, height))
+        return {0, 0};
+    return {width, height};
 }
 
 } // namespace
