@@ -1,14 +1,32 @@
-#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/graphics/SdlSoftwareDevice.h"
 
 #include "engine/util/Exceptions.h"
+#include "platform/canvas/raster/RasterCanvas.h"
 #include "platform/graphics/GlHintScope.h"
 #include "platform/graphics/GraphicsDeviceLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace lumbrix {
+
+namespace {
+
+// Bands of rows drawn at once: one per core, up to four.
+int BandsForThisMachine() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
+}
+
+void Check(int sdlResult) {
+    if (sdlResult != 0) {
+        throw tarvel2d::InvalidOperationException(SDL_GetError());
+    }
+}
+
+} // namespace
 
 SdlSoftwareDevice::~SdlSoftwareDevice() {
     try {
@@ -19,46 +37,15 @@ SdlSoftwareDevice::~SdlSoftwareDevice() {
     }
 }
 
-std::optional<canvas::PixelOrder> SdlSoftwareDevice::OrderFor(uint32_t sdlFormat) {
-    // The 32-bit formats by their byte order in memory; the X in XRGB is left as OSMesa's alpha.
-    switch (sdlFormat) {
-    case SDL_PIXELFORMAT_RGBA32:
-        return canvas::PixelOrder::Rgba;
-    case SDL_PIXELFORMAT_BGRA32:
-        return canvas::PixelOrder::Bgra;
-    case SDL_PIXELFORMAT_ARGB32:
-        return canvas::PixelOrder::Argb;
-    default:
-        break;
-    }
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    switch (sdlFormat) {
-    case SDL_PIXELFORMAT_XBGR8888:
-        return canvas::PixelOrder::Rgba;
-    case SDL_PIXELFORMAT_XRGB8888:
-        return canvas::PixelOrder::Bgra;
-    case SDL_PIXELFORMAT_BGRX8888:
-        return canvas::PixelOrder::Argb;
-    default:
-        break;
-    }
-#endif
-    return std::nullopt;
-}
-
 void SdlSoftwareDevice::Initialize() {
     CheckThread();
     auto* hints = Lifetime().Own(std::make_unique<GlHintScope>());
-    // An accelerated window framebuffer would bring a GLX context onto the thread that also
-    // draws with OSMesa; the two GL dispatchers do not share a thread safely, so SDL's own
-    // software framebuffer presents the frame.
+    // The frame is drawn on the CPU: the window's framebuffer should be SDL's plain memory one, not
+    // a GL texture behind it.
     hints->Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
 
     SDL_Window* window = CreateWindow(0);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    std::optional<canvas::PixelOrder> order =
-        surface != nullptr ? OrderFor(surface->format->format) : std::nullopt;
-    direct_ = order.has_value();
+    direct_ = SDL_GetWindowSurface(window) != nullptr;
     if (!direct_) {
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ == nullptr) {
@@ -71,23 +58,17 @@ void SdlSoftwareDevice::Initialize() {
             renderer_ = nullptr;
         });
     }
-
-    // The CPU GL context the canvas draws with: 3.2 core, 8-bit stencil for path clips, in the
-    // byte order of what it draws into.
-    context_ = std::make_unique<canvas::OsMesaContext>(order.value_or(canvas::PixelOrder::Rgba));
-    Lifetime().OwnRelease([this] {
-        // The canvas holds GL objects of this context: it goes first.
-        ClearSurface();
-        gl_.reset();
-        context_.reset();
-    });
     Lifetime().OwnRelease([this] { ReleasePixels(); });
 
     GraphicsDeviceLog::Adapter(GraphicsBackendKind::Software,
-                               direct_ ? "Canvas raster into the SDL window surface"
-                                       : "Canvas raster through the SDL software renderer",
+                               direct_ ? "CPU canvas into the SDL window surface"
+                                       : "CPU canvas through the SDL software renderer",
                                "CPU");
     Fault("after-device");
+}
+
+canvas::RasterCanvas& SdlSoftwareDevice::Raster() {
+    return static_cast<canvas::RasterCanvas&>(Canvas());
 }
 
 bool SdlSoftwareDevice::AcquireFrame() {
@@ -96,34 +77,20 @@ bool SdlSoftwareDevice::AcquireFrame() {
     if (!GetDrawableSize(width, height)) {
         return false;
     }
-    if (!direct_) {
-        if (!HasSurface() || width != Width() || height != Height()) {
-            Resize(width, height);
-        } else {
-            context_->MakeCurrent();
+    if (direct_) {
+        // SDL makes a new surface after the window changes size; its size is the frame's.
+        SDL_Surface* surface = SDL_GetWindowSurface(Window());
+        if (surface == nullptr) {
+            throw tarvel2d::InvalidOperationException(std::string("SDL could not give the window surface: ") +
+                                                      SDL_GetError());
         }
-        return true;
+        width = surface->w;
+        height = surface->h;
     }
-    // SDL makes a new surface after the window changes size; its pixels may move without one.
-    SDL_Surface* surface = SDL_GetWindowSurface(Window());
-    if (surface == nullptr) {
-        throw tarvel2d::InvalidOperationException(std::string("SDL could not give the window surface: ") +
-                                                  SDL_GetError());
-    }
-    if (!HasSurface() || surface->w != Width() || surface->h != Height()) {
-        Resize(surface->w, surface->h);
-    } else if (surface->pixels != boundPixels_ || surface->pitch != boundPitch_) {
-        BindSurface(surface);
-    } else {
-        context_->MakeCurrent();
+    if (!HasSurface() || width != Width() || height != Height()) {
+        Resize(width, height);
     }
     return true;
-}
-
-void SdlSoftwareDevice::BindSurface(SDL_Surface* surface) {
-    context_->Bind(surface->pixels, surface->w, surface->h, surface->pitch);
-    boundPixels_ = surface->pixels;
-    boundPitch_ = surface->pitch;
 }
 
 void SdlSoftwareDevice::Resize(int width, int height) {
@@ -133,32 +100,18 @@ void SdlSoftwareDevice::Resize(int width, int height) {
     }
     Fault("before-surface");
 
-    int64_t rowBytes = static_cast<int64_t>(width) * 4;
+    const int64_t rowBytes = static_cast<int64_t>(width) * 4;
     if (rowBytes > INT32_MAX) {
         throw tarvel2d::OverflowException("Arithmetic operation resulted in an overflow.");
     }
-    if (direct_) {
-        SDL_Surface* surface = SDL_GetWindowSurface(Window());
-        if (surface == nullptr) {
-            throw tarvel2d::InvalidOperationException(std::string("SDL could not give the window surface: ") +
-                                                      SDL_GetError());
-        }
-        BindSurface(surface);
-    } else {
-        pixels_.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
-        context_->Bind(pixels_.data(), width, height, static_cast<int>(rowBytes));
-    }
-    if (gl_ == nullptr) {
-        gl_ =
-            std::make_unique<canvas::GlFunctions>(canvas::GlFunctions::Load(&canvas::OsMesaContext::Lookup));
-    }
-    // A new size keeps the canvas (programs, uploaded images, glyphs) on the same context.
+    // A new size keeps the canvas (its glyphs and workers).
     if (HasSurface()) {
         Canvas().Resize(width, height);
     } else {
-        SetSurface(std::make_unique<canvas::GlCanvas>(*gl_, width, height, 0));
+        auto raster = std::make_unique<canvas::RasterCanvas>(width, height);
+        raster->SetBands(BandsForThisMachine());
+        SetSurface(std::move(raster));
     }
-
     if (!direct_) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width,
                                      height);
@@ -166,9 +119,7 @@ void SdlSoftwareDevice::Resize(int width, int height) {
             throw tarvel2d::InvalidOperationException(
                 std::string("SDL could not create the frame texture: ") + SDL_GetError());
         }
-        if (SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0) {
-            throw tarvel2d::InvalidOperationException(SDL_GetError());
-        }
+        Check(SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE));
     }
     SetSize(width, height);
     Fault("after-surface");
@@ -179,31 +130,26 @@ void SdlSoftwareDevice::ReleasePixels() {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
     }
-    // The canvas draws into the bitmap, so it goes first; then the context lets go of the bitmap.
     ClearSurface();
-    if (context_ != nullptr) {
-        context_->Unbind();
-    }
-    pixels_.clear();
-    pixels_.shrink_to_fit();
-    boundPixels_ = nullptr;
-    boundPitch_ = 0;
 }
 
 void SdlSoftwareDevice::Present() {
     CheckThread();
+    const std::vector<uint8_t>& frame = Raster().Pixels();
+    const int pitch = Width() * 4;
     if (direct_) {
-        if (SDL_UpdateWindowSurface(Window()) != 0) {
-            throw tarvel2d::InvalidOperationException(SDL_GetError());
+        SDL_Surface* surface = SDL_GetWindowSurface(Window());
+        if (surface == nullptr || surface->w != Width() || surface->h != Height()) {
+            return; // the window changed size since the frame was drawn; the next frame fits
         }
+        // The canvas's pixels are RGBA in memory (ABGR8888 to SDL), the surface's usually XRGB.
+        Check(SDL_ConvertPixels(Width(), Height(), SDL_PIXELFORMAT_ABGR8888, frame.data(), pitch,
+                                surface->format->format, surface->pixels, surface->pitch));
+        Check(SDL_UpdateWindowSurface(Window()));
         return;
     }
-    if (SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Width() * 4) != 0) {
-        throw tarvel2d::InvalidOperationException(SDL_GetError());
-    }
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
-        throw tarvel2d::InvalidOperationException(SDL_GetError());
-    }
+    Check(SDL_UpdateTexture(texture_, nullptr, frame.data(), pitch));
+    Check(SDL_RenderCopy(renderer_, texture_, nullptr, nullptr));
     SDL_RenderPresent(renderer_);
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -20,6 +21,10 @@ namespace {
 
 float Unit(uint32_t argb, int shift) {
     return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f;
+}
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 // Twice the signed area of (a, b, p): positive when p lies left of a→b in y-down pixels.
@@ -71,11 +76,54 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
     return true;
 }
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+// Narrows [xs, xe] on the row whose centres lie at py to the pixels inside every convex polygon:
+// each polygon's inside on a row is one run, so the ends move in from either side; false when none
+// is left.
+bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs, int& xe) {
+    for (const std::vector<Point>& polygon : paths) {
+        const size_t n = polygon.size();
+        double twiceArea = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            twiceArea += static_cast<double>(polygon[i].X) * polygon[(i + 1) % n].Y -
+                         static_cast<double>(polygon[(i + 1) % n].X) * polygon[i].Y;
+        if (n < 3 || twiceArea == 0.0)
+            return false;
+        const double sign = twiceArea > 0.0 ? 1.0 : -1.0;
+        double lo = xs + 0.5, hi = xe + 0.5;
+        for (size_t i = 0; i < n; ++i) {
+            const Point& a = polygon[i];
+            const Point& b = polygon[(i + 1) % n];
+            // sign·Edge(a, b, px, py) = sa·px + sb
+            const double sa = -sign * (static_cast<double>(b.Y) - a.Y);
+            const double sb = sign * ((static_cast<double>(b.X) - a.X) * (py - a.Y) + (static_cast<double>(b.Y) - a.Y) * a.X);
+            if (sa > 0.0)
+                lo = std::max(lo, -sb / sa);
+            else if (sa < 0.0)
+                hi = std::min(hi, -sb / sa);
+            else if (sb < 0.0)
+                return false;
+        }
+        if (lo > hi + 1.0)
+            return false;
+        xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
+        xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
+    }
+    while (xs <= xe && !MeshRaster::Inside(paths, xs + 0.5, py))
+        ++xs;
+    while (xe >= xs && !MeshRaster::Inside(paths, xe + 0.5, py))
+        --xe;
+    return xs <= xe;
 }
 
-// Image draws in one vertex colour handed to pixman: its source over the image's texels (sampled
+// The paint's colour (ARGB) as the vertex colour it stands in for: premultiplied, as the draw's
+// fallback colour is.
+uint32_t PackedFallback(uint32_t argb) {
+    const float a = Unit(argb, 24);
+    return static_cast<uint32_t>(ToByte(a)) << 24 | static_cast<uint32_t>(ToByte(Unit(argb, 16) * a)) << 16 |
+           static_cast<uint32_t>(ToByte(Unit(argb, 8) * a)) << 8 | ToByte(Unit(argb, 0) * a);
+}
+
+// Image triangles in one vertex colour handed to pixman: its source over the image's texels (sampled
 // through a map from target pixels to texels), a mask of the colour, and the target's pixels. The
 // canvas's source is colour × texel channel by channel, and source-over takes the target down by
 // that source's alpha: an opacity (a grey whose grey is its alpha) is pixman's own mask; a tint is
@@ -88,19 +136,40 @@ public:
     }
 
     Compositor(const uint8_t* texels, int textureWidth, int textureHeight, bool repeat, bool nearest,
-               uint8_t* pixels, int width, int height, BlendMode mode, uint32_t argb) {
+               uint8_t* pixels, int width, int height, BlendMode mode)
+        : mode_(mode) {
         source_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, textureWidth, textureHeight,
                                                     const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(texels)),
                                                     textureWidth * 4);
         target_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width, height,
                                                     reinterpret_cast<uint32_t*>(pixels), width * 4);
-        pixman_image_set_filter(source_, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(source_, repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
+        if (source_ != nullptr) {
+            pixman_image_set_filter(source_, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(source_, repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
+        }
+    }
+    ~Compositor() {
+        DropMasks();
+        for (pixman_image_t* image : {target_, source_})
+            if (image != nullptr)
+                pixman_image_unref(image);
+    }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    bool Ready() const { return source_ != nullptr && target_ != nullptr; }
+
+    // The vertex colour (ARGB, premultiplied) of the triangles that follow.
+    void SetColour(uint32_t argb) {
+        if (hasColour_ && argb == colour_)
+            return;
+        DropMasks();
+        hasColour_ = true;
+        colour_ = argb;
         const uint16_t a = static_cast<uint16_t>((argb >> 24) * 257), r = static_cast<uint16_t>((argb >> 16 & 0xFFu) * 257),
                        g = static_cast<uint16_t>((argb >> 8 & 0xFFu) * 257), b = static_cast<uint16_t>((argb & 0xFFu) * 257);
-        const bool opacity = r == a && g == a && b == a;
-        if (opacity) {
-            op_ = mode == BlendMode::Plus ? PIXMAN_OP_ADD : (mode == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
+        if (r == a && g == a && b == a) {
+            op_ = mode_ == BlendMode::Plus ? PIXMAN_OP_ADD : (mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
             if (a != 0xFFFF) {
                 const pixman_color_t alpha{0, 0, 0, a};
                 mask_ = pixman_image_create_solid_fill(&alpha);
@@ -110,21 +179,30 @@ public:
         const pixman_color_t colour{r, g, b, a};
         mask_ = pixman_image_create_solid_fill(&colour);
         pixman_image_set_component_alpha(mask_, 1);
-        op_ = mode == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
-        if (mode == BlendMode::SrcOver) {
+        op_ = mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
+        if (mode_ == BlendMode::SrcOver) {
             const pixman_color_t alpha{0, 0, 0, a};
             down_ = pixman_image_create_solid_fill(&alpha);
         }
     }
-    ~Compositor() {
-        for (pixman_image_t* image : {down_, mask_, target_, source_})
-            if (image != nullptr)
-                pixman_image_unref(image);
-    }
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
 
-    void SetMap(const Affine& pixelsToTexels) {
+    // False when the map does not fit pixman's 16.16 fixed point over the area (a sliver of a
+    // triangle maps a pixel to thousands of texels): such triangles take the general path.
+    bool SetMap(const Affine& pixelsToTexels, const IRect& area) {
+        constexpr double Limit = 16384.0;
+        const float coefficients[6] = {pixelsToTexels.ScaleX, pixelsToTexels.SkewX, pixelsToTexels.TransX,
+                                       pixelsToTexels.SkewY,  pixelsToTexels.ScaleY, pixelsToTexels.TransY};
+        for (float v : coefficients)
+            if (!std::isfinite(v) || std::abs(v) > Limit)
+                return false;
+        for (const Point corner : {Point{static_cast<float>(area.Left), static_cast<float>(area.Top)},
+                                   Point{static_cast<float>(area.Right), static_cast<float>(area.Top)},
+                                   Point{static_cast<float>(area.Left), static_cast<float>(area.Bottom)},
+                                   Point{static_cast<float>(area.Right), static_cast<float>(area.Bottom)}}) {
+            const Point at = pixelsToTexels.Map(corner);
+            if (std::abs(at.X) > Limit || std::abs(at.Y) > Limit)
+                return false;
+        }
         const auto fixed = [](float v) { return pixman_double_to_fixed(static_cast<double>(v)); };
         pixman_transform_t t;
         t.matrix[0][0] = fixed(pixelsToTexels.ScaleX);
@@ -137,6 +215,29 @@ public:
         t.matrix[2][1] = 0;
         t.matrix[2][2] = pixman_fixed_1;
         pixman_image_set_transform(source_, &t);
+        return true;
+    }
+    // Fills the rows (one pixel high, top to bottom) through a clip region of the target: one
+    // composite for them all.
+    void Fill(const std::vector<IRect>& rows) {
+        if (rows.size() < 2) {
+            if (!rows.empty())
+                Fill(rows.front());
+            return;
+        }
+        std::vector<pixman_box32_t> boxes(rows.size());
+        IRect bounds = rows.front();
+        for (size_t k = 0; k < rows.size(); ++k) {
+            boxes[k] = {rows[k].Left, rows[k].Top, rows[k].Right, rows[k].Bottom};
+            bounds = {std::min(bounds.Left, rows[k].Left), bounds.Top, std::max(bounds.Right, rows[k].Right),
+                      rows[k].Bottom};
+        }
+        pixman_region32_t region;
+        pixman_region32_init_rects(&region, boxes.data(), static_cast<int>(boxes.size()));
+        pixman_image_set_clip_region32(target_, &region);
+        Fill(bounds);
+        pixman_image_set_clip_region32(target_, nullptr);
+        pixman_region32_fini(&region);
     }
     void Fill(const IRect& area) {
         const int w = area.Right - area.Left, h = area.Bottom - area.Top;
@@ -147,6 +248,17 @@ public:
     }
 
 private:
+    void DropMasks() {
+        for (pixman_image_t** image : {&mask_, &down_}) {
+            if (*image != nullptr)
+                pixman_image_unref(*image);
+            *image = nullptr;
+        }
+    }
+
+    BlendMode mode_;
+    bool hasColour_ = false;
+    uint32_t colour_ = 0;
     pixman_op_t op_ = PIXMAN_OP_OVER;
     pixman_image_t* source_ = nullptr;
     pixman_image_t* target_ = nullptr;
@@ -174,6 +286,75 @@ std::optional<Affine> PixelsToLocal(const Point p[3], const Point uv[3]) {
     return m;
 }
 
+// Two triangles sharing an edge and making one convex quad with one affine map to texture
+// coordinates, filled as one polygon.
+struct Quad {
+    Point Corners[4];
+    Affine ToLocal;
+
+    // corners: the quad in order round its edge; the map is the first triangle's (p to uv), which
+    // must take the fourth corner d to its own coordinate uvd.
+    static std::optional<Quad> Of(const Point p[3], const Point uv[3], const Point corners[4], const Point& d,
+                                  const Point& uvd) {
+        const std::optional<Affine> toLocal = PixelsToLocal(p, uv);
+        if (!toLocal)
+            return std::nullopt;
+        const Point at = toLocal->Map(d);
+        if (!std::isfinite(at.X) || !std::isfinite(at.Y) || std::abs(at.X - uvd.X) > 1e-3f * (1.0f + std::abs(uvd.X)) ||
+            std::abs(at.Y - uvd.Y) > 1e-3f * (1.0f + std::abs(uvd.Y)))
+            return std::nullopt;
+        Quad quad{{corners[0], corners[1], corners[2], corners[3]}, *toLocal};
+        // Convex, turning one way at every corner.
+        double turn = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double e = Edge(quad.Corners[k], quad.Corners[(k + 1) % 4], quad.Corners[(k + 2) % 4].X,
+                                  quad.Corners[(k + 2) % 4].Y);
+            if (e == 0.0 || (turn != 0.0 && (e > 0.0) != (turn > 0.0)))
+                return std::nullopt;
+            turn = e;
+        }
+        return quad;
+    }
+
+    bool Upright() const {
+        const Point* c = Corners;
+        return (c[0].Y == c[1].Y && c[1].X == c[2].X && c[2].Y == c[3].Y && c[3].X == c[0].X) ||
+               (c[0].X == c[1].X && c[1].Y == c[2].Y && c[2].X == c[3].X && c[3].Y == c[0].Y);
+    }
+
+    void Fill(Compositor& compositor, const IRect& area) const {
+        float minX = Corners[0].X, maxX = minX, minY = Corners[0].Y, maxY = minY;
+        for (const Point& c : Corners) {
+            minX = std::min(minX, c.X);
+            maxX = std::max(maxX, c.X);
+            minY = std::min(minY, c.Y);
+            maxY = std::max(maxY, c.Y);
+        }
+        if (Upright()) {
+            // Pixel centres from the left and top edges inclusive to the right and bottom exclusive.
+            const auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+            const IRect rect = IRect::Intersect({first(minX), first(minY), first(maxX), first(maxY)}, area);
+            if (!rect.IsEmpty())
+                compositor.Fill(rect);
+            return;
+        }
+        // A turned quad: its rows as a clip region of the target, composited in one call.
+        const std::vector<Point> outline(std::begin(Corners), std::end(Corners));
+        const std::span<const std::vector<Point>> paths(&outline, 1);
+        const int y0 = std::max(area.Top, static_cast<int>(std::floor(minY - 0.5f)));
+        const int y1 = std::min(area.Bottom, static_cast<int>(std::ceil(maxY + 0.5f)));
+        std::vector<IRect> rows;
+        rows.reserve(static_cast<size_t>(std::max(0, y1 - y0)));
+        for (int y = y0; y < y1; ++y) {
+            int xs = std::max(area.Left, static_cast<int>(std::floor(minX - 0.5f)));
+            int xe = std::min(area.Right - 1, static_cast<int>(std::ceil(maxX + 0.5f)));
+            if (NarrowToPaths(paths, y + 0.5, xs, xe))
+                rows.push_back({xs, y, xe + 1, y + 1});
+        }
+        compositor.Fill(rows);
+    }
+};
+
 } // namespace
 
 
@@ -195,13 +376,16 @@ void MeshRaster::SetBands(int bands) {
 
 void MeshRaster::Clear(uint32_t argb, const IRect& clip) {
     const IRect area = IRect::Intersect(clip, {0, 0, width_, height_});
+    if (area.IsEmpty())
+        return;
     const float a = Unit(argb, 24);
     const uint8_t c[4] = {ToByte(Unit(argb, 16) * a), ToByte(Unit(argb, 8) * a), ToByte(Unit(argb, 0) * a),
                           ToByte(a)};
+    uint32_t packed = 0;
+    std::memcpy(&packed, c, 4);
     for (int y = area.Top; y < area.Bottom; ++y) {
-        for (int x = area.Left; x < area.Right; ++x) {
-            std::copy(c, c + 4, &pixels_[(static_cast<size_t>(y) * width_ + x) * 4]);
-        }
+        uint32_t* row = reinterpret_cast<uint32_t*>(&pixels_[(static_cast<size_t>(y) * width_ + area.Left) * 4]);
+        std::fill_n(row, area.Right - area.Left, packed);
     }
 }
 
@@ -212,8 +396,18 @@ MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
         sampler.Effect = &shader;
         return sampler;
     }
+    if (shader.GetKind() == Shader::Kind::LinearGradient) {
+        const float dx = d.P1.X - d.P0.X, dy = d.P1.Y - d.P0.Y, length2 = dx * dx + dy * dy;
+        sampler.Gradient = true;
+        sampler.From = d.P0;
+        sampler.Along = length2 > 0.0f ? Point{dx / length2, dy / length2} : Point{0.0f, 0.0f};
+        sampler.First = {Unit(d.Color0, 16), Unit(d.Color0, 8), Unit(d.Color0, 0), Unit(d.Color0, 24)};
+        sampler.Last = {Unit(d.Color1, 16), Unit(d.Color1, 8), Unit(d.Color1, 0), Unit(d.Color1, 24)};
+        return sampler;
+    }
     if (shader.GetKind() != Shader::Kind::Image) {
-        throw tarvel2d::NotSupportedException("The raster draws image shaders and effects with a CPU form only.");
+        throw tarvel2d::NotSupportedException(
+            "The raster draws image shaders, linear gradients and effects with a CPU form only.");
     }
     const Image& image = *d.Image;
     if (!image.HasPixels()) {
@@ -234,6 +428,12 @@ MeshRaster::Colour MeshRaster::Sample(const Sampler& s, float u, float v) {
         const Shader::Data& d = s.Effect->GetData();
         const std::array<float, 4> c = d.Effect->Cpu()({u, v}, d.Uniforms);
         return {c[0], c[1], c[2], c[3]};
+    }
+    if (s.Gradient) {
+        const float t = std::clamp((u - s.From.X) * s.Along.X + (v - s.From.Y) * s.Along.Y, 0.0f, 1.0f);
+        const auto mix = [t](float a, float b) { return a + (b - a) * t; };
+        const float a = mix(s.First.A, s.Last.A);
+        return {mix(s.First.R, s.Last.R) * a, mix(s.First.G, s.Last.G) * a, mix(s.First.B, s.Last.B) * a, a};
     }
     const Point at = s.ToTexels.Map({u, v});
     const int w = s.Width, h = s.Height;
@@ -257,41 +457,6 @@ MeshRaster::Colour MeshRaster::Sample(const Sampler& s, float u, float v) {
             a[2] * wa + b[2] * wb + c[2] * wc + e[2] * we, a[3] * wa + b[3] * wb + c[3] * wc + e[3] * we};
 }
 
-void MeshRaster::Blend(uint8_t* pixel, const Colour& s, BlendMode mode) {
-    // In whole steps of 1/255, rounded as the GL canvas's 8-bit target rounds.
-    const int src[4] = {ToByte(s.R), ToByte(s.G), ToByte(s.B), ToByte(s.A)};
-    auto times = [](int a, int b) {
-        const int t = a * b + 128;
-        return (t + (t >> 8)) >> 8; // a·b/255, rounded
-    };
-    switch (mode) {
-    case BlendMode::Src:
-        for (int k = 0; k < 4; ++k)
-            pixel[k] = static_cast<uint8_t>(src[k]);
-        return;
-    case BlendMode::SrcOver: {
-        if (src[3] == 0 && (src[0] | src[1] | src[2]) == 0)
-            return;
-        const int rest = 255 - src[3];
-        for (int k = 0; k < 4; ++k)
-            pixel[k] = static_cast<uint8_t>(std::min(255, src[k] + times(pixel[k], rest)));
-        return;
-    }
-    case BlendMode::Plus:
-        for (int k = 0; k < 4; ++k)
-            pixel[k] = static_cast<uint8_t>(std::min(255, src[k] + pixel[k]));
-        return;
-    case BlendMode::DstIn:
-        for (int k = 0; k < 4; ++k)
-            pixel[k] = static_cast<uint8_t>(times(pixel[k], src[3]));
-        return;
-    case BlendMode::Modulate:
-        for (int k = 0; k < 4; ++k)
-            pixel[k] = static_cast<uint8_t>(times(pixel[k], src[k]));
-        return;
-    }
-}
-
 bool MeshRaster::Inside(std::span<const std::vector<Point>> paths, double px, double py) {
     for (const std::vector<Point>& path : paths) {
         if (!InsideConvex(path, px, py)) {
@@ -307,16 +472,39 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
         throw tarvel2d::ArgumentException("The rasters differ in size.", "source");
     }
     const IRect in = IRect::Intersect(area, {0, 0, width_, height_});
-    for (int y = in.Top; y < in.Bottom; ++y) {
-        for (int x = in.Left; x < in.Right; ++x) {
-            if (!Inside(paths, x + 0.5, y + 0.5)) {
-                continue;
-            }
-            const size_t i = (static_cast<size_t>(y) * width_ + x) * 4;
-            const uint8_t* s = &source.pixels_[i];
-            Blend(&pixels_[i], {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, s[3] / 255.0f}, mode);
+    if (in.IsEmpty())
+        return;
+    // Source-over and adding go to pixman; the other modes blend here, a run of pixels at a time.
+    pixman_image_t* from = nullptr;
+    pixman_image_t* to = nullptr;
+    if (mode == BlendMode::SrcOver || mode == BlendMode::Plus) {
+        from = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width_, height_,
+                                                 const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(source.pixels_.data())),
+                                                 width_ * 4);
+        to = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width_, height_,
+                                               reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
+    }
+    const pixman_op_t op = mode == BlendMode::Plus ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    auto run = [&](int y, int xs, int xe) {
+        const size_t i = (static_cast<size_t>(y) * width_ + xs) * 4;
+        if (from != nullptr && to != nullptr)
+            pixman_image_composite32(op, from, nullptr, to, xs, y, 0, 0, xs, y, xe - xs + 1, 1);
+        else
+            BlendRun(&pixels_[i], &source.pixels_[i], xe - xs + 1, mode);
+    };
+    if (paths.empty() && from != nullptr && to != nullptr) {
+        pixman_image_composite32(op, from, nullptr, to, in.Left, in.Top, 0, 0, in.Left, in.Top, in.Right - in.Left,
+                                 in.Bottom - in.Top);
+    } else {
+        for (int y = in.Top; y < in.Bottom; ++y) {
+            int xs = in.Left, xe = in.Right - 1;
+            if (paths.empty() || NarrowToPaths(paths, y + 0.5, xs, xe))
+                run(y, xs, xe);
         }
     }
+    for (pixman_image_t* image : {from, to})
+        if (image != nullptr)
+            pixman_image_unref(image);
 }
 
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
@@ -384,12 +572,13 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
         sampler = Prepare(*paint.Shader);
     // Image triangles in one colour go to pixman a span at a time.
     std::optional<Compositor> compositor;
-    if (sampler && sampler->Effect == nullptr && paths.empty() && !colors.empty() && Compositor::Takes(paint.Blend) &&
-        std::all_of(colors.begin(), colors.end(), [&colors](uint32_t c) { return c == colors[0]; })) {
+    if (sampler && sampler->Texels != nullptr && Compositor::Takes(paint.Blend)) {
         compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
-                           sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend,
-                           colors[0]);
+                           sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend);
+        if (!compositor->Ready())
+            compositor.reset();
     }
+    std::vector<IRect> rows; // a triangle's rows for the compositor
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
         const Point p[3] = {matrix.Map(positions[i[0]]), matrix.Map(positions[i[1]]), matrix.Map(positions[i[2]])};
@@ -405,11 +594,37 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                              texCoords.empty() ? positions[i[2]] : texCoords[i[2]]};
         const Colour c[3] = {colourOf(i[0]), colourOf(i[1]), colourOf(i[2])};
 
+        const bool uniform = c[0].R == c[1].R && c[0].R == c[2].R && c[0].G == c[1].G && c[0].G == c[2].G &&
+                             c[0].B == c[1].B && c[0].B == c[2].B && c[0].A == c[1].A && c[0].A == c[2].A;
         bool spans = false;
-        if (compositor) {
+        if (compositor && uniform) {
             if (const std::optional<Affine> toLocal = PixelsToLocal(p, uv)) {
-                compositor->SetMap(sampler->ToTexels * *toLocal);
-                spans = true;
+                spans = compositor->SetMap(sampler->ToTexels * *toLocal, area);
+                if (spans)
+                    compositor->SetColour(colors.empty() ? PackedFallback(paint.Color) : colors[i[0]]);
+            }
+        }
+        // A quad as two triangles sharing an edge, of one colour and one map to texels, is filled as
+        // one polygon: one call for an upright rectangle, one a row otherwise, not two a row.
+        if (spans && paths.empty() && t + 5 < indices.size()) {
+            const size_t j[3] = {indices[t + 3], indices[t + 4], indices[t + 5]};
+            const auto inFirst = [&i](size_t v) { return v == i[0] || v == i[1] || v == i[2]; };
+            const int shared = inFirst(j[0]) + inFirst(j[1]) + inFirst(j[2]);
+            const size_t d = !inFirst(j[0]) ? j[0] : (!inFirst(j[1]) ? j[1] : j[2]);
+            int lone = -1;
+            for (int k = 0; k < 3; ++k)
+                if (i[k] != j[0] && i[k] != j[1] && i[k] != j[2])
+                    lone = k;
+            if (shared == 2 && lone >= 0 && (colors.empty() || colors[d] == colors[i[0]])) {
+                const Point pd = matrix.Map(positions[d]);
+                const Point uvd = texCoords.empty() ? positions[d] : texCoords[d];
+                const Point corners[4] = {p[lone], p[(lone + 1) % 3], pd, p[(lone + 2) % 3]};
+                if (const std::optional<Quad> quad = Quad::Of(p, uv, corners, pd, uvd);
+                    quad && compositor->SetMap(sampler->ToTexels * quad->ToLocal, area)) {
+                    quad->Fill(*compositor, area);
+                    t += 3;
+                    continue;
+                }
             }
         }
         const float minY = std::min({p[0].Y, p[1].Y, p[2].Y}), maxY = std::max({p[0].Y, p[1].Y, p[2].Y});
@@ -421,8 +636,6 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
         for (int k = 0; k < 3; ++k)
             a[k] = -(static_cast<double>(p[next[k][1]].Y) - p[next[k][0]].Y);
         const double sign = clockwise ? 1.0 : -1.0;
-        const bool uniform = c[0].R == c[1].R && c[0].R == c[2].R && c[0].G == c[1].G && c[0].G == c[2].G &&
-                             c[0].B == c[1].B && c[0].B == c[2].B && c[0].A == c[1].A && c[0].A == c[2].A;
         auto exactInside = [&](int x, double py) {
             const double px = x + 0.5;
             for (int k = 0; k < 3; ++k) {
@@ -432,6 +645,7 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
             }
             return true;
         };
+        rows.clear();
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
             double b[3];
@@ -457,7 +671,7 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                 ++xs;
             while (xe >= xs && !exactInside(xe, py))
                 --xe;
-            if (xs > xe)
+            if (xs > xe || (!paths.empty() && !NarrowToPaths(paths, py, xs, xe)))
                 continue;
             if (spans) {
                 compositor->Fill({xs, y, xe + 1, y + 1});
@@ -480,21 +694,65 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                 line(c[0].B, c[1].B, c[2].B, cs[2], cb[2]);
                 line(c[0].A, c[1].A, c[2].A, cs[3], cb[3]);
             }
+            // A run at a time: the sources in floating point, then in bytes, then blended.
             uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
-            for (int x = xs; x <= xe; ++x) {
-                const double px = x + 0.5;
-                if (!paths.empty() && !Inside(paths, px, py))
-                    continue;
-                Colour colour = uniform ? c[0]
-                                        : Colour{static_cast<float>(cs[0] * px + cb[0]), static_cast<float>(cs[1] * px + cb[1]),
-                                                 static_cast<float>(cs[2] * px + cb[2]), static_cast<float>(cs[3] * px + cb[3])};
-                if (sampler) {
-                    const Colour t = Sample(*sampler, static_cast<float>(su * px + bu), static_cast<float>(sv * px + bv));
-                    colour = {colour.R * t.R, colour.G * t.G, colour.B * t.B, colour.A * t.A};
+            constexpr int Run = 128;
+            float source[Run * 4];
+            uint8_t bytes[Run * 4];
+            for (int x0 = xs; x0 <= xe; x0 += Run) {
+                const int n = std::min(Run, xe - x0 + 1);
+                for (int j = 0; j < n; ++j) {
+                    const double px = x0 + j + 0.5;
+                    Colour colour = uniform ? c[0]
+                                            : Colour{static_cast<float>(cs[0] * px + cb[0]), static_cast<float>(cs[1] * px + cb[1]),
+                                                     static_cast<float>(cs[2] * px + cb[2]), static_cast<float>(cs[3] * px + cb[3])};
+                    if (sampler) {
+                        const Colour t = Sample(*sampler, static_cast<float>(su * px + bu), static_cast<float>(sv * px + bv));
+                        colour = {colour.R * t.R, colour.G * t.G, colour.B * t.B, colour.A * t.A};
+                    }
+                    float* out = &source[j * 4];
+                    out[0] = colour.R;
+                    out[1] = colour.G;
+                    out[2] = colour.B;
+                    out[3] = colour.A;
                 }
-                Blend(row + static_cast<size_t>(x) * 4, colour, paint.Blend);
+                for (int j = 0; j < n * 4; ++j)
+                    bytes[j] = static_cast<uint8_t>(std::clamp(source[j], 0.0f, 1.0f) * 255.0f + 0.5f);
+                BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
             }
         }
+    }
+}
+
+void MeshRaster::BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode) {
+    // In whole steps of 1/255, rounded as the GL canvas's 8-bit target rounds.
+    const auto times = [](int a, int b) {
+        const int t = a * b + 128;
+        return (t + (t >> 8)) >> 8; // a·b/255, rounded
+    };
+    const int n = count * 4;
+    switch (mode) {
+    case BlendMode::Src:
+        std::copy_n(source, n, pixels);
+        return;
+    case BlendMode::SrcOver:
+        for (int i = 0; i < n; ++i) {
+            const int rest = 255 - source[(i & ~3) + 3];
+            pixels[i] = static_cast<uint8_t>(std::min(255, source[i] + times(pixels[i], rest)));
+        }
+        return;
+    case BlendMode::Plus:
+        for (int i = 0; i < n; ++i)
+            pixels[i] = static_cast<uint8_t>(std::min(255, source[i] + pixels[i]));
+        return;
+    case BlendMode::DstIn:
+        for (int i = 0; i < n; ++i)
+            pixels[i] = static_cast<uint8_t>(times(pixels[i], source[(i & ~3) + 3]));
+        return;
+    case BlendMode::Modulate:
+        for (int i = 0; i < n; ++i)
+            pixels[i] = static_cast<uint8_t>(times(pixels[i], source[i]));
+        return;
     }
 }
 

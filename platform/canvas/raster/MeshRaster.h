@@ -18,7 +18,7 @@ namespace lumbrix::canvas {
 // included), positions, texture coordinates and colours are interpolated linearly, an image shader
 // samples bilinearly (or at the nearest texel) with clamped or repeated edges, and the source is
 // the vertex colour times the shader's premultiplied colour, composited by the paint's blend mode.
-// Shaders other than images and effects with a CPU form are refused.
+// Shaders other than images, linear gradients and effects with a CPU form are refused.
 class MeshRaster {
 public:
     MeshRaster(int width, int height);
@@ -71,10 +71,15 @@ private:
         FilterMode Filter = FilterMode::Linear;
         Affine ToTexels;
         const Shader* Effect = nullptr;
+        // A linear gradient: t = (p − From)·Along, its colours unpremultiplied.
+        bool Gradient = false;
+        Point From, Along;
+        Colour First, Last;
     };
     static Sampler Prepare(const Shader& shader);
     static Colour Sample(const Sampler& sampler, float u, float v);
-    static void Blend(uint8_t* pixel, const Colour& source, BlendMode mode);
+    // Blends count premultiplied RGBA sources onto as many pixels.
+    static void BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode);
 
     void DrawBand(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area,
                   std::span<const std::vector<Point>> paths);

@@ -86,14 +86,15 @@ void RasterCanvas::OpenLayer(const State& opened) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
         layers_.back()->SetBands(bands_);
     }
-    std::vector<uint8_t>& pixels = layers_[opened.Layer - 1]->Pixels();
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+    // Only the layer's bounds are drawn and put back, so only they need clearing.
+    layers_[opened.Layer - 1]->Clear(0x00000000u, opened.LayerBounds);
 }
 
 void RasterCanvas::Restored(const State& popped, const State& parent) {
     if (popped.OpensLayer) {
         const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
         if (!area.IsEmpty()) {
+            ++stats_.Draws; // as the GL canvas counts putting a layer back
             Target(parent.Layer).Composite(*layers_[popped.Layer - 1], area, BlendMode::SrcOver, PathsOf(parent));
         }
     }
@@ -182,6 +183,7 @@ void RasterCanvas::DrawText(const std::string& text, float x, float y, const Fon
 }
 
 void RasterCanvas::PutBackdrop(const IRect& area, const State& state) {
+    ++stats_.Draws;
     ++stats_.Replacing;
     Target(state.Layer).Composite(backdrop_, area, BlendMode::Src, PathsOf(state));
 }

@@ -47,6 +47,8 @@ public:
     void Flush() override {}
     void Finish() override {}
     std::vector<uint8_t> ReadPixels() override { return target_.Pixels(); }
+    // The target's pixels in place (RGBA 8888 premultiplied, top row first).
+    const std::vector<uint8_t>& Pixels() const { return target_.Pixels(); }
 
 protected:
     void DrawToBackdrop(bool) override {}

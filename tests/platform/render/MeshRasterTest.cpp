@@ -179,6 +179,47 @@ TEST_F(MeshRasterTest, ColouredTrianglesMatchTheCanvas) {
     plain.Color = 0x80FF2000u;
     Mesh(*Quad({5.5f, 6.25f, 61.75f, 44.5f}), plain);
     EXPECT_LE(Differ().Mean, 2.0);
+
+    // A linear gradient (the device check's draw), turned.
+    Paint gradient;
+    gradient.Shader = Shader::MakeLinearGradient({0, 0}, {96, 80}, 0xFFFF0000u, 0x800000FFu);
+    Mesh(*Quad({8, 6, 90, 74}, std::vector<uint32_t>(4, 0xFFFFFFFFu)), gradient, Turn(12, {48, 40}));
+    const Difference d = Differ();
+    EXPECT_LE(d.Mean, 2.0);
+    EXPECT_LE(d.WorstBlock, 16.0);
+}
+
+// A batch of sprites as the renderer sends them: quads of two triangles sharing their diagonal,
+// each quad in its own colour, upright and turned, some overlapping.
+TEST_F(MeshRasterTest, SpriteBatchesMatchTheCanvas) {
+    const auto picture = Picture(24, 20);
+    std::vector<Point> positions, texCoords;
+    std::vector<uint32_t> colors;
+    std::vector<uint16_t> indices;
+    const uint32_t tints[] = {0xFFFFFFFFu, 0x80808080u, 0xC0FF8040u, 0x40404040u, 0xFF20A0FFu, 0x10101010u};
+    for (int k = 0; k < 6; ++k) {
+        const Affine turn = Turn(k % 2 == 0 ? 0.0f : 17.0f * k, {16.0f + 13 * k, 14.0f + 9 * k});
+        const Rect r{4.0f + 13 * k, 3.0f + 9 * k, 30.5f + 13 * k, 25.0f + 9 * k};
+        const uint16_t n = static_cast<uint16_t>(positions.size());
+        for (const Point corner : {Point{r.Left, r.Top}, {r.Right, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom}})
+            positions.push_back(turn.Map(corner));
+        for (const Point uv : {Point{0, 0}, {24, 0}, {0, 20}, {24, 20}})
+            texCoords.push_back(uv);
+        colors.insert(colors.end(), 4, tints[k]);
+        indices.insert(indices.end(), {n, static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + 2),
+                                       static_cast<uint16_t>(n + 3), static_cast<uint16_t>(n + 2),
+                                       static_cast<uint16_t>(n + 1)});
+    }
+    const auto batch = Vertices::MakeCopy(positions, texCoords, colors, indices);
+    for (BlendMode blend : {BlendMode::SrcOver, BlendMode::Plus}) {
+        Paint paint;
+        paint.Blend = blend;
+        paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
+        Mesh(*batch, paint);
+        const Difference d = Differ();
+        EXPECT_LE(d.Mean, 2.0) << static_cast<int>(blend);
+        EXPECT_LE(d.WorstBlock, 16.0) << static_cast<int>(blend);
+    }
 }
 
 // The comparison sees a dropped tint: the test above would fail without the vertex colours.
@@ -217,16 +258,16 @@ TEST(MeshRaster, BandsDrawTheSamePixels) {
     }
     MeshRaster banded(512, 400);
     banded.SetBands(2);
-    Paint gradient;
-    gradient.Shader = Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu);
-    EXPECT_THROW(banded.DrawVertices(*Quad({0, 0, 512, 400}), gradient), tarvel2d::NotSupportedException);
+    Paint filtered;
+    filtered.Shader = Shader::MakeColorFilter(Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu), {});
+    EXPECT_THROW(banded.DrawVertices(*Quad({0, 0, 512, 400}), filtered), tarvel2d::NotSupportedException);
 }
 
 TEST(MeshRaster, RefusesWhatItCannotDraw) {
     EXPECT_THROW(MeshRaster(0, 4), tarvel2d::ArgumentOutOfRangeException);
     MeshRaster raster(8, 8);
     Paint paint;
-    paint.Shader = Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu);
+    paint.Shader = Shader::MakeColorFilter(Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu), {});
     EXPECT_THROW(raster.DrawVertices(*Quad({0, 0, 8, 8}), paint), tarvel2d::NotSupportedException);
 }
 

@@ -501,7 +501,7 @@ TEST_F(ShellTest, DevicesGuardFramesThreadsAndDisposal) {
         device->Canvas().DrawRect({0, 0, 10, 10}, canvas::Paint{});
         EXPECT_EQ(device->Canvas().GetStats().ProgramsBuilt, programsBefore) << name;
         if (auto* software = dynamic_cast<SdlSoftwareDevice*>(device.get())) {
-            // X's window surface holds 32-bit pixels OSMesa can draw straight into.
+            // X gives the window a surface of its own memory to copy frames into.
             EXPECT_TRUE(software->DrawsIntoWindowSurface());
         }
         device->Canvas().Clear(0xFF336699u);
