@@ -224,10 +224,15 @@ void BM_ShellFrame(benchmark::State& state) {
             WriteShot(run, std::string(shots) + "/" + std::to_string(level) + "_" + DeviceName(state.range(1)) + "_" +
                                std::to_string(height));
         const lumbrix::canvas::Canvas::Stats statsBefore = run.Shell().Device()->Canvas().GetStats();
+        const double redrawnBefore = run.Shell().TilesRedrawn();
+        const int drawnBefore = run.Shell().FramesDrawn();
         const double cpuBefore = ProcessCpuMs();
         for (int i = 0; i < TimedFrames; ++i)
             times.push_back(run.TimedFrame());
         cpuMs += ProcessCpuMs() - cpuBefore;
+        // The share of the window drawn again a frame drawn: 1 where each frame is drawn whole.
+        const int drawn = run.Shell().FramesDrawn() - drawnBefore;
+        state.counters["redrawn_share"] = drawn > 0 ? (run.Shell().TilesRedrawn() - redrawnBefore) / drawn : 0.0;
         const lumbrix::canvas::Canvas::Stats stats = run.Shell().Device()->Canvas().GetStats();
         state.counters["draws_per_frame"] = static_cast<double>(stats.Draws - statsBefore.Draws) / TimedFrames;
         state.counters["replacing_per_frame"] =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/TileRegion.h"
 #include "platform/graphics/CandidateLifetime.h"
 #include "platform/graphics/GraphicsBackendKind.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,14 @@ public:
     int Height() const { return height_; }
     SDL_Window* Window() const { return window_; }
     bool IsDisposed() const { return disposed_; }
+
+    // True when the canvas keeps the last frame's pixels, so that a frame may draw only what changed.
+    virtual bool KeepsPicture() const { return false; }
+    // Until set again, the canvas draws only the region's pixels (null: all of them); devices that
+    // keep their picture only.
+    virtual void SetRegion(const canvas::TileRegion* /*region*/) {}
+    // Shows the frame, of which only the rectangles changed since the last one shown (empty: all).
+    virtual void PresentChanged(std::span<const canvas::IRect> /*changed*/) { Present(); }
 
     // "Lumbrix v<version> | <kind>".
     static std::string TitleFor(GraphicsBackendKind kind, const std::string& version);

@@ -6,6 +6,7 @@
 #include "platform/graphics/GraphicsDeviceLog.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -133,19 +134,46 @@ void SdlSoftwareDevice::ReleasePixels() {
     ClearSurface();
 }
 
+void SdlSoftwareDevice::SetRegion(const canvas::TileRegion* region) {
+    Raster().SetRegion(region);
+}
+
 void SdlSoftwareDevice::Present() {
+    PresentChanged({});
+}
+
+void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
     CheckThread();
     const std::vector<uint8_t>& frame = Raster().Pixels();
     const int pitch = Width() * 4;
+    const canvas::IRect whole{0, 0, Width(), Height()};
+    const std::span<const canvas::IRect> areas = changed.empty() ? std::span<const canvas::IRect>(&whole, 1) : changed;
     if (direct_) {
         SDL_Surface* surface = SDL_GetWindowSurface(Window());
         if (surface == nullptr || surface->w != Width() || surface->h != Height()) {
             return; // the window changed size since the frame was drawn; the next frame fits
         }
-        // The canvas's pixels are RGBA in memory (ABGR8888 to SDL), the surface's usually XRGB.
-        Check(SDL_ConvertPixels(Width(), Height(), SDL_PIXELFORMAT_ABGR8888, frame.data(), pitch,
-                                surface->format->format, surface->pixels, surface->pitch));
-        Check(SDL_UpdateWindowSurface(Window()));
+        // The canvas's pixels are RGBA in memory (ABGR8888 to SDL), the surface's usually XRGB: each
+        // changed rectangle is converted into it and only those are sent.
+        std::vector<SDL_Rect> rects;
+        rects.reserve(areas.size());
+        for (const canvas::IRect& area : areas) {
+            const canvas::IRect in = canvas::IRect::Intersect(area, whole);
+            if (in.IsEmpty()) {
+                continue;
+            }
+            const int bytes = surface->format->BytesPerPixel;
+            Check(SDL_ConvertPixels(in.Right - in.Left, in.Bottom - in.Top, SDL_PIXELFORMAT_ABGR8888,
+                                    &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4], pitch,
+                                    surface->format->format,
+                                    static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(in.Top) * surface->pitch +
+                                        static_cast<ptrdiff_t>(in.Left) * bytes,
+                                    surface->pitch));
+            rects.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
+        }
+        if (!rects.empty()) {
+            Check(SDL_UpdateWindowSurfaceRects(Window(), rects.data(), static_cast<int>(rects.size())));
+        }
         return;
     }
     Check(SDL_UpdateTexture(texture_, nullptr, frame.data(), pitch));

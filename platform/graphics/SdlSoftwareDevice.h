@@ -23,6 +23,9 @@ public:
     void Initialize() override;
     bool AcquireFrame() override;
     void Present() override;
+    bool KeepsPicture() const override { return true; }
+    void SetRegion(const canvas::TileRegion* region) override;
+    void PresentChanged(std::span<const canvas::IRect> changed) override;
 
     // True when frames go to the window surface (not through a renderer).
     bool DrawsIntoWindowSurface() const { return direct_; }

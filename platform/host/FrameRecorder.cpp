@@ -135,6 +135,114 @@ bool FrameRecorder::SameCall(const Frame& a, const Frame& b, size_t i) {
            same(a.Indices, b.Indices, call.FirstIndex, call.IndexCount);
 }
 
+bool FrameRecorder::SameDrawing(const Frame& a, const Frame& b, size_t i) {
+    const Call& x = a.Calls[i];
+    const Call& y = b.Calls[i];
+    if (x.What != y.What || !(x.State == y.State) || !(x.Transform == y.Transform) || x.VertexCount != y.VertexCount ||
+        x.IndexCount != y.IndexCount || x.Face != y.Face || x.Text != y.Text || x.Size != y.Size ||
+        !(x.TextColor == y.TextColor)) {
+        return false;
+    }
+    return std::equal(a.Vertices.begin() + x.FirstVertex, a.Vertices.begin() + x.FirstVertex + x.VertexCount,
+                      b.Vertices.begin() + y.FirstVertex) &&
+           std::equal(a.Indices.begin() + x.FirstIndex, a.Indices.begin() + x.FirstIndex + x.IndexCount,
+                      b.Indices.begin() + y.FirstIndex);
+}
+
+bool FrameRecorder::Damage(float width, float height, const DamageMark& mark) const {
+    if (!known_) {
+        return false;
+    }
+    const float hw = width / 2.0f, hh = height / 2.0f;
+    // The bounds in pixels of the given vertices of a call (all of them when indices is empty).
+    auto bounds = [&](const Frame& frame, const Call& call, std::span<const size_t> vertices) {
+        const tarvel2d::Matrix4x4& m = call.Transform;
+        float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        auto take = [&](size_t k) {
+            const tarvel2d::Vertex& v = frame.Vertices[call.FirstVertex + k];
+            const float x = (v.Position.X * m.M11 + v.Position.Y * m.M21 + m.M41 + 1.0f) * hw;
+            const float y = (1.0f - (v.Position.X * m.M12 + v.Position.Y * m.M22 + m.M42)) * hh;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (std::isnan(x) || std::isnan(y)) {
+                left = right = top = bottom = NAN;
+            }
+        };
+        if (vertices.empty()) {
+            for (int k = 0; k < call.VertexCount; ++k) {
+                take(static_cast<size_t>(k));
+            }
+        } else {
+            for (size_t k : vertices) {
+                take(k);
+            }
+        }
+        if (std::isnan(left)) {
+            mark(NAN, NAN, NAN, NAN);
+        } else if (left <= right) {
+            mark(left, top, right, bottom);
+        }
+    };
+    const size_t calls = std::max(frame_.Calls.size(), shown_.Calls.size());
+    for (size_t i = 0; i < calls; ++i) {
+        const bool inKept = i < frame_.Calls.size(), inShown = i < shown_.Calls.size();
+        if (inKept && inShown && SameDrawing(frame_, shown_, i)) {
+            continue;
+        }
+        // Text has no bounds here, and a changed mask's inside is another matter: all of it.
+        for (const auto& [frame, here] : {std::pair{&frame_, inKept}, std::pair{&shown_, inShown}}) {
+            if (here && (frame->Calls[i].What == Kind::Text || frame->Calls[i].What == Kind::EndMask)) {
+                return false;
+            }
+        }
+        const Call* kept = inKept ? &frame_.Calls[i] : nullptr;
+        const Call* shown = inShown ? &shown_.Calls[i] : nullptr;
+        // The same call with some triangles moved (a batch of sprites, particles): only those.
+        if (kept != nullptr && shown != nullptr && kept->What == Kind::Triangles && shown->What == Kind::Triangles &&
+            kept->State == shown->State && kept->Transform == shown->Transform) {
+            const int triangles = std::max(kept->IndexCount, shown->IndexCount) / 3;
+            for (int t = 0; t < triangles; ++t) {
+                auto corners = [t](const Frame& frame, const Call& call, size_t out[3]) {
+                    if ((t + 1) * 3 > call.IndexCount) {
+                        return false;
+                    }
+                    for (int k = 0; k < 3; ++k) {
+                        out[k] = frame.Indices[call.FirstIndex + static_cast<size_t>(t) * 3 + k];
+                        if (out[k] >= static_cast<size_t>(call.VertexCount)) {
+                            return false;
+                        }
+                    }
+                    return true;
+                };
+                size_t a[3], b[3];
+                const bool hasA = corners(frame_, *kept, a), hasB = corners(shown_, *shown, b);
+                if (hasA && hasB &&
+                    frame_.Vertices[kept->FirstVertex + a[0]] == shown_.Vertices[shown->FirstVertex + b[0]] &&
+                    frame_.Vertices[kept->FirstVertex + a[1]] == shown_.Vertices[shown->FirstVertex + b[1]] &&
+                    frame_.Vertices[kept->FirstVertex + a[2]] == shown_.Vertices[shown->FirstVertex + b[2]]) {
+                    continue;
+                }
+                if (hasA) {
+                    bounds(frame_, *kept, a);
+                }
+                if (hasB) {
+                    bounds(shown_, *shown, b);
+                }
+            }
+            continue;
+        }
+        if (kept != nullptr && kept->VertexCount > 0) {
+            bounds(frame_, *kept, {});
+        }
+        if (shown != nullptr && shown->VertexCount > 0) {
+            bounds(shown_, *shown, {});
+        }
+    }
+    return true;
+}
+
 size_t FrameRecorder::StablePrefix() const {
     if (!known_) {
         return 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ public:
     size_t BackdropCalls() const;
     void DropBackdrop() { backdrop_.Clear(); }
 
+    // Where the kept frame's picture may differ from the one on screen: the bounds, in pixels of a
+    // width x height target, of each triangle drawn differently (before and after) and of every
+    // call drawn differently in another way, handed to mark as left, top, right, bottom. False when
+    // that cannot be told (no frame on screen, text or a mask that changed): all of it may differ.
+    using DamageMark = std::function<void(float, float, float, float)>;
+    bool Damage(float width, float height, const DamageMark& mark) const;
+
 private:
     enum class Kind : uint8_t { Triangles, BeginMask, EndMask, Text };
     struct Call {
@@ -87,6 +95,8 @@ private:
 
     // Whether call i of a equals call i of b, with its vertices and indices.
     static bool SameCall(const Frame& a, const Frame& b, size_t i);
+    // Whether call i of a draws what call i of b draws, wherever their vertices are kept.
+    static bool SameDrawing(const Frame& a, const Frame& b, size_t i);
 
     tarvel2d::IRenderer& target_;
     Frame backdrop_;

@@ -1,4 +1,5 @@
 #include "platform/host/SdlApplication.h"
+#include "platform/canvas/TileRegion.h"
 #include "platform/host/PeakMemory.h"
 
 #include "engine/ApplicationController.h"
@@ -34,6 +35,7 @@
 #include "platform/host/WindowIcon.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <thread>
@@ -390,11 +392,37 @@ bool SdlApplication::DrawScene() {
     if (stable > 0 && recorder_->Coverage(stable) < BackdropCoverage) {
         stable = 0;
     }
+    // A device that keeps its picture draws only the tiles where this frame differs from it.
+    std::optional<canvas::TileRegion> changed;
+    if (device.KeepsPicture() && !redrawNeeded_ && shown == shownFrame_ && device.Width() > 0 && device.Height() > 0) {
+        changed.emplace(device.Width(), device.Height(), ChangeTile);
+        const bool told = recorder_->Damage(static_cast<float>(size.X), static_cast<float>(size.Y),
+                                            [&](float left, float top, float right, float bottom) {
+                                                changed->Mark({box.Offset.X + left * box.Scale,
+                                                               box.Offset.Y + top * box.Scale,
+                                                               box.Offset.X + right * box.Scale,
+                                                               box.Offset.Y + bottom * box.Scale});
+                                            });
+        if (!told || changed->Fraction() > MostTilesChanged) {
+            changed.reset();
+        }
+    }
     recorder_->Forget();
     if (!device.AcquireFrame()) {
         return false;
     }
     canvas::Canvas& canvas = device.Canvas();
+    const size_t kept = shown == backdropFrame_ ? recorder_->BackdropCalls() : 0;
+    // A backdrop made anew is drawn whole.
+    if (changed && (changed->Width() != canvas.Width() || changed->Height() != canvas.Height() ||
+                    (stable > 0 && !(kept > 0 && kept >= stable)))) {
+        changed.reset();
+    }
+    struct WholeOnExit {
+        SdlGraphicsDevice& Device;
+        ~WholeOnExit() { Device.SetRegion(nullptr); }
+    } whole{device};
+    device.SetRegion(changed ? &*changed : nullptr);
     canvas.ResetMatrix();
     if (!LetterboxCoversTarget(box, canvas.Width(), canvas.Height())) {
         canvas.Clear(0xFF000000u);
@@ -413,7 +441,6 @@ bool SdlApplication::DrawScene() {
     }
     // A backdrop is drawn again when the frame still begins with its draws, and made anew when
     // more leading draws than it holds have stood still.
-    const size_t kept = shown == backdropFrame_ ? recorder_->BackdropCalls() : 0;
     if (kept > 0 && kept >= stable && canvas.DrawBackdrop()) {
         recorder_->Replay(kept);
     } else if (stable > 0) {
@@ -445,11 +472,19 @@ bool SdlApplication::DrawScene() {
     }
     canvas.Restore();
     device.Flush();
+    device.SetRegion(nullptr);
     if (captureFrames_) {
         lastFrame_ = device.ReadPixels();
     }
     const auto presentStart = std::chrono::steady_clock::now();
-    device.Present();
+    if (changed) {
+        const std::vector<canvas::IRect> rects = changed->Rects();
+        tilesChanged_ += changed->Fraction();
+        device.PresentChanged(rects);
+    } else {
+        tilesChanged_ += 1.0;
+        device.Present();
+    }
     pacer_.Presented(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - presentStart)
             .count());

@@ -97,6 +97,8 @@ public:
     int FramesDrawn() const { return framesDrawn_; }
     // Frames whose draw repeated the picture on screen, so nothing was drawn or presented.
     int FramesUnchanged() const { return framesUnchanged_; }
+    // The drawn frames' shares of the window drawn again, summed (1 for each frame drawn whole).
+    double TilesRedrawn() const { return tilesChanged_; }
     const FramePacer& Pacer() const { return pacer_; }
     // The most recent frame read back before presenting, when capture is on (top row first).
     void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
@@ -146,6 +148,10 @@ private:
     ShownFrame backdropFrame_; // what the canvas's kept backdrop was drawn with
     // The leading draws worth keeping as a backdrop cover the window at least this often.
     static constexpr double BackdropCoverage = 1.0;
+    // A device that keeps its picture draws again only the tiles of this size that changed, unless
+    // more than this share of them did.
+    static constexpr int ChangeTile = 32;
+    static constexpr double MostTilesChanged = 0.6;
     std::unique_ptr<tarvel2d::ApplicationController> controller_;
     std::unique_ptr<tarvel2d::IFileLoader> fileLoader_;
     std::chrono::steady_clock::time_point stopwatchStart_;
@@ -155,6 +161,7 @@ private:
     // Unfocused passes that drew nothing, and frames not drawn because they repeated the picture.
     int idlePasses_ = 0;
     int framesUnchanged_ = 0;
+    double tilesChanged_ = 0.0;
     // Whether the picture on screen may be stale: nothing drawn yet, an expose, a resize, a
     // focus change or a new device.
     bool redrawNeeded_ = true;

@@ -115,6 +115,11 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
     return xs <= xe;
 }
 
+// The rasters hold RGBA in memory, pixman's a8b8g8r8; they are handed to pixman as a8r8g8b8, its own
+// format, for which it has its fast paths. The operators used treat red and blue alike, so the two
+// only trade places in colours given to pixman.
+constexpr pixman_format_code_t PixmanPixels = PIXMAN_a8r8g8b8;
+
 // The paint's colour (ARGB) as the vertex colour it stands in for: premultiplied, as the draw's
 // fallback colour is.
 uint32_t PackedFallback(uint32_t argb) {
@@ -135,20 +140,33 @@ public:
         return mode == BlendMode::SrcOver || mode == BlendMode::Plus || mode == BlendMode::Src;
     }
 
+    // clip: the target's pixels it may touch, as rectangles (none: all).
     Compositor(const uint8_t* texels, int textureWidth, int textureHeight, bool repeat, bool nearest,
-               uint8_t* pixels, int width, int height, BlendMode mode)
+               uint8_t* pixels, int width, int height, BlendMode mode, std::span<const IRect> clip)
         : mode_(mode) {
-        source_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, textureWidth, textureHeight,
+        source_ = pixman_image_create_bits_no_clear(PixmanPixels, textureWidth, textureHeight,
                                                     const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(texels)),
                                                     textureWidth * 4);
-        target_ = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width, height,
+        target_ = pixman_image_create_bits_no_clear(PixmanPixels, width, height,
                                                     reinterpret_cast<uint32_t*>(pixels), width * 4);
         if (source_ != nullptr) {
             pixman_image_set_filter(source_, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
             pixman_image_set_repeat(source_, repeat ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
         }
+        if (!clip.empty()) {
+            clipped_ = true;
+            std::vector<pixman_box32_t> boxes;
+            boxes.reserve(clip.size());
+            for (const IRect& r : clip)
+                boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
+            pixman_region32_init_rects(&clip_, boxes.data(), static_cast<int>(boxes.size()));
+            if (target_ != nullptr)
+                pixman_image_set_clip_region32(target_, &clip_);
+        }
     }
     ~Compositor() {
+        if (clipped_)
+            pixman_region32_fini(&clip_);
         DropMasks();
         for (pixman_image_t* image : {target_, source_})
             if (image != nullptr)
@@ -176,7 +194,7 @@ public:
             }
             return;
         }
-        const pixman_color_t colour{r, g, b, a};
+        const pixman_color_t colour{b, g, r, a}; // red and blue trade places, as in PixmanPixels
         mask_ = pixman_image_create_solid_fill(&colour);
         pixman_image_set_component_alpha(mask_, 1);
         op_ = mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
@@ -234,9 +252,11 @@ public:
         }
         pixman_region32_t region;
         pixman_region32_init_rects(&region, boxes.data(), static_cast<int>(boxes.size()));
+        if (clipped_)
+            pixman_region32_intersect(&region, &region, &clip_);
         pixman_image_set_clip_region32(target_, &region);
         Fill(bounds);
-        pixman_image_set_clip_region32(target_, nullptr);
+        pixman_image_set_clip_region32(target_, clipped_ ? &clip_ : nullptr);
         pixman_region32_fini(&region);
     }
     void Fill(const IRect& area) {
@@ -257,6 +277,8 @@ private:
     }
 
     BlendMode mode_;
+    bool clipped_ = false;
+    pixman_region32_t clip_{};
     bool hasColour_ = false;
     uint32_t colour_ = 0;
     pixman_op_t op_ = PIXMAN_OP_OVER;
@@ -374,6 +396,17 @@ void MeshRaster::SetBands(int bands) {
     workers_ = bands_ > 1 ? std::make_unique<tarvel2d::WorkerPool>(bands_ - 1) : nullptr;
 }
 
+void MeshRaster::SetRegion(const TileRegion* region) {
+    if (region != nullptr && (region->Width() != width_ || region->Height() != height_)) {
+        throw tarvel2d::ArgumentException("The region differs from the raster in size.", "region");
+    }
+    region_ = region;
+    regionRects_ = region != nullptr ? region->Rects() : std::vector<IRect>{};
+    if (region != nullptr && regionRects_.empty()) {
+        regionRects_.push_back({0, 0, 0, 0}); // an empty region clips everything away
+    }
+}
+
 void MeshRaster::Clear(uint32_t argb, const IRect& clip) {
     const IRect area = IRect::Intersect(clip, {0, 0, width_, height_});
     if (area.IsEmpty())
@@ -384,8 +417,8 @@ void MeshRaster::Clear(uint32_t argb, const IRect& clip) {
     uint32_t packed = 0;
     std::memcpy(&packed, c, 4);
     for (int y = area.Top; y < area.Bottom; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(&pixels_[(static_cast<size_t>(y) * width_ + area.Left) * 4]);
-        std::fill_n(row, area.Right - area.Left, packed);
+        uint32_t* row = reinterpret_cast<uint32_t*>(&pixels_[static_cast<size_t>(y) * width_ * 4]);
+        ForEachRun(y, area.Left, area.Right - 1, [&](int l, int r) { std::fill(row + l, row + r + 1, packed); });
     }
 }
 
@@ -474,34 +507,51 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
     const IRect in = IRect::Intersect(area, {0, 0, width_, height_});
     if (in.IsEmpty())
         return;
-    // Source-over and adding go to pixman; the other modes blend here, a run of pixels at a time.
-    pixman_image_t* from = nullptr;
-    pixman_image_t* to = nullptr;
-    if (mode == BlendMode::SrcOver || mode == BlendMode::Plus) {
-        from = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width_, height_,
-                                                 const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(source.pixels_.data())),
-                                                 width_ * 4);
-        to = pixman_image_create_bits_no_clear(PIXMAN_a8b8g8r8, width_, height_,
-                                               reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
-    }
-    const pixman_op_t op = mode == BlendMode::Plus ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    auto run = [&](int y, int xs, int xe) {
-        const size_t i = (static_cast<size_t>(y) * width_ + xs) * 4;
-        if (from != nullptr && to != nullptr)
-            pixman_image_composite32(op, from, nullptr, to, xs, y, 0, 0, xs, y, xe - xs + 1, 1);
-        else
-            BlendRun(&pixels_[i], &source.pixels_[i], xe - xs + 1, mode);
-    };
-    if (paths.empty() && from != nullptr && to != nullptr) {
-        pixman_image_composite32(op, from, nullptr, to, in.Left, in.Top, 0, 0, in.Left, in.Top, in.Right - in.Left,
-                                 in.Bottom - in.Top);
-    } else {
+    // Replacing, source-over and adding go to pixman, inside the region; the other modes blend here,
+    // a run of pixels at a time.
+    if (mode != BlendMode::Src && mode != BlendMode::SrcOver && mode != BlendMode::Plus) {
         for (int y = in.Top; y < in.Bottom; ++y) {
             int xs = in.Left, xe = in.Right - 1;
-            if (paths.empty() || NarrowToPaths(paths, y + 0.5, xs, xe))
-                run(y, xs, xe);
+            if (!paths.empty() && !NarrowToPaths(paths, y + 0.5, xs, xe))
+                continue;
+            ForEachRun(y, xs, xe, [&](int l, int r) {
+                const size_t i = (static_cast<size_t>(y) * width_ + l) * 4;
+                BlendRun(&pixels_[i], &source.pixels_[i], r - l + 1, mode);
+            });
+        }
+        return;
+    }
+    pixman_image_t* from = pixman_image_create_bits_no_clear(
+        PixmanPixels, width_, height_,
+        const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(source.pixels_.data())), width_ * 4);
+    pixman_image_t* to = pixman_image_create_bits_no_clear(PixmanPixels, width_, height_,
+                                                           reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
+    pixman_region32_t clip;
+    const bool clipped = !regionRects_.empty();
+    if (clipped) {
+        std::vector<pixman_box32_t> boxes;
+        for (const IRect& r : regionRects_)
+            boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
+        pixman_region32_init_rects(&clip, boxes.data(), static_cast<int>(boxes.size()));
+        if (to != nullptr)
+            pixman_image_set_clip_region32(to, &clip);
+    }
+    const pixman_op_t op =
+        mode == BlendMode::Plus ? PIXMAN_OP_ADD : (mode == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
+    if (from != nullptr && to != nullptr) {
+        if (paths.empty()) {
+            pixman_image_composite32(op, from, nullptr, to, in.Left, in.Top, 0, 0, in.Left, in.Top,
+                                     in.Right - in.Left, in.Bottom - in.Top);
+        } else {
+            for (int y = in.Top; y < in.Bottom; ++y) {
+                int xs = in.Left, xe = in.Right - 1;
+                if (NarrowToPaths(paths, y + 0.5, xs, xe))
+                    pixman_image_composite32(op, from, nullptr, to, xs, y, 0, 0, xs, y, xe - xs + 1, 1);
+            }
         }
     }
+    if (clipped)
+        pixman_region32_fini(&clip);
     for (pixman_image_t* image : {from, to})
         if (image != nullptr)
             pixman_image_unref(image);
@@ -574,7 +624,8 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
     std::optional<Compositor> compositor;
     if (sampler && sampler->Texels != nullptr && Compositor::Takes(paint.Blend)) {
         compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
-                           sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend);
+                           sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend,
+                           regionRects_);
         if (!compositor->Ready())
             compositor.reset();
     }
@@ -696,11 +747,12 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
             }
             // A run at a time: the sources in floating point, then in bytes, then blended.
             uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
+            ForEachRun(y, xs, xe, [&](int left, int right) {
             constexpr int Run = 128;
             float source[Run * 4];
             uint8_t bytes[Run * 4];
-            for (int x0 = xs; x0 <= xe; x0 += Run) {
-                const int n = std::min(Run, xe - x0 + 1);
+            for (int x0 = left; x0 <= right; x0 += Run) {
+                const int n = std::min(Run, right - x0 + 1);
                 for (int j = 0; j < n; ++j) {
                     const double px = x0 + j + 0.5;
                     Colour colour = uniform ? c[0]
@@ -720,6 +772,7 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                     bytes[j] = static_cast<uint8_t>(std::clamp(source[j], 0.0f, 1.0f) * 255.0f + 0.5f);
                 BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
             }
+            });
         }
     }
 }

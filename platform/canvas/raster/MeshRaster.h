@@ -2,10 +2,12 @@
 
 #include "platform/canvas/Geometry.h"
 #include "platform/canvas/Paint.h"
+#include "platform/canvas/TileRegion.h"
 #include "platform/canvas/Vertices.h"
 
 #include "engine/util/WorkerPool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,6 +34,10 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+
+    // From now on every clear, draw and composite touches only the region's pixels (null: all of
+    // them); the region must outlive its use and match the raster's size.
+    void SetRegion(const TileRegion* region);
 
     // Fills the clip with the ARGB colour (unpremultiplied), replacing what was there.
     void Clear(uint32_t argb, const IRect& clip);
@@ -81,6 +87,20 @@ private:
     // Blends count premultiplied RGBA sources onto as many pixels.
     static void BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode);
 
+    // Calls f(left, right) for the pixels left..right (inclusive) of row y inside the region.
+    template <typename F>
+    void ForEachRun(int y, int left, int right, F&& f) const {
+        if (region_ == nullptr) {
+            f(left, right);
+            return;
+        }
+        for (const TileRegion::Run& run : region_->RunsAt(y)) {
+            const int l = std::max(left, run.Left), r = std::min(right, run.Right - 1);
+            if (l <= r)
+                f(l, r);
+        }
+    }
+
     void DrawBand(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area,
                   std::span<const std::vector<Point>> paths);
 
@@ -89,6 +109,8 @@ private:
     std::vector<uint8_t> pixels_;
     int bands_ = 1;
     std::unique_ptr<tarvel2d::WorkerPool> workers_;
+    const TileRegion* region_ = nullptr;
+    std::vector<IRect> regionRects_;
 };
 
 } // namespace lumbrix::canvas

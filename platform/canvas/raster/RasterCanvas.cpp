@@ -35,6 +35,14 @@ void RasterCanvas::SetBands(int bands) {
     }
 }
 
+void RasterCanvas::SetRegion(const TileRegion* region) {
+    region_ = region;
+    target_.SetRegion(region);
+    for (const auto& layer : layers_) {
+        layer->SetRegion(region);
+    }
+}
+
 void RasterCanvas::Resize(int width, int height) {
     if (width <= 0 || height <= 0) {
         throw tarvel2d::ArgumentOutOfRangeException("width", "The canvas needs a positive size.");
@@ -51,6 +59,7 @@ void RasterCanvas::Resize(int width, int height) {
     backdrop_ = MeshRaster(width, height);
     layers_.clear();
     SetBands(bands_);
+    region_ = nullptr;
     backdropKept_ = false;
     ResetState(width, height);
 }
@@ -86,6 +95,7 @@ void RasterCanvas::OpenLayer(const State& opened) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
         layers_.back()->SetBands(bands_);
     }
+    layers_[opened.Layer - 1]->SetRegion(region_);
     // Only the layer's bounds are drawn and put back, so only they need clearing.
     layers_[opened.Layer - 1]->Clear(0x00000000u, opened.LayerBounds);
 }

@@ -4,6 +4,7 @@
 #include "platform/canvas/Geometry.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Paint.h"
+#include "platform/canvas/TileRegion.h"
 #include "platform/canvas/Typeface.h"
 #include "platform/canvas/Vertices.h"
 #include "platform/canvas/raster/MeshRaster.h"
@@ -26,6 +27,10 @@ public:
 
     // Large draws are split into this many bands of rows, one thread each (1: none).
     void SetBands(int bands);
+    // Until set again, what is drawn reaches only the region's pixels (null: all); the rest keeps
+    // the last frame's picture. The region must outlive its use and match the canvas's size. The
+    // kept backdrop is drawn in full regardless.
+    void SetRegion(const TileRegion* region);
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
@@ -79,6 +84,7 @@ private:
     std::map<std::tuple<uint64_t, float, uint32_t>, GlyphImage> glyphs_;
     Stats stats_;
     int bands_ = 1;
+    const TileRegion* region_ = nullptr;
 };
 
 } // namespace lumbrix::canvas

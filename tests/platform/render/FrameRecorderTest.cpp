@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <string>
 
 using lumbrix::FrameRecorder;
 using lumbrix::test::FakeFontFace;
@@ -214,3 +218,103 @@ TEST(FrameRecorderTest, CountsPastTheSpansAreRefusedAsTheRendererWould) {
 }
 
 } // namespace
+
+namespace damage_test {
+
+// A batch of two sprite quads in one call and a backdrop quad in another, in clip space, on a
+// 200 x 100 target: clip x −1..1 is pixels 0..200, clip y 1..−1 is pixels 0..100.
+struct Batch {
+    FakeTexture image{"image", 4, 4};
+    FakeFontFace face;
+    std::vector<Vertex> sprites = Quads({{-1.0f, 0.6f, -0.8f, 1.0f}, {0.0f, -0.2f, 0.2f, 0.2f}});
+    std::vector<Vertex> backdrop = Quads({{-1.0f, -1.0f, 1.0f, 1.0f}});
+    std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    float opacity = 1.0f;
+    std::string text = "Level 85";
+    bool extra = false;
+
+    static std::vector<Vertex> Quads(std::vector<std::array<float, 4>> boxes) {
+        std::vector<Vertex> out;
+        for (const auto& [left, bottom, right, top] : boxes) {
+            out.insert(out.end(), {{tarvel2d::Vector2{left, bottom}, Color::White(), {0, 0}},
+                                   {tarvel2d::Vector2{right, bottom}, Color::White(), {1, 0}},
+                                   {tarvel2d::Vector2{left, top}, Color::White(), {0, 1}},
+                                   {tarvel2d::Vector2{right, top}, Color::White(), {1, 1}}});
+        }
+        return out;
+    }
+    void Draw(tarvel2d::IRenderer& renderer) {
+        renderer.DrawTriangles(backdrop, 4, indices, 6, tarvel2d::Matrix4x4::Identity(), {&image});
+        tarvel2d::DrawState state{&image};
+        state.Opacity = opacity;
+        renderer.DrawTriangles(sprites, 8, indices, 12, tarvel2d::Matrix4x4::Identity(), state);
+        if (extra) {
+            renderer.DrawTriangles(sprites, 4, indices, 6, tarvel2d::Matrix4x4::Identity(), {&image});
+        }
+        renderer.DrawText(face, text, 20.0f, tarvel2d::Matrix4x4::Identity(), Color::White());
+    }
+};
+
+using Box = std::array<float, 4>; // left, top, right, bottom in pixels
+
+TEST(FrameRecorderTest, TellsWhereAFrameDiffersFromTheOneShownTriangleByTriangle) {
+    RecordingRenderer target;
+    FrameRecorder recorder(target);
+    Batch batch;
+    std::vector<Box> marks;
+    const auto mark = [&marks](float l, float t, float r, float b) { marks.push_back({l, t, r, b}); };
+
+    recorder.Begin();
+    batch.Draw(recorder);
+    EXPECT_FALSE(recorder.Damage(200, 100, mark)) << "nothing shown yet";
+    recorder.MarkShown();
+
+    struct Case {
+        const char* Name;
+        std::function<void(Batch&)> Change;
+        bool Told;
+        std::vector<Box> Marks; // in any order
+    };
+    const std::vector<Case> cases{
+        {"the same frame", [](Batch&) {}, true, {}},
+        // Its two triangles, where they were (x 100..120) and where they are (110..130); the first
+        // sprite is left alone.
+        {"the second sprite moved 10 pixels right",
+         [](Batch& b) {
+             for (int k = 4; k < 8; ++k)
+                 b.sprites[k].Position.X += 0.1f;
+         },
+         true,
+         {{110, 40, 130, 60}, {100, 40, 120, 60}, {110, 40, 130, 60}, {100, 40, 120, 60}}},
+        // A change to the whole call: all of it, before and after.
+        {"the batch's opacity changed", [](Batch& b) { b.opacity = 0.5f; }, true, {{0, 0, 120, 60}, {0, 0, 120, 60}}},
+        // The text's place now holds another draw: text has no bounds here.
+        {"a call more before the text", [](Batch& b) { b.extra = true; }, false, {}},
+        {"other text", [](Batch& b) { b.text = "Level 86"; }, false, {}},
+    };
+    for (const Case& c : cases) {
+        // The same textures and face: a changed copy of the frame's inputs.
+        const auto sprites = batch.sprites;
+        c.Change(batch);
+        recorder.Begin();
+        batch.Draw(recorder);
+        batch.sprites = sprites;
+        batch.opacity = 1.0f;
+        batch.text = "Level 85";
+        batch.extra = false;
+        marks.clear();
+        EXPECT_EQ(recorder.Damage(200, 100, mark), c.Told) << c.Name;
+        if (!c.Told)
+            continue;
+        auto sorted = [](std::vector<Box> boxes) {
+            for (Box& box : boxes)
+                for (float& v : box)
+                    v = std::round(v * 1000.0f) / 1000.0f;
+            std::sort(boxes.begin(), boxes.end());
+            return boxes;
+        };
+        EXPECT_EQ(sorted(marks), sorted(c.Marks)) << c.Name;
+    }
+}
+
+} // namespace damage_test

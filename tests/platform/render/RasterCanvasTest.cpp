@@ -5,6 +5,7 @@
 #include "platform/canvas/OsMesaContext.h"
 #include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/RuntimeEffect.h"
+#include "platform/canvas/TileRegion.h"
 #include "platform/canvas/raster/RasterCanvas.h"
 
 #include "engine/util/Exceptions.h"
@@ -183,6 +184,53 @@ TEST_F(RasterCanvasTest, ADroppedTintFailsTheComparison) {
     Scene(raster, typeface, false);
     const Difference d = Compare(GlPicture(), raster.ReadPixels());
     EXPECT_GT(d.WorstBlock, 16.0);
+}
+
+// A frame drawn only inside the tiles that changed, over the last frame's picture, is the frame
+// drawn whole; tiles left out keep the last picture.
+TEST_F(RasterCanvasTest, AFrameDrawnOnlyWhereItChangedIsTheWholeFrame) {
+    ASSERT_TRUE(typeface);
+    RasterCanvas whole{W, H};
+    Scene(whole, typeface, true);
+    // The tint is on the turned sprite around (40, 40), about 30 pixels either way.
+    for (const auto& [sprite, same] : {std::pair{Rect{8, 8, 72, 72}, true}, std::pair{Rect{90, 60, 120, 90}, false}}) {
+        RasterCanvas partial{W, H};
+        partial.SetBands(2);
+        Scene(partial, typeface, false);
+        lumbrix::canvas::TileRegion changed(W, H, 16);
+        changed.Mark(sprite);
+        partial.SetRegion(&changed);
+        Scene(partial, typeface, true);
+        partial.SetRegion(nullptr);
+        EXPECT_EQ(partial.ReadPixels() == whole.ReadPixels(), same) << sprite.Left;
+    }
+}
+
+TEST(TileRegion, MarksTilesAndReadsThemAsRunsAndRectangles) {
+    lumbrix::canvas::TileRegion region(100, 70, 32); // 4 x 3 tiles, the last ones cut short
+    EXPECT_TRUE(region.IsEmpty());
+    region.Mark({40, 10, 50, 20});  // tile (1, 0)
+    region.Mark({70, 40, 99, 69});  // tiles (2..3, 1..2)
+    region.Mark({33.5f, 40, 34, 41}); // tile (1, 1)
+    region.Mark({40, 66, 41, 67});    // tile (1, 2)
+    EXPECT_NEAR(region.Fraction(), 7.0 / 12.0, 1e-9);
+    ASSERT_EQ(region.RunsAt(5).size(), 1u);
+    EXPECT_EQ(region.RunsAt(5)[0].Left, 32);
+    EXPECT_EQ(region.RunsAt(5)[0].Right, 64);
+    ASSERT_EQ(region.RunsAt(69).size(), 1u);
+    EXPECT_EQ(region.RunsAt(69)[0].Right, 100) << "cut at the edge";
+    EXPECT_TRUE(region.RunsAt(70).empty());
+    // Rows of tiles 1 and 2 hold the same run, 32..100: one rectangle.
+    const std::vector<lumbrix::canvas::IRect> rects = region.Rects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].Left, 32);
+    EXPECT_EQ(rects[0].Bottom, 32);
+    EXPECT_EQ(rects[1].Left, 32);
+    EXPECT_EQ(rects[1].Top, 32);
+    EXPECT_EQ(rects[1].Right, 100);
+    EXPECT_EQ(rects[1].Bottom, 70);
+    region.Mark({NAN, 0, 1, 1});
+    EXPECT_DOUBLE_EQ(region.Fraction(), 1.0) << "no bounds: anywhere";
 }
 
 TEST_F(RasterCanvasTest, RefusesWhatTheGlCanvasRefuses) {
