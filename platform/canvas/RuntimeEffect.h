@@ -21,9 +21,10 @@ public:
         std::string Error;
     };
 
-    // The effect's premultiplied RGBA at local point p, computed on the CPU: what a canvas without
-    // a GL compiler draws; an effect without it cannot be drawn there.
-    using CpuMain = std::function<std::array<float, 4>(Point p, std::span<const float> uniforms)>;
+    // The effect computed on the CPU, a run of pixels at a time: the premultiplied RGBA at local
+    // points p, p + step, p + 2·step, ..., four floats each, into rgba. What a canvas without a GL
+    // compiler draws; an effect without it cannot be drawn there.
+    using CpuMain = std::function<void(Point p, Point step, std::span<const float> uniforms, std::span<float> rgba)>;
 
     // Checks the source's form; the GL compiler sees it when a canvas first draws with it.
     static Result Make(const std::string& source, CpuMain cpu = {});

@@ -73,11 +73,18 @@ struct RestoreOnExit {
 
 CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
     // The same on the CPU: alpha from the coverage in p.x, times the opacity.
-    auto made = canvas::RuntimeEffect::Make(PrimitiveShaderSource, [](canvas::Point p, std::span<const float> u) {
-        const float a = p.X * u[0];
-        const float k = u[0] * a;
-        return std::array<float, 4>{k, k, k, a};
-    });
+    auto made = canvas::RuntimeEffect::Make(
+        PrimitiveShaderSource, [](canvas::Point p, canvas::Point step, std::span<const float> u, std::span<float> out) {
+            const size_t n = out.size() / 4;
+            for (size_t i = 0; i < n; ++i) {
+                const float a = (p.X + step.X * static_cast<float>(i)) * u[0];
+                const float k = u[0] * a;
+                out[i * 4] = k;
+                out[i * 4 + 1] = k;
+                out[i * 4 + 2] = k;
+                out[i * 4 + 3] = a;
+            }
+        });
     if (!made.Effect) {
         throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
     }

@@ -457,11 +457,6 @@ MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
 }
 
 MeshRaster::Colour MeshRaster::Sample(const Sampler& s, float u, float v) {
-    if (s.Effect != nullptr) {
-        const Shader::Data& d = s.Effect->GetData();
-        const std::array<float, 4> c = d.Effect->Cpu()({u, v}, d.Uniforms);
-        return {c[0], c[1], c[2], c[3]};
-    }
     if (s.Gradient) {
         const float t = std::clamp((u - s.From.X) * s.Along.X + (v - s.From.Y) * s.Along.Y, 0.0f, 1.0f);
         const auto mix = [t](float a, float b) { return a + (b - a) * t; };
@@ -748,30 +743,50 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
             // A run at a time: the sources in floating point, then in bytes, then blended.
             uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
             ForEachRun(y, xs, xe, [&](int left, int right) {
-            constexpr int Run = 128;
-            float source[Run * 4];
-            uint8_t bytes[Run * 4];
-            for (int x0 = left; x0 <= right; x0 += Run) {
-                const int n = std::min(Run, right - x0 + 1);
-                for (int j = 0; j < n; ++j) {
-                    const double px = x0 + j + 0.5;
-                    Colour colour = uniform ? c[0]
-                                            : Colour{static_cast<float>(cs[0] * px + cb[0]), static_cast<float>(cs[1] * px + cb[1]),
-                                                     static_cast<float>(cs[2] * px + cb[2]), static_cast<float>(cs[3] * px + cb[3])};
-                    if (sampler) {
-                        const Colour t = Sample(*sampler, static_cast<float>(su * px + bu), static_cast<float>(sv * px + bv));
-                        colour = {colour.R * t.R, colour.G * t.G, colour.B * t.B, colour.A * t.A};
+                constexpr int Run = 128;
+                float source[Run * 4];
+                float shaded[Run * 4];
+                uint8_t bytes[Run * 4];
+                for (int x0 = left; x0 <= right; x0 += Run) {
+                    const int n = std::min(Run, right - x0 + 1);
+                    const float px0 = static_cast<float>(x0) + 0.5f;
+                    if (uniform) {
+                        for (int j = 0; j < n; ++j) {
+                            source[j * 4] = c[0].R;
+                            source[j * 4 + 1] = c[0].G;
+                            source[j * 4 + 2] = c[0].B;
+                            source[j * 4 + 3] = c[0].A;
+                        }
+                    } else {
+                        for (int k = 0; k < 4; ++k) {
+                            const float start = static_cast<float>(cs[k] * px0 + cb[k]), slope = static_cast<float>(cs[k]);
+                            for (int j = 0; j < n; ++j)
+                                source[j * 4 + k] = start + slope * static_cast<float>(j);
+                        }
                     }
-                    float* out = &source[j * 4];
-                    out[0] = colour.R;
-                    out[1] = colour.G;
-                    out[2] = colour.B;
-                    out[3] = colour.A;
+                    if (sampler) {
+                        const Point at{static_cast<float>(su * px0 + bu), static_cast<float>(sv * px0 + bv)};
+                        const Point step{static_cast<float>(su), static_cast<float>(sv)};
+                        if (sampler->Effect != nullptr) {
+                            const Shader::Data& d = sampler->Effect->GetData();
+                            d.Effect->Cpu()(at, step, d.Uniforms, std::span<float>(shaded, static_cast<size_t>(n) * 4));
+                        } else {
+                            for (int j = 0; j < n; ++j) {
+                                const Colour t = Sample(*sampler, at.X + step.X * static_cast<float>(j),
+                                                        at.Y + step.Y * static_cast<float>(j));
+                                shaded[j * 4] = t.R;
+                                shaded[j * 4 + 1] = t.G;
+                                shaded[j * 4 + 2] = t.B;
+                                shaded[j * 4 + 3] = t.A;
+                            }
+                        }
+                        for (int j = 0; j < n * 4; ++j)
+                            source[j] *= shaded[j];
+                    }
+                    for (int j = 0; j < n * 4; ++j)
+                        bytes[j] = static_cast<uint8_t>(std::clamp(source[j], 0.0f, 1.0f) * 255.0f + 0.5f);
+                    BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
                 }
-                for (int j = 0; j < n * 4; ++j)
-                    bytes[j] = static_cast<uint8_t>(std::clamp(source[j], 0.0f, 1.0f) * 255.0f + 0.5f);
-                BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
-            }
             });
         }
     }

@@ -124,9 +124,12 @@ void Scene(C& canvas, const std::shared_ptr<const Typeface>& typeface, bool tint
     auto made = RuntimeEffect::Make(
         "uniform float opacity;vec4 main(vec2 p) { float a = p.x * opacity; float k = opacity * a; "
         "return vec4(k, k, k, a); }",
-        [](Point p, std::span<const float> u) {
-            const float a = p.X * u[0], k = u[0] * a;
-            return std::array<float, 4>{k, k, k, a};
+        [](Point p, Point step, std::span<const float> u, std::span<float> out) {
+            for (size_t i = 0; i < out.size() / 4; ++i) {
+                const float a = (p.X + step.X * static_cast<float>(i)) * u[0], k = u[0] * a;
+                out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = k;
+                out[i * 4 + 3] = a;
+            }
         });
     Paint primitive;
     primitive.Blend = BlendMode::Plus;
