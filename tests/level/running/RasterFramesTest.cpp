@@ -1,6 +1,7 @@
-// Busy levels of the pack drawn by the game's renderer on the GL canvas and on the CPU canvas: the
-// same frame, and pictures that agree (mean difference at most 2/255, no 16 x 16 block more than
-// 16/255 apart on average); the CPU canvas in two bands of rows draws the same pixels as in one.
+// Busy levels of the pack, and a level paused and finished under its panels, drawn by the game's
+// renderer on the GL canvas and on the CPU canvas: the same frame, and pictures that agree (mean
+// difference at most 2/255, no 16 x 16 block more than 16/255 apart on average); the CPU canvas in
+// two bands of rows draws the same pixels as in one.
 
 #include "config/LumbrixConfig.h"
 #include "config/ScreenFit.h"
@@ -76,6 +77,35 @@ TEST_F(RasterFramesTest, BusyLevelsLookTheSameOnBothCanvases) {
         EXPECT_LE(d.WorstBlock, 16.0);
         // Two bands of rows on threads of their own: the same pixels.
         EXPECT_EQ(platform.PixelsOn(banded), cpu);
+        level->RemoveFromParent();
+        level->Dispose();
+    }
+}
+
+// The level's panels over it: paused, and finished with its score coming in.
+TEST_F(RasterFramesTest, PanelsLookTheSameOnBothCanvases) {
+    canvas::RasterCanvas raster(Width, Height);
+    auto screen = std::make_shared<tarvel2d::Node>();
+    screen->SetScaleVec({scale, scale});
+    game.Scene().AddChild(screen, 0);
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "paused");
+        auto level = std::make_shared<LumbrixGame>(LevelNumbers::ChapterOf(134).value_or(0));
+        screen->AddChild(level, 0);
+        level->LoadLevelIndex(134);
+        for (int frame = 0; frame < 30; ++frame)
+            platform.Frame(1.0f / 60.0f);
+        if (finished)
+            level->Finish({0.0f, 0.0f});
+        else
+            level->OpenPausePanel();
+        for (int frame = 0; frame < 90; ++frame)
+            platform.Frame(1.0f / 60.0f);
+        const auto gl = platform.Pixels();
+        const auto cpu = platform.PixelsOn(raster);
+        const auto d = render_test::PictureDifference::Of(gl, cpu, Width, Height);
+        EXPECT_LE(d.Mean, 2.0);
+        EXPECT_LE(d.WorstBlock, 16.0);
         level->RemoveFromParent();
         level->Dispose();
     }
