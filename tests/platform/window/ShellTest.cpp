@@ -359,7 +359,9 @@ bool SameButForRounding(const std::vector<uint8_t>& a, const std::vector<uint8_t
 
 TEST_F(ShellTest, LeadingDrawsThatStandStillAreKeptAndTheirPictureIsTheSame) {
     for (const std::string name : {"gl", "software"}) {
-        DesktopOptions options = DesktopOptions::Parse({"--renderer", name});
+        // A set frame time makes the shell wait for its images, so the first frame counted is whole
+        // however slowly a loaded machine decodes them.
+        DesktopOptions options = DesktopOptions::Parse({"--renderer", name, "--frame-time", "0.0166667"});
         SdlApplication shell(
             audio_, options, std::filesystem::temp_directory_path().string(),
             [] { return std::make_unique<BackdropGame>(); }, &MakeCanvasShellRenderer, settings_);
