@@ -147,11 +147,17 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
     const std::vector<uint8_t>& frame = Raster().Pixels();
     const int pitch = Width() * 4;
     const canvas::IRect whole{0, 0, Width(), Height()};
-    const std::span<const canvas::IRect> areas = changed.empty() ? std::span<const canvas::IRect>(&whole, 1) : changed;
+    std::span<const canvas::IRect> areas = changed.empty() ? std::span<const canvas::IRect>(&whole, 1) : changed;
     if (direct_) {
         SDL_Surface* surface = SDL_GetWindowSurface(Window());
         if (surface == nullptr || surface->w != Width() || surface->h != Height()) {
+            shownSurface_ = nullptr;
             return; // the window changed size since the frame was drawn; the next frame fits
+        }
+        // A surface SDL made anew holds nothing of the last frame: it gets the whole frame.
+        if (surface->pixels != shownSurface_) {
+            areas = std::span<const canvas::IRect>(&whole, 1);
+            shownSurface_ = surface->pixels;
         }
         // The canvas's pixels are RGBA in memory (ABGR8888 to SDL), the surface's usually XRGB: each
         // changed rectangle is converted into it and only those are sent.

@@ -36,6 +36,7 @@ private:
     canvas::RasterCanvas& Raster();
 
     bool direct_ = false;
+    const void* shownSurface_ = nullptr; // the window surface the last frame went to
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
 };
