@@ -21,6 +21,8 @@ int BandsForThisMachine() {
     return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
+constexpr size_t MostRectsSent = 16;
+
 void Check(int sdlResult) {
     if (sdlResult != 0) {
         throw tarvel2d::InvalidOperationException(SDL_GetError());
@@ -177,7 +179,11 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
                                     surface->pitch));
             rects.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
         }
-        if (!rects.empty()) {
+        // Each rectangle is a request of its own to the X server, and the server then copies the
+        // pixels once more: many small ones cost more than the whole picture.
+        if (rects.size() > MostRectsSent) {
+            Check(SDL_UpdateWindowSurface(Window()));
+        } else if (!rects.empty()) {
             Check(SDL_UpdateWindowSurfaceRects(Window(), rects.data(), static_cast<int>(rects.size())));
         }
         return;

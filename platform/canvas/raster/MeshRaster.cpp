@@ -682,6 +682,34 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
         for (int k = 0; k < 3; ++k)
             a[k] = -(static_cast<double>(p[next[k][1]].Y) - p[next[k][0]].Y);
         const double sign = clockwise ? 1.0 : -1.0;
+        // Each attribute as a plane over the pixels, made once a triangle: the value at (px, py) is
+        // Slope·px + PerRow·py + Base (the edge functions' b_k are e_k·py + f_k).
+        struct Plane {
+            double Slope = 0.0, PerRow = 0.0, Base = 0.0;
+        };
+        double e[3], f[3];
+        for (int k = 0; k < 3; ++k) {
+            const Point& from = p[next[k][0]];
+            e[k] = static_cast<double>(p[next[k][1]].X) - from.X;
+            f[k] = -e[k] * from.Y - a[k] * from.X;
+        }
+        const auto plane = [&](float v0, float v1, float v2) {
+            return Plane{(a[0] * v0 + a[1] * v1 + a[2] * v2) / area2, (e[0] * v0 + e[1] * v1 + e[2] * v2) / area2,
+                         (f[0] * v0 + f[1] * v1 + f[2] * v2) / area2};
+        };
+        Plane planeU, planeV, planeC[4];
+        if (!spans) {
+            if (paint.Shader) {
+                planeU = plane(uv[0].X, uv[1].X, uv[2].X);
+                planeV = plane(uv[0].Y, uv[1].Y, uv[2].Y);
+            }
+            if (!uniform) {
+                planeC[0] = plane(c[0].R, c[1].R, c[2].R);
+                planeC[1] = plane(c[0].G, c[1].G, c[2].G);
+                planeC[2] = plane(c[0].B, c[1].B, c[2].B);
+                planeC[3] = plane(c[0].A, c[1].A, c[2].A);
+            }
+        }
         auto exactInside = [&](int x, double py) {
             const double px = x + 0.5;
             for (int k = 0; k < 3; ++k) {
@@ -723,22 +751,12 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                 compositor->Fill({xs, y, xe + 1, y + 1});
                 continue;
             }
-            // Attribute = (Σ (a_k·px + b_k)·value_k) / area2.
-            auto line = [&](float v0, float v1, float v2, double& slope, double& start) {
-                slope = (a[0] * v0 + a[1] * v1 + a[2] * v2) / area2;
-                start = (b[0] * v0 + b[1] * v1 + b[2] * v2) / area2;
-            };
-            double su = 0, bu = 0, sv = 0, bv = 0;
-            double cs[4] = {}, cb[4] = {};
-            if (paint.Shader) {
-                line(uv[0].X, uv[1].X, uv[2].X, su, bu);
-                line(uv[0].Y, uv[1].Y, uv[2].Y, sv, bv);
-            }
-            if (!uniform) {
-                line(c[0].R, c[1].R, c[2].R, cs[0], cb[0]);
-                line(c[0].G, c[1].G, c[2].G, cs[1], cb[1]);
-                line(c[0].B, c[1].B, c[2].B, cs[2], cb[2]);
-                line(c[0].A, c[1].A, c[2].A, cs[3], cb[3]);
+            const double su = planeU.Slope, bu = planeU.PerRow * py + planeU.Base;
+            const double sv = planeV.Slope, bv = planeV.PerRow * py + planeV.Base;
+            double cs[4], cb[4];
+            for (int k = 0; k < 4; ++k) {
+                cs[k] = planeC[k].Slope;
+                cb[k] = planeC[k].PerRow * py + planeC[k].Base;
             }
             // A run at a time: the sources in floating point, then in bytes, then blended.
             uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
