@@ -49,22 +49,27 @@ int Wrap(int i, int size, TileMode mode) {
     return std::clamp(i, 0, size - 1);
 }
 
-// Whether the pixel centre lies inside the convex polygon, its edges decided as a triangle's are.
-bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
+// +1 when the polygon turns clockwise on screen (y down), −1 the other way, 0 when it has no area.
+int Turning(const std::vector<Point>& polygon) {
     const size_t n = polygon.size();
-    if (n < 3) {
-        return false;
-    }
+    if (n < 3)
+        return 0;
     double twiceArea = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const Point& a = polygon[i];
         const Point& b = polygon[(i + 1) % n];
         twiceArea += static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
     }
-    if (twiceArea == 0.0) {
+    return twiceArea > 0.0 ? 1 : (twiceArea < 0.0 ? -1 : 0);
+}
+
+// Whether the pixel centre lies inside the convex polygon turning that way, its edges decided as a
+// triangle's are.
+bool InsideConvex(const std::vector<Point>& polygon, int turning, double px, double py) {
+    if (turning == 0)
         return false;
-    }
-    const bool clockwise = twiceArea > 0.0;
+    const bool clockwise = turning > 0;
+    const size_t n = polygon.size();
     for (size_t i = 0; i < n; ++i) {
         const Point& a = polygon[i];
         const Point& b = polygon[(i + 1) % n];
@@ -76,19 +81,25 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
     return true;
 }
 
+bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
+    return InsideConvex(polygon, Turning(polygon), px, py);
+}
+
 // Narrows [xs, xe] on the row whose centres lie at py to the pixels inside every convex polygon:
 // each polygon's inside on a row is one run, so the ends move in from either side; false when none
 // is left.
 bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs, int& xe) {
-    for (const std::vector<Point>& polygon : paths) {
-        const size_t n = polygon.size();
-        double twiceArea = 0.0;
-        for (size_t i = 0; i < n; ++i)
-            twiceArea += static_cast<double>(polygon[i].X) * polygon[(i + 1) % n].Y -
-                         static_cast<double>(polygon[(i + 1) % n].X) * polygon[i].Y;
-        if (n < 3 || twiceArea == 0.0)
+    constexpr size_t Kept = 8;
+    int turnings[Kept] = {};
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const std::vector<Point>& polygon = paths[k];
+        const int turning = Turning(polygon);
+        if (turning == 0)
             return false;
-        const double sign = twiceArea > 0.0 ? 1.0 : -1.0;
+        if (k < Kept)
+            turnings[k] = turning;
+        const size_t n = polygon.size();
+        const double sign = turning;
         double lo = xs + 0.5, hi = xe + 0.5;
         for (size_t i = 0; i < n; ++i) {
             const Point& a = polygon[i];
@@ -108,9 +119,15 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
         xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
         xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
     }
-    while (xs <= xe && !MeshRaster::Inside(paths, xs + 0.5, py))
+    const auto inside = [&](int x) {
+        for (size_t k = 0; k < paths.size(); ++k)
+            if (!InsideConvex(paths[k], k < Kept ? turnings[k] : Turning(paths[k]), x + 0.5, py))
+                return false;
+        return true;
+    };
+    while (xs <= xe && !inside(xs))
         ++xs;
-    while (xe >= xs && !MeshRaster::Inside(paths, xe + 0.5, py))
+    while (xe >= xs && !inside(xe))
         --xe;
     return xs <= xe;
 }
@@ -925,8 +942,13 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                         for (int j = 0; j < n * 4; ++j)
                             source[j] *= shaded[j];
                     }
-                    for (int j = 0; j < n * 4; ++j)
-                        bytes[j] = static_cast<uint8_t>(std::clamp(source[j], 0.0f, 1.0f) * 255.0f + 0.5f);
+                    // In whole steps; written as max and min (NaN to 0) so the compiler makes the loop parallel.
+                    for (int j = 0; j < n * 4; ++j) {
+                        float q = source[j] * 255.0f + 0.5f;
+                        q = q > 0.0f ? q : 0.0f;
+                        q = q < 255.0f ? q : 255.0f;
+                        bytes[j] = static_cast<uint8_t>(static_cast<int>(q));
+                    }
                     BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
                 }
             });
