@@ -866,6 +866,10 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
             double b[3];
             double lo = area.Left, hi = area.Right;
             bool empty = false;
+            // Whether the ends need the exact test: a row along an edge, an edge so nearly level
+            // that its crossing is not sure to a millionth of a pixel, or a crossing that close to a
+            // pixel centre.
+            bool doubtful = false;
             for (int k = 0; k < 3; ++k) {
                 const Point& from = p[next[k][0]];
                 const Point& to = p[next[k][1]];
@@ -877,15 +881,29 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
                     hi = std::min(hi, -sb / sa);
                 else if (sb < 0.0)
                     empty = true;
+                else
+                    doubtful = true;
+                doubtful = doubtful || (sa != 0.0 && std::abs(sa) < 1e-2);
             }
             if (empty || lo > hi + 1.0)
                 continue;
-            int xs = std::max(area.Left, static_cast<int>(std::floor(lo - 0.5)));
-            int xe = std::min(area.Right - 1, static_cast<int>(std::ceil(hi - 0.5)));
-            while (xs <= xe && !exactInside(xs, py))
-                ++xs;
-            while (xe >= xs && !exactInside(xe, py))
-                --xe;
+            const auto clear = [](double v) {
+                const double f = v - std::floor(v);
+                return f > 1e-6 && f < 1.0 - 1e-6;
+            };
+            int xs, xe;
+            if (!doubtful && clear(lo - 0.5) && clear(hi - 0.5)) {
+                // A centre x + 0.5 strictly between the crossings.
+                xs = std::max(area.Left, static_cast<int>(std::ceil(lo - 0.5)));
+                xe = std::min(area.Right - 1, static_cast<int>(std::floor(hi - 0.5)));
+            } else {
+                xs = std::max(area.Left, static_cast<int>(std::floor(lo - 0.5)));
+                xe = std::min(area.Right - 1, static_cast<int>(std::ceil(hi - 0.5)));
+                while (xs <= xe && !exactInside(xs, py))
+                    ++xs;
+                while (xe >= xs && !exactInside(xe, py))
+                    --xe;
+            }
             if (xs > xe || (!paths.empty() && !NarrowToPaths(paths, py, xs, xe)))
                 continue;
             if (spans) {
