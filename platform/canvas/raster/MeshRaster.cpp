@@ -707,20 +707,59 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         DrawBand(mesh, paint, matrix, area, paths);
         return;
     }
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
+    // The bands split the draw's work, not its rows: each triangle's box weighs on the rows it
+    // spans by its width, and the bands end where the weight reaches each share.
     const int rows = area.Bottom - area.Top;
+    std::vector<double> weight(static_cast<size_t>(rows) + 1, 0.0);
+    const auto& positions = mesh.Positions();
+    const auto& indices = mesh.Indices();
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Point a = matrix.Map(positions[indices[t]]), b = matrix.Map(positions[indices[t + 1]]),
+                    c = matrix.Map(positions[indices[t + 2]]);
+        const double top = std::clamp<double>(std::min({a.Y, b.Y, c.Y}), area.Top, area.Bottom);
+        const double bottom = std::clamp<double>(std::max({a.Y, b.Y, c.Y}), area.Top, area.Bottom);
+        const double width = std::clamp<double>(std::max({a.X, b.X, c.X}), area.Left, area.Right) -
+                             std::clamp<double>(std::min({a.X, b.X, c.X}), area.Left, area.Right);
+        if (!(bottom > top) || !(width > 0.0))
+            continue;
+        weight[static_cast<size_t>(top) - area.Top] += width;
+        weight[static_cast<size_t>(bottom) - area.Top] -= width;
+    }
+    double total = 0.0, running = 0.0;
+    for (int y = 0; y < rows; ++y) {
+        running += weight[static_cast<size_t>(y)];
+        weight[static_cast<size_t>(y)] = running; // now the row's own weight
+        total += running;
+    }
+    std::vector<int> edges(static_cast<size_t>(bands_) + 1, area.Bottom);
+    edges[0] = area.Top;
+    double sum = 0.0;
+    int band = 1;
+    for (int y = 0; y < rows && band < bands_; ++y) {
+        sum += weight[static_cast<size_t>(y)];
+        while (band < bands_ && sum >= total * band / bands_)
+            edges[static_cast<size_t>(band++)] = area.Top + y + 1;
+    }
+    if (!(total > 0.0)) {
+        for (int i = 1; i < bands_; ++i)
+            edges[static_cast<size_t>(i)] = area.Top + rows * i / bands_;
+    }
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
     for (int i = 1; i < bands_; ++i) {
-        const IRect band{area.Left, area.Top + rows * i / bands_, area.Right, area.Top + rows * (i + 1) / bands_};
-        workers_->Submit([this, &mesh, &paint, &matrix, band, paths, &failure = failures[i]] {
+        const IRect part{area.Left, edges[static_cast<size_t>(i)], area.Right, edges[static_cast<size_t>(i) + 1]};
+        if (part.IsEmpty())
+            continue;
+        workers_->Submit([this, &mesh, &paint, &matrix, part, paths, &failure = failures[i]] {
             try {
-                DrawBand(mesh, paint, matrix, band, paths);
+                DrawBand(mesh, paint, matrix, part, paths);
             } catch (...) {
                 failure = std::current_exception();
             }
         });
     }
     try {
-        DrawBand(mesh, paint, matrix, {area.Left, area.Top, area.Right, area.Top + rows / bands_}, paths);
+        if (edges[1] > edges[0])
+            DrawBand(mesh, paint, matrix, {area.Left, edges[0], area.Right, edges[1]}, paths);
     } catch (...) {
         failures[0] = std::current_exception();
     }
