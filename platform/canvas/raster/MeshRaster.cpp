@@ -373,7 +373,11 @@ private:
             const uint32_t* top = texels_ + static_cast<size_t>(line(y0)) * w;
             const uint32_t* bottom = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
             const int c0 = column(x0), c1 = column(x0 + 1);
-            uint32_t s = Mix(Mix(top[c0], top[c1], wx), Mix(bottom[c0], bottom[c1], wx), wy);
+            const uint32_t t00 = top[c0], t01 = top[c1], t10 = bottom[c0], t11 = bottom[c1];
+            // Clear texels (a sprite's margins) leave the target as it is but when replacing.
+            if ((t00 | t01 | t10 | t11) == 0 && mode_ != BlendMode::Src)
+                continue;
+            uint32_t s = Mix(Mix(t00, t01, wx), Mix(t10, t11, wx), wy);
             if (grey) {
                 if (a != 255)
                     s = Times(s, a);
