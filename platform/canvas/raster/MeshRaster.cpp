@@ -201,27 +201,9 @@ public:
     void SetColour(uint32_t argb) {
         if (hasColour_ && argb == colour_)
             return;
-        DropMasks();
         hasColour_ = true;
         colour_ = argb;
-        const uint16_t a = static_cast<uint16_t>((argb >> 24) * 257), r = static_cast<uint16_t>((argb >> 16 & 0xFFu) * 257),
-                       g = static_cast<uint16_t>((argb >> 8 & 0xFFu) * 257), b = static_cast<uint16_t>((argb & 0xFFu) * 257);
-        if (r == a && g == a && b == a) {
-            op_ = mode_ == BlendMode::Plus ? PIXMAN_OP_ADD : (mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
-            if (a != 0xFFFF) {
-                const pixman_color_t alpha{0, 0, 0, a};
-                mask_ = pixman_image_create_solid_fill(&alpha);
-            }
-            return;
-        }
-        const pixman_color_t colour{b, g, r, a}; // red and blue trade places, as in PixmanPixels
-        mask_ = pixman_image_create_solid_fill(&colour);
-        pixman_image_set_component_alpha(mask_, 1);
-        op_ = mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
-        if (mode_ == BlendMode::SrcOver) {
-            const pixman_color_t alpha{0, 0, 0, a};
-            down_ = pixman_image_create_solid_fill(&alpha);
-        }
+        masksMade_ = false; // made at pixman's first fill in this colour: turned images need none
     }
 
     // False when the map does not fit pixman's 16.16 fixed point over the area (a sliver of a
@@ -294,6 +276,7 @@ public:
                 TurnedRows(y, area.Left, area.Right - 1);
             return;
         }
+        MakeMasks();
         const int w = area.Right - area.Left, h = area.Bottom - area.Top;
         if (down_ != nullptr)
             pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source_, down_, target_, area.Left, area.Top, 0, 0,
@@ -403,6 +386,34 @@ private:
         }
     }
 
+    // pixman's masks for the colour: an opacity is one alpha mask; a tint a per-channel mask and,
+    // for source-over, the alpha that takes the target down first.
+    void MakeMasks() {
+        if (masksMade_)
+            return;
+        DropMasks();
+        masksMade_ = true;
+        const uint32_t argb = colour_;
+        const uint16_t a = static_cast<uint16_t>((argb >> 24) * 257), r = static_cast<uint16_t>((argb >> 16 & 0xFFu) * 257),
+                       g = static_cast<uint16_t>((argb >> 8 & 0xFFu) * 257), b = static_cast<uint16_t>((argb & 0xFFu) * 257);
+        if (r == a && g == a && b == a) {
+            op_ = mode_ == BlendMode::Plus ? PIXMAN_OP_ADD : (mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
+            if (a != 0xFFFF) {
+                const pixman_color_t alpha{0, 0, 0, a};
+                mask_ = pixman_image_create_solid_fill(&alpha);
+            }
+            return;
+        }
+        const pixman_color_t colour{b, g, r, a}; // red and blue trade places, as in PixmanPixels
+        mask_ = pixman_image_create_solid_fill(&colour);
+        pixman_image_set_component_alpha(mask_, 1);
+        op_ = mode_ == BlendMode::Src ? PIXMAN_OP_SRC : PIXMAN_OP_ADD;
+        if (mode_ == BlendMode::SrcOver) {
+            const pixman_color_t alpha{0, 0, 0, a};
+            down_ = pixman_image_create_solid_fill(&alpha);
+        }
+    }
+
     void DropMasks() {
         for (pixman_image_t** image : {&mask_, &down_}) {
             if (*image != nullptr)
@@ -425,6 +436,7 @@ private:
     bool clipped_ = false;
     pixman_region32_t clip_{};
     bool hasColour_ = false;
+    bool masksMade_ = false;
     uint32_t colour_ = 0;
     pixman_op_t op_ = PIXMAN_OP_OVER;
     pixman_image_t* source_ = nullptr;
