@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumbrix::test {
 namespace {
@@ -49,6 +50,33 @@ protected:
         LumbrixConfig::SetAspectRatio(bucketBefore);
     }
 
+    // A screen node at the fit's scale, for the levels to go on.
+    std::shared_ptr<tarvel2d::Node> Screen() {
+        auto screen = std::make_shared<tarvel2d::Node>();
+        screen->SetScaleVec({scale, scale});
+        game.Scene().AddChild(screen, 0);
+        return screen;
+    }
+    std::shared_ptr<LumbrixGame> Load(tarvel2d::Node& screen, int file) {
+        auto level = std::make_shared<LumbrixGame>(LevelNumbers::ChapterOf(file).value_or(0));
+        screen.AddChild(level, 0);
+        level->LoadLevelIndex(file);
+        return level;
+    }
+    void Run(int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            platform.Frame(1.0f / 60.0f);
+    }
+    // The frame on both canvases, compared; the CPU canvas's pixels.
+    std::vector<uint8_t> ExpectAlike(canvas::RasterCanvas& raster) {
+        const auto gl = platform.Pixels();
+        auto cpu = platform.PixelsOn(raster);
+        const auto d = render_test::PictureDifference::Of(gl, cpu, Width, Height);
+        EXPECT_LE(d.Mean, 2.0);
+        EXPECT_LE(d.WorstBlock, 16.0);
+        return cpu;
+    }
+
     tarvel2d::Vector2 rootBefore = LumbrixConfig::RootSize();
     AspectRatio bucketBefore = LumbrixConfig::GetAspectRatio();
     float scale = 1.0f;
@@ -60,21 +88,12 @@ TEST_F(RasterFramesTest, BusyLevelsLookTheSameOnBothCanvases) {
     canvas::RasterCanvas raster(Width, Height);
     canvas::RasterCanvas banded(Width, Height);
     banded.SetBands(2);
-    auto screen = std::make_shared<tarvel2d::Node>();
-    screen->SetScaleVec({scale, scale});
-    game.Scene().AddChild(screen, 0);
+    const auto screen = Screen();
     for (const int file : {85, 93, 55, 168, 134}) {
         SCOPED_TRACE("level " + std::to_string(file));
-        auto level = std::make_shared<LumbrixGame>(LevelNumbers::ChapterOf(file).value_or(0));
-        screen->AddChild(level, 0);
-        level->LoadLevelIndex(file);
-        for (int frame = 0; frame < 30; ++frame)
-            platform.Frame(1.0f / 60.0f);
-        const auto gl = platform.Pixels();
-        const auto cpu = platform.PixelsOn(raster);
-        const auto d = render_test::PictureDifference::Of(gl, cpu, Width, Height);
-        EXPECT_LE(d.Mean, 2.0);
-        EXPECT_LE(d.WorstBlock, 16.0);
+        const auto level = Load(*screen, file);
+        Run(30);
+        const auto cpu = ExpectAlike(raster);
         // Two bands of rows on threads of their own: the same pixels.
         EXPECT_EQ(platform.PixelsOn(banded), cpu);
         level->RemoveFromParent();
@@ -85,27 +104,17 @@ TEST_F(RasterFramesTest, BusyLevelsLookTheSameOnBothCanvases) {
 // The level's panels over it: paused, and finished with its score coming in.
 TEST_F(RasterFramesTest, PanelsLookTheSameOnBothCanvases) {
     canvas::RasterCanvas raster(Width, Height);
-    auto screen = std::make_shared<tarvel2d::Node>();
-    screen->SetScaleVec({scale, scale});
-    game.Scene().AddChild(screen, 0);
+    const auto screen = Screen();
     for (const bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished" : "paused");
-        auto level = std::make_shared<LumbrixGame>(LevelNumbers::ChapterOf(134).value_or(0));
-        screen->AddChild(level, 0);
-        level->LoadLevelIndex(134);
-        for (int frame = 0; frame < 30; ++frame)
-            platform.Frame(1.0f / 60.0f);
+        const auto level = Load(*screen, 134);
+        Run(30);
         if (finished)
             level->Finish({0.0f, 0.0f});
         else
             level->OpenPausePanel();
-        for (int frame = 0; frame < 90; ++frame)
-            platform.Frame(1.0f / 60.0f);
-        const auto gl = platform.Pixels();
-        const auto cpu = platform.PixelsOn(raster);
-        const auto d = render_test::PictureDifference::Of(gl, cpu, Width, Height);
-        EXPECT_LE(d.Mean, 2.0);
-        EXPECT_LE(d.WorstBlock, 16.0);
+        Run(90);
+        ExpectAlike(raster);
         level->RemoveFromParent();
         level->Dispose();
     }
