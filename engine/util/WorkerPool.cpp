@@ -1,6 +1,11 @@
 #include "engine/util/WorkerPool.h"
 
 #include <algorithm>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace tarvel2d {
 
@@ -22,8 +27,19 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
+int WorkerPool::Cores() {
+#ifdef __linux__
+    // A process pinned to some cores (taskset, a container's quota of cpus) gets only those.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int WorkerPool::ThreadsFor(int limit) {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = Cores();
     return std::clamp(cores - 1, 1, std::max(limit, 1));
 }
 

@@ -20,6 +20,8 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // The cores this process may run on (its affinity where the system tells it), at least one.
+    static int Cores();
     // The threads a pool should have on this machine: one fewer than the cores, at least one and at
     // most the limit.
     static int ThreadsFor(int limit);

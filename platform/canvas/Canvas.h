@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -96,6 +97,12 @@ public:
     // The mesh's colours times the paint's shader (or the colours alone without one), blended
     // with the paint's mode. Without colours the paint's colour is used.
     virtual void DrawVertices(const Vertices& vertices, const Paint& paint) = 0;
+    // The same, handing the mesh over: a canvas that draws later keeps it instead of a copy.
+    virtual void DrawOwnedVertices(std::shared_ptr<const Vertices> vertices, const Paint& paint) {
+        if (vertices == nullptr)
+            throw tarvel2d::ArgumentNullException("vertices");
+        DrawVertices(*vertices, paint);
+    }
     virtual void DrawRect(const Rect& rect, const Paint& paint) = 0;
     // One line of UTF-8 text, its baseline starting at (x, y), in the paint's colour.
     virtual void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) = 0;

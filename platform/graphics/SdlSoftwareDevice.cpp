@@ -1,6 +1,7 @@
 #include "platform/graphics/SdlSoftwareDevice.h"
 
 #include "engine/util/Exceptions.h"
+#include "engine/util/WorkerPool.h"
 #include "platform/canvas/raster/RasterCanvas.h"
 #include "platform/graphics/GlHintScope.h"
 #include "platform/graphics/GraphicsDeviceLog.h"
@@ -9,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 namespace lumbrix {
 
@@ -17,8 +17,7 @@ namespace {
 
 // Bands of rows drawn at once: one per core, up to four.
 int BandsForThisMachine() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 4u));
+    return std::clamp(tarvel2d::WorkerPool::Cores(), 1, 4);
 }
 
 constexpr size_t MostRectsSent = 16;

@@ -476,7 +476,7 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
         throw tarvel2d::InvalidOperationException("The canvas could not create the vertex set.");
     }
     try {
-        canvas_->DrawVertices(*mesh, meshPaint_);
+        canvas_->DrawOwnedVertices(std::move(mesh), meshPaint_);
     } catch (...) {
         meshPaint_.Shader.reset();
         throw;

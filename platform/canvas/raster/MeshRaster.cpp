@@ -613,6 +613,11 @@ MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
     return sampler;
 }
 
+void MeshRaster::CheckPaint(const Paint& paint) {
+    if (paint.Shader)
+        Prepare(*paint.Shader);
+}
+
 MeshRaster::Colour MeshRaster::Sample(const Sampler& s, float u, float v) {
     if (s.Gradient) {
         const float t = std::clamp((u - s.From.X) * s.Along.X + (v - s.From.Y) * s.Along.Y, 0.0f, 1.0f);
@@ -720,7 +725,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     constexpr int64_t SplitPixels = 128 * 1024;
     const int64_t pixels = static_cast<int64_t>(area.Right - area.Left) * (area.Bottom - area.Top);
     if (workers_ == nullptr || pixels < SplitPixels) {
-        DrawBand(mesh, paint, matrix, area, paths);
+        DrawRows(mesh, paint, matrix, area, paths);
         return;
     }
     // The bands split the draw's work, not its rows: each triangle's box weighs on the rows it
@@ -767,7 +772,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
             continue;
         workers_->Submit([this, &mesh, &paint, &matrix, part, paths, &failure = failures[i]] {
             try {
-                DrawBand(mesh, paint, matrix, part, paths);
+                DrawRows(mesh, paint, matrix, part, paths);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -775,7 +780,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
     try {
         if (edges[1] > edges[0])
-            DrawBand(mesh, paint, matrix, {area.Left, edges[0], area.Right, edges[1]}, paths);
+            DrawRows(mesh, paint, matrix, {area.Left, edges[0], area.Right, edges[1]}, paths);
     } catch (...) {
         failures[0] = std::current_exception();
     }
@@ -787,7 +792,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
 }
 
-void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
+void MeshRaster::DrawRows(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                           std::span<const std::vector<Point>> paths) {
     const auto& positions = mesh.Positions();
     const auto& texCoords = mesh.TexCoords();
@@ -824,6 +829,13 @@ void MeshRaster::DrawBand(const Vertices& mesh, const Paint& paint, const Affine
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
         const Point p[3] = {matrix.Map(positions[i[0]]), matrix.Map(positions[i[1]]), matrix.Map(positions[i[2]])};
+        // Triangles wholly outside the rows or columns drawn (another band's) cost no setup.
+        if (std::max({p[0].Y, p[1].Y, p[2].Y}) + 0.5f < static_cast<float>(area.Top) ||
+            std::min({p[0].Y, p[1].Y, p[2].Y}) - 0.5f > static_cast<float>(area.Bottom) ||
+            std::max({p[0].X, p[1].X, p[2].X}) + 0.5f < static_cast<float>(area.Left) ||
+            std::min({p[0].X, p[1].X, p[2].X}) - 0.5f > static_cast<float>(area.Right)) {
+            continue;
+        }
         const double area2 = Edge(p[0], p[1], p[2].X, p[2].Y);
         if (area2 == 0.0 || !std::isfinite(area2)) {
             continue;

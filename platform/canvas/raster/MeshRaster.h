@@ -50,6 +50,12 @@ public:
         DrawVertices(mesh, paint, matrix, {0, 0, width_, height_});
     }
 
+    // As DrawVertices, on the calling thread whatever the bands.
+    void DrawRows(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
+                  std::span<const std::vector<Point>> paths);
+    // Throws as a draw with the paint would when the raster cannot draw its shader.
+    static void CheckPaint(const Paint& paint);
+
     // Puts the other raster's pixels of area (same size as this one) on this one, pixel for pixel,
     // composited by mode, inside every polygon of paths.
     void Composite(const MeshRaster& source, const IRect& area, BlendMode mode,
@@ -100,9 +106,6 @@ private:
                 f(l, r);
         }
     }
-
-    void DrawBand(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& area,
-                  std::span<const std::vector<Point>> paths);
 
     int width_;
     int height_;

@@ -5,13 +5,19 @@
 #include "engine/util/Exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 
 namespace lumbrix::canvas {
 
 namespace {
 
 constexpr uint16_t QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// The strips of rows a flush deals out per thread: more even out a frame whose work gathers in
+// some rows; fewer set each triangle up fewer times.
+constexpr int StripsPerBand = 8;
 
 uint32_t Premultiplied(uint32_t argb) {
     const uint32_t a = argb >> 24;
@@ -27,15 +33,13 @@ RasterCanvas::RasterCanvas(int width, int height)
 }
 
 void RasterCanvas::SetBands(int bands) {
+    Flush();
     bands_ = std::max(1, bands);
-    target_.SetBands(bands_);
-    backdrop_.SetBands(bands_);
-    for (const auto& layer : layers_) {
-        layer->SetBands(bands_);
-    }
+    workers_ = bands_ > 1 ? std::make_unique<tarvel2d::WorkerPool>(bands_ - 1) : nullptr;
 }
 
 void RasterCanvas::SetRegion(const TileRegion* region) {
+    Flush();
     region_ = region;
     target_.SetRegion(region);
     for (const auto& layer : layers_) {
@@ -53,12 +57,12 @@ void RasterCanvas::Resize(int width, int height) {
     if (drawingBackdrop_) {
         throw tarvel2d::InvalidOperationException("The canvas cannot be resized while it draws its backdrop.");
     }
+    Flush();
     width_ = width;
     height_ = height;
     target_ = MeshRaster(width, height);
     backdrop_ = MeshRaster(width, height);
     layers_.clear();
-    SetBands(bands_);
     region_ = nullptr;
     backdropKept_ = false;
     ResetState(width, height);
@@ -78,26 +82,37 @@ void RasterCanvas::Clear(uint32_t argb) {
     }
     ++stats_.Clears;
     if (state.Paths == 0) {
-        Target(state.Layer).Clear(argb, state.Clip);
+        Op op;
+        op.Type = Op::Kind::Clear;
+        op.Target = &Target(state.Layer);
+        op.Argb = argb;
+        op.Area = state.Clip;
+        Keep(std::move(op), state);
         return;
     }
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     const uint32_t c = Premultiplied(argb);
     const std::vector<Point> corners{{0, 0}, {w, 0}, {w, h}, {0, h}};
-    auto quad = Vertices::MakeCopy(corners, {}, std::vector<uint32_t>(4, c), QuadIndices);
-    Paint paint;
-    paint.Blend = BlendMode::Src;
-    Target(state.Layer).DrawVertices(*quad, paint, {}, state.Clip, PathsOf(state));
+    Op op;
+    op.Type = Op::Kind::Draw;
+    op.Target = &Target(state.Layer);
+    op.Mesh = Vertices::MakeCopy(corners, {}, std::vector<uint32_t>(4, c), QuadIndices);
+    op.Drawn.Blend = BlendMode::Src;
+    op.Area = state.Clip;
+    Keep(std::move(op), state);
 }
 
 void RasterCanvas::OpenLayer(const State& opened) {
     if (layers_.size() < static_cast<size_t>(opened.Layer)) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
-        layers_.back()->SetBands(bands_);
     }
     layers_[opened.Layer - 1]->SetRegion(region_);
     // Only the layer's bounds are drawn and put back, so only they need clearing.
-    layers_[opened.Layer - 1]->Clear(0x00000000u, opened.LayerBounds);
+    Op op;
+    op.Type = Op::Kind::Clear;
+    op.Target = layers_[opened.Layer - 1].get();
+    op.Area = opened.LayerBounds;
+    ops_.push_back(std::move(op));
 }
 
 void RasterCanvas::Restored(const State& popped, const State& parent) {
@@ -105,7 +120,13 @@ void RasterCanvas::Restored(const State& popped, const State& parent) {
         const IRect area = IRect::Intersect(parent.Clip, popped.LayerBounds);
         if (!area.IsEmpty()) {
             ++stats_.Draws; // as the GL canvas counts putting a layer back
-            Target(parent.Layer).Composite(*layers_[popped.Layer - 1], area, BlendMode::SrcOver, PathsOf(parent));
+            Op op;
+            op.Type = Op::Kind::Composite;
+            op.Target = &Target(parent.Layer);
+            op.Source = layers_[popped.Layer - 1].get();
+            op.Area = area;
+            op.Mode = BlendMode::SrcOver;
+            Keep(std::move(op), parent);
         }
     }
     paths_.resize(static_cast<size_t>(parent.Paths));
@@ -124,9 +145,80 @@ void RasterCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
     if (state.Clip.IsEmpty() || vertices.Indices().empty()) {
         return;
     }
+    DrawMesh(std::make_shared<const Vertices>(vertices), paint);
+}
+
+void RasterCanvas::DrawMesh(std::shared_ptr<const Vertices> mesh, const Paint& paint) {
+    if (mesh == nullptr)
+        throw tarvel2d::ArgumentNullException("vertices");
+    const State& state = states_.back();
+    if (state.Clip.IsEmpty() || mesh->Indices().empty()) {
+        return;
+    }
+    // A shader the raster cannot draw is refused here, where the caller can tell which draw it was.
+    MeshRaster::CheckPaint(paint);
     ++stats_.Draws;
     stats_.Replacing += paint.Blend == BlendMode::Src ? 1 : 0;
-    Target(state.Layer).DrawVertices(vertices, paint, state.Matrix, state.Clip, PathsOf(state));
+    Op op;
+    op.Type = Op::Kind::Draw;
+    op.Target = &Target(state.Layer);
+    op.Mesh = std::move(mesh);
+    op.Drawn = paint;
+    op.Matrix = state.Matrix;
+    op.Area = state.Clip;
+    Keep(std::move(op), state);
+}
+
+void RasterCanvas::Keep(Op op, const State& state) {
+    const auto paths = PathsOf(state);
+    op.Paths.assign(paths.begin(), paths.end());
+    ops_.push_back(std::move(op));
+}
+
+void RasterCanvas::Run(const Op& op, const IRect& rows) const {
+    const IRect area = IRect::Intersect(op.Area, rows);
+    if (area.IsEmpty())
+        return;
+    switch (op.Type) {
+    case Op::Kind::Clear:
+        op.Target->Clear(op.Argb, area);
+        break;
+    case Op::Kind::Draw:
+        op.Target->DrawRows(*op.Mesh, op.Drawn, op.Matrix, area, op.Paths);
+        break;
+    case Op::Kind::Composite:
+        op.Target->Composite(*op.Source, area, op.Mode, op.Paths);
+        break;
+    }
+}
+
+void RasterCanvas::Flush() {
+    if (ops_.empty())
+        return;
+    const int strips = workers_ == nullptr ? 1 : bands_ * StripsPerBand;
+    std::atomic<int> next{0};
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
+    const auto work = [this, strips, &next](std::exception_ptr& failure) {
+        try {
+            for (int s = next++; s < strips; s = next++) {
+                const IRect rows{0, height_ * s / strips, width_, height_ * (s + 1) / strips};
+                for (const Op& op : ops_)
+                    Run(op, rows);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    for (int i = 1; i < bands_ && workers_ != nullptr; ++i)
+        workers_->Submit([&work, &failure = failures[static_cast<size_t>(i)]] { work(failure); });
+    work(failures[0]);
+    if (workers_ != nullptr)
+        workers_->WaitIdle();
+    ops_.clear();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 void RasterCanvas::DrawRect(const Rect& rect, const Paint& paint) {
@@ -134,8 +226,7 @@ void RasterCanvas::DrawRect(const Rect& rect, const Paint& paint) {
     const uint32_t color = Premultiplied(paint.Shader ? ((paint.Color & 0xFF000000u) | 0x00FFFFFFu) : paint.Color);
     const std::vector<Point> corners{
         {rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
-    auto quad = Vertices::MakeCopy(corners, corners, std::vector<uint32_t>(4, color), QuadIndices);
-    DrawVertices(*quad, paint);
+    DrawMesh(Vertices::MakeCopy(corners, corners, std::vector<uint32_t>(4, color), QuadIndices), paint);
 }
 
 std::shared_ptr<const Image> RasterCanvas::Glyph(const Typeface& typeface, float size, uint32_t glyph, int& left,
@@ -182,11 +273,10 @@ void RasterCanvas::DrawText(const std::string& text, float x, float y, const Fon
             const float l = pen + static_cast<float>(left), t = y - static_cast<float>(top);
             const std::vector<Point> corners{{l, t}, {l + w, t}, {l + w, t + h}, {l, t + h}};
             const std::vector<Point> texels{{1, 1}, {1 + w, 1}, {1 + w, 1 + h}, {1, 1 + h}};
-            auto quad = Vertices::MakeCopy(corners, texels, std::vector<uint32_t>(4, c), QuadIndices);
             Paint glyphPaint;
             glyphPaint.Blend = paint.Blend;
             glyphPaint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
-            DrawVertices(*quad, glyphPaint);
+            DrawMesh(Vertices::MakeCopy(corners, texels, std::vector<uint32_t>(4, c), QuadIndices), glyphPaint);
         }
         pen += typeface.Advance(glyph, font.Size());
     }
@@ -195,7 +285,13 @@ void RasterCanvas::DrawText(const std::string& text, float x, float y, const Fon
 void RasterCanvas::PutBackdrop(const IRect& area, const State& state) {
     ++stats_.Draws;
     ++stats_.Replacing;
-    Target(state.Layer).Composite(backdrop_, area, BlendMode::Src, PathsOf(state));
+    Op op;
+    op.Type = Op::Kind::Composite;
+    op.Target = &Target(state.Layer);
+    op.Source = &backdrop_;
+    op.Area = area;
+    op.Mode = BlendMode::Src;
+    Keep(std::move(op), state);
 }
 
 } // namespace lumbrix::canvas

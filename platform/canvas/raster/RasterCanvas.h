@@ -20,12 +20,15 @@
 namespace lumbrix::canvas {
 
 // The canvas drawn on the CPU into premultiplied RGBA pixels, with the GL canvas's pictures
-// (MeshRaster). Images are drawn from their pixels, which must stay.
+// (MeshRaster). Images are drawn from their pixels, which must stay until the frame is flushed.
+// A frame's clears, draws and composites are kept until the pixels are asked for (Flush, Pixels):
+// every one of them touches only its own rows, so the cores then take strips of rows and draw the
+// whole list in each, without waiting for one another between draws.
 class RasterCanvas : public Canvas {
 public:
     RasterCanvas(int width, int height);
 
-    // Large draws are split into this many bands of rows, one thread each (1: none).
+    // The frame is drawn by this many threads (1: the caller's only).
     void SetBands(int bands);
     // Until set again, what is drawn reaches only the region's pixels (null: all); the rest keeps
     // the last frame's picture. The region must outlive its use and match the canvas's size. The
@@ -41,6 +44,9 @@ public:
     void ClipConvexPath(std::span<const Point> polygon) override;
 
     void DrawVertices(const Vertices& vertices, const Paint& paint) override;
+    void DrawOwnedVertices(std::shared_ptr<const Vertices> vertices, const Paint& paint) override {
+        DrawMesh(std::move(vertices), paint);
+    }
     void DrawRect(const Rect& rect, const Paint& paint) override;
     void DrawText(const std::string& text, float x, float y, const Font& font, const Paint& paint) override;
 
@@ -49,11 +55,15 @@ public:
     bool IsUploaded(const Image& image) const override { return image.HasPixels(); }
 
 
-    void Flush() override {}
-    void Finish() override {}
-    std::vector<uint8_t> ReadPixels() override { return target_.Pixels(); }
-    // The target's pixels in place (RGBA 8888 premultiplied, top row first).
-    const std::vector<uint8_t>& Pixels() const { return target_.Pixels(); }
+    // Draws what the frame has kept.
+    void Flush() override;
+    void Finish() override { Flush(); }
+    std::vector<uint8_t> ReadPixels() override { return Pixels(); }
+    // The target's pixels in place (RGBA 8888 premultiplied, top row first), the frame drawn.
+    const std::vector<uint8_t>& Pixels() {
+        Flush();
+        return target_.Pixels();
+    }
 
 protected:
     void DrawToBackdrop(bool) override {}
@@ -62,6 +72,22 @@ protected:
     void Restored(const State& popped, const State& parent) override;
 
 private:
+    // A clear, draw or composite kept for the flush, with copies of what the caller may change.
+    struct Op {
+        enum class Kind { Clear, Draw, Composite } Type = Kind::Clear;
+        MeshRaster* Target = nullptr;
+        const MeshRaster* Source = nullptr;
+        uint32_t Argb = 0;
+        IRect Area;
+        BlendMode Mode = BlendMode::SrcOver;
+        std::shared_ptr<const Vertices> Mesh;
+        Paint Drawn;
+        Affine Matrix;
+        std::vector<std::vector<Point>> Paths;
+    };
+    void DrawMesh(std::shared_ptr<const Vertices> mesh, const Paint& paint);
+    void Keep(Op op, const State& state);
+    void Run(const Op& op, const IRect& rows) const;
 
     MeshRaster& Target(int layer);
     std::span<const std::vector<Point>> PathsOf(const State& state) const {
@@ -84,6 +110,8 @@ private:
     std::map<std::tuple<uint64_t, float, uint32_t>, GlyphImage> glyphs_;
     Stats stats_;
     int bands_ = 1;
+    std::unique_ptr<tarvel2d::WorkerPool> workers_;
+    std::vector<Op> ops_;
     const TileRegion* region_ = nullptr;
 };
 
