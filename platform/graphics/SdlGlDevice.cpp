@@ -3,10 +3,13 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/GlContextRefusedException.h"
 #include "platform/graphics/GlHintScope.h"
 #include "platform/graphics/GraphicsDeviceLog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace lumbrix {
@@ -28,14 +31,25 @@ void SetAttribute(SDL_GLattr attribute, int value) {
 
 } // namespace
 
-SdlGlDevice::SdlGlDevice(FaultCallback fault, const GlContextProfile* profile)
+SdlGlDevice::SdlGlDevice(FaultCallback fault, const GlContextProfile* profile, bool acceptsCpuDriver)
     : SdlGraphicsDevice([&]() -> FaultCallback {
           if (profile == nullptr) {
               throw tarvel2d::ArgumentNullException("profile");
           }
           return std::move(fault);
       }()),
-      profile_(*profile) {}
+      profile_(*profile), acceptsCpuDriver_(acceptsCpuDriver) {}
+
+bool SdlGlDevice::IsCpuDriver(const std::string& renderer) {
+    std::string lower = renderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (lower.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 SdlGlDevice::~SdlGlDevice() {
     try {
@@ -138,9 +152,12 @@ void SdlGlDevice::CreateContext() {
         gl_.reset();
     });
 
+    const std::string renderer = GetString(GlRenderer);
     if (tarvel2d::Log::For("Lumbrix.Graphics").IsEnabled(tarvel2d::LogLevel::Information)) {
-        GraphicsDeviceLog::Adapter(Kind(), GetString(GlRenderer),
-                                   GetString(GlVersion) + " (" + GetString(GlVendor) + ")");
+        GraphicsDeviceLog::Adapter(Kind(), renderer, GetString(GlVersion) + " (" + GetString(GlVendor) + ")");
+    }
+    if (!acceptsCpuDriver_ && IsCpuDriver(renderer)) {
+        throw CpuDriverRefusedException("only a CPU OpenGL driver (" + renderer + ")");
     }
     Fault("after-device");
 }

@@ -154,7 +154,8 @@ SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, Candid
         device = lifetime.Own(std::make_unique<MetalDevice>(fault));
         break;
     case GraphicsBackendKind::OpenGL:
-        device = lifetime.Own(std::make_unique<SdlGlDevice>(fault, &GlContextProfile::Desktop()));
+        device = lifetime.Own(std::make_unique<SdlGlDevice>(fault, &GlContextProfile::Desktop(),
+                                                            options_.Renderer().has_value() || lifetime.LastResort()));
         break;
     case GraphicsBackendKind::Software:
         device = lifetime.Own(std::make_unique<SdlSoftwareDevice>(fault));

@@ -1,11 +1,13 @@
 #include "engine/util/Exceptions.h"
 #include "platform/graphics/BackendSelector.h"
 #include "platform/graphics/GraphicsRecoveryCoordinator.h"
+#include "platform/graphics/SdlGlDevice.h"
 #include "platform/graphics/VulkanSwapchainChoice.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 using namespace lumbrix;
 using K = GraphicsBackendKind;
@@ -248,6 +250,28 @@ TEST(AttemptTest, TheFifthReplacementWithoutADrawnFrameIsTooMany) {
     EXPECT_TRUE(coordinator.AddReplacement());
     EXPECT_EQ(GraphicsRecoveryCoordinator::TooManyReplacements(),
               "The graphics device was replaced 4 times without drawing a frame.");
+}
+
+} // namespace
+
+namespace {
+
+// A plain start passes OpenGL over for the Software device only on Mesa's CPU drivers: a GPU
+// driver built with LLVM names LLVM too.
+TEST(OpenGlDriverTest, OnlyMesasCpuDriversArePassedOver) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"unknown", false},
+    };
+    for (const auto& [renderer, cpu] : cases) {
+        EXPECT_EQ(SdlGlDevice::IsCpuDriver(renderer), cpu) << renderer;
+    }
 }
 
 } // namespace

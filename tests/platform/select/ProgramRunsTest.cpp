@@ -21,6 +21,9 @@ const char* const NoVulkanDriver =
     "VK_ICD_FILENAMES=/nonexistent/icd.json VK_DRIVER_FILES=/nonexistent/icd.json";
 const char* const VulkanRefusal = "[Warning] Lumbrix.Host Rejected Vulkan: No usable Vulkan driver: ";
 const char* const VulkanGivesWay = "; OpenGL or Software is used instead.";
+// Xvfb's OpenGL is Mesa's, drawing on the CPU, so a plain start passes it over for the Software
+// device and takes it only when every other kind failed.
+const char* const OpenGlOnCpu = "[Warning] Lumbrix.Host Rejected OpenGL: only a CPU OpenGL driver (";
 
 // Each case runs a fresh copy of the built program with its content, so its save folder (beside
 // the program) starts empty, on a private X server.
@@ -97,23 +100,37 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
         GTEST_SKIP() << "Xvfb could not start";
     }
     const Case cases[] = {
-        // Without a Vulkan driver the first choice refuses and says so, and OpenGL takes over.
+        // Without a Vulkan driver the first choice refuses and says so, OpenGL on its CPU driver
+        // is passed over, and the Software device takes over.
         {"plain start without a Vulkan driver",
          "--quit-after-frames 3",
          0,
-         {VulkanRefusal, VulkanGivesWay, "[Information] Lumbrix.Host Renderer OpenGL, audio",
+         {VulkanRefusal, VulkanGivesWay, OpenGlOnCpu, "[Information] Lumbrix.Host Renderer Software, audio",
           "Quitting after 3 frames, as asked"},
          {"Skipping"},
          "",
          std::nullopt,
          false,
          NoVulkanDriver},
-        {"OpenGL failing after its device",
-         "--fail-renderer opengl:after-device --quit-after-frames 3",
+        {"Software failing: OpenGL on its CPU driver as the last resort",
+         "--fail-renderer software:after-device --quit-after-frames 3",
          0,
-         {"Renderer Software, audio", VulkanRefusal,
-          "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#1."},
-         {},
+         {"Renderer OpenGL, audio", VulkanRefusal,
+          "[Warning] Lumbrix.Host Rejected Software: Injected failure at Software:after-device#1."},
+         {"Rejected OpenGL"},
+         "",
+         std::nullopt,
+         false,
+         NoVulkanDriver},
+        // The OpenGL device refused for its driver was the first of its kind; the last resort is the
+        // second.
+        {"the last resort failing after its device",
+         "--fail-renderer software:after-device --fail-renderer opengl:after-device#2 --quit-after-frames 3",
+         1,
+         {"Passed over: Vulkan (No usable Vulkan driver: ",
+          "Software (Injected failure at Software:after-device#1.), OpenGL (Injected failure at "
+          "OpenGL:after-device#2.)"},
+         {"Renderer ", "only a CPU OpenGL driver"},
          "",
          std::nullopt,
          false,
@@ -128,7 +145,7 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          "--lose-device 2 --quit-after-frames 4",
          0,
          {"[Warning] Lumbrix.Host Graphics device lost: Loss injected at frame 2.",
-          "[Information] Lumbrix.Host Recovered on OpenGL at frame 2 (recovery 1)",
+          "[Information] Lumbrix.Host Recovered on Software at frame 2 (recovery 1)",
           "Quitting after 4 frames, as asked"},
          {"Abandoning"},
          "",
@@ -139,7 +156,7 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          "--lose-device 1 --lose-device 1 --lose-device 1 --lose-device 1 --lose-device 1 "
          "--quit-after-frames 3",
          1,
-         {"Recovered on OpenGL at frame 1 (recovery 4)",
+         {"Recovered on Software at frame 1 (recovery 4)",
           "[Error] Lumbrix.Host Abandoning: The graphics device was replaced 4 times without drawing a "
           "frame."},
          {"recovery 5", "Quitting after"},
@@ -155,6 +172,16 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          {"Rejected OpenGL"},
          "",
          "\xEF\xBB\xBFOpenGL\r\n",
+         false,
+         NoVulkanDriver},
+        {"a marker naming Software",
+         "--quit-after-frames 2",
+         0,
+         {"[Warning] Lumbrix.Host Skipping Software: the last launch did not survive starting it",
+          "Renderer OpenGL, audio"},
+         {"Rejected Software"},
+         "",
+         "Software",
          false,
          NoVulkanDriver},
         // Forced, Vulkan has nothing to fall back to, and its refusal says so.
@@ -192,13 +219,13 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          std::nullopt,
          true,
          "MESA_GLES_VERSION_OVERRIDE=2.0"},
-        // The second OpenGL device of the process is the replacement, so recovery moves on.
+        // The second Software device of the process is the replacement, so recovery moves on.
         {"a fault on the replacement device",
-         "--fail-renderer gl:after-device#2 --lose-device 1 --quit-after-frames 3",
+         "--fail-renderer software:after-device#2 --lose-device 1 --quit-after-frames 3",
          0,
-         {"Renderer OpenGL, audio", "Graphics device lost: Loss injected at frame 1.",
-          "[Warning] Lumbrix.Host Rejected OpenGL: Injected failure at OpenGL:after-device#2.",
-          "Recovered on Software at frame 1 (recovery 1)", "Quitting after 3 frames, as asked"},
+         {"Renderer Software, audio", "Graphics device lost: Loss injected at frame 1.",
+          "[Warning] Lumbrix.Host Rejected Software: Injected failure at Software:after-device#2.",
+          "Recovered on OpenGL at frame 1 (recovery 1)", "Quitting after 3 frames, as asked"},
          {},
          "",
          std::nullopt,
@@ -212,9 +239,9 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
 
 // Where a GPU Vulkan driver exists, Vulkan is the first choice and takes part in faults, loss and
 // recovery like the others. Where its only driver draws on the CPU (Mesa's, here and on CI), a
-// plain start passes it over for OpenGL, and it runs when asked for by name or when nothing else
-// starts. Without a driver each case shows its refusal.
-TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
+// plain start passes it over (and OpenGL on its CPU driver) for the Software device, and it runs
+// when asked for by name or when nothing else starts. Without a driver each case shows its refusal.
+TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWay) {
     if (!display_->Running()) {
         GTEST_SKIP() << "Xvfb could not start";
     }
@@ -224,7 +251,7 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
         Check({"plain start where Vulkan refuses",
                "--quit-after-frames 3",
                0,
-               {"Rejected Vulkan: " + *vulkanRefusal_, "Renderer OpenGL, audio"}});
+               {"Rejected Vulkan: " + *vulkanRefusal_, OpenGlOnCpu, "Renderer Software, audio"}});
         Check({"Vulkan forced where it refuses",
                "--renderer vulkan --quit-after-frames 120",
                1,
@@ -237,8 +264,8 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
             {"plain start on a CPU driver",
              "--quit-after-frames 3",
              0,
-             {"[Warning] Lumbrix.Host Rejected Vulkan: " + *cpuOnly,
-              "[Information] Lumbrix.Host Renderer OpenGL, audio", "Quitting after 3 frames, as asked"},
+             {"[Warning] Lumbrix.Host Rejected Vulkan: " + *cpuOnly, OpenGlOnCpu,
+              "[Information] Lumbrix.Host Renderer Software, audio", "Quitting after 3 frames, as asked"},
              {"Renderer Vulkan"}},
             {"Vulkan forced on a CPU driver",
              "--renderer vulkan --quit-after-frames 120",
@@ -251,10 +278,11 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
              {"Graphics device lost: Loss injected at frame 2.",
               "[Information] Lumbrix.Host Recovered on Vulkan at frame 2 (recovery 1)"},
              {"Abandoning", "Rejected"}},
+            // The refused kinds are tried again in their order: Vulkan before OpenGL.
             {"the CPU driver as the last resort",
-             "--fail-renderer opengl:after-device --fail-renderer software:after-device --quit-after-frames 3",
+             "--fail-renderer software:after-device --quit-after-frames 3",
              0,
-             {"Renderer Vulkan, audio", "Rejected OpenGL: Injected failure at OpenGL:after-device#1.",
+             {"Renderer Vulkan, audio", OpenGlOnCpu,
               "Rejected Software: Injected failure at Software:after-device#1."},
              {"Rejected Vulkan"}},
         };
@@ -285,24 +313,24 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWayToOpenGL) {
         {"Vulkan failing after its device",
          "--fail-renderer vulkan:after-device --quit-after-frames 3",
          0,
-         {"Renderer OpenGL, audio",
+         {"Renderer Software, audio",
           "[Warning] Lumbrix.Host Rejected Vulkan: Injected failure at Vulkan:after-device#1."}},
         // The surface points come with every acquisition, the validation frame's first.
         {"Vulkan failing before its surface",
          "--fail-renderer vulkan:before-surface --quit-after-frames 3",
          0,
-         {"Renderer OpenGL, audio", "Rejected Vulkan: Injected failure at Vulkan:before-surface#1."}},
-        // The replacement Vulkan device fails, so recovery moves on to OpenGL.
+         {"Renderer Software, audio", "Rejected Vulkan: Injected failure at Vulkan:before-surface#1."}},
+        // The replacement Vulkan device fails, so recovery moves on to the Software device.
         {"a fault on the replacement Vulkan device",
          "--fail-renderer vulkan:after-surface#2 --lose-device 1 --quit-after-frames 3",
          0,
          {"Renderer Vulkan, audio", "Rejected Vulkan: Injected failure at Vulkan:after-surface#2.",
-          "Recovered on OpenGL at frame 1 (recovery 1)"}},
+          "Recovered on Software at frame 1 (recovery 1)"}},
         {"a marker naming Vulkan",
          "--quit-after-frames 2",
          0,
          {"[Warning] Lumbrix.Host Skipping Vulkan: the last launch did not survive starting it",
-          "Renderer OpenGL, audio"},
+          "Renderer Software, audio"},
          {"Rejected Vulkan"},
          "",
          "Vulkan"},
