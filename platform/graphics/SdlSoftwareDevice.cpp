@@ -145,13 +145,13 @@ void SdlSoftwareDevice::Present() {
 
 void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
     CheckThread();
-    const std::vector<uint8_t>& frame = Raster().Pixels();
     const int pitch = Width() * 4;
     const canvas::IRect whole{0, 0, Width(), Height()};
     std::span<const canvas::IRect> areas = changed.empty() ? std::span<const canvas::IRect>(&whole, 1) : changed;
     if (direct_) {
         SDL_Surface* surface = SDL_GetWindowSurface(Window());
         if (surface == nullptr || surface->w != Width() || surface->h != Height()) {
+            Raster().Flush();
             shownSurface_ = nullptr;
             return; // the window changed size since the frame was drawn; the next frame fits
         }
@@ -161,23 +161,30 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
             shownSurface_ = surface->pixels;
         }
         // The canvas's pixels are RGBA in memory (ABGR8888 to SDL), the surface's usually XRGB: each
-        // changed rectangle is converted into it and only those are sent.
+        // changed rectangle is converted into it, strip by strip as the canvas's threads finish
+        // them, and only those are sent.
         std::vector<SDL_Rect> rects;
         rects.reserve(areas.size());
         for (const canvas::IRect& area : areas) {
             const canvas::IRect in = canvas::IRect::Intersect(area, whole);
-            if (in.IsEmpty()) {
-                continue;
-            }
-            const int bytes = surface->format->BytesPerPixel;
-            Check(SDL_ConvertPixels(in.Right - in.Left, in.Bottom - in.Top, SDL_PIXELFORMAT_ABGR8888,
-                                    &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4], pitch,
-                                    surface->format->format,
-                                    static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(in.Top) * surface->pitch +
-                                        static_cast<ptrdiff_t>(in.Left) * bytes,
-                                    surface->pitch));
-            rects.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
+            if (!in.IsEmpty())
+                rects.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
         }
+        const int bytes = surface->format->BytesPerPixel;
+        Raster().Flush([&](const canvas::IRect& rows, const std::vector<uint8_t>& frame) {
+            for (const SDL_Rect& rect : rects) {
+                const canvas::IRect in = canvas::IRect::Intersect({rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, rows);
+                if (in.IsEmpty())
+                    continue;
+                Check(SDL_ConvertPixels(
+                    in.Right - in.Left, in.Bottom - in.Top, SDL_PIXELFORMAT_ABGR8888,
+                    &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4], pitch,
+                    surface->format->format,
+                    static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(in.Top) * surface->pitch +
+                        static_cast<ptrdiff_t>(in.Left) * bytes,
+                    surface->pitch));
+            }
+        });
         // Each rectangle is a request of its own to the X server, and the server then copies the
         // pixels once more: many small ones cost more than the whole picture.
         if (rects.size() > MostRectsSent) {
@@ -187,6 +194,7 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
         }
         return;
     }
+    const std::vector<uint8_t>& frame = Raster().Pixels();
     Check(SDL_UpdateTexture(texture_, nullptr, frame.data(), pitch));
     Check(SDL_RenderCopy(renderer_, texture_, nullptr, nullptr));
     SDL_RenderPresent(renderer_);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 namespace lumbrix::canvas {
 
@@ -91,6 +92,10 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
 bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs, int& xe) {
     constexpr size_t Kept = 8;
     int turnings[Kept] = {};
+    // Whether an end may lie outside a polygon: it was moved to a crossing, or a crossing lies too
+    // near its centre to be sure; only then is it tested exactly.
+    bool doubtfulStart = false, doubtfulEnd = false;
+    constexpr double Margin = 1e-6;
     for (size_t k = 0; k < paths.size(); ++k) {
         const std::vector<Point>& polygon = paths[k];
         const int turning = Turning(polygon);
@@ -100,7 +105,7 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
             turnings[k] = turning;
         const size_t n = polygon.size();
         const double sign = turning;
-        double lo = xs + 0.5, hi = xe + 0.5;
+        double lo = -1e300, hi = 1e300;
         for (size_t i = 0; i < n; ++i) {
             const Point& a = polygon[i];
             const Point& b = polygon[(i + 1) % n];
@@ -113,11 +118,19 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
                 hi = std::min(hi, -sb / sa);
             else if (sb < 0.0)
                 return false;
+            else
+                doubtfulStart = doubtfulEnd = true; // the row runs along an edge
         }
-        if (lo > hi + 1.0)
+        if (lo > hi + 1.0 || lo > xe + 1.5 || hi < xs - 0.5)
             return false;
-        xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
-        xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
+        if (lo >= xs + 0.5 - Margin) {
+            xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
+            doubtfulStart = true;
+        }
+        if (hi <= xe + 0.5 + Margin) {
+            xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
+            doubtfulEnd = true;
+        }
     }
     const auto inside = [&](int x) {
         for (size_t k = 0; k < paths.size(); ++k)
@@ -125,10 +138,14 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
                 return false;
         return true;
     };
-    while (xs <= xe && !inside(xs))
-        ++xs;
-    while (xe >= xs && !inside(xe))
-        --xe;
+    if (doubtfulStart) {
+        while (xs <= xe && !inside(xs))
+            ++xs;
+    }
+    if (doubtfulEnd) {
+        while (xe >= xs && !inside(xe))
+            --xe;
+    }
     return xs <= xe;
 }
 
@@ -350,40 +367,78 @@ private:
         const uint32_t a = colour_ >> 24, r = colour_ >> 16 & 0xFFu, g = colour_ >> 8 & 0xFFu, b = colour_ & 0xFFu;
         const bool grey = r == a && g == a && b == a;
         uint32_t* out = pixels_ + static_cast<size_t>(y) * width_ + left;
-        for (int x = left; x <= right; ++x, u += du, v += dv, ++out) {
-            const int64_t x0 = u >> 16, y0 = v >> 16;
-            const uint32_t wx = static_cast<uint32_t>(u >> 9) & 0x7Fu, wy = static_cast<uint32_t>(v >> 9) & 0x7Fu;
-            const uint32_t* top = texels_ + static_cast<size_t>(line(y0)) * w;
-            const uint32_t* bottom = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
-            const int c0 = column(x0), c1 = column(x0 + 1);
-            const uint32_t t00 = top[c0], t01 = top[c1], t10 = bottom[c0], t11 = bottom[c1];
-            // Clear texels (a sprite's margins) leave the target as it is but when replacing.
-            if ((t00 | t01 | t10 | t11) == 0 && mode_ != BlendMode::Src)
-                continue;
-            uint32_t s = Mix(Mix(t00, t01, wx), Mix(t10, t11, wx), wy);
-            if (grey) {
-                if (a != 255)
-                    s = Times(s, a);
-            } else {
-                const auto channel = [s](int shift, uint32_t f) {
-                    const uint32_t t = (s >> shift & 0xFFu) * f + 128;
-                    return ((t + (t >> 8)) >> 8) << shift;
-                };
-                // In memory R, G, B, A: bits 0, 8, 16, 24 of the little-endian word.
-                s = channel(0, r) | channel(8, g) | channel(16, b) | channel(24, a);
+        const int count = right - left + 1;
+        // A run whose four texels stay inside the texture at both ends (the map is affine, so in
+        // between too) needs no wrapping or clamping: most of a sprite's.
+        const int64_t lastU = u + du * (count - 1), lastV = v + dv * (count - 1);
+        const bool inside = std::min(u, lastU) >= 0 && (std::max(u, lastU) >> 16) + 1 < w &&
+                            std::min(v, lastV) >= 0 && (std::max(v, lastV) >> 16) + 1 < h;
+        const auto run = [&](auto insideTag, auto greyTag, auto modeTag) {
+            constexpr bool Inside = decltype(insideTag)::value;
+            constexpr bool Grey = decltype(greyTag)::value;
+            constexpr int Mode = decltype(modeTag)::value; // 0 replace, 1 add, 2 source-over
+            for (int i = 0; i < count; ++i, u += du, v += dv, ++out) {
+                const int64_t x0 = u >> 16, y0 = v >> 16;
+                const uint32_t wx = static_cast<uint32_t>(u >> 9) & 0x7Fu, wy = static_cast<uint32_t>(v >> 9) & 0x7Fu;
+                uint32_t t00, t01, t10, t11;
+                if constexpr (Inside) {
+                    const uint32_t* top = texels_ + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
+                    t00 = top[0];
+                    t01 = top[1];
+                    t10 = top[w];
+                    t11 = top[w + 1];
+                } else {
+                    const uint32_t* top = texels_ + static_cast<size_t>(line(y0)) * w;
+                    const uint32_t* bottom = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
+                    const int c0 = column(x0), c1 = column(x0 + 1);
+                    t00 = top[c0];
+                    t01 = top[c1];
+                    t10 = bottom[c0];
+                    t11 = bottom[c1];
+                }
+                // Clear texels (a sprite's margins) leave the target as it is but when replacing.
+                if (Mode != 0 && (t00 | t01 | t10 | t11) == 0)
+                    continue;
+                uint32_t s = Mix(Mix(t00, t01, wx), Mix(t10, t11, wx), wy);
+                if constexpr (Grey) {
+                    if (a != 255)
+                        s = Times(s, a);
+                } else {
+                    const auto channel = [s](int shift, uint32_t f) {
+                        const uint32_t t = (s >> shift & 0xFFu) * f + 128;
+                        return ((t + (t >> 8)) >> 8) << shift;
+                    };
+                    // In memory R, G, B, A: bits 0, 8, 16, 24 of the little-endian word.
+                    s = channel(0, r) | channel(8, g) | channel(16, b) | channel(24, a);
+                }
+                if constexpr (Mode == 0)
+                    *out = s;
+                else if constexpr (Mode == 1)
+                    *out = AddSaturated(*out, s);
+                else
+                    *out = AddSaturated(s, Times(*out, 255 - (s >> 24)));
             }
-            switch (mode_) {
-            case BlendMode::Src:
-                *out = s;
-                break;
-            case BlendMode::Plus:
-                *out = AddSaturated(*out, s);
-                break;
-            default:
-                *out = AddSaturated(s, Times(*out, 255 - (s >> 24)));
-                break;
-            }
-        }
+        };
+        using Yes = std::true_type;
+        using No = std::false_type;
+        const auto withMode = [&](auto insideTag, auto greyTag) {
+            if (mode_ == BlendMode::Src)
+                run(insideTag, greyTag, std::integral_constant<int, 0>{});
+            else if (mode_ == BlendMode::Plus)
+                run(insideTag, greyTag, std::integral_constant<int, 1>{});
+            else
+                run(insideTag, greyTag, std::integral_constant<int, 2>{});
+        };
+        const auto withGrey = [&](auto insideTag) {
+            if (grey)
+                withMode(insideTag, Yes{});
+            else
+                withMode(insideTag, No{});
+        };
+        if (inside)
+            withGrey(Yes{});
+        else
+            withGrey(No{});
     }
 
     // pixman's masks for the colour: an opacity is one alpha mask; a tint a per-channel mask and,
@@ -1002,11 +1057,15 @@ void MeshRaster::DrawRows(const Vertices& mesh, const Paint& paint, const Affine
                             source[j * 4 + 3] = c[0].A;
                         }
                     } else {
+                        // A pixel's four channels side by side, so the loop is one vector step a pixel.
+                        float start[4], slope[4];
                         for (int k = 0; k < 4; ++k) {
-                            const float start = static_cast<float>(cs[k] * px0 + cb[k]), slope = static_cast<float>(cs[k]);
-                            for (int j = 0; j < n; ++j)
-                                source[j * 4 + k] = start + slope * static_cast<float>(j);
+                            start[k] = static_cast<float>(cs[k] * px0 + cb[k]);
+                            slope[k] = static_cast<float>(cs[k]);
                         }
+                        for (int j = 0; j < n; ++j)
+                            for (int k = 0; k < 4; ++k)
+                                source[j * 4 + k] = start[k] + slope[k] * static_cast<float>(j);
                     }
                     if (sampler) {
                         const Point at{static_cast<float>(su * px0 + bu), static_cast<float>(sv * px0 + bv)};

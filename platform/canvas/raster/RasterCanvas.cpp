@@ -192,18 +192,20 @@ void RasterCanvas::Run(const Op& op, const IRect& rows) const {
     }
 }
 
-void RasterCanvas::Flush() {
-    if (ops_.empty())
+void RasterCanvas::Flush(const RowsDrawn& drawn) {
+    if (ops_.empty() && !drawn)
         return;
     const int strips = workers_ == nullptr ? 1 : bands_ * StripsPerBand;
     std::atomic<int> next{0};
     std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
-    const auto work = [this, strips, &next](std::exception_ptr& failure) {
+    const auto work = [this, strips, &next, &drawn](std::exception_ptr& failure) {
         try {
             for (int s = next++; s < strips; s = next++) {
                 const IRect rows{0, height_ * s / strips, width_, height_ * (s + 1) / strips};
                 for (const Op& op : ops_)
                     Run(op, rows);
+                if (drawn)
+                    drawn(rows, target_.Pixels());
             }
         } catch (...) {
             failure = std::current_exception();

@@ -10,6 +10,7 @@
 #include "platform/canvas/raster/MeshRaster.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -56,7 +57,12 @@ public:
 
 
     // Draws what the frame has kept.
-    void Flush() override;
+    void Flush() override { Flush({}); }
+    // The same, handing each strip of rows to drawn once it is drawn, with the pixels, on the thread
+    // that drew it (a device converts them for the window there, in parallel too); called even
+    // when nothing was kept.
+    using RowsDrawn = std::function<void(const IRect& rows, const std::vector<uint8_t>& pixels)>;
+    void Flush(const RowsDrawn& drawn);
     void Finish() override { Flush(); }
     std::vector<uint8_t> ReadPixels() override { return Pixels(); }
     // The target's pixels in place (RGBA 8888 premultiplied, top row first), the frame drawn.
