@@ -190,35 +190,41 @@ TEST_F(MeshRasterTest, ColouredTrianglesMatchTheCanvas) {
 }
 
 // A batch of sprites as the renderer sends them: quads of two triangles sharing their diagonal,
-// each quad in its own colour, upright and turned, some overlapping.
+// each quad in its own colour, upright and turned, some overlapping; showing the whole picture (its
+// clamped edges sampled) or a part inside it, as sprites of an atlas do.
 TEST_F(MeshRasterTest, SpriteBatchesMatchTheCanvas) {
     const auto picture = Picture(24, 20);
-    std::vector<Point> positions, texCoords;
-    std::vector<uint32_t> colors;
-    std::vector<uint16_t> indices;
     const uint32_t tints[] = {0xFFFFFFFFu, 0x80808080u, 0xC0FF8040u, 0x40404040u, 0xFF20A0FFu, 0x10101010u};
-    for (int k = 0; k < 6; ++k) {
-        const Affine turn = Turn(k % 2 == 0 ? 0.0f : 17.0f * k, {16.0f + 13 * k, 14.0f + 9 * k});
-        const Rect r{4.0f + 13 * k, 3.0f + 9 * k, 30.5f + 13 * k, 25.0f + 9 * k};
-        const uint16_t n = static_cast<uint16_t>(positions.size());
-        for (const Point corner : {Point{r.Left, r.Top}, {r.Right, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom}})
-            positions.push_back(turn.Map(corner));
-        for (const Point uv : {Point{0, 0}, {24, 0}, {0, 20}, {24, 20}})
-            texCoords.push_back(uv);
-        colors.insert(colors.end(), 4, tints[k]);
-        indices.insert(indices.end(), {n, static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + 2),
-                                       static_cast<uint16_t>(n + 3), static_cast<uint16_t>(n + 2),
-                                       static_cast<uint16_t>(n + 1)});
-    }
-    const auto batch = Vertices::MakeCopy(positions, texCoords, colors, indices);
-    for (BlendMode blend : {BlendMode::SrcOver, BlendMode::Plus}) {
-        Paint paint;
-        paint.Blend = blend;
-        paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
-        Mesh(*batch, paint);
-        const Difference d = Differ();
-        EXPECT_LE(d.Mean, 2.0) << static_cast<int>(blend);
-        EXPECT_LE(d.WorstBlock, 16.0) << static_cast<int>(blend);
+    for (const Rect shown : {Rect{0, 0, 24, 20}, Rect{5, 4, 19, 15}}) {
+        std::vector<Point> positions, texCoords;
+        std::vector<uint32_t> colors;
+        std::vector<uint16_t> indices;
+        for (int k = 0; k < 6; ++k) {
+            const Affine turn = Turn(k % 2 == 0 ? 0.0f : 17.0f * k, {16.0f + 13 * k, 14.0f + 9 * k});
+            const Rect r{4.0f + 13 * k, 3.0f + 9 * k, 30.5f + 13 * k, 25.0f + 9 * k};
+            const uint16_t n = static_cast<uint16_t>(positions.size());
+            for (const Point corner : {Point{r.Left, r.Top}, {r.Right, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom}})
+                positions.push_back(turn.Map(corner));
+            for (const Point uv : {Point{shown.Left, shown.Top}, {shown.Right, shown.Top}, {shown.Left, shown.Bottom},
+                                   {shown.Right, shown.Bottom}})
+                texCoords.push_back(uv);
+            colors.insert(colors.end(), 4, tints[k]);
+            indices.insert(indices.end(), {n, static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + 2),
+                                           static_cast<uint16_t>(n + 3), static_cast<uint16_t>(n + 2),
+                                           static_cast<uint16_t>(n + 1)});
+        }
+        const auto batch = Vertices::MakeCopy(positions, texCoords, colors, indices);
+        for (BlendMode blend : {BlendMode::SrcOver, BlendMode::Plus}) {
+            Paint paint;
+            paint.Blend = blend;
+            paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
+            Mesh(*batch, paint);
+            const Difference d = Differ();
+            // Sampled with the GL canvas's own weights, sprites agree far closer than the pictures'
+            // bound: a texel of four mixed up (bottom right for bottom left) is 2.3/255 in a block.
+            EXPECT_LE(d.Mean, 2.0) << static_cast<int>(blend) << " shown from " << shown.Left;
+            EXPECT_LE(d.WorstBlock, 1.0) << static_cast<int>(blend) << " shown from " << shown.Left;
+        }
     }
 }
 

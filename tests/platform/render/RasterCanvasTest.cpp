@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -207,6 +209,35 @@ TEST_F(RasterCanvasTest, AFrameDrawnOnlyWhereItChangedIsTheWholeFrame) {
         partial.SetRegion(nullptr);
         EXPECT_EQ(partial.ReadPixels() == whole.ReadPixels(), same) << sprite.Left;
     }
+}
+
+// A frame is kept until its pixels are asked for; the flush hands every row to the caller once,
+// already drawn, from the threads that drew it.
+TEST_F(RasterCanvasTest, TheFlushHandsOverEveryRowOnceDrawn) {
+    ASSERT_TRUE(typeface);
+    RasterCanvas single{W, H};
+    Scene(single, typeface);
+    const std::vector<uint8_t> expected = single.ReadPixels();
+
+    raster.SetBands(2);
+    Scene(raster, typeface);
+    std::mutex mutex;
+    std::vector<int> handed(H, 0);
+    std::vector<uint8_t> seen(expected.size(), 0);
+    raster.Flush([&](const lumbrix::canvas::IRect& rows, const std::vector<uint8_t>& pixels) {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(rows.Left, 0);
+        EXPECT_EQ(rows.Right, W);
+        for (int y = rows.Top; y < rows.Bottom; ++y) {
+            ++handed[static_cast<size_t>(y)];
+            const size_t at = static_cast<size_t>(y) * W * 4;
+            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(at), W * 4,
+                        seen.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    });
+    EXPECT_EQ(handed, std::vector<int>(H, 1));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(raster.ReadPixels(), expected);
 }
 
 TEST(TileRegion, MarksTilesAndReadsThemAsRunsAndRectangles) {
