@@ -7,6 +7,7 @@
 #include "config/ScreenFit.h"
 #include "engine/scene/RootNode.h"
 #include "engine/sound/SoundManager.h"
+#include "game/headless/HarnessServices.h"
 #include "platform/canvas/raster/RasterCanvas.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/HeadlessPlatform.h"
