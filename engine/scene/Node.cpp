@@ -5,23 +5,11 @@
 #include "engine/scene/RootNode.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/TypeName.h"
 
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace tarvel2d {
-
-namespace {
-
-std::string TypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
-    std::free(demangled);
-    return name;
-}
-
-} // namespace
 
 Node::Node() : tweener_(this) {}
 

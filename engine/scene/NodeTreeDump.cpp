@@ -4,10 +4,10 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/util/TypeName.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <array>
@@ -19,14 +19,6 @@
 namespace tarvel2d {
 
 namespace {
-
-std::string DumpTypeName(const Node& node) {
-    const char* mangled = typeid(node).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 && plain ? plain.get() : mangled;
-}
 
 // The four corners, already in logical pixels, as [x, y, width, height] in drawable pixels.
 nlohmann::json DumpRect(const std::array<Vector2, 4>& logical, const Letterbox& box) {
@@ -58,7 +50,7 @@ void DumpNode(Node& node, int parent, bool parentVisible, const Letterbox& box, 
     const int index = static_cast<int>(out.size());
     const bool visible = parentVisible && node.Visible();
     nlohmann::json item{
-        {"id", index}, {"parent", parent}, {"type", DumpTypeName(node)}, {"visible", visible}};
+        {"id", index}, {"parent", parent}, {"type", TypeName(typeid(node))}, {"visible", visible}};
     if (node.Name())
         item["name"] = *node.Name();
     const VisualState* state = node.GetVisualState();

@@ -1,9 +1,9 @@
 #include "engine/util/Log.h"
 
 #include "engine/util/Invariant.h"
+#include "engine/util/TypeName.h"
 
 #include <cstdlib>
-#include <cxxabi.h>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -67,12 +67,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 std::string ExceptionTypeName(const std::exception& error) {
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled != nullptr) ? demangled : mangled;
-    std::free(demangled);
-    return name;
+    return TypeName(typeid(error));
 }
 
 std::string DescribeException(const std::exception& error) {

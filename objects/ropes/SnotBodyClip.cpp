@@ -7,6 +7,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/Maths.h"
+#include "engine/util/TypeName.h"
 #include "progress/Achievements.h"
 #include "world/LevelScene.h"
 #include "world/capabilities/ISnotLinked.h"
@@ -27,7 +28,6 @@
 #include <box2d/b2_revolute_joint.h>
 
 #include <cmath>
-#include <cxxabi.h>
 
 namespace lumbrix {
 
@@ -46,17 +46,6 @@ bool SnotClipFlag(const Hashtable& config, const char* key) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// The class name of an object without its namespace, for probe lines.
-std::string SnotClipClassName(const BodyClip& object) {
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
-    std::free(demangled);
-    const std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 } // namespace
@@ -383,7 +372,7 @@ void SnotBodyClip::JoinToPosition(b2Body* body, tarvel2d::Vector2 point) {
                 rope->OnLinkedRemoved();
         });
         linkable->RemovalEvent().AddListener(removalHandler_);
-        name = SnotClipClassName(*object);
+        name = tarvel2d::ShortTypeName(typeid(*object));
     }
     tarvel2d::SoundManager::PlayRandomSound(JoinSounds(), 0.5f);
     SetPlainDamping(0.0f);
@@ -429,7 +418,7 @@ void SnotBodyClip::ReleaseSnot() {
             }
             if (removalHandler_)
                 linkable->RemovalEvent().RemoveListener(removalHandler_);
-            name = SnotClipClassName(*object);
+            name = tarvel2d::ShortTypeName(typeid(*object));
         }
         removalHandler_ = {};
         linkedObject_.reset();

@@ -12,9 +12,9 @@
 #include "engine/scene/SolidSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/util/TypeName.h"
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <memory>
 #include <ostream>
 #include <typeinfo>
@@ -33,16 +33,6 @@ const char* KindName(ClipKind kind) {
         return "Generated";
     }
     return "?";
-}
-
-// The node's own class without its namespace ("Sprite", "McPlanetStick").
-std::string TypeName(const tarvel2d::Node& node) {
-    int status = 0;
-    char* text = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && text != nullptr ? text : typeid(node).name();
-    std::free(text);
-    auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 const ClipTable::Class* ClassOf(const std::string& path) {
@@ -86,10 +76,10 @@ void ClipGallery::List(const std::vector<std::string>& names, std::ostream& out)
         std::shared_ptr<tarvel2d::Node> node = ClipCatalog::Create(name);
         std::optional<ClipEntry> entry = ClipCatalog::Find(name);
         if (!entry) {
-            out << name << " unknown - " << TypeName(*node) << '\n';
+            out << name << " unknown - " << tarvel2d::ShortTypeName(typeid(*node)) << '\n';
             continue;
         }
-        out << name << ' ' << KindName(entry->Kind()) << ' ' << entry->Path() << ' ' << TypeName(*node);
+        out << name << ' ' << KindName(entry->Kind()) << ' ' << entry->Path() << ' ' << tarvel2d::ShortTypeName(typeid(*node));
         if (const ClipTable::Class* generated =
                 entry->Kind() == ClipKind::Generated ? ClassOf(entry->Path()) : nullptr)
             for (const ClipTable::Member& member : generated->Members)

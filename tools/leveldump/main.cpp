@@ -1,5 +1,4 @@
 // leveldump: shows what a level file holds, or why it is refused. See Usage below.
-#include <cxxabi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "content/levels/LevelXmlReader.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/TypeName.h"
 #include "config/LumbrixConfig.h"
 
 using namespace lumbrix;
@@ -62,22 +62,11 @@ std::shared_ptr<Level> ReadLevel(const std::string& file) {
     }
 }
 
-// "KeyNotFoundException" for tarvel2d::KeyNotFoundException.
-std::string KindOf(const std::exception& error) {
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
-    std::free(demangled);
-    const std::size_t colons = name.rfind("::");
-    return colons == std::string::npos ? name : name.substr(colons + 2);
-}
-
 std::string Attempt(const std::function<std::string()>& read) {
     try {
         return read();
     } catch (const std::exception& error) {
-        return "error " + KindOf(error) + ": " + error.what();
+        return "error " + tarvel2d::ShortTypeName(typeid(error)) + ": " + error.what();
     }
 }
 

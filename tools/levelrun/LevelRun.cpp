@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/TypeName.h"
 #include "progress/LevelData.h"
 #include "progress/UserData.h"
 #include "level/PausePanel.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cxxabi.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -51,16 +51,6 @@ std::string Fixed(float value) {
 
 std::string PointText(const b2Vec2& p) {
     return "(" + Fixed(p.x) + ", " + Fixed(p.y) + ")";
-}
-
-// A class name without its namespaces ("Sprite", "StoneBodyClip").
-template <class T> std::string ClassName(const T& object) {
-    int status = 0;
-    char* text = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && text != nullptr ? text : typeid(object).name();
-    std::free(text);
-    const std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 const char* BodyTypeName(b2BodyType type) {
@@ -86,7 +76,7 @@ std::string ResourcePath(const tarvel2d::Node& node) {
         if (sprite->SpriteData())
             return sprite->SpriteData()->Name();
     }
-    const std::string type = ClassName(node);
+    const std::string type = tarvel2d::ShortTypeName(typeid(node));
     for (const ClipTable::Class& generated : ClipTable::Classes()) {
         if (type == generated.Name)
             return generated.Path;
@@ -149,7 +139,7 @@ std::string FixtureText(const b2Fixture& fixture) {
 
 void WriteTree(const tarvel2d::Node& node, int depth, std::ostream& out) {
     for (const std::shared_ptr<tarvel2d::Node>& child : node.Children()) {
-        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "node " << ClassName(*child) << ' '
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "node " << tarvel2d::ShortTypeName(typeid(*child)) << ' '
             << ResourcePath(*child) << " layer=" << child->Layer() << " x=" << Fixed(child->X())
             << " y=" << Fixed(child->Y()) << " rotation=" << Fixed(child->Rotation())
             << " scale=" << Fixed(child->ScaleX()) << 'x' << Fixed(child->ScaleY()) << '\n';
@@ -315,7 +305,7 @@ std::vector<std::string> OutsideShownArea(LumbrixGame& level, const std::map<con
         if (body == level.Builder()->GroundBody())
             continue;
         const std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(const_cast<b2Body*>(body));
-        const std::string kind = object ? ClassName(*object) : "-";
+        const std::string kind = object ? tarvel2d::ShortTypeName(typeid(*object)) : "-";
         if (kind == "BodyClip" || kind.rfind("Plasticine", 0) == 0 || (!object && body->GetType() == b2_staticBody))
             continue;
         bool solid = false;
@@ -591,7 +581,7 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
         std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
         out << "body " << bodyNames[body] << ' ' << BodyTypeName(body->GetType())
             << " x=" << Fixed(body->GetPosition().x) << " y=" << Fixed(body->GetPosition().y)
-            << " angle=" << Fixed(body->GetAngle()) << " object=" << (object ? ClassName(*object) : "-")
+            << " angle=" << Fixed(body->GetAngle()) << " object=" << (object ? tarvel2d::ShortTypeName(typeid(*object)) : "-")
             << " view=" << (object && object->Clip() ? ResourcePath(*object->Clip()) : "-") << '\n';
         std::vector<const b2Fixture*> fixtures;
         for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cxxabi.h>
 
 #include <cstdlib>
 #include <exception>
@@ -13,25 +12,16 @@
 
 #include "content/levels/LevelDump.h"
 #include "content/levels/LevelXmlReader.h"
+#include "engine/util/TypeName.h"
 
 namespace lumbrix::test {
-
-// "InvalidDataException" for tarvel2d::InvalidDataException.
-inline std::string KindOf(const std::exception& error) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : typeid(error).name();
-    std::free(demangled);
-    const std::size_t colons = name.rfind("::");
-    return colons == std::string::npos ? name : name.substr(colons + 2);
-}
 
 // What a read gives: its text, or "<kind>: <message>".
 inline std::string Outcome(const std::function<std::string()>& read) {
     try {
         return read();
     } catch (const std::exception& error) {
-        return KindOf(error) + ": " + error.what();
+        return tarvel2d::ShortTypeName(typeid(error)) + ": " + error.what();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
+#include "engine/util/TypeName.h"
 #include "config/LumbrixConfig.h"
 #include "world/physics/StepSettings.h"
 #include "objects/particles/ParticleSystem.h"
@@ -271,7 +272,7 @@ TEST_F(PlacementTest, ALevelWithoutItsRequiredPartsFailsByNameAndLeavesNothing) 
             level->ProcessLevel(Read(xml));
             ADD_FAILURE() << "the build should fail";
         } catch (const std::exception& e) {
-            EXPECT_EQ(ClassNameOf(e) + ": " + e.what(), error);
+            EXPECT_EQ(tarvel2d::ShortTypeName(typeid(e)) + ": " + e.what(), error);
         }
         EXPECT_EQ(level->Builder(), nullptr);
         EXPECT_EQ(level->ContentNode()->Children().Count(), before);

@@ -9,6 +9,7 @@
 #include "content/levels/Hashtable.h"
 #include "engine/input/Touch.h"
 #include "engine/util/IUpdatable.h"
+#include "engine/util/TypeName.h"
 #include "level/LumbrixGame.h"
 #include "world/capabilities/IClickable.h"
 #include "world/capabilities/IPositionDepedent.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -224,16 +224,6 @@ inline std::unique_ptr<LevelHarness> MakeHarness(const std::string& file, float 
 inline std::string SampleLevel(int number) {
     return std::string(LUMBRIX_BUILD_DIR) + "/Assets/Content/Levels/level" + std::to_string(number) +
            "iPhone.xml";
-}
-
-// A class name without namespaces.
-template <class T> std::string ClassNameOf(const T& object) {
-    int status = 0;
-    char* text = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && text != nullptr ? text : typeid(object).name();
-    std::free(text);
-    const std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 // The events that contain the text.

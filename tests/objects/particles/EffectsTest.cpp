@@ -18,9 +18,9 @@
 #include "world/physics/PhysicsWorld.h"
 
 #include "engine/util/Exceptions.h"
+#include "engine/util/TypeName.h"
 
 #include <box2d/b2_body.h>
-#include <cxxabi.h>
 
 #include <cmath>
 #include <functional>
@@ -37,14 +37,6 @@ constexpr float Pi = 3.14159274f;
 
 float DegreesOf(Vector2 v) {
     return std::atan2(v.Y, v.X) * 180.0f / Pi;
-}
-
-std::string ClassOf(const tarvel2d::Node& node) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
-    std::string result = status == 0 ? name : typeid(node).name();
-    std::free(name);
-    return result;
 }
 
 GravityParticle& Moving(const std::shared_ptr<Particle>& particle) {
@@ -419,7 +411,7 @@ TEST_F(ParticleTest, TheWeatherFollowsTheChapterAndStyleInTheTableOrder) {
             continue;
         }
         ASSERT_NE(weather.System, nullptr);
-        EXPECT_EQ(ClassOf(*weather.System), std::string("lumbrix::") + c.Kind);
+        EXPECT_EQ(tarvel2d::TypeName(typeid(*weather.System)), std::string("lumbrix::") + c.Kind);
         EXPECT_EQ(weather.System->LiveParticles().size(), static_cast<std::size_t>(c.Count));
     }
     const std::vector<const char*> byChapter{"BlackFall",     "BlueLights",    "SnowFall", "WhiteSnow",

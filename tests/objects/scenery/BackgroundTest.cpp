@@ -6,6 +6,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/util/Color.h"
+#include "engine/util/TypeName.h"
 #include "objects/particles/ParticleSystem.h"
 #include "objects/scenery/backgrounds/FadeBackground.h"
 #include "objects/scenery/backgrounds/MoveBackground.h"
@@ -37,7 +38,7 @@ TEST_F(BackgroundKindTest, EachTypeNameMakesItsKindAndIsLoggedAtLoad) {
     ASSERT_EQ(Level().Backgrounds().size(), types.size());
     EXPECT_EQ(BackgroundEvents(harness.TakeEvents()), types);
     for (std::size_t i = 0; i < types.size(); ++i) {
-        EXPECT_EQ(ClassNameOf(Background(i)), types[i]);
+        EXPECT_EQ(tarvel2d::ShortTypeName(typeid(Background(i))), types[i]);
         EXPECT_EQ(&Background(i).Game(), &Level());
     }
     // The factory halves the turning speed; the circling kind keeps its own.

@@ -10,6 +10,7 @@
 #include "content/levels/Hashtable.h"
 #include "content/levels/LevelValue.h"
 #include "engine/scene/RootNode.h"
+#include "engine/util/TypeName.h"
 #include "level/LumbrixGame.h"
 #include "world/physics/PhysicsWorld.h"
 #include "objects/particles/ParticleSystem.h"
@@ -19,7 +20,6 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -88,23 +88,13 @@ inline std::shared_ptr<Level> MakeLevel(std::vector<TablePtr> items) {
     return level;
 }
 
-// A class name without namespaces.
-template <class T> std::string ClassName(const T& object) {
-    int status = 0;
-    char* text = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && text != nullptr ? text : typeid(object).name();
-    std::free(text);
-    const std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
 // What a call throws: "<kind>: <message>", or "" when it returns.
 inline std::string Failure(const std::function<void()>& call) {
     try {
         call();
         return "";
     } catch (const std::exception& error) {
-        return ClassName(error) + ": " + error.what();
+        return tarvel2d::ShortTypeName(typeid(error)) + ": " + error.what();
     }
 }
 

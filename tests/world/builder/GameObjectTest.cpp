@@ -12,6 +12,7 @@
 #include "engine/content/TarvelContentManager.h"
 #include "engine/scene/Sprite.h"
 #include "engine/util/Scheduler.h"
+#include "engine/util/TypeName.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/RecordingRenderer.h"
 
@@ -203,7 +204,7 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
                                    : nullptr;
         std::shared_ptr<BodyClip> object = BodyClipFactory::Create(name, builder, {}, nullptr, config);
         ASSERT_NE(object, nullptr) << name;
-        EXPECT_EQ(ClassName(*object), name);
+        EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*object)), name);
         EXPECT_NE(object->Config(), nullptr) << "a missing config becomes an empty table";
     }
 }
@@ -297,10 +298,10 @@ TEST_F(BuilderTest, ARegisteredClassTakesTheStandInsPlace) {
         });
     ASSERT_TRUE(previous);
     LumbrixGame& level = Build(Crate(Table({{"clipType", Text("StoneBodyClip")}})));
-    EXPECT_EQ(ClassName(*ObjectOf(level, "crate")), "RealStone");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*ObjectOf(level, "crate"))), "RealStone");
     BodyClipFactory::Register("StoneBodyClip", std::move(previous));
     LumbrixGame& again = Build(Crate(Table({{"clipType", Text("StoneBodyClip")}})));
-    EXPECT_EQ(ClassName(*ObjectOf(again, "crate")), "StoneBodyClip");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*ObjectOf(again, "crate"))), "StoneBodyClip");
 }
 
 TEST_F(BuilderTest, BackgroundsAreMadeByTheirExactTypeName) {
@@ -312,7 +313,7 @@ TEST_F(BuilderTest, BackgroundsAreMadeByTheirExactTypeName) {
         std::shared_ptr<BackgroundBase> background =
             BackgroundFactory::Create(std::string(type), clip, config, level);
         ASSERT_NE(background, nullptr) << type;
-        EXPECT_EQ(ClassName(*background), type);
+        EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*background)), type);
         EXPECT_EQ(background->Clip(), clip);
         EXPECT_EQ(background->Config(), config);
         EXPECT_EQ(&background->Game(), &level);

@@ -11,6 +11,7 @@
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelsCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/util/TypeName.h"
 #include "config/ScreenConstants.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/StepSettings.h"
@@ -44,7 +45,7 @@ TEST_F(BuilderTest, AnItemBecomesABodyAViewInItsLayerAndAnObjectUnderItsId) {
 
     std::shared_ptr<BodyClip> object = ObjectOf(level, "crate");
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(ClassName(*object), "BodyClip");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*object)), "BodyClip");
     EXPECT_EQ(object->Body(), body);
     EXPECT_EQ(PhysicsWorld::ObjectOf(body), object);
 
@@ -137,7 +138,7 @@ TEST_F(BuilderTest, WhatAnItemGetsFollowsItsViewAndObjectKeys) {
         LumbrixGame& level = Build({Box(10, 5, 1, 1, config)});
         EXPECT_NE(BodyOf(level, "thing"), nullptr) << "the processor's body stays in every case";
         std::shared_ptr<BodyClip> object = ObjectOf(level, "thing");
-        EXPECT_EQ(object ? ClassName(*object) : "", c.Object);
+        EXPECT_EQ(object ? tarvel2d::ShortTypeName(typeid(*object)) : "", c.Object);
         if (object) {
             EXPECT_EQ(object->Body(), BodyOf(level, "thing"));
         }
@@ -191,7 +192,7 @@ TEST_F(BuilderTest, ForegroundsLieAtLayerTwelveAndGetAnObjectOnlyWhenTheyNameOne
     EXPECT_EQ(views[1]->Layer(), 12);
     std::shared_ptr<BodyClip> front = ObjectOf(level, "front");
     ASSERT_NE(front, nullptr);
-    EXPECT_EQ(ClassName(*front), "AlphaForeground");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*front)), "AlphaForeground");
     EXPECT_EQ(front->Body(), nullptr);
     EXPECT_EQ(front->Clip(), views[0]);
     EXPECT_EQ(level.Builder()->MadeObjects().size(), 1u);
@@ -270,10 +271,10 @@ TEST_F(BuilderTest, ALaterObjectWithTheSameIdReplacesTheEarlierWhichTheBuilderSt
         Build({Box(3, 3, 1, 1, Table({{"id", Text("twin")}, {"clipType", Text("StoneBodyClip")}})),
                Box(8, 3, 1, 1, Table({{"id", Text("twin")}, {"clipType", Text("EnergyBodyClip")}}))});
     ASSERT_NE(ObjectOf(level, "twin"), nullptr);
-    EXPECT_EQ(ClassName(*ObjectOf(level, "twin")), "EnergyBodyClip");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*ObjectOf(level, "twin"))), "EnergyBodyClip");
     const auto& made = level.Builder()->MadeObjects();
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(ClassName(*made[0]), "StoneBodyClip");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*made[0])), "StoneBodyClip");
     EXPECT_NE(made[0]->Body(), nullptr);
     EXPECT_EQ(PhysicsWorld::ObjectOf(made[0]->Body()), made[0]);
 }
@@ -361,7 +362,7 @@ TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
     EXPECT_EQ(level.LightPoint(), Vector2(30, 20));
     std::shared_ptr<BodyClip> hint = ObjectOf(level, "hint");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(ClassName(*hint), "FadeHint");
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*hint)), "FadeHint");
     EXPECT_EQ(hint->Body(), nullptr) << "hints drop their physics item";
     EXPECT_EQ(PathOf(hint->Clip()), "chapter1/McGroundHintView");
     EXPECT_EQ(BodyCount(level), 1);
