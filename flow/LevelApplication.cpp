@@ -1,5 +1,7 @@
 #include "flow/LevelApplication.h"
 
+#include "flow/PillarBars.h"
+
 #include "content/levels/LevelFileError.h"
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
@@ -59,18 +61,7 @@ void LevelApplication::Initialize(ApplicationController* controller) {
     screen_->SetScaleVec({fit.Scale, fit.Scale});
     RootNode& root = EnsureRoot();
     root.AddChild(screen_, 0);
-    // Beyond 16:9 the picture is pillar-boxed between two black bars.
-    if (fit.Margin > 0.0f) {
-        const float height = static_cast<float>(size.Y);
-        for (const float x : {-fit.Margin, fit.ContentWidth}) {
-            auto bar = std::make_shared<SolidSprite>(LoadSpriteData("menu/whitePixel"));
-            bar->SetAnchor({0.0f, 0.0f});
-            bar->SetColor(Color(0, 0, 0));
-            bar->SetScaleVec({fit.Margin, height});
-            bar->SetPosition({x, height});
-            root.AddChild(bar, 1);
-        }
-    }
+    AddPillarBars(root, fit, static_cast<float>(size.Y), LoadSpriteData("menu/whitePixel"));
     StartLevel();
 }
 

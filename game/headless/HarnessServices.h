@@ -3,7 +3,7 @@
 #include "engine/IGameHost.h"
 #include "engine/content/FileLoader.h"
 #include "engine/input/IInputSource.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/scene/NullRenderer.h"
 #include "engine/sound/IAudioBackend.h"
 #include "progress/IPreferenceStore.h"
 
@@ -61,18 +61,10 @@ private:
 };
 
 // Draws nothing. Textures know the size a PNG's header gives; faces measure text simply.
-class HarnessRenderer : public tarvel2d::IRenderer {
+class HarnessRenderer : public tarvel2d::NullRenderer {
 public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
-    void DrawTriangles(std::span<const tarvel2d::Vertex>, int, std::span<const uint16_t>, int,
-                       const tarvel2d::Matrix4x4&, const tarvel2d::DrawState&) override {}
-    void BeginAlphaMask(std::span<const tarvel2d::Vertex>, tarvel2d::ITexture*,
-                        const tarvel2d::Matrix4x4&) override {}
-    void EndAlphaMask() override {}
-    void DrawText(tarvel2d::IFontFace&, const std::string&, float, const tarvel2d::Matrix4x4&,
-                  tarvel2d::Color) override {}
-    void Dispose() override {}
 };
 
 // Plays nothing; each sound played is kept as its name (the file name without folder and

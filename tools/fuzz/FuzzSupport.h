@@ -18,7 +18,7 @@
 
 #include "engine/content/IFileLoader.h"
 #include "engine/scene/IFontFace.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/scene/NullRenderer.h"
 #include "engine/scene/ITexture.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -120,7 +120,7 @@ private:
 };
 
 // Makes a texture or a face from any stream; draws nothing.
-class PlainRenderer : public tarvel2d::IRenderer {
+class PlainRenderer : public tarvel2d::NullRenderer {
 public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream&) override {
         return std::make_shared<PlainTexture>();
@@ -128,14 +128,6 @@ public:
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&) override {
         return std::make_shared<PlainFontFace>();
     }
-    void DrawTriangles(std::span<const tarvel2d::Vertex>, int, std::span<const uint16_t>, int,
-                       const tarvel2d::Matrix4x4&, const tarvel2d::DrawState&) override {}
-    void BeginAlphaMask(std::span<const tarvel2d::Vertex>, tarvel2d::ITexture*,
-                        const tarvel2d::Matrix4x4&) override {}
-    void EndAlphaMask() override {}
-    void DrawText(tarvel2d::IFontFace&, const std::string&, float, const tarvel2d::Matrix4x4&,
-                  tarvel2d::Color) override {}
-    void Dispose() override {}
 };
 
 // Keeps the log entries of one input (install with tarvel2d::Log::SetFactory).

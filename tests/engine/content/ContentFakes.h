@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/content/IFileLoader.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/scene/NullRenderer.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 #include "tests/support/RecordingRenderer.h"
@@ -38,7 +38,7 @@ public:
 
 // Makes a texture from any stream; the stream's text becomes the texture's first name so tests
 // can tell which file was read. A stream reading "fail" is refused, "oom" runs out of memory.
-class TextRenderer : public tarvel2d::IRenderer {
+class TextRenderer : public tarvel2d::NullRenderer {
 public:
     int Created = 0;
 
@@ -52,14 +52,6 @@ public:
         return std::make_shared<FakeTexture>(text, 64, 64);
     }
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&) override { return nullptr; }
-    void DrawTriangles(std::span<const tarvel2d::Vertex>, int, std::span<const uint16_t>, int,
-                       const tarvel2d::Matrix4x4&, const tarvel2d::DrawState&) override {}
-    void BeginAlphaMask(std::span<const tarvel2d::Vertex>, tarvel2d::ITexture*,
-                        const tarvel2d::Matrix4x4&) override {}
-    void EndAlphaMask() override {}
-    void DrawText(tarvel2d::IFontFace&, const std::string&, float, const tarvel2d::Matrix4x4&,
-                  tarvel2d::Color) override {}
-    void Dispose() override {}
 };
 
 // Keeps every log entry written while it is installed.
