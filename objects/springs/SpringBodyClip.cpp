@@ -91,6 +91,9 @@ void SpringBodyClip::Init() {
     LevelScene& game = Game();
     if (!viewNode_)
         throw tarvel2d::InvalidDataException("A spring needs a view that is a movie clip (viewType).");
+    // Every style's spring replaces the level's view, the black one's too: a black level could keep
+    // the view its file names, but our level files name the coloured default spring there, which
+    // would stand out among the black silhouettes. McSpringViewBlack is drawn for it instead.
     viewNode_ = Builder()->ReplaceClipWithNode(viewNode_, ClipCatalog::Create(GetClipName()));
     view_ = std::dynamic_pointer_cast<tarvel2d::MovieClip>(viewNode_);
     if (!view_)
@@ -173,7 +176,7 @@ std::string SpringBodyClip::GetClipName() const {
         return "McSpringView_6";
     if (game.IsWhite())
         return "McSpringViewWhite";
-    // The black style's levels name the default spring; the style draws its own.
+    // The black style's own spring (see Init: the level's view is replaced in that style too).
     if (game.IsBlack())
         return "McSpringViewBlack";
     return "McSpringView_5";
