@@ -22,7 +22,8 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
-#include "progress/LevelsMenu.h"
+#include "engine/util/TypeName.h"
+#include "progress/LevelTable.h"
 #include "widgets/Button.h"
 #include "level/FinishView.h"
 #include "level/PausePanel.h"
@@ -58,7 +59,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace lumbrix {
@@ -69,15 +69,6 @@ namespace {
 
 constexpr float DisabledButtonOpacity = 150.0f / 255.0f;
 constexpr float LevelPi = 3.14159274f;
-
-std::string ObjectClassName(const BodyClip& object) {
-    int status = 0;
-    char* text = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && text != nullptr ? text : typeid(object).name();
-    std::free(text);
-    const std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
 
 // "1", "0.5", "5e-05".
 std::string DelayText(float value) {
@@ -729,7 +720,7 @@ void LumbrixGame::Finish(Vector2 position) {
         score = static_cast<int32_t>(static_cast<uint32_t>(stars_) * 1000u +
                                      static_cast<uint32_t>(UserData::GetTimeBonus(LevelTime())));
     } else {
-        place = LevelsMenu::GetLevelPosition(levelIndex_);
+        place = LevelTable::GetLevelPosition(levelIndex_);
         UserData& progress = UserData::Instance();
         const std::optional<LevelData> previous = progress.GetLevelData(place.GlobalPosition());
         score = progress.CompleteLevel(place, stars_, LevelTime());
@@ -766,7 +757,7 @@ void LumbrixGame::Skip() {
     if (auto hero = hero_.lock())
         hero->SetLeaving(true);
     if (!LevelNumbers::IsSample(levelIndex_))
-        UserData::Instance().SkipLevel(LevelsMenu::GetLevelPosition(levelIndex_));
+        UserData::Instance().SkipLevel(LevelTable::GetLevelPosition(levelIndex_));
     nextEvent_.SendEvent();
     DisableEvents();
 }
@@ -1065,7 +1056,7 @@ std::string LumbrixGame::OwnerName(const Touch& touch) const {
         return "";
     if (auto id = ItemValues::String(*owner->Config(), "id"))
         return *id;
-    return ObjectClassName(*owner);
+    return tarvel2d::ShortTypeName(typeid(*owner));
 }
 
 void LumbrixGame::LogTouch(const Touch& touch, const char* phase) const {

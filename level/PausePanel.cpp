@@ -12,7 +12,7 @@
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Callback.h"
 #include "progress/LevelPosition.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/UserData.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/text/Messages.h"
@@ -179,7 +179,7 @@ void PausePanel::SetLevelIndex(int32_t file) {
     auto dropSkip = [this] { std::erase(buttons_, skip_); };
     // The final level, and files that are neither a place of the table nor a sample (test levels a
     // harness plays), have no number to show and no level to skip to.
-    if (file == LevelsMenu::FinalLevelFile || !LevelNumbers::ChapterOf(file)) {
+    if (file == LevelTable::FinalLevelFile || !LevelNumbers::ChapterOf(file)) {
         levelLabel_->SetVisible(false);
         scoreLabel_->SetVisible(false);
         dropSkip();
@@ -188,7 +188,7 @@ void PausePanel::SetLevelIndex(int32_t file) {
     // Sample levels name their place themselves and have no saved record.
     const bool sample = LevelNumbers::IsSample(file);
     const LevelPosition position =
-        sample ? LevelNumbers::SamplePosition(file) : LevelsMenu::GetLevelPosition(file);
+        sample ? LevelNumbers::SamplePosition(file) : LevelTable::GetLevelPosition(file);
     const std::optional<LevelData> record =
         sample ? std::nullopt : UserData::Instance().GetLevelData(position.GlobalPosition());
     if (position.Chapter == 4 && position.Level == 19 && !record)

@@ -1,6 +1,6 @@
 #include "progress/LevelNumbers.h"
 
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "config/LumbrixConstants.h"
 
 #include <exception>
@@ -21,7 +21,7 @@ std::optional<int> LevelNumbers::ChapterOf(int file) {
     if (file < 0)
         return std::nullopt;
     try {
-        return LevelsMenu::GetLevelPosition(file).Chapter;
+        return LevelTable::GetLevelPosition(file).Chapter;
     } catch (const std::exception&) {
         return std::nullopt;
     }

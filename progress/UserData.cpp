@@ -2,7 +2,8 @@
 
 #include "engine/sound/SoundManager.h"
 #include "progress/Achievements.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
+#include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ void UserData::UnlockChapter(int chapter) {
 }
 
 int UserData::AvailableBonusLevels() const {
-    return std::clamp(UnlockedChapters() - 1, 1, LevelsMenu::RowCount) * LevelsMenu::ColumnCount;
+    return std::clamp(UnlockedChapters() - 1, 1, LevelTable::RowCount) * LevelTable::ColumnCount;
 }
 
 int UserData::GetUnlockedLevels(int chapter) const {
@@ -141,7 +142,7 @@ std::optional<LevelData> UserData::GetLevelData(int place) const {
 }
 
 std::optional<LevelData> UserData::GetLevelDataByFile(int file) const {
-    return GetLevelData(LevelsMenu::GetLevelPosition(file).GlobalPosition());
+    return GetLevelData(LevelTable::GetLevelPosition(file).GlobalPosition());
 }
 
 void UserData::SetLevelData(const std::optional<LevelData>& data, int place) {

@@ -40,8 +40,26 @@ if [ "${drawn% }" != "${layers[*]}" ]; then
     found=$((found + 1))
 fi
 
+# A class's members are defined beside its header: one defined in another folder splits the class
+# across folders (and layers), where neither the includes nor the linker see it. Classes declared at
+# the top of a header (column 0), members defined at the top of a source.
+classes=$(grep -rHE --include='*.h' '^(class|struct) [A-Z][A-Za-z0-9_]*' "${layers[@]}" |
+          grep -vE ';[[:space:]]*$' |
+          sed -E 's#^(.*)/[^/]+\.h:(class|struct) ([A-Za-z0-9_]+).*#\3 \1#' | sort -u)
+while read -r file line cls; do
+    folder=${file%/*}
+    homes=$(awk -v c="$cls" '$1 == c { print $2 }' <<<"$classes")
+    [ -n "$homes" ] && [ "$(wc -l <<<"$homes")" -eq 1 ] || continue
+    if [ "$homes" != "$folder" ]; then
+        echo "$file:$line: defines a member of $cls, declared in $homes/" >&2
+        found=$((found + 1))
+    fi
+done < <(grep -rnE --include='*.cpp' '^[A-Za-z].*[A-Z][A-Za-z0-9_]*(::[A-Za-z0-9_]+)*::~?[A-Za-z0-9_]+\(' "${layers[@]}" |
+         grep -vE '^[^:]+:[0-9]+:(return|namespace|using|static_assert)\b|;[[:space:]]*$' |
+         sed -nE 's/^([^:]+):([0-9]+):([^(]*[^A-Za-z0-9_:])?([A-Z][A-Za-z0-9_]*)(::[A-Za-z0-9_]+)*::~?[A-Za-z0-9_]+\(.*/\1 \2 \4/p')
+
 if [ "$found" -gt 0 ]; then
     echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2
     exit 1
 fi
-echo "layers: no upward include (${layers[*]})"
+echo "layers: no upward include, no member defined away from its class (${layers[*]})"

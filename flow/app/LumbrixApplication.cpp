@@ -1,5 +1,6 @@
 #include "flow/app/LumbrixApplication.h"
 
+#include "flow/PillarBars.h"
 #include "flow/ScreenScopes.h"
 #include "engine/scene/IRenderer.h"
 
@@ -16,7 +17,7 @@
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Log.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "flow/app/NodeContainer.h"
@@ -69,7 +70,7 @@ const std::vector<std::string>& LumbrixApplication::Songs() {
 }
 
 std::string LumbrixApplication::MusicOf(int32_t levelIndex, int32_t chapter) {
-    if (levelIndex == LevelsMenu::FinalLevelFile)
+    if (levelIndex == LevelTable::FinalLevelFile)
         return "finalLevel";
     return "chapter" + std::to_string(chapter + 1);
 }
@@ -150,20 +151,9 @@ void LumbrixApplication::SetRootScaleAndPosition(Point size) {
     root.SetPosition({fit.Margin, static_cast<float>(size.Y)});
     root.SetScaleVec({1.0f, -1.0f});
     switcher_->SetScaleVec({fit.Scale, fit.Scale});
-    // Beyond 16:9 the picture is pillar-boxed between two black bars, kept for the whole run.
-    if (fit.Margin > 0.0f) {
-        const float height = static_cast<float>(size.Y);
-        for (const float x : {-fit.Margin, fit.ContentWidth}) {
-            auto bar = std::make_shared<SolidSprite>(LoadSpriteData("menu/whitePixel"));
-            bar->SetAnchor({0.0f, 0.0f});
-            bar->SetColor(Color(0, 0, 0));
-            const Vector2 pixel = bar->Size();
-            bar->SetScaleVec({fit.Margin / pixel.X, height / pixel.Y});
-            bar->SetPosition({x, height});
-            root.AddChild(bar, 1);
-            bars_.push_back(bar);
-        }
-    }
+    // The bars are kept for the whole run.
+    const auto bars = AddPillarBars(root, fit, static_cast<float>(size.Y), LoadSpriteData("menu/whitePixel"));
+    bars_.assign(bars.begin(), bars.end());
     LumbrixConfig::SetRootSize(fit.RootSize);
 }
 
@@ -344,7 +334,7 @@ std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
     std::shared_ptr<LumbrixGame> game;
     int32_t chapter = 0;
     try {
-        chapter = LevelsMenu::GetLevelPosition(levelIndex_).Chapter;
+        chapter = LevelTable::GetLevelPosition(levelIndex_).Chapter;
         ContentManager().BeginScope(ScreenScopes::Level(chapter));
         game = std::make_shared<LumbrixGame>(chapter);
         game->SetIntroPending(introPending_);
@@ -391,17 +381,17 @@ void LumbrixApplication::RestartLevel() {
 
 void LumbrixApplication::NextLevel() {
     introPending_ = true;
-    const LevelPosition position = LevelsMenu::GetLevelPosition(levelIndex_);
+    const LevelPosition position = LevelTable::GetLevelPosition(levelIndex_);
     const int count = position.Chapter == 5 ? 10 : 20;
-    const LevelsMenu::NextStep next = LevelsMenu::NextAfter(position, count);
+    const LevelTable::NextStep next = LevelTable::NextAfter(position, count);
     switch (next.How) {
-    case LevelsMenu::NextStep::Kind::Level:
-        LoadLevel(LevelsMenu::GetLevelIndex(next.Place));
+    case LevelTable::NextStep::Kind::Level:
+        LoadLevel(LevelTable::GetLevelIndex(next.Place));
         break;
-    case LevelsMenu::NextStep::Kind::FinalLevel:
-        LoadLevel(LevelsMenu::FinalLevelFile);
+    case LevelTable::NextStep::Kind::FinalLevel:
+        LoadLevel(LevelTable::FinalLevelFile);
         break;
-    case LevelsMenu::NextStep::Kind::Menu:
+    case LevelTable::NextStep::Kind::Menu:
         Prefetch(ScreenScopes::Menu());
         ShowMainMenu(next.MenuChapter);
         break;

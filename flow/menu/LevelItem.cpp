@@ -2,7 +2,7 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Sprite.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/UserData.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ LevelItem::LevelItem(int file, bool open, bool locked)
     : Button(open ? "menu/McLevelItemBackground" : "menu/McLevelItemInactive", "menu/McLevelItemSelected",
              std::nullopt),
       fileIndex_(file), open_(open) {
-    const LevelPosition position = LevelsMenu::GetLevelPosition(file);
+    const LevelPosition position = LevelTable::GetLevelPosition(file);
     slot_ = position.Level;
     FitToTile(*this);
     if (PressedSprite())

@@ -16,7 +16,8 @@
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Log.h"
-#include "progress/LevelsMenu.h"
+#include "flow/menu/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/UserData.h"
 #include "flow/menu/BackgroundChanger.h"
 #include "flow/menu/BackgroundLayer.h"
@@ -121,7 +122,7 @@ MainMenu::MainMenu() {
     if (lastLevel_ == -1 || spinner_->Exploding()) {
         planetsShown_ = true;
     } else {
-        const LevelPosition position = LevelsMenu::GetLevelPosition(lastLevel_);
+        const LevelPosition position = LevelTable::GetLevelPosition(lastLevel_);
         spinner_->SetVisible(false);
         currentChapter_ = position.Level == -1 ? 4 : position.Chapter;
         spinner_->SetCurrentIndex(static_cast<float>(currentChapter_));

@@ -2,7 +2,7 @@
 
 #include "world/builder/ItemValues.h"
 #include "world/builder/LevelBuilderBase.h"
-#include "world/builder/standins/TrampolinePartBodyClip.h"
+#include "objects/ropes/TrampolineBandSegment.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/Vectors.h"
 #include "objects/ropes/SnotData.h"
@@ -56,7 +56,7 @@ b2Body* TrampolineSnotProcessor::CreatePartBodyEndIndexTotalDensity(tarvel2d::Ve
     b2Body* plank =
         BridgeSnotProcessor::CreatePartBodyEndIndexTotalDensity(start, end, index, total, density);
     plank->SetAngularDamping(20.0f);
-    parts_.push_back(BodyClip::Make<standin::TrampolinePartBodyClip>(Builder(), plank, nullptr, nullptr));
+    parts_.push_back(BodyClip::Make<TrampolineBandSegment>(Builder(), plank, nullptr, nullptr));
     if (index == 0)
         CreatePost(start + tarvel2d::Vector2(0.0f, PostRadius()));
     if (index == total - 1)

@@ -7,9 +7,7 @@
 
 namespace lumbrix {
 
-namespace standin {
-class TrampolinePartBodyClip;
-}
+class TrampolineBandSegment;
 
 // Builds a "trampoline": an odd number of overlapping planks on soft zero-length links, both ends
 // pinned to the ground beside a small static post, with no start body.
@@ -23,7 +21,7 @@ public:
     ItemCount Count(Hashtable& item) override;
 
     // The band segments of the item being built.
-    const std::vector<std::shared_ptr<standin::TrampolinePartBodyClip>>& Parts() const { return parts_; }
+    const std::vector<std::shared_ptr<TrampolineBandSegment>>& Parts() const { return parts_; }
     // Physics units (5 pixels).
     static float PostRadius();
 
@@ -41,7 +39,7 @@ protected:
 private:
     void CreatePost(tarvel2d::Vector2 position);
 
-    std::vector<std::shared_ptr<standin::TrampolinePartBodyClip>> parts_;
+    std::vector<std::shared_ptr<TrampolineBandSegment>> parts_;
 };
 
 } // namespace lumbrix

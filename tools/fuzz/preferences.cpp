@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "tools/fuzz/FuzzSupport.h"
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(bonus >= 5 && bonus <= 20 && bonus % 5 == 0, "bonus levels out of range");
     progress.GetStarsEnd(0, UserData::PlaceCount);
     progress.GetScoreEnd(-20, 1000);
-    for (int chapter = 0; chapter < lumbrix::LevelsMenu::ChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < lumbrix::LevelTable::ChapterCount; ++chapter) {
         progress.GetCompleted(chapter);
         progress.GetPerfect(chapter);
         LevelPosition(19, chapter).LockedByChapterProgress();

@@ -8,7 +8,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/text/Label.h"
 #include "engine/util/Exceptions.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "progress/LevelNumbers.h"
@@ -62,15 +62,15 @@ std::string SheetLevelPath(int file) {
 std::vector<SheetPicture> DrawSheetLevels() {
     std::vector<SheetPicture> pictures;
     std::vector<std::pair<int, std::string>> files;
-    const auto& table = LevelsMenu::LevelTable();
+    const auto& table = LevelTable::Files();
     for (std::size_t chapter = 0; chapter < table.size(); ++chapter)
         for (std::size_t slot = 0; slot < table[chapter].size(); ++slot)
             if (table[chapter][slot] >= 0)
                 files.emplace_back(table[chapter][slot], std::to_string(chapter) + "-" +
                                                              std::to_string(slot) + " level " +
                                                              std::to_string(table[chapter][slot]));
-    files.emplace_back(LevelsMenu::FinalLevelFile,
-                       "final level " + std::to_string(LevelsMenu::FinalLevelFile));
+    files.emplace_back(LevelTable::FinalLevelFile,
+                       "final level " + std::to_string(LevelTable::FinalLevelFile));
 
     const tarvel2d::Vector2 previousRoot = LumbrixConfig::RootSize();
     const std::string previousBucket = LumbrixConfig::GetAspectRatio().Name;

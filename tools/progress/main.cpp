@@ -11,7 +11,7 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/Log.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "widgets/text/Messages.h"
@@ -90,7 +90,7 @@ std::string Place(int file, const LevelPosition& position) {
 }
 
 void Complete(UserData& data, int file, int stars, float seconds) {
-    const LevelPosition position = LevelsMenu::GetLevelPosition(file);
+    const LevelPosition position = LevelTable::GetLevelPosition(file);
     const int score = data.CompleteLevel(position, stars, seconds);
     std::cout << "complete " << Place(file, position) << ": score " << score << "\n";
 }
@@ -120,10 +120,10 @@ void RunSteps(UserData& data, const std::vector<std::string>& steps) {
             }
             if (target.rfind("chapter:", 0) == 0) {
                 const int chapter = ParseWhole(target.substr(8), "C");
-                if (chapter < 0 || chapter >= LevelsMenu::ChapterCount) {
+                if (chapter < 0 || chapter >= LevelTable::ChapterCount) {
                     throw BadCommandLine{"C must be a chapter index 0 to 6, not " + std::to_string(chapter)};
                 }
-                for (int file : LevelsMenu::LevelsList()[chapter]) {
+                for (int file : LevelTable::LevelsList()[chapter]) {
                     Complete(data, file, stars, static_cast<float>(seconds));
                 }
             } else {
@@ -131,13 +131,13 @@ void RunSteps(UserData& data, const std::vector<std::string>& steps) {
             }
         } else if (step == "skip") {
             const int file = ParseWhole(next("FILE after skip"), "FILE");
-            const LevelPosition position = LevelsMenu::GetLevelPosition(file);
+            const LevelPosition position = LevelTable::GetLevelPosition(file);
             data.SkipLevel(position);
             std::cout << "skip " << Place(file, position) << ": open to slot "
                       << data.GetUnlockedLevels(position.Chapter) << "\n";
         } else if (step == "unlock") {
             const int chapter = ParseWhole(next("C after unlock"), "C");
-            if (chapter < 0 || chapter >= LevelsMenu::ChapterCount) {
+            if (chapter < 0 || chapter >= LevelTable::ChapterCount) {
                 throw BadCommandLine{"C must be a chapter index 0 to 6, not " + std::to_string(chapter)};
             }
             data.UnlockChapter(chapter);
@@ -183,7 +183,7 @@ void PrintSaved(const UserData& data) {
     for (const PreferenceFile* file : {&Preferences::SettingsFile(), &Preferences::GameSaveFile()}) {
         std::cout << file->FileName() << "\n" << file->ToJson() << "\n";
     }
-    for (int chapter = 0; chapter < LevelsMenu::ChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < LevelTable::ChapterCount; ++chapter) {
         std::string line = "chapter " + std::to_string(chapter) + ": ";
         for (int slot = 0; slot < UserData::ChapterSize(chapter); ++slot) {
             line += SlotMark(data, chapter, slot);

@@ -4,7 +4,7 @@
 #include "engine/content/IGraphicsLoader.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "level/PausePanel.h"
 
@@ -134,7 +134,7 @@ TEST_F(AppTest, NextLevelFollowsTheChapterTableWithItsMusic) {
         const char* Song;
     };
     const Case cases[] = {
-        {"last of chapter index 4", 134, 1, LevelsMenu::FinalLevelFile, std::nullopt, "finalLevel"},
+        {"last of chapter index 4", 134, 1, LevelTable::FinalLevelFile, std::nullopt, "finalLevel"},
         {"a middle slot", 0, 1, 45, std::nullopt, "chapter1"},
         {"last of chapter index 5", 309, 1, std::nullopt, 5, ""},
         {"last of chapter index 2", 55, 1, std::nullopt, 3, ""},

@@ -45,7 +45,7 @@ TEST_F(GridTest, ItemsSitInRowsOfFiveFromTheTop) {
         const LevelItem& item = *grid->Items()[static_cast<std::size_t>(c.Slot)];
         EXPECT_NEAR(item.X(), c.X, 0.01f);
         EXPECT_NEAR(item.Y(), c.Y, 0.01f);
-        EXPECT_EQ(item.FileIndex(), LevelsMenu::LevelsList()[0][static_cast<std::size_t>(c.Slot)]);
+        EXPECT_EQ(item.FileIndex(), LevelTable::LevelsList()[0][static_cast<std::size_t>(c.Slot)]);
         EXPECT_EQ(item.Slot(), c.Slot);
         EXPECT_FLOAT_EQ(item.Scale(), 1.0925f);
     }
@@ -182,7 +182,7 @@ TEST_F(GridTest, TheBonusChapterFadesLevelsBeyondTheUnlockedChaptersAndShowsTheN
         EXPECT_EQ(item.Open(), free);
         EXPECT_FLOAT_EQ(item.OpacityFloat(), free ? 1.0f : 0.5f);
         EXPECT_EQ(item.Number() != nullptr, free);
-        EXPECT_EQ(LevelsMenu::GetLevelPosition(item.FileIndex()).SkipAvailable(), slot < 4);
+        EXPECT_EQ(LevelTable::GetLevelPosition(item.FileIndex()).SkipAvailable(), slot < 4);
     }
     ASSERT_NE(grid->UnlockNotice(), nullptr);
     EXPECT_NEAR(grid->UnlockNotice()->Y(), -GridRow / 2.0f, 0.01f);
@@ -218,7 +218,7 @@ TEST_F(GridTest, TheRoseButtonAppearsOnceChapterFourIsCompleteAndRaisesTheFinalL
     grid->SelectLevelEvent().AddListener(
         tarvel2d::Callback<int>([&chosen](int file) { chosen.push_back(file); }));
     grid->RoseButton()->TouchEndEvent().SendObject(tarvel2d::TouchArguments{});
-    EXPECT_EQ(chosen, std::vector<int>{LevelsMenu::FinalLevelFile});
+    EXPECT_EQ(chosen, std::vector<int>{LevelTable::FinalLevelFile});
 }
 
 TEST_F(GridTest, ALevelClickCountsOnlyAtRestAndSwitchesTheGridOff) {

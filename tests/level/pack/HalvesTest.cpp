@@ -17,7 +17,7 @@ double HalvesMedian(std::vector<int> values) {
 
 TEST(PackHalves, EachCompleteChaptersLaterHalfHasMoreObjectsAndTouchesThanItsFirst) {
     int checked = 0;
-    const std::vector<std::vector<int>>& chapters = LevelsMenu::LevelsList();
+    const std::vector<std::vector<int>>& chapters = LevelTable::LevelsList();
     for (std::size_t chapter = 0; chapter < chapters.size(); ++chapter) {
         const std::vector<int>& files = chapters[chapter];
         std::string missing;

@@ -100,9 +100,9 @@ inline int DocSolutionTouches(const std::string& solution) {
 
 // "0-0", "final".
 inline std::string DocPlace(int file) {
-    if (file == LevelsMenu::FinalLevelFile)
+    if (file == LevelTable::FinalLevelFile)
         return "final";
-    const LevelPosition place = LevelsMenu::GetLevelPosition(file);
+    const LevelPosition place = LevelTable::GetLevelPosition(file);
     return std::to_string(place.Chapter) + "-" + std::to_string(place.Level);
 }
 
@@ -136,7 +136,7 @@ inline std::string DocRow(int file, const PackReplay& replay) {
         mechanics += (mechanics.empty() ? "" : ", ") + name;
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", replay.Time);
-    const std::string stars = file == LevelsMenu::FinalLevelFile ? "-" : std::to_string(replay.Stars);
+    const std::string stars = file == LevelTable::FinalLevelFile ? "-" : std::to_string(replay.Stars);
     return "| " + DocPlace(file) + " | " + std::to_string(file) + " | " + DocIdea(source) + " | " + mechanics + " | " +
            std::to_string(items.Interactive) + " | " +
            std::to_string(DocSolutionTouches(ReadAll(PackSolution(file)))) + " | " + time + " | " + stars +
@@ -202,9 +202,9 @@ inline std::vector<DocChapter> DocChapters() {
     std::vector<DocChapter> chapters;
     std::set<std::string> seen;
     for (const int file : PresentPackFiles()) {
-        if (file == LevelsMenu::FinalLevelFile)
+        if (file == LevelTable::FinalLevelFile)
             continue;
-        const int chapter = LevelsMenu::GetLevelPosition(file).Chapter;
+        const int chapter = LevelTable::GetLevelPosition(file).Chapter;
         if (chapters.empty() || chapters.back().Chapter != chapter)
             chapters.push_back({chapter, {}, {}, {}, {}});
         DocChapter& at = chapters.back();

@@ -6,7 +6,7 @@
 
 #include "content/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 #include "tools/levelrun/LevelRun.h"
@@ -71,11 +71,11 @@ inline float BucketHeight(const std::string& bucket) {
 // Every file of the pack in table order (chapter by chapter, slot by slot), then the final level.
 inline std::vector<int> PackFiles() {
     std::vector<int> files;
-    for (const auto& chapter : LevelsMenu::LevelTable())
+    for (const auto& chapter : LevelTable::Files())
         for (int file : chapter)
             if (file >= 0)
                 files.push_back(file);
-    files.push_back(LevelsMenu::FinalLevelFile);
+    files.push_back(LevelTable::FinalLevelFile);
     return files;
 }
 

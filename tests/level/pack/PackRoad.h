@@ -8,7 +8,7 @@
 
 #include "progress/FilePreferenceStore.h"
 #include "progress/LevelPosition.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "flow/menu/PlanetsSpinner.h"
@@ -33,11 +33,11 @@ struct RoadPlay {
 };
 
 struct RoadRules {
-    // Files by chapter and slot (LevelsMenu::LevelsList()).
+    // Files by chapter and slot (LevelTable::LevelsList()).
     std::vector<std::vector<int>> Chapters;
     // Total stars that open chapters 0..5 (PlanetsSpinner::ChapterThresholds).
     std::array<int, 6> Thresholds{};
-    int FinalFile = LevelsMenu::FinalLevelFile;
+    int FinalFile = LevelTable::FinalLevelFile;
 };
 
 struct RoadEnd {
@@ -116,14 +116,14 @@ private:
     std::optional<LevelPosition> NextLevel(const LevelPosition& place, bool& final) const {
         const int count = static_cast<int>(rules_.Chapters[static_cast<std::size_t>(place.Chapter)].size());
         // The skip test reads the saved progress.
-        LevelsMenu::NextStep next;
+        LevelTable::NextStep next;
         WithSaves([&](UserData&) {
-            next = LevelsMenu::NextAfter(place, count);
+            next = LevelTable::NextAfter(place, count);
             return 0;
         });
-        if (next.How == LevelsMenu::NextStep::Kind::Level)
+        if (next.How == LevelTable::NextStep::Kind::Level)
             return next.Place;
-        final = next.How == LevelsMenu::NextStep::Kind::FinalLevel;
+        final = next.How == LevelTable::NextStep::Kind::FinalLevel;
         return std::nullopt;
     }
 

@@ -78,7 +78,7 @@ class PackLevel : public testing::TestWithParam<int> {};
 
 TEST_P(PackLevel, ItsSolutionCompletesItWithAStarWithinThreeMinutesAtBothFrameTimesAsTheDocSays) {
     const int file = GetParam();
-    const bool ending = file == LevelsMenu::FinalLevelFile;
+    const bool ending = file == LevelTable::FinalLevelFile;
     for (const bool atSixty : {true, false}) {
         const float frameTime = atSixty ? 1.0f / 60.0f : 1.0f / 30.0f;
         SCOPED_TRACE(frameTime);
@@ -123,7 +123,7 @@ source.
 ## How to add a pack level
 
 1. Write `tools/levels/level<N>iPhone.xml` for a number N of the level table (see
-   `LevelsMenu::LevelTable`; 169 is the final level; numbers from 1000 are other samples). Items and
+   `LevelTable::Files`; 169 is the final level; numbers from 1000 are other samples). Items and
    properties as in the other sources, laid out for the 5:3 screen (1066 x 640 pixels); the build
    lays it out for the other window shapes (below). A hint finds what it teaches among the items
    before it in the file, so list hints after their objects. A static body does not turn: slopes are
@@ -202,6 +202,83 @@ none where the 5:3 screen's top was. `<build>/Solutions/layouts.txt` lists each 
 replays a bucket's layout in a window of its shape and prints a line for anything outside the shown
 area or the window.
 
+## Item fields
+
+An item is a table in a `children` list of `<items>`: its own fields (`position`, `shapes`, `start`,
+...) and a table `config` with its kind and settings as attributes, such as this sucker of
+tools/levels/level134iPhone.xml:
+
+```
+<config __type__="NSMutableDictionary" type="body" id="u1" clipType="SuckerBodyClip" Width="300"/>
+```
+
+Places and lengths are physics units (30 pixels) unless a row says pixels, angles degrees; a flag
+is the text `true` or `false`, and a key marked "present" counts whatever its value. Keys the game
+does not know are passed over without a word; an item whose `type` no part builds is passed over
+too, and the debug log names it (``Item Not Processed `<type>` ``), as it does a `clipType` that no
+object has (`type not found <clipType>`). The pictures in the `backgrounds` list of
+`<levelProperties>` carry the keys whose rows name backgrounds.
+
+| key | value | read by | what it does |
+|---|---|---|---|
+| `config` | table | every item | its kind and settings: the rows below but the item's own fields |
+| `type` | text | every item (required); backgrounds | the part that builds it: `circle`, `polygon`, `body`, `editorRevoluteJoint`, `plasticine`, the ropes (`snot`, `backSnot`, `strongSnot`, `bridgeSnot`, `variableSnot`), `trampoline`, `liana`, `foreground`, `hint`, `lightPoint`; a background's clip, and in its `config` its behaviour (`MoveBackground`, `SunBackground`, `RotatableBackground`, ...) |
+| `id` | text | every item | its name in errors, logs and `@id` touches; the builder keeps bodies, joints and objects by it |
+| `position` | point | shapes, bodies, joints, `lightPoint`, views; backgrounds | where it stands (a body's circle: offset from the body); a joint pins the bodies there; a background's place in pixels |
+| `radius` | number | circles | above 0 |
+| `vertices` | list of points | polygons | 3 to 8 corners about `position`, convex |
+| `shapes` | list of items | `body` | its circles and polygons, each with its own `position`, `config` (`type`, shape keys) and `fixtureConfig` |
+| `fixtureConfig` | table | a body's shapes | tags on the shape: `sticky` (present: a spring's mouth), `base` (present: its cup), `id` `touch` (a rotatable spring's tap area, made a sensor) |
+| `points` | list of points | `plasticine`, `liana` | the ground's outline (2 or more); the liana's curve |
+| `start`, `end` | points | ropes, `trampoline` | the rope's two ends; the start holds on to what lies there (the ground when nothing) |
+| `clipType` | text | every item with an object | the object made, a class such as `SuckerBodyClip`; `iPhoneClipType` wins over it |
+| `viewType` | text | every item with a view | the clip drawn (`null`: none); `iPhoneViewType` wins over it; chapter index 5 takes the clip's `_7` look where there is one; spikes and cacti need it |
+| `blackViewType` | text | every item with a view | the clip drawn instead in chapter index 1 |
+| `createClip` | present | items with no view or `clipType` | makes a plain object all the same |
+| `skipClip` | present | every item with a view | the view only, no object (a `foreground` without `clipType` gets it) |
+| `scale` | point | every item with a view; back ropes, fur; backgrounds | the view's scale (required with a view); a back rope's size |
+| `flipX`, `flipY` | flag | every item with a view | mirror the view |
+| `z` | integer | every item with a view; hints; backgrounds | the view's layer (default 0, a `foreground` 12); a hint without it goes over the weather; a background's layer in chapter index 1 (default -10) |
+| `rotation` | number | every item with a view; draggables, trampolines; backgrounds | the view's turn (bodies start at 0); a rail's direction and a trampoline's aim (required); a background's turn (required) |
+| `rotationOffset` | number | every object with a body | its view is drawn turned by it from the body, for good (hanging spikes) |
+| `dynamic` | present | circles, polygons, bodies | the body moves; without it the body is fixed |
+| `bullet` | present | circles, polygons, bodies | continuous collision for a fast body |
+| `angularDamping` | number | circles, polygons, bodies | 0 or more: slows its turning |
+| `fixedRotation` | flag | circles, polygons, bodies | the body never turns |
+| `density` | number | shapes | checked, not used: every shape has density 0.3 |
+| `friction` | number | shapes | 0 or more, default 1 |
+| `restitution` | number | shapes | bounce, default 0 |
+| `sensor` | flag | shapes | feels contacts without colliding (energies, exits, teleports) |
+| `categoryBits`, `maskBits` | whole number | shapes | the collision filter, low 16 bits (default 1 and 65535) |
+| `filterGroup` | integer | shapes | collision group: shapes of one negative group never collide, of one positive group always do |
+| `motorSpeed` | number | `editorRevoluteJoint` | runs the joint's motor at this many radians a second |
+| `maxMotorTorque` | number | `editorRevoluteJoint` | the motor's strength, default 30 times the bodies' inertia |
+| `lowerAngle`, `upperAngle` | number | `editorRevoluteJoint` | limits the turn; `upperAngle` sets the limit and then both are required |
+| `rotationLocked` | present | `editorRevoluteJoint` | both limits 0: the bodies are pinned without turning |
+| `Width` | number | suckers, rotatable springs, lianas | a sucker's reach (half of it, pixels) and a rotatable spring's aim (both required); a liana's line in pixels (default 4); `width` reads the same |
+| `scaleX` | number | draggables | the rail, 3.4 units each way times it (required) |
+| `movable` | flag | ropes | the start can be carried |
+| `dynamicDrag` | flag | ropes | dragging the end lets go of the start even when it holds something fixed |
+| `variableSize` | number | `variableSnot` | pixels of rope beyond the distance between its ends (required) |
+| `hasDust` | flag | objects on plasticine | dust rises where it rolls over ground (the hero and balloon set it) |
+| `noShadow` | present | every object | the hero casts no shadow on it (springs and suckers set it) |
+| `disableFlyes` | flag | `plasticine` | no flies over its grass |
+| `auto` | flag | spring suckers | it starts stuck, and a restart after the player touched it sticks it again |
+| `limitSpeed` | flag | teleports | caps the speed out at 700 pixels a second |
+| `color` | text, number | teleports, hint texts, backgrounds | pairs teleports: the two of one colour are twins (required); a hint text's colour, the number 0xRRGGBB written in decimal; a background's tint, `#RRGGBB` |
+| `angleOffset` | number | leaves | swings this far either side (default 0) |
+| `rotationSpeed` | number | leaves | the swing's pace, `rotationSpeed` / 30 radians a second (required) |
+| `minimumAlpha`, `maximumAlpha`, `alphaStep` | number | `AlphaForeground` | its opacity swings between the two, `alphaStep` radians a second (all required) |
+| `textData` | table | hints | the text (required); `textData0`, `textData1`, ... add more, up to the first missing number |
+| `text` | text | hint texts | the key of the string shown |
+| `fontSize` | integer | hint texts | the text's size, drawn at half |
+| `textAlign` | text | hint texts | `left`, `center` or `right` in its box |
+| `textPosition`, `textSize` | point | hint texts | the box's middle on the hint and its size, in pixels |
+| `initialScale` | number | backgrounds | `scale` is divided by it (default 1) |
+| `speed` | number | turning backgrounds | a `RotatableBackground` turns at half of it, degrees a thirtieth of a second; a `RadiusRotatableBackground` needs it but does not use it |
+| `moveOffset` | text `x,y` | moving, turning and sun backgrounds | pixels it moves from its place, over the intro or at once |
+| `foreground` | present | backgrounds | drawn in front of the level |
+
 ## The pack checks
 
 `ctest -L level-packchecks` (tests/level/packchecks; replayed on an optimised build, as under the
@@ -246,7 +323,7 @@ TEST(LevelsDoc, DISABLED_Write) {
         for (std::size_t i = first; i < std::min(files.size(), first + 4); ++i) {
             const int file = files[i];
             batch.push_back(std::async(std::launch::async, [file] {
-                const bool ending = file == LevelsMenu::FinalLevelFile;
+                const bool ending = file == LevelTable::FinalLevelFile;
                 return DocRow(file, ReplayPack(file, 1.0f / 60.0f, ending ? "--stars 240" : ""));
             }));
         }
@@ -267,7 +344,7 @@ TEST(LevelsDoc, ListsExactlyThePackLevelsPresentInTableOrder) {
 
 TEST(LevelsDoc, EveryLevelSaysItsIdea) {
     for (const int file : PresentPackFiles())
-        if (file != LevelsMenu::FinalLevelFile)
+        if (file != LevelTable::FinalLevelFile)
             EXPECT_FALSE(DocIdea(ReadAll(PackSource(file))).empty())
                 << PackSource(file) << " has no <!-- idea: ... --> comment";
     EXPECT_EQ(DocIdea("<?xml?>\n<!-- Level 1 -->\n<!-- idea:  Drag the rope's end\n     onto the hero | twice. -->"),
@@ -277,8 +354,7 @@ TEST(LevelsDoc, EveryLevelSaysItsIdea) {
 // The first level entered fresh: the rose's intro plays, and the solution starts when it gives
 // touches back.
 TEST(PackIntro, TheFirstLevelsSolutionCompletesItAfterTheIntro) {
-    if (!fs::exists(PackSource(0)))
-        GTEST_SKIP() << "level 0 is not in the pack yet";
+    ASSERT_TRUE(fs::exists(PackSource(0))) << PackSource(0);
     const PackReplay replay = ReplayPackHere(0, 1.0f / 60.0f, std::nullopt, true);
     ASSERT_EQ(replay.Code, 0) << replay.Err;
     EXPECT_NE(replay.Out.find("rose intro play begins"), std::string::npos);

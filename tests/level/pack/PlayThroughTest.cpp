@@ -100,12 +100,12 @@ TEST(PackRoadRules, TheRoadStopsAtTheFirstFailedMissingOrClosedStepAndOtherwiseE
 TEST(PackRoad, FromAnEmptySaveFolderEveryPlanetIsOpenWhenReachedAndTheRoseIsSaved) {
     TempFolder saves;
     RoadRules rules;
-    rules.Chapters = LevelsMenu::LevelsList();
+    rules.Chapters = LevelTable::LevelsList();
     rules.Thresholds = PlanetsSpinner::ChapterThresholds;
     PackRoad road(
         rules, saves.Path(), [](int file) { return fs::exists(PackSource(file)); },
         [](int file, bool fresh, int stars) {
-            const bool ending = file == LevelsMenu::FinalLevelFile;
+            const bool ending = file == LevelTable::FinalLevelFile;
             // The final level reads the saved stars; the others start as the game enters them.
             const PackReplay replay =
                 ReplayPackHere(file, 1.0f / 60.0f, ending ? std::optional<int>(stars) : std::nullopt, fresh);

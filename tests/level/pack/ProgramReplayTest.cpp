@@ -27,16 +27,14 @@ protected:
 // The game enters a table level and the level lines of the script play its solution through the
 // level's camera (level 0's intro, which holds touches back, is levelrun's --fresh case).
 TEST_F(ProgramReplayTest, ALevelsSolutionFinishesItInTheGame) {
-    if (!fs::exists(PackSource(45)))
-        GTEST_SKIP() << "level 45 is not in the pack yet";
+    ASSERT_TRUE(fs::exists(PackSource(45))) << PackSource(45);
     ASSERT_EQ(Run(45, "0.016666668", 420), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Finished level 45: stars 3"), std::string::npos) << program_.Log();
 }
 
 // A balloon level: its solution takes the balloon by the end of its tail ("@balloon.tail").
 TEST_F(ProgramReplayTest, ABalloonLevelsSolutionDragsTheTailInTheGame) {
-    if (!fs::exists(PackSource(300)))
-        GTEST_SKIP() << "level 300 is not in the pack yet";
+    ASSERT_TRUE(fs::exists(PackSource(300))) << PackSource(300);
     const PackReplay replay = ReplayPackHere(300, 1.0f / 30.0f, std::nullopt, false, "16X9");
     ASSERT_EQ(replay.Done, "finish") << replay.Err;
     ASSERT_EQ(Run(300, "0.033333335", replay.Frame + 60), 0) << program_.Err();
@@ -44,17 +42,16 @@ TEST_F(ProgramReplayTest, ABalloonLevelsSolutionDragsTheTailInTheGame) {
 }
 
 TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesTheRose) {
-    if (!fs::exists(PackSource(LevelsMenu::FinalLevelFile)))
-        GTEST_SKIP() << "level 169 is not in the pack yet";
+    ASSERT_TRUE(fs::exists(PackSource(LevelTable::FinalLevelFile))) << PackSource(LevelTable::FinalLevelFile);
     ASSERT_EQ(program_.Progress("complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
                                 "complete chapter:3 3 10"),
               0);
     // As `lumbrix --level 169 --quit-after-frames 3600` shows it, in fewer frames: a sanitized
     // program on the software device draws a frame in up to a tenth of a second on a loaded machine,
     // so the run stops at 0.04 s a frame a few seconds after the outro the replay reaches.
-    const PackReplay replay = ReplayPackHere(LevelsMenu::FinalLevelFile, 0.04f, 240, false, "16X9");
+    const PackReplay replay = ReplayPackHere(LevelTable::FinalLevelFile, 0.04f, 240, false, "16X9");
     ASSERT_EQ(replay.Done, "outro rose saved") << replay.Err;
-    ASSERT_EQ(Run(LevelsMenu::FinalLevelFile, "0.04", replay.Frame + 150), 0) << program_.Err();
+    ASSERT_EQ(Run(LevelTable::FinalLevelFile, "0.04", replay.Frame + 150), 0) << program_.Err();
     EXPECT_NE(program_.Log().find("Outro: rose saved"), std::string::npos) << program_.Log();
 }
 

@@ -178,7 +178,7 @@ inline bool ReplayChecksSkipped() {
 // The table files, chapter by chapter (the final level is a scene, not a puzzle).
 inline std::vector<int> PuzzleFiles() {
     std::vector<int> files = PresentPackFiles();
-    std::erase(files, LevelsMenu::FinalLevelFile);
+    std::erase(files, LevelTable::FinalLevelFile);
     return files;
 }
 

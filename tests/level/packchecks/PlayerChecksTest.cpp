@@ -33,7 +33,7 @@ constexpr int32_t ChapterLeast = 19;
 // The chapter's files in the levels folder.
 std::vector<BucketFile> ChapterLevels(int chapter) {
     std::vector<BucketFile> levels;
-    for (const int file : LevelsMenu::LevelTable()[static_cast<std::size_t>(chapter)])
+    for (const int file : LevelTable::Files()[static_cast<std::size_t>(chapter)])
         if (file >= 0 && fs::exists(PackSource(file)))
             levels.push_back({"", file});
     return levels;
@@ -164,7 +164,7 @@ TEST_P(IdeaCheck, TheIdeaNamesAKindATouchTakesAndWithoutTouchesOnItTheLevelStays
 // Under the sanitizers the cases are not even listed (see ReplayChecksSkipped).
 std::vector<int> Chapters() {
     std::vector<int> chapters;
-    for (int chapter = 0; chapter < LevelsMenu::ChapterCount && !ReplayChecksSkipped(); ++chapter)
+    for (int chapter = 0; chapter < LevelTable::ChapterCount && !ReplayChecksSkipped(); ++chapter)
         chapters.push_back(chapter);
     return chapters;
 }

@@ -98,7 +98,7 @@ class BucketCheck : public testing::TestWithParam<BucketFile> {};
 
 TEST_P(BucketCheck, TheLevelFitsItsBucketAndItsSolutionFinishesThereInsideTheWindowWithItsStars) {
     const BucketFile level = GetParam();
-    const bool ending = level.File == LevelsMenu::FinalLevelFile;
+    const bool ending = level.File == LevelTable::FinalLevelFile;
     const std::optional<int> stars = ending ? std::optional<int>(240) : std::nullopt;
     const PackReplay here = ReplayPackHere(level.File, 1.0f / 60.0f, stars, false, level.Bucket);
     ASSERT_EQ(here.Code, 0) << here.Err;

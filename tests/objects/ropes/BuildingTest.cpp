@@ -3,7 +3,7 @@
 
 #include "tests/objects/ropes/RopesFixture.h"
 
-#include "world/builder/standins/TrampolinePartBodyClip.h"
+#include "objects/ropes/TrampolineBandSegment.h"
 #include "objects/ropes/RopeUtil.h"
 #include "objects/ropes/TrampolineSnotProcessor.h"
 
@@ -144,7 +144,7 @@ TEST_F(RopesTest, ATrampolineHasAnOddBandPinnedAtBothEndsAndNoStartBody) {
     EXPECT_FALSE(band->StartJoint);
     ASSERT_EQ(band->Segments.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
-        auto segment = std::dynamic_pointer_cast<standin::TrampolinePartBodyClip>(band->Segments[i]);
+        auto segment = std::dynamic_pointer_cast<TrampolineBandSegment>(band->Segments[i]);
         ASSERT_NE(segment, nullptr);
         EXPECT_EQ(segment->Body(), band->Bodies[i]);
         EXPECT_EQ(segment->Trampoline(), band);

@@ -1,5 +1,5 @@
 #include "engine/util/Exceptions.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "tests/progress/saves/SavesFixture.h"
 
 #include <set>
@@ -9,20 +9,20 @@ namespace {
 
 TEST(LevelTable, EveryFileRoundTripsThroughItsPlace) {
     std::set<int> files;
-    for (int chapter = 0; chapter < LevelsMenu::ChapterCount; ++chapter) {
-        const auto& list = LevelsMenu::LevelsList()[chapter];
+    for (int chapter = 0; chapter < LevelTable::ChapterCount; ++chapter) {
+        const auto& list = LevelTable::LevelsList()[chapter];
         EXPECT_EQ(list.size(), chapter == 5 ? 10u : 20u);
         for (int slot = 0; slot < static_cast<int>(list.size()); ++slot) {
             const int file = list[slot];
             files.insert(file);
-            const LevelPosition position = LevelsMenu::GetLevelPosition(file);
+            const LevelPosition position = LevelTable::GetLevelPosition(file);
             EXPECT_EQ(position, LevelPosition(slot, chapter)) << file;
-            EXPECT_EQ(LevelsMenu::GetLevelIndex(position), file);
+            EXPECT_EQ(LevelTable::GetLevelIndex(position), file);
             EXPECT_EQ(position.GlobalPosition(), chapter * 20 + slot);
         }
     }
     EXPECT_EQ(files.size(), 130u) << "no file is in two places";
-    EXPECT_EQ(files.count(LevelsMenu::FinalLevelFile), 0u);
+    EXPECT_EQ(files.count(LevelTable::FinalLevelFile), 0u);
 }
 
 TEST(LevelTable, LookupsAndTheirFailures) {
@@ -32,13 +32,13 @@ TEST(LevelTable, LookupsAndTheirFailures) {
     };
     const Case cases[] = {{0, {0, 0}}, {199, {19, 6}}, {309, {9, 5}}, {169, {-1, 0}}, {134, {19, 4}}};
     for (const Case& c : cases) {
-        EXPECT_EQ(LevelsMenu::GetLevelPosition(c.file), c.position) << c.file;
+        EXPECT_EQ(LevelTable::GetLevelPosition(c.file), c.position) << c.file;
     }
-    EXPECT_EQ(LevelsMenu::GetLevelPosition(169).GlobalPosition(), -1);
-    EXPECT_EQ(LevelsMenu::GetLevelIndex({19, 4}), 134);
+    EXPECT_EQ(LevelTable::GetLevelPosition(169).GlobalPosition(), -1);
+    EXPECT_EQ(LevelTable::GetLevelIndex({19, 4}), 134);
     for (int file : {2, -1, 310, 200}) {
         try {
-            LevelsMenu::GetLevelPosition(file);
+            LevelTable::GetLevelPosition(file);
             ADD_FAILURE() << file << " has a place";
         } catch (const tarvel2d::ArgumentOutOfRangeException& error) {
             EXPECT_STREQ(error.what(), "Invalid level index.");
@@ -48,7 +48,7 @@ TEST(LevelTable, LookupsAndTheirFailures) {
     }
     for (LevelPosition outside :
          {LevelPosition(-1, 0), LevelPosition(10, 5), LevelPosition(0, 7), LevelPosition(20, 0)}) {
-        EXPECT_THROW(LevelsMenu::GetLevelIndex(outside), tarvel2d::IndexOutOfRangeException);
+        EXPECT_THROW(LevelTable::GetLevelIndex(outside), tarvel2d::IndexOutOfRangeException);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "tests/progress/saves/SavesFixture.h"
 
 #include <functional>

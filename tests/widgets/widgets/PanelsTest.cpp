@@ -2,7 +2,7 @@
 
 #include "engine/scene/LayerColor.h"
 #include "engine/sound/SoundManager.h"
-#include "progress/LevelsMenu.h"
+#include "progress/LevelTable.h"
 #include "progress/UserData.h"
 #include "objects/hints/ScreenBox.h"
 #include "widgets/text/LumbrixLabel.h"
@@ -47,16 +47,16 @@ TEST_F(PausePanelTest, SkipIsOfferedExceptOnTheFinalLevelTheUnfinishedLastOfChap
     };
     const Case cases[] = {
         {"first level", 0, false, true},
-        {"final level", LevelsMenu::FinalLevelFile, false, false},
+        {"final level", LevelTable::FinalLevelFile, false, false},
         {"last of chapter index 4 without record", 134, false, false},
         {"last of chapter index 4 with record", 134, true, true},
-        {"bonus slot 3 of 5 open", LevelsMenu::GetLevelIndex(LevelPosition(3, 6)), false, true},
-        {"bonus slot 4 of 5 open", LevelsMenu::GetLevelIndex(LevelPosition(4, 6)), false, false},
+        {"bonus slot 3 of 5 open", LevelTable::GetLevelIndex(LevelPosition(3, 6)), false, true},
+        {"bonus slot 4 of 5 open", LevelTable::GetLevelIndex(LevelPosition(4, 6)), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Record)
-            progress.CompleteLevel(LevelsMenu::GetLevelPosition(c.File), 2, 60.0f);
+            progress.CompleteLevel(LevelTable::GetLevelPosition(c.File), 2, 60.0f);
         std::shared_ptr<PausePanel> panel = MakePanel(c.File);
         EXPECT_EQ(Offers(*panel, panel->SkipButton()), c.Skip);
         EXPECT_TRUE(Offers(*panel, panel->PlayButton()));
@@ -74,7 +74,7 @@ TEST_F(PausePanelTest, TheLabelsNameTheLevelAndItsBestScore) {
     std::shared_ptr<PausePanel> second = MakePanel(45);
     EXPECT_NE(second->ScoreLabel()->Text().find(std::to_string(best)), std::string::npos)
         << second->ScoreLabel()->Text();
-    std::shared_ptr<PausePanel> final = MakePanel(LevelsMenu::FinalLevelFile);
+    std::shared_ptr<PausePanel> final = MakePanel(LevelTable::FinalLevelFile);
     EXPECT_FALSE(final->LevelLabel()->Visible());
     EXPECT_TRUE(final->LevelLabel()->Text().empty());
 }
