@@ -27,6 +27,26 @@ for folder in "${layers[@]}"; do
              sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 done
 
+# The back ends (platform/audio, canvas, diagnostics, graphics, render) are a library over the engine
+# alone: they include the engine and one another, nothing of the game or the rest of the platform.
+backends=(audio canvas diagnostics graphics render)
+for folder in "${backends[@]}"; do
+    while IFS=: read -r file line target; do
+        case "$target" in
+        engine/*) continue ;;
+        platform/*)
+            sub=${target#platform/}
+            sub=${sub%%/*}
+            [[ " ${backends[*]} " == *" $sub "* ]] && continue ;;
+        */*) ;;
+        *) continue ;;
+        esac
+        echo "$file:$line: includes \"$target\": the back ends stand below the game and the host" >&2
+        found=$((found + 1))
+    done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+"' "platform/$folder" |
+             sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+done
+
 # The same order in CMake's layers and in the diagram that opens docs/ARCHITECTURE.md (drawn top down).
 game_layers="${layers[*]:1:${#layers[@]}-2}"
 cmake_layers=$(sed -nE 's/^set\(LUMBRIX_GAME_LAYERS (.*)\)$/\1/p' cmake/LumbrixTargets.cmake)

@@ -4,7 +4,7 @@
 #include "engine/util/Invariant.h"
 #include "engine/util/LogEntryFormat.h"
 #include "engine/util/RandomId.h"
-#include "platform/BuildInfo.h"
+#include "platform/diagnostics/BuildInfo.h"
 
 #include <algorithm>
 #include <atomic>

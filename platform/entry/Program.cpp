@@ -7,14 +7,14 @@
 #include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
-#include "platform/BuildInfo.h"
+#include "platform/diagnostics/BuildInfo.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/diagnostics/CrashDialog.h"
 #include "platform/diagnostics/CrashHandlers.h"
 #include "platform/diagnostics/LoggingSetup.h"
 #include "platform/entry/HostLog.h"
 #include "platform/graphics/AngleRuntime.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 
 #include <SDL.h>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 
 namespace lumbrix {
 

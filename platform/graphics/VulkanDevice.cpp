@@ -7,7 +7,7 @@
 #include "platform/graphics/GraphicsDeviceLog.h"
 #include "platform/graphics/VulkanApi.h"
 #include "platform/graphics/VulkanSwapchainChoice.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 
 #include <SDL_vulkan.h>
 

@@ -28,7 +28,7 @@
 #include "platform/host/FrameRecorder.h"
 #include "platform/host/IconBitmap.h"
 #include "platform/host/ScriptLevelView.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/SdlGamepads.h"
 #include "platform/host/SdlInputState.h"

@@ -1,7 +1,7 @@
 #include "platform/host/SdlGamepads.h"
 
 #include "engine/util/Exceptions.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 
 namespace lumbrix {
 

@@ -7,7 +7,7 @@
 #include "platform/graphics/SdlSoftwareDevice.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"

@@ -4,7 +4,7 @@
 #include "platform/graphics/DrawCheck.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
 #include "platform/graphics/ValidationFrame.h"
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "platform/BuildInfo.h"
+#include "platform/diagnostics/BuildInfo.h"
 
 namespace lumbrix {
 

@@ -1,4 +1,4 @@
-#include "platform/host/SdlCompat.h"
+#include "platform/graphics/SdlCompat.h"
 
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
