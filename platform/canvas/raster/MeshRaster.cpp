@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <type_traits>
 
@@ -603,11 +602,6 @@ MeshRaster::~MeshRaster() = default;
 MeshRaster::MeshRaster(MeshRaster&&) noexcept = default;
 MeshRaster& MeshRaster::operator=(MeshRaster&&) noexcept = default;
 
-void MeshRaster::SetBands(int bands) {
-    bands_ = std::max(1, bands);
-    workers_ = bands_ > 1 ? std::make_unique<tarvel2d::WorkerPool>(bands_ - 1) : nullptr;
-}
-
 void MeshRaster::SetRegion(const TileRegion* region) {
     if (region != nullptr && (region->Width() != width_ || region->Height() != height_)) {
         throw tarvel2d::ArgumentException("The region differs from the raster in size.", "region");
@@ -770,84 +764,6 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
 }
 
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
-                              std::span<const std::vector<Point>> paths) {
-    const IRect area = IRect::Intersect(clip, {0, 0, width_, height_});
-    if (area.IsEmpty()) {
-        return;
-    }
-    // A draw touches only its own rows in each band, so the bands run at once; small draws are not
-    // worth the wait for the others.
-    constexpr int64_t SplitPixels = 128 * 1024;
-    const int64_t pixels = static_cast<int64_t>(area.Right - area.Left) * (area.Bottom - area.Top);
-    if (workers_ == nullptr || pixels < SplitPixels) {
-        DrawRows(mesh, paint, matrix, area, paths);
-        return;
-    }
-    // The bands split the draw's work, not its rows: each triangle's box weighs on the rows it
-    // spans by its width, and the bands end where the weight reaches each share.
-    const int rows = area.Bottom - area.Top;
-    std::vector<double> weight(static_cast<size_t>(rows) + 1, 0.0);
-    const auto& positions = mesh.Positions();
-    const auto& indices = mesh.Indices();
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const Point a = matrix.Map(positions[indices[t]]), b = matrix.Map(positions[indices[t + 1]]),
-                    c = matrix.Map(positions[indices[t + 2]]);
-        const double top = std::clamp<double>(std::min({a.Y, b.Y, c.Y}), area.Top, area.Bottom);
-        const double bottom = std::clamp<double>(std::max({a.Y, b.Y, c.Y}), area.Top, area.Bottom);
-        const double width = std::clamp<double>(std::max({a.X, b.X, c.X}), area.Left, area.Right) -
-                             std::clamp<double>(std::min({a.X, b.X, c.X}), area.Left, area.Right);
-        if (!(bottom > top) || !(width > 0.0))
-            continue;
-        weight[static_cast<size_t>(top) - area.Top] += width;
-        weight[static_cast<size_t>(bottom) - area.Top] -= width;
-    }
-    double total = 0.0, running = 0.0;
-    for (int y = 0; y < rows; ++y) {
-        running += weight[static_cast<size_t>(y)];
-        weight[static_cast<size_t>(y)] = running; // now the row's own weight
-        total += running;
-    }
-    std::vector<int> edges(static_cast<size_t>(bands_) + 1, area.Bottom);
-    edges[0] = area.Top;
-    double sum = 0.0;
-    int band = 1;
-    for (int y = 0; y < rows && band < bands_; ++y) {
-        sum += weight[static_cast<size_t>(y)];
-        while (band < bands_ && sum >= total * band / bands_)
-            edges[static_cast<size_t>(band++)] = area.Top + y + 1;
-    }
-    if (!(total > 0.0)) {
-        for (int i = 1; i < bands_; ++i)
-            edges[static_cast<size_t>(i)] = area.Top + rows * i / bands_;
-    }
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
-    for (int i = 1; i < bands_; ++i) {
-        const IRect part{area.Left, edges[static_cast<size_t>(i)], area.Right, edges[static_cast<size_t>(i) + 1]};
-        if (part.IsEmpty())
-            continue;
-        workers_->Submit([this, &mesh, &paint, &matrix, part, paths, &failure = failures[i]] {
-            try {
-                DrawRows(mesh, paint, matrix, part, paths);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-    }
-    try {
-        if (edges[1] > edges[0])
-            DrawRows(mesh, paint, matrix, {area.Left, edges[0], area.Right, edges[1]}, paths);
-    } catch (...) {
-        failures[0] = std::current_exception();
-    }
-    workers_->WaitIdle();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-}
-
-void MeshRaster::DrawRows(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                           std::span<const std::vector<Point>> paths) {
     const auto& positions = mesh.Positions();
     const auto& texCoords = mesh.TexCoords();
@@ -881,16 +797,22 @@ void MeshRaster::DrawRows(const Vertices& mesh, const Paint& paint, const Affine
             compositor.reset();
     }
     std::vector<IRect> rows; // a triangle's rows for the compositor
+    // Whether triangle t lies wholly outside the rows or columns drawn (another strip's).
+    const auto outside = [&](size_t t) {
+        const Point a = matrix.Map(positions[indices[t]]), b = matrix.Map(positions[indices[t + 1]]),
+                    c = matrix.Map(positions[indices[t + 2]]);
+        return std::max({a.Y, b.Y, c.Y}) + 0.5f < static_cast<float>(area.Top) ||
+               std::min({a.Y, b.Y, c.Y}) - 0.5f > static_cast<float>(area.Bottom) ||
+               std::max({a.X, b.X, c.X}) + 0.5f < static_cast<float>(area.Left) ||
+               std::min({a.X, b.X, c.X}) - 0.5f > static_cast<float>(area.Right);
+    };
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        // A triangle outside costs no setup, unless the next one, inside, may make a quad with it:
+        // the quad is drawn with the first triangle's map, and a strip must draw what the whole does.
+        if (outside(t) && (t + 5 >= indices.size() || outside(t + 3)))
+            continue;
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
         const Point p[3] = {matrix.Map(positions[i[0]]), matrix.Map(positions[i[1]]), matrix.Map(positions[i[2]])};
-        // Triangles wholly outside the rows or columns drawn (another band's) cost no setup.
-        if (std::max({p[0].Y, p[1].Y, p[2].Y}) + 0.5f < static_cast<float>(area.Top) ||
-            std::min({p[0].Y, p[1].Y, p[2].Y}) - 0.5f > static_cast<float>(area.Bottom) ||
-            std::max({p[0].X, p[1].X, p[2].X}) + 0.5f < static_cast<float>(area.Left) ||
-            std::min({p[0].X, p[1].X, p[2].X}) - 0.5f > static_cast<float>(area.Right)) {
-            continue;
-        }
         const double area2 = Edge(p[0], p[1], p[2].X, p[2].Y);
         if (area2 == 0.0 || !std::isfinite(area2)) {
             continue;

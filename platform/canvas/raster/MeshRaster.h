@@ -5,11 +5,8 @@
 #include "platform/canvas/TileRegion.h"
 #include "platform/canvas/Vertices.h"
 
-#include "engine/util/WorkerPool.h"
-
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,10 +24,6 @@ public:
     ~MeshRaster();
     MeshRaster(MeshRaster&&) noexcept;
     MeshRaster& operator=(MeshRaster&&) noexcept;
-
-    // Draws of many pixels are split into this many bands of rows, one thread each (1: none).
-    void SetBands(int bands);
-    int Bands() const { return bands_; }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -50,9 +43,6 @@ public:
         DrawVertices(mesh, paint, matrix, {0, 0, width_, height_});
     }
 
-    // As DrawVertices, on the calling thread whatever the bands.
-    void DrawRows(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
-                  std::span<const std::vector<Point>> paths);
     // Throws as a draw with the paint would when the raster cannot draw its shader.
     static void CheckPaint(const Paint& paint);
 
@@ -110,8 +100,6 @@ private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
-    int bands_ = 1;
-    std::unique_ptr<tarvel2d::WorkerPool> workers_;
     const TileRegion* region_ = nullptr;
     std::vector<IRect> regionRects_;
 };

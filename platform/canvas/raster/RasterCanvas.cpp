@@ -184,7 +184,7 @@ void RasterCanvas::Run(const Op& op, const IRect& rows) const {
         op.Target->Clear(op.Argb, area);
         break;
     case Op::Kind::Draw:
-        op.Target->DrawRows(*op.Mesh, op.Drawn, op.Matrix, area, op.Paths);
+        op.Target->DrawVertices(*op.Mesh, op.Drawn, op.Matrix, area, op.Paths);
         break;
     case Op::Kind::Composite:
         op.Target->Composite(*op.Source, area, op.Mode, op.Paths);

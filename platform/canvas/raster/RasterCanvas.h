@@ -9,6 +9,8 @@
 #include "platform/canvas/Vertices.h"
 #include "platform/canvas/raster/MeshRaster.h"
 
+#include "engine/util/WorkerPool.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>

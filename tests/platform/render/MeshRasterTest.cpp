@@ -5,6 +5,7 @@
 #include "platform/canvas/OsMesaContext.h"
 #include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/raster/MeshRaster.h"
+#include "platform/canvas/raster/RasterCanvas.h"
 
 #include "engine/util/Exceptions.h"
 
@@ -30,6 +31,7 @@ using lumbrix::canvas::MeshRaster;
 using lumbrix::canvas::OsMesaContext;
 using lumbrix::canvas::Paint;
 using lumbrix::canvas::Point;
+using lumbrix::canvas::RasterCanvas;
 using lumbrix::canvas::Rect;
 using lumbrix::canvas::Shader;
 using lumbrix::canvas::TileMode;
@@ -241,28 +243,30 @@ TEST_F(MeshRasterTest, AMissingTintIsSeen) {
     EXPECT_GT(d.WorstBlock, 16.0);
 }
 
-// Large draws split into bands of rows on threads of their own: the very same pixels, and a draw
-// that fails in a band fails on the caller.
-TEST(MeshRaster, BandsDrawTheSamePixels) {
+// A frame drawn by the canvas on several threads, strips of rows each: the very same pixels, and a
+// draw it cannot make fails on the caller.
+TEST(RasterCanvasBands, DrawTheSamePixels) {
     const auto picture = Picture(24, 20);
     Paint sprite;
     sprite.Shader = Shader::MakeImage(picture, TileMode::Repeat, TileMode::Repeat, Affine::Scale(1.0f / 24.0f, 1.0f / 20.0f));
     Paint tinted = sprite;
-    const auto draw = [&](MeshRaster& raster) {
+    const auto draw = [&](RasterCanvas& raster) {
         raster.Clear(0xFF102030u);
-        raster.DrawVertices(*Quad({-40, -30, 560, 470}, std::vector<uint32_t>(4, 0xC0C0C0C0u), {0, 0, 9, 7}), sprite,
-                            Turn(17, {256, 200}));
+        raster.Save();
+        raster.Concat(Turn(17, {256, 200}));
+        raster.DrawVertices(*Quad({-40, -30, 560, 470}, std::vector<uint32_t>(4, 0xC0C0C0C0u), {0, 0, 9, 7}), sprite);
+        raster.Restore();
         raster.DrawVertices(*Quad({20, 10, 500, 390}, std::vector<uint32_t>(4, 0xFFFF8040u)), tinted);
+        return raster.ReadPixels();
     };
-    MeshRaster one(512, 400);
-    draw(one);
+    RasterCanvas one(512, 400);
+    const std::vector<uint8_t> expected = draw(one);
     for (int bands : {2, 3}) {
-        MeshRaster banded(512, 400);
+        RasterCanvas banded(512, 400);
         banded.SetBands(bands);
-        draw(banded);
-        EXPECT_EQ(banded.Pixels(), one.Pixels()) << bands;
+        EXPECT_EQ(draw(banded), expected) << bands;
     }
-    MeshRaster banded(512, 400);
+    RasterCanvas banded(512, 400);
     banded.SetBands(2);
     Paint filtered;
     filtered.Shader = Shader::MakeColorFilter(Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu), {});
