@@ -24,6 +24,9 @@
 #include "objects/balloon/BaloonTailSprite.h"
 #include "objects/particles/Explosion.h"
 #include "objects/particles/Portal.h"
+#include "world/scene/LevelFlow.h"
+#include "world/scene/LevelRegistry.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/box2d.h>
 
@@ -171,8 +174,8 @@ void BaloonBodyClip::Init() {
         content->AddChild(spawnPortal_, 8);
 
     heroTeleportHandler_ = [this] { OnHeroTeleport(); };
-    game.SetBalloon(self);
-    game.AddPositionProvider({std::static_pointer_cast<IVectorPositionProvider>(self), 2.0f});
+    game.Registry().SetBalloon(self);
+    game.Touches().AddPositionProvider({std::static_pointer_cast<IVectorPositionProvider>(self), 2.0f});
     Respawn();
 }
 
@@ -288,7 +291,7 @@ void BaloonBodyClip::Update(float dt) {
 }
 
 void BaloonBodyClip::UpdateHeroSeparation(float dt) {
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     b2Body* heroBody = hero ? hero->Body() : nullptr;
     if (linked_ || exploding_ || heroBody == nullptr) {
         separationTime_ = 0.0f;
@@ -326,7 +329,7 @@ void BaloonBodyClip::UpdateSwelling() {
 }
 
 void BaloonBodyClip::UpdateEye() {
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     b2Body* body = Body();
     if (linked_ && hero && hero->Body() != nullptr) {
         const tarvel2d::Vector2 toHero =
@@ -347,7 +350,7 @@ void BaloonBodyClip::UpdateDrag() {
     const tarvel2d::Vector2 away = p - centre;
     if (away.Length() > DragReach)
         p = centre + away * (DragReach / away.Length());
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     if (hero && hero->Body() != nullptr) {
         const tarvel2d::Vector2 heroPosition = BalloonVec(hero->Body()->GetPosition());
         if ((p - heroPosition).Length() < LinkDistance && (centre - heroPosition).Length() < LinkReach) {
@@ -360,7 +363,7 @@ void BaloonBodyClip::UpdateDrag() {
 
 void BaloonBodyClip::UpdateLift() {
     b2Body* body = Body();
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     const tarvel2d::Vector2 size = Game().LevelSize() * BalloonScale();
     const tarvel2d::Vector2 position = BalloonVec(body->GetPosition());
     const bool boosted = position.X > size.X - RightEdgeRange;
@@ -395,13 +398,13 @@ void BaloonBodyClip::RequestRestart(float delay) {
     if (levelCompleted_ || restartRequested_)
         return;
     restartRequested_ = true;
-    Game().Fail(delay);
+    Game().Flow().Fail(delay);
 }
 
 // Linking.
 
 void BaloonBodyClip::LinkToHero() {
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     b2Body* heroBody = hero ? hero->Body() : nullptr;
     if (linked_ || heroBody == nullptr || !snotEnabled_ || !CanDie())
         return;
@@ -545,7 +548,7 @@ void BaloonBodyClip::EndTailDrag() {
 void BaloonBodyClip::Explode() {
     if (!CanDie())
         return;
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     const bool carried = linked_ && hero && hero->Body() != nullptr;
     const tarvel2d::Vector2 heroPosition =
         carried ? BalloonVec(hero->Body()->GetPosition()) : tarvel2d::Vector2();

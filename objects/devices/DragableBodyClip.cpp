@@ -10,6 +10,7 @@
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/LevelFlow.h"
 
 #include <box2d/box2d.h>
 
@@ -144,7 +145,7 @@ bool DragableBodyClip::TouchBegan(tarvel2d::Touch& touch) {
     returning_ = false;
     touch_ = &touch;
     dragStartedEvent_.SendEvent();
-    Game().ChangeDraggedCount(1);
+    Game().Flow().ChangeDraggedCount(1);
     dragging_ = true;
     grabPoint_ = point;
     grabOffset_ = DragableToVector(Body()->GetPosition()) - startPosition_;
@@ -155,7 +156,7 @@ void DragableBodyClip::TouchEnd(tarvel2d::Touch& touch) {
     if (&touch != touch_)
         return;
     dragging_ = false;
-    Game().ChangeDraggedCount(-1);
+    Game().Flow().ChangeDraggedCount(-1);
     touch_ = nullptr;
     const tarvel2d::Vector2 offset = target_ - startPosition_;
     auto clean = [](float x) { return std::abs(x) < 0.005f ? 0.0f : x; };

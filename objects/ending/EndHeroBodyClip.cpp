@@ -21,6 +21,9 @@
 #include "objects/ending/EndRoseBodyClip.h"
 #include "objects/exits/EnergyPart.h"
 #include "objects/particles/ParticleSystem.h"
+#include "objects/particles/LevelParticles.h"
+#include "world/scene/LevelFlow.h"
+#include "world/scene/LevelHud.h"
 
 #include <box2d/box2d.h>
 
@@ -55,7 +58,7 @@ float EndHeroBodyClip::LightCount() {
 void EndHeroBodyClip::Init() {
     HeroBodyClip::Init();
     LevelScene& game = Game();
-    if (const std::shared_ptr<ParticleSystem>& energy = game.EnergySystem()) {
+    if (const std::shared_ptr<ParticleSystem>& energy = LevelParticles::Of(game).EnergySystem) {
         tarvel2d::SpriteBatchProperties properties = energy->SpriteBatchProperties();
         properties.BlendMode = tarvel2d::BlendMode::Additive;
         energy->SetSpriteBatchProperties(properties);
@@ -64,7 +67,7 @@ void EndHeroBodyClip::Init() {
     // The level's events die with it, before its objects: the handler holds the hero weakly and
     // stays until then.
     std::weak_ptr<BodyClip> weak = weak_from_this();
-    game.BackEvent().AddListener(tarvel2d::Action([weak] {
+    game.Flow().BackEvent().AddListener(tarvel2d::Action([weak] {
         if (auto self = std::static_pointer_cast<EndHeroBodyClip>(weak.lock()))
             self->OnBack();
     }));
@@ -110,11 +113,11 @@ void EndHeroBodyClip::FinishReached() {
     tarvel2d::Vector2 focus = Clip()->Position();
     if (std::shared_ptr<EndRoseBodyClip> rose = Rose(); rose && rose->Clip())
         focus = (focus + rose->Clip()->Position()) / 2.0f;
-    game.ZoomToScaleTime(focus, 1.6f, 10.0f);
-    game.SetHintsAllowed(false);
+    game.Flow().ZoomToScaleTime(focus, 1.6f, 10.0f);
+    game.Flow().SetHintsAllowed(false);
     Eye()->SetRandomAnimationsEnabled(false);
     AddStripesView();
-    game.RenewGround();
+    game.Flow().RenewGround();
     After(7.0f, &EndHeroBodyClip::PlayShakeSound);
     game.LogEvent("ending trembles");
 }
@@ -130,7 +133,7 @@ void EndHeroBodyClip::CreateLights() {
 
 void EndHeroBodyClip::CreateLight() {
     LevelScene& game = Game();
-    const std::shared_ptr<ParticleSystem>& system = game.EnergySystem();
+    const std::shared_ptr<ParticleSystem>& system = LevelParticles::Of(game).EnergySystem;
     if (!system)
         return;
     std::shared_ptr<Particle> particle = system->AddOrGetInvisible();
@@ -150,11 +153,11 @@ void EndHeroBodyClip::AddStripesView() {
     std::weak_ptr<BodyClip> weak = weak_from_this();
     stripes_->BackEvent().AddListener(tarvel2d::Action([weak] {
         if (auto self = std::static_pointer_cast<EndHeroBodyClip>(weak.lock()))
-            self->Game().Back();
+            self->Game().Flow().Back();
     }));
     game.AddChild(stripes_, 16);
-    game.HideButton(game.PauseButton());
-    game.HideButton(game.RestartButton());
+    game.Hud().HideButton(game.Hud().PauseButton());
+    game.Hud().HideButton(game.Hud().RestartButton());
     stripes_->Show();
 }
 

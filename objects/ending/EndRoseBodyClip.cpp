@@ -10,6 +10,7 @@
 #include "progress/UserData.h"
 #include "world/LevelScene.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <box2d/box2d.h>
 
@@ -37,7 +38,7 @@ void EndRoseBodyClip::Init() {
         throw tarvel2d::InvalidDataException("Item `" + (id ? *id : std::string("?")) +
                                              "`: the final rose's view must be a movie clip (key `view`).");
     }
-    Game().SetBonusReceiver(shared_from_this());
+    Game().Registry().SetBonusReceiver(shared_from_this());
     roseClip_->SetRewind(true);
     roseClip_->SetRepeat(false);
     roseClip_->GotoAndStop(0.0f);

@@ -21,6 +21,9 @@
 #include "world/physics/PhysicsWorld.h"
 #include "objects/ending/FinalRose.h"
 #include "objects/ending/RoseClips.h"
+#include "world/scene/LevelFlow.h"
+#include "world/scene/LevelHud.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <box2d/box2d.h>
 
@@ -69,10 +72,10 @@ void RoseBodyClip::Init() {
     rose_->SetStoped(true);
     rose_->SetRepeat(false);
     rose_->SetSpeed(0.0f);
-    Game().SetBonusReceiver(shared_from_this());
+    Game().Registry().SetBonusReceiver(shared_from_this());
     view_->AddChild(rose_, 0);
 
-    if (Game().IntroPending()) {
+    if (Game().Flow().IntroPending()) {
         PlayIntro();
     } else {
         introFinished_ = true;
@@ -132,13 +135,13 @@ void RoseBodyClip::PlayIntro() {
     skipButton_->SetScale(1.3f);
     if (skipButton_->IconSprite())
         skipButton_->IconSprite()->SetScale(0.75f);
-    skipButton_->SetColor(game.ButtonsColor());
-    if (game.Hud())
-        game.Hud()->AddChild(skipButton_, 0);
+    skipButton_->SetColor(game.Hud().ButtonsColor());
+    if (game.Hud().Layer())
+        game.Hud().Layer()->AddChild(skipButton_, 0);
     const Vector2 back = LumbrixConfig::BackButtonPosition();
     skipButton_->SetPosition({back.X, LumbrixConfig::RootSize().Y - back.Y});
 
-    game.HideRestartButton();
+    game.Hud().HideRestartButton();
 
     const std::shared_ptr<tarvel2d::Node>& content = game.ContentNode();
     credits_ = std::make_shared<IntroPlayer>(Builder()->LevelSize());
@@ -197,7 +200,7 @@ void RoseBodyClip::PlayIntro() {
 
     leaf1_->AddEndListener(EndCall(&RoseBodyClip::OnLeaf1Fall));
 
-    game.SetHintsAllowed(false);
+    game.Flow().SetHintsAllowed(false);
 
     // The light flickers out over 12.5 s, then the head droops.
     headLight_->SetOpacityFloat(150.0f / 255.0f);
@@ -220,11 +223,11 @@ void RoseBodyClip::PlayIntro() {
 
 void RoseBodyClip::PrepareIntro() {
     LevelScene& game = Game();
-    if (std::shared_ptr<HeroBodyClip> hero = game.Hero()) {
+    if (std::shared_ptr<HeroBodyClip> hero = game.Registry().One<HeroBodyClip>()) {
         hero->Eye()->SetRandomAnimationsEnabled(false);
         hero->View()->SetVisible(false);
     }
-    game.HideBonuses();
+    game.Flow().HideBonuses();
     introPrepared_ = true;
 }
 
@@ -265,7 +268,7 @@ void RoseBodyClip::ShowPuddle() {
 void RoseBodyClip::OnPuddleEnd() {
     tarvel2d::SoundManager::PlaySound("begin5", 0.5f);
     puddle_->RemoveEndListener(puddleEnd_);
-    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero()) {
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>()) {
         if (b2Body* body = hero->Body()) {
             PhysicsWorld& world = PhysicsWorld::Of(body);
             world.SetType(body, b2_dynamicBody);
@@ -291,7 +294,7 @@ void RoseBodyClip::OnPuddleEnd() {
 }
 
 void RoseBodyClip::OnHeroJump() {
-    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero()) {
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>()) {
         if (b2Body* body = hero->Body()) {
             PhysicsWorld& world = PhysicsWorld::Of(body);
             const BodyRef ref = world.RefOf(body);
@@ -306,7 +309,7 @@ void RoseBodyClip::OnHeroJump() {
 }
 
 void RoseBodyClip::LookAtRose() {
-    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero()) {
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>()) {
         hero->Eye()->SetFollowsVelocity(false);
         hero->Eye()->SetLookDistance(0.0f);
         hero->SetEyeTargetAngle(std::numbers::pi_v<float> / 6.0f);
@@ -316,14 +319,14 @@ void RoseBodyClip::LookAtRose() {
     std::weak_ptr<BodyClip> weak = weak_from_this();
     Schedule(tarvel2d::Action([weak] {
                  if (auto self = std::static_pointer_cast<RoseBodyClip>(weak.lock()))
-                     self->Game().ShowBonuses();
+                     self->Game().Flow().ShowBonuses();
              }),
              1.0f);
 }
 
 void RoseBodyClip::LookAtBonuses() {
     LevelScene& game = Game();
-    if (std::shared_ptr<HeroBodyClip> hero = game.Hero())
+    if (std::shared_ptr<HeroBodyClip> hero = game.Registry().One<HeroBodyClip>())
         hero->SetEyeTargetAngle(2.792527f);
     After(1.5f, &RoseBodyClip::FinishMovie);
 
@@ -336,7 +339,7 @@ void RoseBodyClip::LookAtBonuses() {
                 live->RemoveFromParent();
         });
     }
-    game.ShowRestartButton();
+    game.Hud().ShowRestartButton();
     introFinished_ = true;
     rose_->SetVisible(true);
     RemoveMovieParts();
@@ -357,7 +360,7 @@ void RoseBodyClip::RemoveMovieParts() {
 
 void RoseBodyClip::FinishMovie() {
     LevelScene& game = Game();
-    if (std::shared_ptr<HeroBodyClip> hero = game.Hero()) {
+    if (std::shared_ptr<HeroBodyClip> hero = game.Registry().One<HeroBodyClip>()) {
         hero->Eye()->SetRandomAnimationsEnabled(true);
         hero->Eye()->SetFollowsVelocity(true);
         if (b2Body* body = hero->Body()) {
@@ -370,7 +373,7 @@ void RoseBodyClip::FinishMovie() {
         }
     }
     introPlaying_ = false;
-    game.SetHintsAllowed(true);
+    game.Flow().SetHintsAllowed(true);
     game.LogEvent("rose intro play begins");
 }
 
@@ -380,7 +383,7 @@ void RoseBodyClip::OnSkipClick() {
         return;
     std::shared_ptr<BodyClip> self = shared_from_this();
     game.LogEvent("rose intro skipped");
-    game.Restart();
+    game.Flow().Restart();
 }
 
 void RoseBodyClip::Update(float dt) {

@@ -10,6 +10,8 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/LevelFlow.h"
+#include "world/scene/LevelRegistry.h"
 
 namespace lumbrix {
 
@@ -35,7 +37,7 @@ void EndLevelBodyClip::Init() {
         portal_->SetScaleVec({1.3f, 1.3f});
         game.ContentNode()->AddChild(portal_, 11);
     }
-    game.SetExit(std::static_pointer_cast<EndLevelBodyClip>(shared_from_this()));
+    game.Registry().SetOne(std::static_pointer_cast<EndLevelBodyClip>(shared_from_this()));
     if (view)
         view->SetVisible(false);
     if (portal_) {
@@ -76,7 +78,7 @@ void EndLevelBodyClip::OnCollisionStartPoint(b2Body* other, b2Contact*) {
         Achievements::AwardAchievement("rush_hour");
         game.LogEvent("achievement rush_hour");
     }
-    if (game.LevelTime() <= 10.0f && game.Stars() == 3) {
+    if (game.LevelTime() <= 10.0f && game.Flow().Stars() == 3) {
         Achievements::AwardAchievement("fast_perfect");
         game.LogEvent("achievement fast_perfect");
     }

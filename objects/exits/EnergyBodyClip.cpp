@@ -10,6 +10,8 @@
 #include "config/Sounds.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "world/physics/Box2DConfig.h"
+#include "objects/particles/LevelParticles.h"
+#include "world/scene/LevelFlow.h"
 
 #include <string>
 
@@ -25,7 +27,7 @@ void EnergyBodyClip::Init() {
 
 void EnergyBodyClip::CreateParts() {
     LevelScene& game = Game();
-    const std::shared_ptr<ParticleSystem>& system = game.EnergySystem();
+    const std::shared_ptr<ParticleSystem>& system = LevelParticles::Of(game).EnergySystem;
     if (!system)
         return;
     const std::shared_ptr<tarvel2d::Node>& view = Clip();
@@ -50,8 +52,8 @@ void EnergyBodyClip::OnCollisionStartPoint(b2Body* other, b2Contact*) {
     collectedEvent_.SendEvent();
     tarvel2d::SoundManager::PlayRandomSound(Sounds::Bonus(), 0.5f);
     LevelScene& game = Game();
-    game.CollectStar();
-    game.LogEvent("energy collected Stars " + std::to_string(game.Stars()));
+    game.Flow().CollectStar();
+    game.LogEvent("energy collected Stars " + std::to_string(game.Flow().Stars()));
     const std::vector<std::shared_ptr<EnergyPart>> parts = parts_;
     for (const std::shared_ptr<EnergyPart>& part : parts)
         part->Collect();

@@ -5,6 +5,7 @@
 #include "world/LevelScene.h"
 #include "world/capabilities/IBonusAcceptable.h"
 #include "objects/hero/HeroBodyClip.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +33,14 @@ EnergyPart::~EnergyPart() {
 std::shared_ptr<BodyClip> EnergyPart::Receiver() const {
     if (Game() == nullptr)
         return nullptr;
-    if (std::shared_ptr<BodyClip> receiver = Game()->BonusReceiver())
+    if (std::shared_ptr<BodyClip> receiver = Game()->Registry().BonusReceiver())
         return receiver;
-    return Game()->Hero();
+    return Game()->Registry().One<HeroBodyClip>();
 }
 
 void EnergyPart::Collect() {
     SetOwner(Receiver());
-    std::shared_ptr<HeroBodyClip> hero = Game() != nullptr ? Game()->Hero() : nullptr;
+    std::shared_ptr<HeroBodyClip> hero = Game() != nullptr ? Game()->Registry().One<HeroBodyClip>() : nullptr;
     if (hero) {
         StopListening();
         std::weak_ptr<Satellite> weak = weak_from_this();

@@ -7,6 +7,7 @@
 #include "engine/util/VectorUtil.h"
 #include "world/LevelScene.h"
 #include "world/capabilities/IVectorPositionProvider.h"
+#include "world/scene/LevelTouches.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ void MonsterEye::Init() {
     closeEndHandler_ = [this] { OnCloseEnd(); };
     GetTweener().Start(0.1f).OnComplete([this] { ChangePositionProvider(); });
     if (Game() != nullptr)
-        Game()->AddWatcher(std::dynamic_pointer_cast<MonsterEye>(shared_from_this()));
+        Game()->Touches().AddWatcher(std::dynamic_pointer_cast<MonsterEye>(shared_from_this()));
     angleOffset_ = 0.0f;
 }
 
@@ -85,7 +86,7 @@ void MonsterEye::OnCloseEnd() {
 
 void MonsterEye::ChangePositionProvider() {
     if (Game() != nullptr)
-        provider_ = Game()->GetRandomPositionProvider();
+        provider_ = Game()->Touches().GetRandomPositionProvider();
     CallLater([](tarvel2d::Node& node) {
         auto& eye = static_cast<MonsterEye&>(node);
         eye.GetTweener().Stop(ProviderTweenTag);

@@ -17,6 +17,8 @@
 #include "objects/eyes/FlyEye.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/flies/FlyWings.h"
+#include "world/scene/LevelRegistry.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/box2d.h>
 
@@ -112,7 +114,7 @@ bool FlyBodyClip::TouchBegan(tarvel2d::Touch& touch) {
     LevelScene& game = Game();
     if (eye_) {
         eye_->PlayAnimation(EyeAnimation{"McEyeBlinkMonster", std::nullopt, false, false}, false);
-        eye_->SetForcedProvider(game.GetTouchProvider(touch));
+        eye_->SetForcedProvider(game.Touches().GetTouchProvider(touch));
     }
     if (const std::shared_ptr<tarvel2d::Node>& content = game.ContentNode())
         Scare(content->GlobalToLocal(touch.Position(), true) * (1.0f / FlyPixelsPerUnit));
@@ -270,7 +272,7 @@ void FlyBodyClip::Update(float dt) {
     }
     if (flying_)
         CheckOutOfBorder();
-    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero()) {
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>()) {
         if (b2Body* heroBody = hero->Body()) {
             const tarvel2d::Vector2 heroPosition = FlyVec(heroBody->GetPosition());
             if ((PositionVec() - heroPosition).Length() < HeroScareRange && nextHeroScare_ < LevelTime()) {

@@ -11,6 +11,8 @@
 #include "objects/particles/ParticleSystem.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "objects/particles/LevelParticles.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <box2d/b2_body.h>
 
@@ -96,7 +98,7 @@ void GrassController::Report(const char* what) const {
 // Building
 
 void GrassController::Create() {
-    const std::shared_ptr<ParticleSystem>& grass = Game().Grass();
+    const std::shared_ptr<ParticleSystem>& grass = LevelParticles::Of(Game()).Grass;
     if (!grass)
         return;
     mainGrass_ = grass->AddParticleWithFrame(GrassFrame(*grass, white_ ? Maths::Next(3) : Maths::Next(8)));
@@ -117,7 +119,7 @@ float GrassController::SmallGrassOffset(int32_t index) const {
 }
 
 void GrassController::CreateSmallGrass() {
-    ParticleSystem& grass = *Game().Grass();
+    ParticleSystem& grass = *LevelParticles::Of(Game()).Grass;
     for (int32_t i = 0; i < 3; ++i) {
         auto blade =
             grass.AddParticleWithFrame(GrassFrame(grass, white_ ? Maths::Next(3) : 8 + Maths::Next(5)));
@@ -130,14 +132,14 @@ void GrassController::CreateSmallGrass() {
 }
 
 void GrassController::CreateFlyes() {
-    const std::shared_ptr<ParticleSystem>& system = Game().FlySystem();
+    const std::shared_ptr<ParticleSystem>& system = LevelParticles::Of(Game()).FlySystem;
     if (!system)
         return;
     const int32_t chapter = Game().ChapterIndex();
     const int32_t count = chapter == 4 || chapter == 5 || chapter == 6 ? 1 : 2;
     const float width = part_->Width();
     // The flies read the wind and their tuft's height through handles that go quiet once either is gone.
-    std::weak_ptr<WindManager> wind = Game().Wind();
+    std::weak_ptr<WindManager> wind = Game().Registry().One<WindManager>();
     std::weak_ptr<Particle> height = mainGrass_;
     for (int32_t i = 0; i < count; ++i) {
         const Vector2 offset(2.0f * width * GrassRandom() - width, 1.3333334f + 0.6666666f * GrassRandom());
@@ -179,7 +181,7 @@ void GrassController::EndTouch() {
 }
 
 void GrassController::UpdateGrassRotation(float dt) {
-    const std::shared_ptr<WindManager>& levelWind = Game().Wind();
+    const std::shared_ptr<WindManager>& levelWind = Game().Registry().One<WindManager>();
     const float w = levelWind ? levelWind->GetWind(wind_.Phase) : 0.0f;
     const float target = part_->Body()->GetAngle() + wind_.MinAngle + wind_.Range * w + baseAngle_;
     float mainTarget = target;

@@ -25,6 +25,7 @@
 #include "objects/eyes/FlowerEye.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <box2d/box2d.h>
 
@@ -162,7 +163,7 @@ void SpikesFlowerBodyClip::Eat(const std::shared_ptr<BodyClip>& victim) {
     if (victimIsBalloon_) {
         eatable.EatSpeedPauseScaleTime(target, 0.5f, 1.3f, 0.0f, 0.2f);
     } else {
-        if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(game.Balloon()))
+        if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(game.Registry().Balloon()))
             balloon->ReleaseHero();
         // The hero's swallow: dying, failing 1.3 s after it is drawn in, eyes shut, shrinking.
         eatable.EatSpeedPauseScaleTime(target, 0.5f, 1.3f, 0.0f, 0.2f);

@@ -26,6 +26,11 @@
 #include "objects/balloon/BaloonBodyClip.h"
 #include "objects/particles/Portal.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "world/scene/LevelFlow.h"
+#include "world/scene/LevelHud.h"
+#include "world/scene/LevelLight.h"
+#include "world/scene/LevelRegistry.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/box2d.h>
 
@@ -122,11 +127,11 @@ void HeroBodyClip::Init() {
     MakeBodyReady();
     free_ = true;
 
-    if (!(game.LevelIndex() == 0 && game.IntroPending())) {
+    if (!(game.LevelIndex() == 0 && game.Flow().IntroPending())) {
         MakeBodyReady();
         ScheduleSelf(&HeroBodyClip::FirstRespawn, IsDerivedHero() ? 3.0f : 0.5f);
         // The exit is looked for when the time comes, so the order of the level's items does not matter.
-        Schedule([this] { Game().ShowExitPortal(); }, 1.6f);
+        Schedule([this] { Game().Flow().ShowExitPortal(); }, 1.6f);
         spawnPortal_ = ParticleSystem::Make<Portal>(&game, container_->Position(), "common/McFinishPart");
         Builder()->AddChildBefore(spawnPortal_, *container_);
         spawnPortal_->SetTargetScale(0.0f);
@@ -155,7 +160,10 @@ void HeroBodyClip::Init() {
     sleeping_ = false;
     sleepCountdown_ = 7.0f;
     sleepAnimationRunning_ = false;
-    game.RegisterHero(std::static_pointer_cast<HeroBodyClip>(shared_from_this()));
+    const auto self = std::static_pointer_cast<HeroBodyClip>(shared_from_this());
+    game.Registry().SetOne(self);
+    // A target for eyes, weighted as a touch.
+    game.Touches().AddPositionProvider({std::static_pointer_cast<IVectorPositionProvider>(self), 5.0f});
     onGround_ = false;
     breathScale_ = {1.0f, 1.0f};
     breathPhase_ = 0.0f;
@@ -364,8 +372,8 @@ void HeroBodyClip::Update(float dt) {
     LevelScene& game = Game();
 
     if (!movingToTarget_) {
-        hotspot_->SetOpacityFloat(std::floor(game.LightPower() * 150.0f) / 255.0f);
-        hotspot_->SetRotation(tarvel2d::VectorUtil::Atan2(game.LightPoint() - HeroVec(body->GetPosition())));
+        hotspot_->SetOpacityFloat(std::floor(game.Lighting().LightPower() * 150.0f) / 255.0f);
+        hotspot_->SetRotation(tarvel2d::VectorUtil::Atan2(game.Lighting().LightPoint() - HeroVec(body->GetPosition())));
     }
     UpdateBlackTails(dt);
     StepToTarget();
@@ -546,7 +554,7 @@ void HeroBodyClip::UpdateShadowOpacityTime(bool found, float dt) {
     const float target = found ? std::floor(view_->OpacityFloat() * 255.0f) : 0.0f;
     shadowAlpha_ = tarvel2d::Maths::StepTo(shadowAlpha_, target, dt * 20.0f * 30.0f);
     // The light dims what is shown, not the value that steps.
-    const float shown = std::trunc(shadowAlpha_ * Game().LightPower()) / 255.0f;
+    const float shown = std::trunc(shadowAlpha_ * Game().Lighting().LightPower()) / 255.0f;
     shadow_->SetOpacityFloat(shown);
     shadow_->SetVisible(shown > 0.0f);
 }
@@ -653,12 +661,12 @@ void HeroBodyClip::CheckOutOffLevel() {
 
 void HeroBodyClip::ReleaseFromBalloon() {
     // The balloon lets go of the hero it carries; a level without one has nothing to release.
-    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(Game().Balloon()))
+    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(Game().Registry().Balloon()))
         balloon->ReleaseHero();
 }
 
 void HeroBodyClip::DisableLevelRestart() {
-    Game().DisableRestart();
+    Game().Flow().DisableRestart();
 }
 
 void HeroBodyClip::Explode() {
@@ -710,9 +718,9 @@ void HeroBodyClip::CompleteLevelSpeed(tarvel2d::Vector2 target, float speed) {
     LevelScene& game = Game();
     levelCompleted_ = true;
     DisableLevelRestart();
-    game.HideButton(game.PauseButton());
-    game.HideButton(game.RestartButton());
-    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(game.Balloon()))
+    game.Hud().HideButton(game.Hud().PauseButton());
+    game.Hud().HideButton(game.Hud().RestartButton());
+    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(game.Registry().Balloon()))
         balloon->MarkLevelCompleted();
     std::optional<std::string> eyeClip = "McEyeClose";
     if (IsDerivedHero()) {
@@ -749,7 +757,7 @@ void HeroBodyClip::FinishLevelSpeedEyeAnimation(tarvel2d::Vector2 target, float 
     }
     if (!restarting_) {
         if (levelCompleted_)
-            Game().MarkFinished();
+            Game().Flow().MarkFinished();
         ScheduleSelf(&HeroBodyClip::OnFinish, 0.5f);
     }
     // Listeners may drop the hero: it stays for the call.
@@ -779,7 +787,7 @@ void HeroBodyClip::OnFinish() {
 
 void HeroBodyClip::DoFinish() {
     if (levelCompleted_)
-        Game().Finish(target_ * kHeroPixelsPerUnit);
+        Game().Flow().Finish(target_ * kHeroPixelsPerUnit);
     else
         ScheduleSelf(&HeroBodyClip::CallFail, failDelay_);
 }
@@ -787,7 +795,7 @@ void HeroBodyClip::DoFinish() {
 void HeroBodyClip::CallFail() {
     dying_ = false;
     if (!skipFail_)
-        Game().Fail(0.0f);
+        Game().Flow().Fail(0.0f);
     skipFail_ = false;
 }
 

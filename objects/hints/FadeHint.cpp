@@ -6,6 +6,7 @@
 #include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Log.h"
 #include "world/LevelScene.h"
+#include "world/scene/LevelFlow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ FadeHint::~FadeHint() = default;
 
 void FadeHint::Update(float dt) {
     HintBase::Update(dt);
-    if (Game().HintsAllowed() && pendingShow_) {
+    if (Game().Flow().HintsAllowed() && pendingShow_) {
         pendingShow_ = false;
         Queue(&FadeHint::Show, ShowDelay);
     }

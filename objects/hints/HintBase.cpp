@@ -18,6 +18,8 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsUtil.h"
+#include "world/scene/LevelHud.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <algorithm>
 #include <any>
@@ -123,12 +125,12 @@ void HintBase::KeepTextsClear() {
     if (!Clip() || Clip()->Root() == nullptr)
         return;
     std::vector<ScreenBox> obstacles;
-    for (const std::shared_ptr<Button>& button : {Game().PauseButton(), Game().RestartButton()})
+    for (const std::shared_ptr<Button>& button : {Game().Hud().PauseButton(), Game().Hud().RestartButton()})
         if (button && button->Visible())
             obstacles.push_back(ScreenBox::Of(*button));
-    if (std::shared_ptr<HeroBodyClip> hero = Game().Hero(); hero && hero->Clip())
+    if (std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>(); hero && hero->Clip())
         obstacles.push_back(ScreenBox::Of(*hero->Clip()));
-    if (std::shared_ptr<EndLevelBodyClip> exit = Game().Exit(); exit && exit->Clip())
+    if (std::shared_ptr<EndLevelBodyClip> exit = Game().Registry().One<EndLevelBodyClip>(); exit && exit->Clip())
         obstacles.push_back(ScreenBox::Of(*exit->Clip()));
     const ScreenBox screen = ScreenBox::Screen(*Clip());
     // Pixels between a moved text and what it moved away from.

@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "world/LevelScene.h"
 #include "objects/hero/HeroBodyClip.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace lumbrix {
 
 void MoveCharHint::Update(float dt) {
     FadeHint::Update(dt);
-    std::shared_ptr<HeroBodyClip> hero = Game().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>();
     if (!hero || !hero->Clip())
         return;
     if (!positionTaken_) {

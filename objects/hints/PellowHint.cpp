@@ -5,6 +5,7 @@
 #include "widgets/text/LumbrixLabel.h"
 #include "world/LevelScene.h"
 #include "objects/balloon/BaloonBodyClip.h"
+#include "world/scene/LevelRegistry.h"
 
 namespace lumbrix {
 
@@ -32,7 +33,7 @@ void PellowHint::Update(float dt) {
     FadeHint::Update(dt);
     if (!balloon_.expired())
         return;
-    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(Game().Balloon())) {
+    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(Game().Registry().Balloon())) {
         balloon_ = balloon;
         Subscribe(balloon->LinkedEvent(), onLinked_);
     }

@@ -4,6 +4,7 @@
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
 #include "objects/particles/ParticleSystem.h"
+#include "objects/particles/LevelParticles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ float DustRandom() {
 
 DustData::DustData(LevelScene& game, Vector2 velocity, Vector2 position, float speed, int kind) {
     fadeStep_ = (0.6f + 0.6f * DustRandom()) / 255.0f;
-    if (const std::shared_ptr<ParticleSystem>& dust = game.Dust()) {
+    if (const std::shared_ptr<ParticleSystem>& dust = LevelParticles::Of(game).Dust) {
         particle_ = dust->AddOrGetInvisible();
         particle_->SetVisible(true);
     }

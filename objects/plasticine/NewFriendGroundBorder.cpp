@@ -5,6 +5,7 @@
 #include "world/physics/Box2DConfig.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "world/scene/LevelLight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,7 @@ void NewFriendGroundBorder::SetStrip(float a, float b, int32_t strip) {
     const std::size_t count = points_.size();
     if (count == 0)
         return;
-    const float power = game_.LightPower();
+    const float power = game_.Lighting().LightPower();
     for (std::size_t j = 0; j <= count; ++j) {
         const std::size_t at = j % count;
         const Vector2 outer = points_[at] + normals_[at] * a;

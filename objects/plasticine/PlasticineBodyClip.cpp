@@ -16,6 +16,7 @@
 #include "objects/plasticine/PlasticineUtil.h"
 #include "objects/plasticine/PlasticineWideBorder.h"
 #include "objects/plasticine/SurfaceCreator.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <cfloat>
 #include <cmath>
@@ -84,7 +85,7 @@ std::shared_ptr<PlasticineBodyClip>
 PlasticineBodyClip::Make(LevelBuilderBase* builder, const std::shared_ptr<std::vector<Vector2>>& points,
                          std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config) {
     auto ground = BodyClip::Make<PlasticineBodyClip>(builder, points, std::move(clip), std::move(config));
-    ground->Game().AddGround(ground);
+    ground->Game().Registry().AddGround(ground);
     return ground;
 }
 

@@ -19,6 +19,8 @@
 #include "objects/plasticine/PlasticinePartHighlite.h"
 #include "objects/plasticine/PlasticineSprite.h"
 #include "objects/plasticine/PlasticineWideBorder.h"
+#include "objects/particles/LevelParticles.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
@@ -206,7 +208,7 @@ void PlasticinePartBodyClip::FallGround() {
     const float scale = PartScale();
     Vector2 p = VectorUtil::Random(WorldPoint(-width_ / 2.0f, 0.6666667f) / scale,
                                    WorldPoint(width_ / 2.0f, 0.0f) / scale);
-    const std::shared_ptr<GroundFall>& crumbs = Game().GroundFallSystem();
+    const std::shared_ptr<GroundFall>& crumbs = LevelParticles::Of(Game()).GroundFallSystem;
     if (!crumbs)
         return;
     std::shared_ptr<Particle> crumb = crumbs->AddOrGetInvisible();
@@ -266,12 +268,12 @@ void PlasticinePartBodyClip::TouchEnd(tarvel2d::Touch& touch) {
 
 void PlasticinePartBodyClip::Free(tarvel2d::Touch& touch) {
     parent_->StopDragTouch(touch);
-    Game().FreeTouch(touch);
+    Game().Touches().FreeTouch(touch);
 }
 
 void PlasticinePartBodyClip::CreateGrass() {
     LevelScene& game = Game();
-    if (!wantsGrass_ || grass_ || Body() == nullptr || game.IsBlack() || !game.Grass())
+    if (!wantsGrass_ || grass_ || Body() == nullptr || game.IsBlack() || !LevelParticles::Of(game).Grass)
         return;
     const int32_t chapter = game.ChapterIndex();
     if (game.IsWhite() || chapter == 4 || chapter == 5 || chapter == 6)

@@ -9,6 +9,7 @@
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 #include "objects/plasticine/PlasticineWideBorder.h"
+#include "world/scene/LevelLight.h"
 
 #include <box2d/b2_body.h>
 
@@ -66,7 +67,7 @@ void PlasticinePartHighlite::RefreshPositions() {
     const b2Body* body = next.Body();
     if (body == nullptr)
         return;
-    const Vector2 light = game_.LightPoint();
+    const Vector2 light = game_.Lighting().LightPoint();
     const Vector2 toLight = light - ToVector2(body->GetPosition());
     const float angle = body->GetAngle();
     const float alpha = tarvel2d::Maths::SimplifyAngle(std::atan2(toLight.Y, toLight.X) - HighlitePi / 2.0f,
@@ -86,7 +87,7 @@ void PlasticinePartHighlite::RefreshPositions() {
 }
 
 void PlasticinePartHighlite::TryRefresh() {
-    if (!colorsReady_ || game_.LightChanged() || dirty_) {
+    if (!colorsReady_ || game_.Lighting().LightChanged() || dirty_) {
         RefreshBorderColors();
         colorsReady_ = true;
     }
@@ -101,7 +102,7 @@ void PlasticinePartHighlite::RefreshBorderColors() {
     std::vector<tarvel2d::Vertex>& t = border_.WideBorder().TopEdge();
     PlasticinePartHighlite* previous = PreviousHighlite();
     const bool p = previous != nullptr && previous->Lit();
-    const LightColor& c = game_.Light();
+    const LightColor& c = game_.Lighting().Light();
     const Color f = border_.WideBorder().BorderColor();
     const int32_t i = vertexIndex_;
     auto column = [&](int32_t index, bool lit) {

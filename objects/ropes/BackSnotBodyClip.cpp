@@ -12,6 +12,7 @@
 #include "objects/ropes/BackSnotEye.h"
 #include "objects/ropes/SnotData.h"
 #include "objects/ropes/SnotSprite.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/b2_body.h>
 
@@ -73,7 +74,7 @@ bool BackSnotBodyClip::TouchBegan(tarvel2d::Touch& touch) {
     if (Eye()) {
         Eye()->PlayAnimation({"McBackSnotEyeBlink", std::nullopt, false, false}, true);
         // The eye watches the finger until the touch ends and its provider goes.
-        Eye()->SetForcedProvider(Game().GetTouchProvider(touch));
+        Eye()->SetForcedProvider(Game().Touches().GetTouchProvider(touch));
     }
     static const std::vector<std::string> sounds{"newClip", "newClip1"};
     const auto pick =

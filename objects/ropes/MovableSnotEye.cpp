@@ -7,6 +7,8 @@
 #include "objects/ropes/SnotBodyClip.h"
 #include "objects/ropes/SnotData.h"
 #include "objects/ropes/SnotPoint.h"
+#include "world/scene/LevelRegistry.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_revolute_joint.h>
@@ -133,7 +135,7 @@ void MovableSnotEye::DragSnot() {
         }
         target = p;
         // The last free point near the finger in the level's list takes the eye.
-        for (const std::weak_ptr<BodyClip>& weak : Game().SnotPoints()) {
+        for (const std::weak_ptr<BodyClip>& weak : Game().Registry().SnotPoints()) {
             auto point = std::dynamic_pointer_cast<SnotPoint>(weak.lock());
             if (!point || point->Occupied() || point->Body() == nullptr)
                 continue;
@@ -210,7 +212,7 @@ void MovableSnotEye::Restart() {
     std::shared_ptr<SnotBodyClip> rope = Rope();
     b2Body* body = Body();
     if (moveTouch_ != nullptr)
-        Game().FreeTouch(*moveTouch_);
+        Game().Touches().FreeTouch(*moveTouch_);
     moveTouch_ = nullptr;
     if (body != nullptr && rope) {
         rope->Data()->World().SetType(body, b2_kinematicBody);

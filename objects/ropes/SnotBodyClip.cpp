@@ -23,6 +23,7 @@
 #include "objects/ropes/SnotPoint.h"
 #include "objects/ropes/SpringSnotSprite.h"
 #include "objects/devices/DragableBodyClip.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/b2_joint.h>
 #include <box2d/b2_revolute_joint.h>
@@ -77,7 +78,7 @@ void SnotBodyClip::Initialize() {
     }
 
     startJointDef_ = RevoluteJointDef(Data()->World(), Data()->StartJoint.As<b2RevoluteJoint>());
-    Game().AddPositionProvider({std::dynamic_pointer_cast<IVectorPositionProvider>(self), 1.0f});
+    Game().Touches().AddPositionProvider({std::dynamic_pointer_cast<IVectorPositionProvider>(self), 1.0f});
 
     if (Plain() && (Game().IsBlack() || Game().ChapterIndex() == 6) && Body() != nullptr) {
         tail_ = std::make_shared<BlackTail>(Body(), BodyClip::Builder(),

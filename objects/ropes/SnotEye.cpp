@@ -3,6 +3,7 @@
 #include "world/LevelScene.h"
 #include "world/physics/Vectors.h"
 #include "objects/ropes/SnotBodyClip.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/b2_body.h>
 
@@ -32,7 +33,7 @@ void SnotEye::CheckDistance(tarvel2d::Touch& touch, bool handBack) {
     if (pressed_ && DistanceTo(touch) > TapReach) {
         pressed_ = false;
         if (handBack)
-            Game().FreeTouch(touch);
+            Game().Touches().FreeTouch(touch);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/Vectors.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <box2d/b2_circle_shape.h>
 
@@ -47,7 +48,7 @@ void SnotPoint::Create(tarvel2d::Vector2 position) {
         if (auto object = self.lock())
             object->SetBody(body);
     });
-    Game().AddSnotPoint(shared_from_this());
+    Game().Registry().AddSnotPoint(shared_from_this());
     if (!sprite_) {
         sprite_ = ClipFactory::Create("chapter6/McSnotPoint");
         Game().ContentNode()->AddChild(sprite_, 3);

@@ -20,6 +20,7 @@
 #include "world/physics/PhysicsUtil.h"
 #include "world/physics/PhysicsWorld.h"
 #include "objects/springs/ILaunchableBalloon.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <box2d/box2d.h>
 
@@ -92,10 +93,10 @@ void TeleportBodyClip::Init() {
     }
 
     auto self = std::static_pointer_cast<TeleportBodyClip>(shared_from_this());
-    auto first = std::dynamic_pointer_cast<TeleportBodyClip>(game.GetTeleport(color_));
+    auto first = std::dynamic_pointer_cast<TeleportBodyClip>(game.Registry().GetTeleport(color_));
     twin_ = first;
     if (!first)
-        game.AddTeleport(color_, self);
+        game.Registry().AddTeleport(color_, self);
     else
         first->twin_ = self;
     inside_.clear();

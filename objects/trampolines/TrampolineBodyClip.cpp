@@ -18,6 +18,8 @@
 #include "objects/ropes/Trajectory.h"
 #include "objects/trampolines/TrampolinePartBodyClip.h"
 #include "objects/trampolines/TrampolineSprites.h"
+#include "world/scene/LevelFlow.h"
+#include "world/scene/LevelTouches.h"
 
 #include <box2d/box2d.h>
 
@@ -192,7 +194,7 @@ void TrampolineBodyClip::Update(float dt) {
     const tarvel2d::Vector2 offset = finger - restCentre_;
     if (tarvel2d::Vector2::Dot(offset, normal_) > -RestStretch) {
         // Back over the band's line: the touch is free again (a plank under it may take it anew).
-        game.FreeTouch(*dragTouch_);
+        game.Touches().FreeTouch(*dragTouch_);
         StopDrag();
         return;
     }
@@ -261,12 +263,12 @@ void TrampolineBodyClip::StartDrag(tarvel2d::Touch& touch) {
             PhysicsUtil::CreateMouseJoint(world, Builder()->GroundBody(), centre,
                                           TrampolineVec(centre->GetWorldCenter()), 500.0f, 100.0f, 0.7f);
     }
-    Game().ChangeDraggedCount(1);
+    Game().Flow().ChangeDraggedCount(1);
 }
 
 void TrampolineBodyClip::StopDrag() {
     if (dragging_) {
-        Game().ChangeDraggedCount(-1);
+        Game().Flow().ChangeDraggedCount(-1);
         dragging_ = false;
         if (mouseJoint_)
             Data()->World().DestroyJoint(mouseJoint_);

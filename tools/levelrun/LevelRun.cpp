@@ -214,7 +214,7 @@ void Apply(LevelHarness& harness, const LevelRun::DoStep& step) {
     } else if (step.Action == "fail") {
         level.Fail(step.Delay);
     } else if (step.Action == "finish") {
-        std::shared_ptr<HeroBodyClip> hero = level.Hero();
+        std::shared_ptr<HeroBodyClip> hero = level.Registry().One<HeroBodyClip>();
         const tarvel2d::Vector2 at =
             hero && hero->Body() ? Pixels(hero->Body()->GetPosition()) : level.LevelSize() / 2.0f;
         level.Finish(at);

@@ -4,6 +4,7 @@
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/util/Exceptions.h"
 #include "world/LevelScene.h"
+#include "world/scene/LevelLight.h"
 
 namespace lumbrix {
 
@@ -11,7 +12,7 @@ PhysicsItem LightPointProcessor::ProcessItem(Hashtable& item) {
     auto* builder = dynamic_cast<LumbrixLevelBuilder*>(Builder());
     if (builder == nullptr)
         throw tarvel2d::InvalidCastException("A light point needs the game's level builder.");
-    builder->GetGame().SetLightPoint(ItemValues::Point(item, "position"));
+    builder->GetGame().Lighting().SetLightPoint(ItemValues::Point(item, "position"));
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/primitives/GraphUtil.h"
 #include "engine/tween/TweenObject.h"
 #include "world/LevelScene.h"
+#include "world/scene/LevelFlow.h"
 
 namespace lumbrix {
 
@@ -24,7 +25,7 @@ MoveBackground::MoveBackground(std::shared_ptr<tarvel2d::Node> clip, std::shared
     moveOffset_ = tarvel2d::GraphUtil::StringToVector(*offset);
     tarvel2d::Node& node = *Clip();
     const tarvel2d::Vector2 target = node.Position() + moveOffset_;
-    if (!Game().IntroPending())
+    if (!Game().Flow().IntroPending())
         node.SetPosition(target);
     else
         node.GetTweener().Start(kMoveBackgroundIntroSeconds).Tween(tarvel2d::NodeValues::Position, target);

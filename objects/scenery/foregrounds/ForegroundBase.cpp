@@ -2,6 +2,7 @@
 
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "world/LevelScene.h"
+#include "world/scene/LevelRegistry.h"
 
 namespace lumbrix {
 
@@ -10,7 +11,7 @@ ForegroundBase::ForegroundBase(LumbrixLevelBuilder* builder, std::shared_ptr<tar
     : LumbrixBodyClip(builder, nullptr, std::move(clip), std::move(config)) {}
 
 void ForegroundBase::JoinForegrounds() {
-    Game().AddForeground(shared_from_this());
+    Game().Registry().AddForeground(shared_from_this());
 }
 
 } // namespace lumbrix

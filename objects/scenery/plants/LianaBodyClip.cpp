@@ -8,6 +8,7 @@
 #include "world/physics/PhysicsWorld.h"
 #include "objects/scenery/plants/LianaData.h"
 #include "objects/scenery/plants/LianaSprite.h"
+#include "world/scene/LevelRegistry.h"
 
 #include <cmath>
 
@@ -60,7 +61,7 @@ void LianaBodyClip::Init() {
     sprite_ = std::make_shared<LianaSprite>(points_, tarvel2d::Color(50, 50, 50, 255), widthPixels_);
     view_ = sprite_;
     Game().ContentNode()->AddChild(sprite_, Layer);
-    Game().AddForeground(shared_from_this());
+    Game().Registry().AddForeground(shared_from_this());
 
     std::string who = "ground";
     if (b2Body* anchor = liana_->AnchorBody()) {

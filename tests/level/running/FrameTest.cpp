@@ -13,6 +13,7 @@
 #include "engine/util/TypeName.h"
 #include "config/LumbrixConfig.h"
 #include "world/physics/StepSettings.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/ParticleSystem.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -67,8 +68,8 @@ TEST(BareLevelTest, WithoutARunningGameALevelBuildsAndStepsItsObjectsAlone) {
     auto level = std::make_shared<LumbrixGame>(0);
     level->ProcessLevel(LevelXmlReader::Read(stream));
     level->Builder()->SetTimeScale(1.2f);
-    EXPECT_EQ(level->PauseButton(), nullptr);
-    EXPECT_EQ(level->Weather(), nullptr);
+    EXPECT_EQ(level->Hud().PauseButton(), nullptr);
+    EXPECT_EQ(level->Particles().Weather, nullptr);
     b2Body* drop = level->Builder()->PhysicsItems().at("drop").AsBody();
     for (int i = 0; i < 3; ++i)
         level->Update(1.0f / 60.0f);
@@ -182,7 +183,7 @@ TEST_F(PlacementTest, BackgroundsGoBehindTheLevelInFrontOfItOrToTheBlackStylesLa
     for (const auto& child : normal.ContentNode()->Children())
         inFront += child->Layer() == 10 && child->Position() == Vector2(100, -30) ? 1 : 0;
     EXPECT_EQ(inFront, 1);
-    EXPECT_EQ(normal.Backgrounds().size(), 1u);
+    EXPECT_EQ(normal.Backgrounds().Objects().size(), 1u);
 
     // The black style puts them in its background layer at their "z" (-10 without).
     LumbrixGame& black = Build(xml, 1);
@@ -247,7 +248,7 @@ TEST_F(PlacementTest, FittingABackgroundScalesItToCoverTheTurnedViewAndCentresIt
         {{0, 0}, 3.14159265f / 2, {210 - 200, 170 - 400}, 8},
     };
     for (const Case& c : cases) {
-        const auto [position, scale] = LumbrixGame::FitNewFriendBackground({100, 50}, c.Anchor, {1, 1},
+        const auto [position, scale] = LevelBackgrounds::FitNewFriendBackground({100, 50}, c.Anchor, {1, 1},
                                                                            {10, 20}, {400, 300}, c.Rotation);
         EXPECT_NEAR(position.X, c.Position.X, 1e-3f) << c.Rotation;
         EXPECT_NEAR(position.Y, c.Position.Y, 1e-3f) << c.Rotation;
@@ -276,7 +277,7 @@ TEST_F(PlacementTest, ALevelWithoutItsRequiredPartsFailsByNameAndLeavesNothing) 
         }
         EXPECT_EQ(level->Builder(), nullptr);
         EXPECT_EQ(level->ContentNode()->Children().Count(), before);
-        EXPECT_TRUE(level->Backgrounds().empty());
+        EXPECT_TRUE(level->Backgrounds().Objects().empty());
     }
 
     // Missing keys, as the level reader's tables name them, through the whole load.
@@ -312,19 +313,19 @@ TEST_F(PlacementTest, ALevelWithoutItsRequiredPartsFailsByNameAndLeavesNothing) 
 
 TEST_F(PlacementTest, FlyOpacityIsTruncatedAndLightPowerDimsTheLightColour) {
     LumbrixGame& level = Build(LevelXml(), 0);
-    level.SetFlyOpacity(127.9f);
-    EXPECT_NEAR(level.FlySystem()->OpacityFloat(), 127.0f / 255.0f, 1e-6f);
-    EXPECT_TRUE(level.FlySystem()->Visible());
-    level.SetFlyOpacity(0.0f);
-    EXPECT_FALSE(level.FlySystem()->Visible());
+    level.Lighting().SetFlyOpacity(127.9f);
+    EXPECT_NEAR(level.Particles().FlySystem->OpacityFloat(), 127.0f / 255.0f, 1e-6f);
+    EXPECT_TRUE(level.Particles().FlySystem->Visible());
+    level.Lighting().SetFlyOpacity(0.0f);
+    EXPECT_FALSE(level.Particles().FlySystem->Visible());
 
-    EXPECT_FALSE(level.LightChanged());
-    level.SetLightPower(0.5f);
-    EXPECT_TRUE(level.LightChanged());
-    EXPECT_EQ(level.Light().Light, tarvel2d::Color(35, 35, 35));
-    EXPECT_EQ(level.BaseLight().Light, tarvel2d::Color(70, 70, 70));
+    EXPECT_FALSE(level.Lighting().LightChanged());
+    level.Lighting().SetLightPower(0.5f);
+    EXPECT_TRUE(level.Lighting().LightChanged());
+    EXPECT_EQ(level.Lighting().Light().Light, tarvel2d::Color(35, 35, 35));
+    EXPECT_EQ(level.Lighting().BaseLight().Light, tarvel2d::Color(70, 70, 70));
     Frames(1);
-    EXPECT_FALSE(level.LightChanged());
+    EXPECT_FALSE(level.Lighting().LightChanged());
 }
 
 } // namespace

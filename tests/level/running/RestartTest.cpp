@@ -11,6 +11,7 @@
 #include "level/FinishView.h"
 #include "level/PausePanel.h"
 #include "objects/particles/GravityParticleSystem.h"
+#include "objects/particles/LevelParticles.h"
 
 #include <box2d/b2_body.h>
 
@@ -214,16 +215,16 @@ TEST_F(RestartTest, PauseFreezesTimePhysicsSchedulerAndContentTweens) {
     EXPECT_EQ(pendulum->GetPosition(), at);
     EXPECT_EQ(ran, 0);
     EXPECT_FALSE(tweenDone);
-    EXPECT_TRUE(Level().Weather()->Paused());
-    EXPECT_FALSE(Level().Hud()->InteractionsEnabled());
+    EXPECT_TRUE(Level().Particles().Weather->Paused());
+    EXPECT_FALSE(Level().Hud().Layer()->InteractionsEnabled());
 
     // The panel resumes the level once it has slid out, 0.5 s after its hide.
     Play(*harness, 110, {{61, [this] { Level().PausePanel()->Hide(); }}});
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(tweenDone);
     EXPECT_NE(pendulum->GetPosition(), at);
-    EXPECT_FALSE(Level().Weather()->Paused());
-    EXPECT_TRUE(Level().PauseButton()->Enabled());
+    EXPECT_FALSE(Level().Particles().Weather->Paused());
+    EXPECT_TRUE(Level().Hud().PauseButton()->Enabled());
 }
 
 TEST_F(RestartTest, DisposalLeavesTheTouchControllerBackKeyAndRestartKey) {

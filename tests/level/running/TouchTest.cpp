@@ -72,8 +72,8 @@ TEST_F(TouchTest, ARefusalPassesTheTouchOnAndWhenAllRefuseItStaysFree) {
 
     Touch(30, 10, LevelHarness::TouchPhase::Begin, 2);
     EXPECT_EQ(Matching(Frame(), "touch 2"), std::vector<std::string>{"frame 3: touch 2 begin free"});
-    ASSERT_EQ(Level().FreeTouches().size(), 1u);
-    EXPECT_EQ(Level().FreeTouches()[0]->Id(), 2);
+    ASSERT_EQ(Level().Touches().FreeTouches().size(), 1u);
+    EXPECT_EQ(Level().Touches().FreeTouches()[0]->Id(), 2);
 }
 
 TEST_F(TouchTest, AFreeTouchIsTakenByAnObjectThatAcceptsItOnTheMoveOrInALaterFrame) {
@@ -89,7 +89,7 @@ TEST_F(TouchTest, AFreeTouchIsTakenByAnObjectThatAcceptsItOnTheMoveOrInALaterFra
     Touch(40, 10, LevelHarness::TouchPhase::Move);
     EXPECT_EQ(Matching(Frame(), "touch"), std::vector<std::string>{"frame 4: touch 1 move owner rope"});
     EXPECT_EQ(Seen(), (std::vector<std::string>{"rope began", "rope move"}));
-    EXPECT_TRUE(Level().FreeTouches().empty());
+    EXPECT_TRUE(Level().Touches().FreeTouches().empty());
 
     // A resting finger is offered again each frame: an object that comes under it takes it.
     Seen().clear();
@@ -99,21 +99,21 @@ TEST_F(TouchTest, AFreeTouchIsTakenByAnObjectThatAcceptsItOnTheMoveOrInALaterFra
     PhysicsWorld::Of(later).SetTransform(later, {45, 10}, 0.0f, true);
     Frame();
     EXPECT_EQ(Seen(), std::vector<std::string>{"later began"});
-    EXPECT_TRUE(Level().FreeTouches().empty());
+    EXPECT_TRUE(Level().Touches().FreeTouches().empty());
 }
 
 TEST_F(TouchTest, ATouchBegunInThePauseHasNoProviderAndItsEndTellsNoWatcher) {
     Open(LevelXml());
     auto watcher = std::make_shared<Watcher>();
-    Level().AddWatcher(watcher);
+    Level().Touches().AddWatcher(watcher);
     Touch(10, 10, LevelHarness::TouchPhase::Begin);
     Frame();
-    EXPECT_EQ(Level().Providers().size(), 1u);
-    EXPECT_EQ(Level().TotalWeight(), 5.0f);
+    EXPECT_EQ(Level().Touches().Providers().size(), 1u);
+    EXPECT_EQ(Level().Touches().TotalWeight(), 5.0f);
     Touch(10, 10, LevelHarness::TouchPhase::End);
     Frame();
-    EXPECT_TRUE(Level().Providers().empty());
-    EXPECT_EQ(Level().TotalWeight(), 0.0f);
+    EXPECT_TRUE(Level().Touches().Providers().empty());
+    EXPECT_EQ(Level().Touches().TotalWeight(), 0.0f);
     EXPECT_EQ(Seen(), (std::vector<std::string>{"watcher added", "watcher removed"}));
 
     Seen().clear();
@@ -123,7 +123,7 @@ TEST_F(TouchTest, ATouchBegunInThePauseHasNoProviderAndItsEndTellsNoWatcher) {
     Level().PausePanel()->Hide();
     Touch(12, 10, LevelHarness::TouchPhase::End, 2);
     EXPECT_TRUE(Matching(Frame(), "touch").empty());
-    EXPECT_TRUE(Level().Providers().empty());
+    EXPECT_TRUE(Level().Touches().Providers().empty());
     EXPECT_TRUE(Seen().empty());
 }
 
@@ -131,8 +131,8 @@ TEST_F(TouchTest, AFingerIsAnEyeTargetInTheLevelAndKeepsItsLastPlaceOnceLifted) 
     Open(LevelXml());
     Touch(10, 12, LevelHarness::TouchPhase::Begin);
     Frame();
-    const tarvel2d::Touch* touch = Level().FreeTouches().at(0);
-    std::shared_ptr<TouchPositionProvider> provider = Level().GetTouchProvider(*touch);
+    const tarvel2d::Touch* touch = Level().Touches().FreeTouches().at(0);
+    std::shared_ptr<TouchPositionProvider> provider = Level().Touches().GetTouchProvider(*touch);
     ASSERT_NE(provider, nullptr);
     EXPECT_NEAR(provider->PositionVec().X, 10.0f, 0.01f);
     EXPECT_NEAR(provider->PositionVec().Y, 12.0f, 0.01f);
@@ -144,16 +144,16 @@ TEST_F(TouchTest, AFingerIsAnEyeTargetInTheLevelAndKeepsItsLastPlaceOnceLifted) 
 
 TEST_F(TouchTest, TheWeightedChoiceWalksTheProvidersInOrder) {
     Open(LevelXml().Box(10, 3, 1, 1, {{"id", "hero"}, {"dynamic", ""}, {"clipType", "HeroBodyClip"}}));
-    ASSERT_NE(Level().Hero(), nullptr);
+    ASSERT_NE(Level().Registry().One<HeroBodyClip>(), nullptr);
     auto rope = std::make_shared<FixedProvider>(tarvel2d::Vector2(1, 1));
-    Level().AddPositionProvider({rope, 1.0f});
-    const std::shared_ptr<IVectorPositionProvider> hero = Level().Hero();
+    Level().Touches().AddPositionProvider({rope, 1.0f});
+    const std::shared_ptr<IVectorPositionProvider> hero = Level().Registry().One<HeroBodyClip>();
     const std::pair<double, std::shared_ptr<IVectorPositionProvider>> cases[] = {
         {0.0, hero}, {0.5, hero}, {0.83, hero}, {0.84, rope}, {0.9, rope}, {0.999999, rope}};
     for (const auto& [u, expected] : cases)
-        EXPECT_EQ(Level().ChooseProvider(u), expected) << u;
+        EXPECT_EQ(Level().Touches().ChooseProvider(u), expected) << u;
 
-    auto random = Level().GetRandomPositionProvider();
+    auto random = Level().Touches().GetRandomPositionProvider();
     EXPECT_TRUE(random == hero || random == rope);
 }
 
@@ -196,7 +196,7 @@ class CoveredButtonTest : public TouchTest {
 protected:
     // The pause button's centre in level pixels.
     tarvel2d::Vector2 PauseButtonAt() {
-        Button& button = *Level().PauseButton();
+        Button& button = *Level().Hud().PauseButton();
         button.RefreshParentTransformations();
         const tarvel2d::Vector2 global =
             tarvel2d::Matrix4x4::Transform({0.0f, 0.0f}, button.GetVisualState()->GlobalMatrix);
@@ -218,9 +218,9 @@ TEST_F(CoveredButtonTest, ACoveredPauseButtonNeedsAThreeSecondHoldThatReleasesTh
     b2Body* cover = harness->BodyOf("cover");
     PhysicsWorld::Of(cover).SetTransform(cover, at, 0.0f, true);
     Play(*harness, harness->Frame() + 30);
-    EXPECT_TRUE(Level().Covered()->IsCovered(*Level().PauseButton()));
-    EXPECT_EQ(Level().PauseButton()->HoldTime(), 3.0f);
-    EXPECT_NEAR(Level().PauseButton()->Parent()->OpacityFloat(), 0.25f, 1e-4f);
+    EXPECT_TRUE(Level().Hud().Covered()->IsCovered(*Level().Hud().PauseButton()));
+    EXPECT_EQ(Level().Hud().PauseButton()->HoldTime(), 3.0f);
+    EXPECT_NEAR(Level().Hud().PauseButton()->Parent()->OpacityFloat(), 0.25f, 1e-4f);
 
     // Two seconds: the object had the touch all along and the level goes on.
     Press(120);
@@ -233,7 +233,7 @@ TEST_F(CoveredButtonTest, ACoveredPauseButtonNeedsAThreeSecondHoldThatReleasesTh
     harness->SetTouch(3, button, LevelHarness::TouchPhase::Begin);
     Play(*harness, harness->Frame() + 170);
     EXPECT_FALSE(Level().Paused());
-    EXPECT_NEAR(Level().PauseButton()->RevealBackground()->Progress(), 170.0f / 180.0f, 0.02f);
+    EXPECT_NEAR(Level().Hud().PauseButton()->RevealBackground()->Progress(), 170.0f / 180.0f, 0.02f);
     Play(*harness, harness->Frame() + 15);
     EXPECT_TRUE(Level().Paused());
     EXPECT_EQ(Seen(), (std::vector<std::string>{"cover began", "cover end"}));
@@ -263,9 +263,9 @@ TEST_F(CoveredButtonTest, TheLevelLogsEachChangeOfAButtonsCover) {
 TEST_F(CoveredButtonTest, AnUncoveredPauseButtonPausesOnAPlainClick) {
     Open(LevelXml().Box(10, 10, 1.5f, 1.5f, Clickable("elsewhere")));
     Play(*harness, 30);
-    EXPECT_FALSE(Level().Covered()->IsCovered(*Level().PauseButton()));
-    EXPECT_EQ(Level().PauseButton()->HoldTime(), 0.0f);
-    EXPECT_NEAR(Level().PauseButton()->Parent()->OpacityFloat(), 1.0f, 1e-4f);
+    EXPECT_FALSE(Level().Hud().Covered()->IsCovered(*Level().Hud().PauseButton()));
+    EXPECT_EQ(Level().Hud().PauseButton()->HoldTime(), 0.0f);
+    EXPECT_NEAR(Level().Hud().PauseButton()->Parent()->OpacityFloat(), 1.0f, 1e-4f);
     Press(3);
     EXPECT_TRUE(Level().Paused());
     EXPECT_TRUE(Level().PausePanel()->Visible());

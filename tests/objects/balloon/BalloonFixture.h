@@ -81,7 +81,7 @@ protected:
     std::shared_ptr<BaloonBodyClip> Balloon() const {
         return std::dynamic_pointer_cast<BaloonBodyClip>(ObjectOf(*harness_, "balloon"));
     }
-    std::shared_ptr<HeroBodyClip> Hero() const { return harness_->Level().Hero(); }
+    std::shared_ptr<HeroBodyClip> Hero() const { return harness_->Level().Registry().One<HeroBodyClip>(); }
     static tarvel2d::Vector2 Pixels(const b2Body* body) {
         return {body->GetPosition().x * 30.0f, body->GetPosition().y * 30.0f};
     }

@@ -119,8 +119,8 @@ TEST(BalloonPicture, TheShellDrawsTheInflatedBalloonWithItsTailAndFurCarryingThe
     for (int frame = 1; frame <= 600 && application.Level() != nullptr; ++frame) {
         shell.Step();
         LumbrixGame& level = *application.Level();
-        auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(level.Balloon());
-        std::shared_ptr<HeroBodyClip> hero = level.Hero();
+        auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(level.Registry().Balloon());
+        std::shared_ptr<HeroBodyClip> hero = level.Registry().One<HeroBodyClip>();
         if (!balloon || !hero || !hero->Body())
             continue;
         // Once both play, the balloon takes the hero; the shot is taken when it has lifted the hero
@@ -163,7 +163,7 @@ TEST(BalloonPicture, TheShellDrawsTheInflatedBalloonWithItsTailAndFurCarryingThe
         ++top;
     LumbrixGame& level = *application.Level();
     const float k = static_cast<float>(width) / level.LevelSize().X;
-    const b2Vec2 centre = level.Balloon()->Body()->GetPosition();
+    const b2Vec2 centre = level.Registry().Balloon()->Body()->GetPosition();
     const int cx = static_cast<int>(k * centre.x * 30.0f);
     const int cy = top + static_cast<int>(k * (level.LevelSize().Y - centre.y * 30.0f));
     // Near the balloon: the black tail hanging to the hero and the green fur.

@@ -5,6 +5,7 @@
 
 #include "objects/exits/EnergyBodyClip.h"
 #include "objects/exits/EnergyPart.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/ParticleSystem.h"
 
 #include <cmath>
@@ -38,8 +39,8 @@ TEST_F(ExitTest, AnEnergyIsFivePartsFromTheBonusSystemCirclingItsHiddenBody) {
     for (std::size_t i = 0; i < 5; ++i) {
         const std::shared_ptr<EnergyPart>& part = energy->Parts()[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(part->GetParticle()->System(), Level().EnergySystem());
-        EXPECT_EQ(part->GetParticle()->Parent(), Level().EnergySystem().get());
+        EXPECT_EQ(part->GetParticle()->System(), Level().Particles().EnergySystem);
+        EXPECT_EQ(part->GetParticle()->Parent(), Level().Particles().EnergySystem.get());
         EXPECT_EQ(part->Owner(), energy);
         EXPECT_GE(part->Life(), 1.0f);
         EXPECT_LT(part->Life(), 2.0f);

@@ -31,7 +31,7 @@ class TestReceiver : public LumbrixBodyClip, public IBonusAcceptable {
 public:
     using LumbrixBodyClip::LumbrixBodyClip;
 
-    void Register() { Game().SetBonusReceiver(shared_from_this()); }
+    void Register() { Game().Registry().SetBonusReceiver(shared_from_this()); }
     void ApplyBonus() override { ++Bonuses; }
     tarvel2d::Vector2 BonusTarget() override { return Clip() ? Clip()->Position() : PositionVec() * 30.0f; }
 

@@ -10,6 +10,7 @@
 #include "objects/exits/EnergyBodyClip.h"
 #include "objects/exits/EnergyPart.h"
 #include "objects/particles/GravityParticleSystem.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/Portal.h"
 #include "tests/support/TempFolder.h"
 
@@ -134,12 +135,12 @@ TEST_F(ExitPictureTest, TheOpenRingAndTheEnergySparksAreDrawnWhereTheExitAndTheE
     Play(
         1030,
         [](LumbrixGame& level) {
-            return level.Exit() && level.Exit()->GetPortal() &&
-                   level.Exit()->GetPortal()->CurrentScale() >= 0.999f;
+            return level.Registry().One<EndLevelBodyClip>() && level.Registry().One<EndLevelBodyClip>()->GetPortal() &&
+                   level.Registry().One<EndLevelBodyClip>()->GetPortal()->CurrentScale() >= 0.999f;
         },
         [](LumbrixGame& level, const std::vector<uint8_t>& frame) {
             Save(frame, "exit-energy.png");
-            std::shared_ptr<EndLevelBodyClip> exit = level.Exit();
+            std::shared_ptr<EndLevelBodyClip> exit = level.Registry().One<EndLevelBodyClip>();
             ASSERT_NE(exit, nullptr);
             ASSERT_NE(exit->GetPortal(), nullptr);
             Portal& portal = *exit->GetPortal();
@@ -174,9 +175,9 @@ TEST_F(ExitPictureTest, TheBlackStyleDrawsItsRisingLights) {
         [](LumbrixGame& level, const std::vector<uint8_t>& frame) {
             Save(frame, "weather-black.png");
             EXPECT_EQ(level.ChapterIndex(), 1);
-            EXPECT_EQ(level.WeatherKind(), "BlueLights");
-            ASSERT_NE(level.Weather(), nullptr);
-            GravityParticleSystem& lights = *level.Weather();
+            EXPECT_EQ(level.Particles().WeatherKind, "BlueLights");
+            ASSERT_NE(level.Particles().Weather, nullptr);
+            GravityParticleSystem& lights = *level.Particles().Weather;
             EXPECT_EQ(lights.LiveParticles().size(), 20u);
             // Below the level the window is black; only the lights rising from there are drawn on it.
             int specks = 0;

@@ -17,7 +17,7 @@ TEST_F(ExitTest, TheExitIsOnlyItsClosedPortalUntilShownThenThePortalGrowsFromZer
     Load(ExitLevel().Hero().Exit(30, 3.2f));
     auto exit = Object<EndLevelBodyClip>("exit");
     ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(Level().Exit(), exit);
+    EXPECT_EQ(Level().Registry().One<EndLevelBodyClip>(), exit);
     EXPECT_FALSE(exit->Clip()->Visible()) << "the exit's own view is hidden";
 
     const std::shared_ptr<Portal>& portal = exit->GetPortal();
@@ -46,7 +46,7 @@ TEST_F(ExitTest, TheExitIsOnlyItsClosedPortalUntilShownThenThePortalGrowsFromZer
 
 TEST_F(ExitTest, TheLastExitBuiltIsTheLevelsExit) {
     Load(ExitLevel().Hero().Circle("first", 20, 3.2f, 1, "EndLevelBodyClip").Exit(30, 3.2f));
-    EXPECT_EQ(Level().Exit(), Object<EndLevelBodyClip>("exit"));
+    EXPECT_EQ(Level().Registry().One<EndLevelBodyClip>(), Object<EndLevelBodyClip>("exit"));
 }
 
 TEST_F(ExitTest, AnExitAfterTheHeroInTheFileIsStillShownAndGrowingAt1Point6Seconds) {

@@ -46,9 +46,9 @@ TEST_P(SampleLevelTest, TheHeroRollsThroughTheThreeEnergiesIntoTheExitAndTheLeve
     EXPECT_LT(completed, finish);
     EXPECT_EQ(harness.Level().Stars(), 3);
 
-    std::shared_ptr<HeroBodyClip> hero = harness.Level().Hero();
+    std::shared_ptr<HeroBodyClip> hero = harness.Level().Registry().One<HeroBodyClip>();
     ASSERT_NE(hero, nullptr);
-    auto last = std::dynamic_pointer_cast<EndLastLevelBodyClip>(harness.Level().Exit());
+    auto last = std::dynamic_pointer_cast<EndLastLevelBodyClip>(harness.Level().Registry().One<EndLevelBodyClip>());
     EXPECT_EQ(last != nullptr, GetParam() == 1031);
     if (last)
         EXPECT_GT(hero->Clip()->ScaleX(), 0.5f) << "the last level's exit does not shrink the hero";

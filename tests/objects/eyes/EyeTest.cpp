@@ -176,7 +176,7 @@ TEST_F(EyeTest, ABonusBrightensTheWhiteWithinTenUpdatesAndItFadesBackWithinTenAf
 TEST_F(EyeTest, AMonsterEyeLooksAtItsProviderAndPicksAgainAtOnceWhenItGoes) {
     LumbrixGame& level = Open();
     auto target = std::make_shared<FixedProvider>(tarvel2d::Vector2{10.0f, 0.0f});
-    level.AddPositionProvider({target, 1.0f});
+    level.Touches().AddPositionProvider({target, 1.0f});
     auto eye = EyeBase::Make<CountingEye>(&level, true, tarvel2d::Vector2{0.0f, 0.0f});
     level.ContentNode()->AddChild(eye, 0);
     for (int i = 0; i < 8; ++i)
@@ -233,7 +233,7 @@ TEST_F(EyeTest, AMonsterEyeLeavesTheLevelsWatchersWhenItGoes) {
     eye.reset();
     EXPECT_TRUE(weak.expired());
     // The level tells its watchers about a new provider; the gone eye is skipped.
-    level.AddPositionProvider({std::make_shared<FixedProvider>(tarvel2d::Vector2{}), 1.0f});
+    level.Touches().AddPositionProvider({std::make_shared<FixedProvider>(tarvel2d::Vector2{}), 1.0f});
 }
 
 } // namespace

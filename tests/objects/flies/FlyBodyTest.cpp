@@ -9,6 +9,8 @@
 #include "objects/flies/FlyBase.h"
 #include "objects/flies/FlyController.h"
 #include "objects/flies/FlyWings.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/Particle.h"
 #include "objects/particles/ParticleSystem.h"
 
@@ -179,7 +181,7 @@ TEST_F(FlyTest, AScareOfAFlyingFlyPushesItStraightAwayAndRenewsItsLook) {
 TEST_F(FlyTest, TheCasesThatCouldDivideByZeroGiveFiniteResults) {
     auto fly = OpenFly();
     ASSERT_NE(fly, nullptr);
-    auto particle = harness_->Level().FlySystem()->AddParticle();
+    auto particle = harness_->Level().Particles().FlySystem->AddParticle();
     ASSERT_TRUE(particle);
 
     struct Case {
@@ -268,7 +270,7 @@ TEST_F(FlyTest, TheCasesThatCouldDivideByZeroGiveFiniteResults) {
 TEST_F(FlyTest, WithoutAHeroNothingScaresTheFlyAndItStaysLanded) {
     auto fly = OpenFly(200, 300);
     ASSERT_NE(fly, nullptr);
-    ASSERT_EQ(harness_->Level().Hero(), nullptr);
+    ASSERT_EQ(harness_->Level().Registry().One<HeroBodyClip>(), nullptr);
     // Up to just before its first take-off (7 s at the earliest).
     const std::vector<std::string> events = Frames(400);
     EXPECT_TRUE(Matching(events, "fly f scared").empty());

@@ -6,6 +6,7 @@
 #include "level/LumbrixGame.h"
 #include "objects/flies/FlyBase.h"
 #include "objects/flies/FlyController.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/Particle.h"
 #include "objects/particles/ParticleSystem.h"
 
@@ -19,7 +20,7 @@ protected:
     std::shared_ptr<Particle> NewParticle(tarvel2d::Vector2 at) {
         if (!harness_)
             OpenFly();
-        auto particle = harness_->Level().FlySystem()->AddParticle();
+        auto particle = harness_->Level().Particles().FlySystem->AddParticle();
         particle->SetPosition(at);
         return particle;
     }

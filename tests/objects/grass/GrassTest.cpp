@@ -5,6 +5,7 @@
 
 #include "engine/util/Maths.h"
 #include "objects/exits/EnergyBodyClip.h"
+#include "objects/particles/LevelParticles.h"
 
 #include <box2d/b2_body.h>
 
@@ -55,7 +56,7 @@ TEST_F(GrassTest, FliesPerTuftFollowDisableFlyesAndTheChapter) {
             EXPECT_EQ(dynamic_cast<WhiteGrassController*>(tuft.get()) != nullptr, white);
         }
         EXPECT_GT(tufts, 0);
-        EXPECT_EQ(Level().FlySystem()->LiveParticles().size(), static_cast<std::size_t>(tufts) * c.flies);
+        EXPECT_EQ(Level().Particles().FlySystem->LiveParticles().size(), static_cast<std::size_t>(tufts) * c.flies);
     }
 }
 
@@ -156,7 +157,7 @@ TEST_F(GrassTest, ABendLeansTheBladesAwayFromTheBodyAtTheTouchedSpeeds) {
     OpenStrip(0, "true");
     auto tuft = Tuft(GrassyMiddle());
     ASSERT_TRUE(tuft);
-    Level().Wind()->SetStrength(0.0f);
+    Level().Registry().One<WindManager>()->SetStrength(0.0f);
     auto a = Object("a");
     for (int i = 0; i < 200; ++i)
         tuft->Update(kDt);
@@ -235,7 +236,7 @@ TEST_F(GrassTest, FliesKeepOffEnergiesInTheGrassOnTheirOwnSideWhateverTheWindOrA
                                  fly->FlyParticle()->Position()});
         }
     // None is hidden or taken away: the swarm keeps its size.
-    EXPECT_EQ(Level().FlySystem()->LiveParticles().size(), static_cast<std::size_t>(tufts) * 2);
+    EXPECT_EQ(Level().Particles().FlySystem->LiveParticles().size(), static_cast<std::size_t>(tufts) * 2);
     int near = 0;
     for (const Watched& watched : flies)
         near += watched.Fly->Home().X > energies[0].X / unit - 60.0f && watched.Fly->Home().X < energies[1].X / unit + 60.0f;
@@ -340,7 +341,7 @@ TEST_F(GrassTest, TheWindLeansTuftsFromTheirMinimumOnTheStrengthsSide) {
         OpenStrip(0, "true");
         auto tuft = Tuft(GrassyMiddle());
         ASSERT_TRUE(tuft);
-        const auto& wind = Level().Wind();
+        const auto& wind = Level().Registry().One<WindManager>();
         wind->SetStrength(c.strength);
         wind->SetPhase(std::asin(c.wave) - tuft->Wind().Phase);
         for (int i = 0; i < 300; ++i)

@@ -162,7 +162,7 @@ protected:
                                                     std::shared_ptr<Hashtable> config) {
             auto balloon =
                 BodyClip::Make<TestBalloon>(&builder, item.AsBody(), std::move(view), std::move(config));
-            balloon->Game().SetBalloon(balloon);
+            balloon->Game().Registry().SetBalloon(balloon);
             return std::static_pointer_cast<BodyClip>(balloon);
         });
     }

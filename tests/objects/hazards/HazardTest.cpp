@@ -278,10 +278,10 @@ TEST_F(HazardsTest, ABlockBreaksAboveAnImpulseOf7OnItsFirstPointOrAtAHerosTouchO
 TEST_F(HazardsTest, TheStoneIsTintedByTheLevelsLight) {
     Load(HazardLevel().Box("stone", 10, 3, 1, 1,
                            {{"clipType", "StoneBodyClip"}, {"viewType", "McStoneView0"}}));
-    Level().SetLightPower(0.5f);
+    Level().Lighting().SetLightPower(0.5f);
     Steps(1);
     EXPECT_EQ(Object<StoneBodyClip>("stone")->Clip()->GetColor(),
-              tarvel2d::Color::White() * Level().LightPower());
+              tarvel2d::Color::White() * Level().Lighting().LightPower());
     EXPECT_LT(Object<StoneBodyClip>("stone")->Clip()->GetColor().R(), 255);
 }
 

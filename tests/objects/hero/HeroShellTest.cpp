@@ -97,7 +97,7 @@ TEST_F(HeroShellTest, TheFallingHeroDrawsTheTailOfEachStyle) {
         std::size_t trailPoints = 0;
         Shoot(c.Level, 270, c.Name, [&](lumbrix::LumbrixGame& level, int32_t) {
             EXPECT_EQ(level.ChapterIndex(), c.Chapter);
-            auto hero = level.Hero();
+            auto hero = level.Registry().One<lumbrix::HeroBodyClip>();
             ASSERT_NE(hero, nullptr);
             speed = hero->Speed();
             ribbon = hero->Tail() != nullptr && hero->Tail()->Visible();
@@ -116,7 +116,7 @@ TEST_F(HeroShellTest, SpikesBurstTheHeroIntoSmoke) {
     std::size_t puffs = 0;
     bool heroShown = true;
     Shoot(1010, explodeAt + 24, "hero-explosion", [&](lumbrix::LumbrixGame& level, int32_t frame) {
-        auto hero = level.Hero();
+        auto hero = level.Registry().One<lumbrix::HeroBodyClip>();
         ASSERT_NE(hero, nullptr);
         if (frame == explodeAt)
             hero->Explode();

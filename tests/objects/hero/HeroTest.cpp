@@ -26,7 +26,7 @@ protected:
         harness = MakeHarness(file, kHeroFrame, chapter);
     }
     LumbrixGame& Level() { return harness->Level(); }
-    HeroBodyClip& Hero() { return *Level().Hero(); }
+    HeroBodyClip& Hero() { return *Level().Registry().One<HeroBodyClip>(); }
     b2Body& Body() { return *Hero().Body(); }
     // Plays until the hero has played for a few frames.
     void UntilPlaying() {
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(HeroTest, TheHeroWaitsHiddenThenAppearsThroughItsPortalAtTheRespawnTimes) {
     Open(SampleLevel(1011));
-    ASSERT_NE(Level().Hero(), nullptr);
+    ASSERT_NE(Level().Registry().One<HeroBodyClip>(), nullptr);
     EXPECT_EQ(Body().GetType(), b2_staticBody);
     EXPECT_FALSE(Hero().Clip()->Visible());
     EXPECT_TRUE(Body().IsBullet());
@@ -341,7 +341,7 @@ TEST_F(HeroTest, ATeleportLeavesTheOldTrailAtTheEnteredPortalWhereItAgesOutAndAN
     for (int i = 0; i < 20; ++i)
         harness->Step([&] { Body().SetLinearVelocity({4.0f, 0.0f}); });
     // Any object with a body serves as the entered portal; here the hero itself.
-    const std::shared_ptr<BodyClip> portal = Level().Hero();
+    const std::shared_ptr<BodyClip> portal = Level().Registry().One<HeroBodyClip>();
     const b2Vec2 entered = portal->Body()->GetPosition();
     ASSERT_EQ(Hero().BlackTails()->size(), 1u);
     const std::shared_ptr<BlackTail> old = Hero().BlackTails()->front();

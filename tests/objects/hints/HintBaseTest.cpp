@@ -194,9 +194,9 @@ TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
         ASSERT_EQ(hint->Plates().size(), 1u);
         const ScreenBox box = ScreenBox::Of(*hint->Plates()[0]);
         LumbrixGame& game = harness_->Level();
-        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.Hero()->Clip())));
-        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.PauseButton())));
-        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.RestartButton())));
+        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.Registry().One<HeroBodyClip>()->Clip())));
+        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.Hud().PauseButton())));
+        EXPECT_FALSE(box.Intersects(ScreenBox::Of(*game.Hud().RestartButton())));
         EXPECT_TRUE(box.Inside(ScreenBox::Screen(label)));
         if (std::string(c.What) == "open")
             EXPECT_EQ(label.Position(), Vector2(0.0f, 0.0f))

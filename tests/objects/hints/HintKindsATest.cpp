@@ -60,7 +60,7 @@ TEST_F(HintKindsATest, MoveCharHintCountsOnlySidewaysMovementBeyondSixtyPixels) 
     ASSERT_GT(Until("Hint shown: MoveCharHint moveHint"), 0);
     ASSERT_TRUE(hint->PositionTaken());
     const Vector2 start = hint->StartPosition();
-    std::shared_ptr<HeroBodyClip> hero = harness_->Level().Hero();
+    std::shared_ptr<HeroBodyClip> hero = harness_->Level().Registry().One<HeroBodyClip>();
     ASSERT_NE(hero, nullptr);
     b2Body* body = hero->Body();
     const float scale = Box2DConfig::DefaultConfig().Scale;
@@ -238,7 +238,7 @@ TEST_F(HintKindsATest, PellowHintFadesInQuicklyInSmallBlackTextAndGoesWhenTheBal
     ASSERT_NE(balloon, nullptr);
     const float scale = Box2DConfig::DefaultConfig().Scale;
     const b2Vec2 tail = balloon->Tail()->End()->GetPosition();
-    const b2Vec2 hero = harness_->Level().Hero()->Body()->GetPosition();
+    const b2Vec2 hero = harness_->Level().Registry().One<HeroBodyClip>()->Body()->GetPosition();
     Drag({tail.x / scale, tail.y / scale}, {hero.x / scale, hero.y / scale}, 1);
     EXPECT_TRUE(hint->Hidden());
     EXPECT_EQ(HiddenLines("PellowHint"), 1u);

@@ -5,6 +5,7 @@
 
 #include "engine/input/Touch.h"
 #include "objects/particles/GroundFall.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/ParticleSystem.h"
 #include "objects/plasticine/DraggingItem.h"
 
@@ -25,7 +26,7 @@ protected:
             positions.push_back(At(*item));
         return positions;
     }
-    std::size_t LiveCrumbs() { return Level().GroundFallSystem()->LiveParticles().size(); }
+    std::size_t LiveCrumbs() { return Level().Particles().GroundFallSystem->LiveParticles().size(); }
 };
 
 // The frame's two steps and then the objects' update, read between them.
@@ -216,12 +217,12 @@ TEST_F(PlasticineDragTest, ATouch100PixelsOffTheSurfaceLetsGoAndIsFreeForOthers)
     EXPECT_EQ(Containing(events, "drag released far item 10").size(), 1u);
     EXPECT_EQ(Containing(events, "drag ended item 10").size(), 1u);
     EXPECT_TRUE(Ground()->Draggings().empty());
-    EXPECT_EQ(Level().FreeTouches().size(), 1u);
+    EXPECT_EQ(Level().Touches().FreeTouches().size(), 1u);
     // The bend of that last move was still made: the pressed item heads for the pull limit.
     EXPECT_GT(Items()[10]->Part().TargetPosition().Y, Items()[10]->RestPosition().Y + 1.3f);
     harness_->SetTouch(1, press + Vector2(0, 160), Phase::End);
     Frames(1);
-    EXPECT_TRUE(Level().FreeTouches().empty());
+    EXPECT_TRUE(Level().Touches().FreeTouches().empty());
 }
 
 TEST_F(PlasticineDragTest, ADraggedOverhangDropsCrumbsAndATopSurfaceNever) {
@@ -248,7 +249,7 @@ TEST_F(PlasticineDragTest, ADraggedOverhangDropsCrumbsAndATopSurfaceNever) {
     }
     EXPECT_GT(LiveCrumbs(), before) << "the overhang crumbles while it moves";
     // Crumbs start between 12.5 pixels above the underside and 7.5 below it, and fall.
-    for (const auto& crumb : Level().GroundFallSystem()->LiveParticles())
+    for (const auto& crumb : Level().Particles().GroundFallSystem->LiveParticles())
         EXPECT_LT(crumb->Position().Y, 8.2f / Box2DConfig::DefaultConfig().Scale + 13.0f);
 }
 
@@ -292,7 +293,7 @@ TEST_F(PlasticineDragTest, DustRisesUnderAFastDustySliderOnAFreeTopSurfaceOnly) 
                 puffs += item->Part().Dusts().size();
         }
         EXPECT_EQ(puffs > 0, c.Dust) << c.Name;
-        EXPECT_EQ(!Level().Dust()->LiveParticles().empty(), c.Dust) << c.Name;
+        EXPECT_EQ(!Level().Particles().Dust->LiveParticles().empty(), c.Dust) << c.Name;
     }
 }
 

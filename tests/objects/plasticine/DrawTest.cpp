@@ -121,12 +121,12 @@ TEST_F(PlasticineDrawTest, EachStyleHasItsFillBandTopEdgeRimAndOutlineKind) {
             const bool lit = rim != nullptr && rim->Lit();
             unlit += lit ? 0 : 1;
             const std::size_t i = static_cast<std::size_t>(item->Part().BorderVertexIndex());
-            EXPECT_EQ(top[i + 3].Color, lit ? Level().Light().LightTransparent : c.EdgeOut)
+            EXPECT_EQ(top[i + 3].Color, lit ? Level().Lighting().Light().LightTransparent : c.EdgeOut)
                 << c.Chapter << " item " << item->Part().SegmentIndex();
         }
         EXPECT_EQ(unlit == 0, c.Chapter == 1 || c.Chapter == 3 || c.Chapter == 6) << c.Chapter;
         if (c.Chapter == 1) {
-            EXPECT_EQ(Level().Light().LightTransparent, Color(26, 70, 99, 0));
+            EXPECT_EQ(Level().Lighting().Light().LightTransparent, Color(26, 70, 99, 0));
         }
         // The fill lies under the band, 15.625 pixels below each filled segment's surface.
         for (PlasticineItem* item : Items()) {
@@ -254,7 +254,7 @@ TEST_F(PlasticineDrawTest, ASegmentIsLitStrictlyWithin77DegreesOfTheLightAndMirr
         const Vector2 centre = At(*Items()[10]);
         auto lightAt = [&](float degreesOffUp) {
             const float a = std::numbers::pi_v<float> / 2.0f + degreesOffUp;
-            Level().SetLightPoint(centre + Vector2(std::cos(a), std::sin(a)) * 50.0f);
+            Level().Lighting().SetLightPoint(centre + Vector2(std::cos(a), std::sin(a)) * 50.0f);
             rim.RefreshPositions();
         };
         lightAt(0.0f);
@@ -272,7 +272,7 @@ TEST_F(PlasticineDrawTest, ASegmentIsLitStrictlyWithin77DegreesOfTheLightAndMirr
         for (float off = 1.3463969f - 2e-6f; off < 1.3463969f + 2e-6f && !exact;
              off = std::nextafter(off, 2.0f)) {
             lightAt(off);
-            const Vector2 d = Level().LightPoint() - centre;
+            const Vector2 d = Level().Lighting().LightPoint() - centre;
             const float alpha =
                 tarvel2d::Maths::SimplifyAngle(std::atan2(d.Y, d.X) - std::numbers::pi_v<float> / 2.0f,
                                                -std::numbers::pi_v<float>, 2.0f * std::numbers::pi_v<float>);

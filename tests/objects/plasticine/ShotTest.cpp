@@ -43,7 +43,7 @@ public:
         LumbrixGame* level = Level();
         // The grass's flies hover where the pull-limit outline is looked for: they stay hidden.
         if (level != nullptr)
-            level->SetFlyOpacity(0.0f);
+            level->Lighting().SetFlyOpacity(0.0f);
         if (!drag_ || level == nullptr || frames_ < 120)
             return;
         touch_.SetPosition(ToWindow(*level, frames_ < 124 ? Vector2(510, 300) : Vector2(510, 360)));

@@ -302,7 +302,7 @@ TEST_F(RopesTest, AMovableStartIsCarriedToAFreeRopePointAndPinnedThere) {
     ASSERT_TRUE(rope && eye && target && rope->OwnPoint());
     EXPECT_TRUE(rope->OwnPoint()->Occupied());
     EXPECT_FALSE(target->Occupied());
-    EXPECT_EQ(Level().SnotPoints().size(), 2u);
+    EXPECT_EQ(Level().Registry().SnotPoints().size(), 2u);
 
     Touch({10, 15}, Phase::Begin);
     std::vector<std::string> events = Frames(1);

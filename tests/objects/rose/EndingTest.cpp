@@ -63,7 +63,7 @@ TEST_F(EndingTest, TheTwoEndingsFollowTheirTimelinesFromTheStop) {
         auto rose = Object<EndRoseBodyClip>("rose");
         ASSERT_NE(rose, nullptr);
         EXPECT_EQ(rose->RoseSaved(), c.Stars >= 240);
-        EXPECT_EQ(Level().BonusReceiver(), rose);
+        EXPECT_EQ(Level().Registry().BonusReceiver(), rose);
 
         // The last exit draws the hero in by itself.
         const std::optional<int> trembles = RunUntil("ending trembles", 5.0f);

@@ -7,6 +7,7 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/ending/FinalRose.h"
 #include "objects/ending/RoseBodyClip.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/ParticleSystem.h"
 
 #include <box2d/box2d.h>
@@ -20,23 +21,23 @@ TEST_F(RoseTest, TheIntroRunsItsTimelineAndThenPlayBegins) {
     Run(1002, 0, true);
     auto rose = Object<RoseBodyClip>("rose");
     ASSERT_NE(rose, nullptr);
-    std::shared_ptr<HeroBodyClip> hero = Level().Hero();
+    std::shared_ptr<HeroBodyClip> hero = Level().Registry().One<HeroBodyClip>();
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(rose->IntroPlaying());
     EXPECT_FALSE(rose->IntroFinished());
     EXPECT_FALSE(rose->Rose()->Visible());
     ASSERT_NE(rose->SkipButton(), nullptr);
     // In the pause button's column, its height mirrored.
-    EXPECT_FLOAT_EQ(rose->SkipButton()->X(), Level().PauseButton()->X());
-    EXPECT_FLOAT_EQ(rose->SkipButton()->Y(), LumbrixConfig::RootSize().Y - Level().PauseButton()->Y());
-    EXPECT_TRUE(Level().RestartButtonHidden());
+    EXPECT_FLOAT_EQ(rose->SkipButton()->X(), Level().Hud().PauseButton()->X());
+    EXPECT_FLOAT_EQ(rose->SkipButton()->Y(), LumbrixConfig::RootSize().Y - Level().Hud().PauseButton()->Y());
+    EXPECT_TRUE(Level().Hud().RestartButtonHidden());
     EXPECT_FALSE(Level().HintsAllowed());
     ASSERT_NE(rose->Credits(), nullptr);
 
     Frame();
     EXPECT_TRUE(rose->IntroPrepared());
     EXPECT_FALSE(hero->View()->Visible());
-    EXPECT_FALSE(Level().EnergySystem()->Visible());
+    EXPECT_FALSE(Level().Particles().EnergySystem->Visible());
 
     const std::optional<int> down = RunUntil("rose intro go down", 13.0f);
     ASSERT_TRUE(down);
@@ -60,16 +61,16 @@ TEST_F(RoseTest, TheIntroRunsItsTimelineAndThenPlayBegins) {
 
     // The bonuses appear 1.0 s later, and 0.5 s after that the hero looks at them.
     Frames(FrameAt(0.9f));
-    EXPECT_FALSE(Level().EnergySystem()->Visible());
+    EXPECT_FALSE(Level().Particles().EnergySystem->Visible());
     Frames(FrameAt(0.2f));
-    EXPECT_TRUE(Level().EnergySystem()->Visible());
+    EXPECT_TRUE(Level().Particles().EnergySystem->Visible());
     const std::optional<int> bonusLook = RunUntil("rose intro look at bonuses", 1.0f);
     ASSERT_TRUE(bonusLook);
     EXPECT_NEAR(*bonusLook - *jump, FrameAt(4.0f), 4);
     EXPECT_FLOAT_EQ(hero->Eye()->LookAngle(), 2.792527f);
     EXPECT_TRUE(rose->IntroFinished());
     EXPECT_TRUE(rose->Rose()->Visible());
-    EXPECT_FALSE(Level().RestartButtonHidden());
+    EXPECT_FALSE(Level().Hud().RestartButtonHidden());
     EXPECT_EQ(rose->HeadDown()->Parent(), nullptr);
     EXPECT_EQ(rose->Puddle()->Parent(), nullptr);
     EXPECT_FALSE(Level().HintsAllowed());
@@ -118,7 +119,7 @@ TEST_F(RoseTest, EachBonusSpeedsTheRoseUpOnlyBelowFrameThirty) {
     auto rose = Object<RoseBodyClip>("rose");
     ASSERT_NE(rose, nullptr);
     ASSERT_TRUE(rose->IntroFinished());
-    EXPECT_EQ(Level().BonusReceiver(), rose);
+    EXPECT_EQ(Level().Registry().BonusReceiver(), rose);
     struct Case {
         float Frame;
         float Speed;

@@ -120,7 +120,7 @@ protected:
             return nullptr;
         return std::dynamic_pointer_cast<T>(found->second);
     }
-    BackgroundBase& Background(std::size_t index) { return *Level().Backgrounds().at(index); }
+    BackgroundBase& Background(std::size_t index) { return *Level().Backgrounds().Objects().at(index); }
     tarvel2d::Node& Picture(std::size_t index) { return *Background(index).Clip(); }
 
     TempFolder folder_;

@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/util/Color.h"
 #include "engine/util/TypeName.h"
+#include "objects/particles/LevelParticles.h"
 #include "objects/particles/ParticleSystem.h"
 #include "objects/scenery/backgrounds/FadeBackground.h"
 #include "objects/scenery/backgrounds/MoveBackground.h"
@@ -35,7 +36,7 @@ TEST_F(BackgroundKindTest, EachTypeNameMakesItsKindAndIsLoggedAtLoad) {
     level.Background("McBackgroundSkyContent", 100, 100, {});
     LevelHarness& harness = Open(level);
 
-    ASSERT_EQ(Level().Backgrounds().size(), types.size());
+    ASSERT_EQ(Level().Backgrounds().Objects().size(), types.size());
     EXPECT_EQ(BackgroundEvents(harness.TakeEvents()), types);
     for (std::size_t i = 0; i < types.size(); ++i) {
         EXPECT_EQ(tarvel2d::ShortTypeName(typeid(Background(i))), types[i]);
@@ -70,10 +71,10 @@ TEST_F(BackgroundKindTest, WithoutTheIntroTheVeilIsNeverDrawnAndTheLightIsFullFr
     EXPECT_FALSE(Picture(0).Visible());
     EXPECT_EQ(Picture(0).OpacityFloat(), 0.0f);
     Frames(1);
-    EXPECT_FLOAT_EQ(Level().LightPower(), 1.0f);
+    EXPECT_FLOAT_EQ(Level().Lighting().LightPower(), 1.0f);
     Frames(30);
     EXPECT_FALSE(Picture(0).Visible());
-    EXPECT_FLOAT_EQ(Level().LightPower(), 1.0f);
+    EXPECT_FLOAT_EQ(Level().Lighting().LightPower(), 1.0f);
 }
 
 TEST_F(BackgroundKindTest, DuringTheIntroTheVeilFadesInThirtySecondsAndItsOpacityIsTheDarkness) {
@@ -83,7 +84,7 @@ TEST_F(BackgroundKindTest, DuringTheIntroTheVeilFadesInThirtySecondsAndItsOpacit
     EXPECT_TRUE(Picture(0).Visible());
     EXPECT_FLOAT_EQ(veil.FadeValue(), 1.0f);
     Frames(1);
-    EXPECT_NEAR(Level().LightPower(), 0.0f, 1e-4f);
+    EXPECT_NEAR(Level().Lighting().LightPower(), 0.0f, 1e-4f);
     EXPECT_NEAR(Picture(0).OpacityFloat(), 749.0f / 750.0f, 1e-5f);
     // The tint of the dark level: every channel, alpha too, at 0.3 / 1.3 of full.
     EXPECT_EQ(Picture(1).GetColor(), tarvel2d::Color(255, 255, 255, 255) * (0.3f / 1.3f));
@@ -92,7 +93,7 @@ TEST_F(BackgroundKindTest, DuringTheIntroTheVeilFadesInThirtySecondsAndItsOpacit
     // A veil half gone gives half the light in the same frame.
     Picture(0).SetOpacityFloat(0.5f);
     Frames(1);
-    EXPECT_NEAR(Level().LightPower(), 0.5f, 1e-4f);
+    EXPECT_NEAR(Level().Lighting().LightPower(), 0.5f, 1e-4f);
     EXPECT_EQ(Picture(1).GetColor(), tarvel2d::Color(255, 255, 255, 255) * (0.8f / 1.3f));
 
     // 749 frames in, 1/750 of the veil is left; two frames later it is gone and the light is full.
@@ -102,7 +103,7 @@ TEST_F(BackgroundKindTest, DuringTheIntroTheVeilFadesInThirtySecondsAndItsOpacit
     Frames(2);
     EXPECT_FALSE(Picture(0).Visible());
     Frames(1);
-    EXPECT_FLOAT_EQ(Level().LightPower(), 1.0f);
+    EXPECT_FLOAT_EQ(Level().Lighting().LightPower(), 1.0f);
     EXPECT_EQ(Picture(1).GetColor(), tarvel2d::Color(255, 255, 255, 255));
 }
 
@@ -190,31 +191,31 @@ TEST_F(BackgroundKindTest, APictureMovesByItsOffsetAtOnceOrOverTheIntrosMinute) 
 
 TEST_F(BackgroundKindTest, TheIntrosSunFadesTheFliesOutOverSixHundredThirtyEightFrames) {
     Open(SceneryLevel().Kind("SunBackground"), {0, true, 1.0f / 60.0f});
-    ASSERT_NE(Level().FlySystem(), nullptr);
+    ASSERT_NE(Level().Particles().FlySystem, nullptr);
     const float expected[] = {255.0f, 254.6f, 254.2f, 253.8f};
     for (float value : expected) {
         Frames(1);
-        EXPECT_NEAR(Level().FlyOpacity(), value, 1e-3f);
+        EXPECT_NEAR(Level().Lighting().FlyOpacity(), value, 1e-3f);
     }
-    EXPECT_FLOAT_EQ(Level().FlySystem()->OpacityFloat(), 253.0f / 255.0f);
+    EXPECT_FLOAT_EQ(Level().Particles().FlySystem->OpacityFloat(), 253.0f / 255.0f);
     Frames(638 - 4);
-    EXPECT_GT(Level().FlyOpacity(), 0.0f);
-    EXPECT_TRUE(Level().FlySystem()->Visible());
+    EXPECT_GT(Level().Lighting().FlyOpacity(), 0.0f);
+    EXPECT_TRUE(Level().Particles().FlySystem->Visible());
     Frames(1);
-    EXPECT_EQ(Level().FlyOpacity(), 0.0f);
-    EXPECT_FALSE(Level().FlySystem()->Visible());
+    EXPECT_EQ(Level().Lighting().FlyOpacity(), 0.0f);
+    EXPECT_FALSE(Level().Particles().FlySystem->Visible());
     Frames(10);
-    EXPECT_EQ(Level().FlyOpacity(), 0.0f);
+    EXPECT_EQ(Level().Lighting().FlyOpacity(), 0.0f);
 }
 
 TEST_F(BackgroundKindTest, WithoutTheIntroTheSunKeepsTheFliesOff) {
     Open(SceneryLevel().Kind("SunBackground"));
-    EXPECT_EQ(Level().FlyOpacity(), 0.0f);
-    ASSERT_NE(Level().FlySystem(), nullptr);
-    EXPECT_FALSE(Level().FlySystem()->Visible());
+    EXPECT_EQ(Level().Lighting().FlyOpacity(), 0.0f);
+    ASSERT_NE(Level().Particles().FlySystem, nullptr);
+    EXPECT_FALSE(Level().Particles().FlySystem->Visible());
     Frames(5);
-    EXPECT_EQ(Level().FlyOpacity(), 0.0f);
-    EXPECT_FALSE(Level().FlySystem()->Visible());
+    EXPECT_EQ(Level().Lighting().FlyOpacity(), 0.0f);
+    EXPECT_FALSE(Level().Particles().FlySystem->Visible());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST(ScenerySampleTest, EachChapterLogsTheSevenBackgroundsAndTheBallRestsAgainst
         std::unique_ptr<LevelHarness> harness = MakeHarness(SampleLevel(SceneryNumber(chapter)));
         ASSERT_EQ(harness->Chapter(), chapter);
         EXPECT_EQ(BackgroundEvents(harness->TakeEvents()), kinds) << chapter;
-        EXPECT_EQ(harness->Level().Backgrounds().size(), kinds.size());
+        EXPECT_EQ(harness->Level().Backgrounds().Objects().size(), kinds.size());
 
         for (int frame = 0; frame < 600; ++frame)
             harness->Step();

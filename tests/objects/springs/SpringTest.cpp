@@ -187,7 +187,7 @@ TEST_F(SpringTest, TheHeroIsCaughtCentredFixedAndFiredUpWithSmokeSoundAndStatist
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->GetType(), b2_kinematicBody);
     EXPECT_LT(std::abs(hero->GetPosition().x - spring->PositionVec().X), 0.1f);
-    EXPECT_FALSE(harness_->Level().Hero()->Free());
+    EXPECT_FALSE(harness_->Level().Registry().One<HeroBodyClip>()->Free());
     Frames(3);
     EXPECT_NEAR(spring->View()->CurrentFrame(), 11.0f, 0.0001f);
     EXPECT_TRUE(spring->View()->Stoped());
@@ -198,7 +198,7 @@ TEST_F(SpringTest, TheHeroIsCaughtCentredFixedAndFiredUpWithSmokeSoundAndStatist
     EXPECT_EQ(Matching(events, "stat STAT_SPRING_SHOT 1").size(), 1u);
     EXPECT_EQ(spring->Sticked(), nullptr);
     EXPECT_EQ(hero->GetType(), b2_dynamicBody);
-    EXPECT_TRUE(harness_->Level().Hero()->Free());
+    EXPECT_TRUE(harness_->Level().Registry().One<HeroBodyClip>()->Free());
     EXPECT_GT(hero->GetLinearVelocity().y, 20.0f);
     // The launch lines come in order: the impulse, its sound, the statistic.
     const std::string launched = Matching(events, "launched")[0];

@@ -213,7 +213,7 @@ TEST_F(SpringVariantTest, TurningWithACreatureHeldShowsThePreview80PixelsOutAlon
     }
     const float angle = spring->Body()->GetAngle();
     ASSERT_NEAR(angle, Rad(45), 1e-5f);
-    EXPECT_EQ(spring->Sticked(), harness_->Level().Hero());
+    EXPECT_EQ(spring->Sticked(), harness_->Level().Registry().One<HeroBodyClip>());
     const Trajectory& preview = *spring->Preview();
     EXPECT_FLOAT_EQ(preview.Power(), 96.0f / 32.0f);
     EXPECT_FLOAT_EQ(preview.Angle(), angle + VariantPi / 2);
@@ -302,7 +302,7 @@ TEST_F(SpringVariantTest, ASpringOnADraggedBlockMovesWithItAndItsFixedCreatureBu
     Frames(1);
     EXPECT_GT(block->PositionVec().X * 30.0f, 370.0f);
     EXPECT_EQ(hero->GetType(), b2_kinematicBody);
-    EXPECT_EQ(spring->Sticked(), harness_->Level().Hero());
+    EXPECT_EQ(spring->Sticked(), harness_->Level().Registry().One<HeroBodyClip>());
 
     // A turn of the block does not turn the spring; the block's move still carries it.
     b2Body* blockBody = block->Body();
@@ -355,7 +355,7 @@ TEST_F(SpringVariantTest, ASpringOnATurningWheelKeepsItsPlaceOnItWithItsCreature
     EXPECT_NEAR(spring->Body()->GetAngle(), VariantPi / 2, 1e-3f);
     EXPECT_NEAR(spring->PositionVec().X * 30.0f, 750.0f, 0.1f);
     EXPECT_NEAR(spring->PositionVec().Y * 30.0f, 300.0f, 0.1f);
-    EXPECT_EQ(spring->Sticked(), harness_->Level().Hero());
+    EXPECT_EQ(spring->Sticked(), harness_->Level().Registry().One<HeroBodyClip>());
 }
 
 TEST_F(SpringVariantTest, ASpringWithoutItsBlockOrWheelWarnsOnceNamingTheFileAndItemAndStaysPut) {

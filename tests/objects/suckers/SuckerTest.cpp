@@ -302,7 +302,7 @@ TEST_F(SuckerTest, ASpringBarBouncesAHeadOnHeroBackAtThreeQuartersSpeedPlusAKick
         int bounced = 0;
         sucker->Bounced().AddListener([&bounced] { ++bounced; });
         Frames(90);
-        harness_->Level().Hero()->SetRopeCount(c.ropes);
+        harness_->Level().Registry().One<HeroBodyClip>()->SetRopeCount(c.ropes);
         b2Body* hero = Launch({900 + c.along, 430}, {0, -speed});
         const float mass = hero->GetMass();
         const std::vector<std::string> events = Frames(20);

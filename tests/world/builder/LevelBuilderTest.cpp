@@ -340,8 +340,8 @@ TEST_F(BuilderTest, TheGamesProcessorsComeInTheirOrderWithTheirRopePartLengths) 
 
 TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
     const Vector2 screen = ScreenConstants::ScreenSize * Box2DConfig::DefaultConfig().Scale;
-    EXPECT_EQ(NewLevel(0).LightPoint(), screen);
-    EXPECT_EQ(NewLevel(1).LightPoint(), Vector2(screen.X * 0.5f, screen.Y * 2.0f));
+    EXPECT_EQ(NewLevel(0).Lighting().LightPoint(), screen);
+    EXPECT_EQ(NewLevel(1).Lighting().LightPoint(), Vector2(screen.X * 0.5f, screen.Y * 2.0f));
 
     LumbrixGame& level =
         Build({Item(30, 20, Table({{"type", Text("lightPoint")}})),
@@ -359,7 +359,7 @@ TEST_F(BuilderTest, LightPointsHintsAndTakenItemsThatMakeNothing) {
                // A liana without its object class is read and hangs nothing.
                Table({{"points", List({Vec(1, 1), Vec(1, 3)})},
                       {"config", Table({{"type", Text("liana")}})}})});
-    EXPECT_EQ(level.LightPoint(), Vector2(30, 20));
+    EXPECT_EQ(level.Lighting().LightPoint(), Vector2(30, 20));
     std::shared_ptr<BodyClip> hint = ObjectOf(level, "hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*hint)), "FadeHint");
