@@ -70,17 +70,11 @@ FinishView::FinishView(LumbrixGame& game) : MovieStripesView(game.ChapterIndex()
 }
 
 FinishView::~FinishView() {
-    alive_.reset();
+    alive_.Drop();
 }
 
 void FinishView::After(float delay, std::function<void()> step) {
-    std::weak_ptr<bool> token = alive_;
-    GetTweener().Start(delay).OnComplete([token, this, step = std::move(step)] {
-        if (token.expired())
-            return;
-        std::shared_ptr<Node> self = weak_from_this().lock();
-        step();
-    });
+    GetTweener().Start(delay).OnComplete(alive_.GuardHolding(this, [step = std::move(step)] { step(); }));
 }
 
 void FinishView::Show(const LevelPosition& position, int32_t stars, int32_t score, float seconds,
@@ -158,20 +152,17 @@ void FinishView::OnShow() {
     buttonsLayer_ = std::make_shared<ClickableLayer>(0);
     buttonsLayer_->SetPosition(centre_);
     AddChild(buttonsLayer_, 0);
-    std::weak_ptr<bool> token = alive_;
     auto addButton = [&](const std::string& icon, Vector2 at, EventSender<>* event) {
         std::shared_ptr<Button> button = Button::ButtonBigWithIcon(icon);
         button->SetPosition(at);
         button->SetColor(buttonColor);
         button->SetVisible(false);
-        button->TouchEndEvent().AddListener(Callback<TouchArguments>([token, this, event](TouchArguments) {
-            if (token.expired())
-                return;
-            std::shared_ptr<Node> self = weak_from_this().lock();
-            event->SendEvent();
-            if (!token.expired() && buttonsLayer_)
-                buttonsLayer_->SetInteractionsEnabled(false);
-        }));
+        button->TouchEndEvent().AddListener(Callback<TouchArguments>(
+            alive_.GuardHolding(this, [view = alive_.Watch(), this, event](TouchArguments) {
+                event->SendEvent();
+                if (view.Alive() && buttonsLayer_)
+                    buttonsLayer_->SetInteractionsEnabled(false);
+            })));
         buttonsLayer_->AddChild(button, 0);
         buttons_.push_back(button);
         return button;

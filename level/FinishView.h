@@ -4,6 +4,7 @@
 #include "widgets/MovieStripesView.h"
 
 #include "engine/util/Color.h"
+#include "engine/util/LifeToken.h"
 #include "engine/util/Vector2.h"
 
 #include <cstdint>
@@ -100,7 +101,7 @@ private:
     tarvel2d::Vector2 InViewCoordinates(const tarvel2d::Node& node) const;
 
     LumbrixGame& game_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    tarvel2d::LifeToken alive_;
     tarvel2d::EventSender<> skipEvent_;
     tarvel2d::Vector2 centre_;
     tarvel2d::Color itemColor_;

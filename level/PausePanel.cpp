@@ -111,26 +111,15 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
     }
 
     // The panel dies with the level; its buttons hold only a token of it.
-    std::weak_ptr<bool> token = alive_;
-    auto onClick = [token, this](void (PausePanel::*handler)()) {
-        return Callback<TouchArguments>([token, this, handler](TouchArguments) {
-            if (token.expired())
-                return;
-            std::shared_ptr<Node> self = weak_from_this().lock();
-            (this->*handler)();
-        });
+    auto onClick = [this](void (PausePanel::*handler)()) {
+        return Callback<TouchArguments>(
+            alive_.GuardHolding(this, [this, handler](TouchArguments) { (this->*handler)(); }));
     };
     play_->TouchEndEvent().AddListener(onClick(&PausePanel::Hide));
-    menu_->TouchEndEvent().AddListener(Callback<TouchArguments>([token, this](TouchArguments) {
-        if (token.expired())
-            return;
-        game_.Back();
-    }));
-    skip_->TouchEndEvent().AddListener(Callback<TouchArguments>([token, this](TouchArguments) {
-        if (token.expired())
-            return;
-        game_.Skip();
-    }));
+    menu_->TouchEndEvent().AddListener(
+        Callback<TouchArguments>(alive_.Guard([this](TouchArguments) { game_.Back(); })));
+    skip_->TouchEndEvent().AddListener(
+        Callback<TouchArguments>(alive_.Guard([this](TouchArguments) { game_.Skip(); })));
     soundToggle_->TouchEndEvent().AddListener(onClick(&PausePanel::OnSoundClick));
     musicToggle_->TouchEndEvent().AddListener(onClick(&PausePanel::OnMusicClick));
 
@@ -154,7 +143,7 @@ PausePanel::PausePanel(LumbrixGame& game) : game_(game) {
 }
 
 PausePanel::~PausePanel() {
-    alive_.reset();
+    alive_.Drop();
 }
 
 void PausePanel::SetPosition(Vector2 v) {
@@ -201,13 +190,7 @@ void PausePanel::SetLevelIndex(int32_t file) {
 }
 
 void PausePanel::After(float delay, void (PausePanel::*step)()) {
-    std::weak_ptr<bool> token = alive_;
-    GetTweener().Start(delay).OnComplete([token, this, step] {
-        if (token.expired())
-            return;
-        std::shared_ptr<Node> self = weak_from_this().lock();
-        (this->*step)();
-    });
+    GetTweener().Start(delay).OnComplete(alive_.GuardHolding(this, [this, step] { (this->*step)(); }));
 }
 
 void PausePanel::Show() {
@@ -254,16 +237,10 @@ void PausePanel::Hide() {
         return;
     shown_ = false;
     TweeningExtensions::FadeTo(*shade_, 0.35f, 0.0f);
-    std::weak_ptr<bool> token = alive_;
     GetTweener()
         .Start(0.5f)
         .Tween(NodeValues::Position, Vector2(rootSize_.X + 300.0f, 0.0f), EaseFunction(&Cubic::EaseIn))
-        .OnComplete([token, this] {
-            if (token.expired())
-                return;
-            std::shared_ptr<Node> self = weak_from_this().lock();
-            OnHide();
-        });
+        .OnComplete(alive_.GuardHolding(this, [this] { OnHide(); }));
 }
 
 void PausePanel::OnHide() {

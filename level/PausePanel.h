@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/util/Color.h"
+#include "engine/util/LifeToken.h"
 #include "engine/util/Vector2.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ private:
     void After(float delay, void (PausePanel::*step)());
 
     LumbrixGame& game_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    tarvel2d::LifeToken alive_;
     tarvel2d::Vector2 rootSize_;
     tarvel2d::Color color_;
     std::shared_ptr<RootShade> shade_;

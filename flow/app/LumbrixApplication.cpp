@@ -47,7 +47,7 @@ tarvel2d::Logger FlowLog() {
 LumbrixApplication::LumbrixApplication() = default;
 
 LumbrixApplication::~LumbrixApplication() {
-    alive_.reset();
+    alive_.Drop();
     // The host may be gone by now: its handler left at exit, and it holds only a token.
     // Screens go before the engine game they use.
     if (currentView_) {
@@ -88,19 +88,11 @@ void LumbrixApplication::Initialize(ApplicationController* controller) {
         LumbrixConfig::ChooseAspectRatio(static_cast<float>(size.X), static_cast<float>(size.Y)));
 
     switcher_ = std::make_shared<ViewSwitcher>();
-    std::weak_ptr<bool> token = alive_;
-    switcher_->SetShowHandler([token, this](Node& view) {
-        if (!token.expired())
-            ShowView(view);
-    });
-    switcher_->SetHideHandler([token, this](Node& view, std::function<void()> done) {
-        if (!token.expired())
-            HideView(view, std::move(done));
-    });
-    switcher_->BeforeShowEvent().AddListener(Callback<Node*>([token, this](Node*) {
-        if (!token.expired())
-            OnChangeView();
-    }));
+    switcher_->SetShowHandler(alive_.Guard([this](Node& view) { ShowView(view); }));
+    switcher_->SetHideHandler(
+        alive_.Guard([this](Node& view, std::function<void()> done) { HideView(view, std::move(done)); }));
+    switcher_->BeforeShowEvent().AddListener(
+        Callback<Node*>(alive_.Guard([this](Node*) { OnChangeView(); })));
     SetRootScaleAndPosition(size);
     host.SetIsMouseVisible(true);
     RootNode& root = EnsureRoot();
@@ -120,10 +112,7 @@ void LumbrixApplication::Initialize(ApplicationController* controller) {
     } else {
         ShowSplash();
     }
-    sizeChanged_ = Action([token, this] {
-        if (!token.expired())
-            BlockGameIfNeeded();
-    });
+    sizeChanged_ = Action(alive_.Guard([this] { BlockGameIfNeeded(); }));
     host.AddClientSizeChanged(sizeChanged_);
 }
 
@@ -220,13 +209,9 @@ void LumbrixApplication::HideView(Node& view, std::function<void()> done) {
         overlay_->SetVisible(true);
         overlay_->SetIsUpdating(true);
     }
-    std::weak_ptr<bool> token = alive_;
     std::weak_ptr<Node> hidden = view.weak_from_this();
     TweeningExtensions::FadeTo(*overlay_, 0.5f, 1.0f)
-        .OnComplete([token, this, hidden, done = std::move(done)] {
-            if (!token.expired())
-                OnViewHide(hidden, done);
-        });
+        .OnComplete(alive_.Guard([this, hidden, done = std::move(done)] { OnViewHide(hidden, done); }));
 }
 
 void LumbrixApplication::OnViewHide(const std::weak_ptr<Node>& view, const std::function<void()>& done) {
@@ -265,16 +250,10 @@ void LumbrixApplication::OnChangeView() {
 }
 
 void LumbrixApplication::ShowSplash() {
-    std::weak_ptr<bool> token = alive_;
-    auto splash = std::make_shared<Splash>(std::vector<Splash::PreloadAction>{[token, this] {
-        if (!token.expired())
-            LoadMusic();
-    }});
+    auto splash =
+        std::make_shared<Splash>(std::vector<Splash::PreloadAction>{alive_.Guard([this] { LoadMusic(); })});
     FlowLog().Info("ScreenShown", "Screen: splash");
-    splash->ExitEvent().AddListener(Action([token, this] {
-        if (!token.expired())
-            OnSplashExit();
-    }));
+    splash->ExitEvent().AddListener(Action(alive_.Guard([this] { OnSplashExit(); })));
     SetView(splash);
 }
 
@@ -296,31 +275,19 @@ void LumbrixApplication::OnSplashExit() {
 
 void LumbrixApplication::LoadLevel(int32_t index) {
     levelIndex_ = index;
-    std::weak_ptr<bool> token = alive_;
-    SetView(std::make_shared<NodeContainer>([token, this]() -> std::shared_ptr<Node> {
-        if (token.expired())
-            return nullptr;
-        return ProcessLoadLevel();
-    }));
+    SetView(std::make_shared<NodeContainer>(alive_.Guard([this] { return ProcessLoadLevel(); })));
 }
 
 void LumbrixApplication::ShowMainMenu(std::optional<int32_t> chapter) {
-    std::weak_ptr<bool> token = alive_;
-    SetView(std::make_shared<NodeContainer>([token, this, chapter]() -> std::shared_ptr<Node> {
-        if (token.expired())
-            return nullptr;
-        return CreateMainMenu(chapter);
-    }));
+    SetView(
+        std::make_shared<NodeContainer>(alive_.Guard([this, chapter] { return CreateMainMenu(chapter); })));
 }
 
 std::shared_ptr<Node> LumbrixApplication::CreateMainMenu(std::optional<int32_t> chapter) {
     ContentManager().BeginScope(ScreenScopes::Menu());
     auto menu = std::make_shared<MainMenu>();
-    std::weak_ptr<bool> token = alive_;
-    menu->LevelSelectEvent().AddListener(Callback<int32_t>([token, this](int32_t level) {
-        if (!token.expired())
-            LoadLevel(level);
-    }));
+    menu->LevelSelectEvent().AddListener(
+        Callback<int32_t>(alive_.Guard([this](int32_t level) { LoadLevel(level); })));
     if (chapter) {
         menu->ShowChapter(*chapter);
         FlowLog().Info("ScreenShown", "Screen: main menu, chapter {Chapter}", *chapter);
@@ -338,19 +305,9 @@ std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {
         ContentManager().BeginScope(ScreenScopes::Level(chapter));
         game = std::make_shared<LumbrixGame>(chapter);
         game->SetIntroPending(introPending_);
-        std::weak_ptr<bool> token = alive_;
-        game->BackEvent().AddListener(Action([token, this] {
-            if (!token.expired())
-                OnLevelBack();
-        }));
-        game->RestartEvent().AddListener(Action([token, this] {
-            if (!token.expired())
-                RestartLevel();
-        }));
-        game->NextEvent().AddListener(Action([token, this] {
-            if (!token.expired())
-                NextLevel();
-        }));
+        game->BackEvent().AddListener(Action(alive_.Guard([this] { OnLevelBack(); })));
+        game->RestartEvent().AddListener(Action(alive_.Guard([this] { RestartLevel(); })));
+        game->NextEvent().AddListener(Action(alive_.Guard([this] { NextLevel(); })));
         game->LoadLevelIndex(levelIndex_);
     } catch (const std::exception& error) {
         if (game)

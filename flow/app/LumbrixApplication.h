@@ -2,6 +2,7 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/util/Callback.h"
+#include "engine/util/LifeToken.h"
 #include "engine/util/Point.h"
 #include "engine/util/Vector2.h"
 #include "flow/ILevelScriptView.h"
@@ -95,7 +96,7 @@ private:
     std::shared_ptr<tarvel2d::Node> ProcessLoadLevel();
     std::shared_ptr<tarvel2d::Node> CreateMainMenu(std::optional<int32_t> chapter);
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    tarvel2d::LifeToken alive_;
     std::shared_ptr<tarvel2d::ViewSwitcher> switcher_;
     std::shared_ptr<tarvel2d::LayerColor> overlay_;
     std::shared_ptr<tarvel2d::Node> currentView_;

@@ -80,19 +80,12 @@ const std::array<const char*, 7>& MainMenu::BackgroundNames() {
 }
 
 tarvel2d::Callback<tarvel2d::TouchArguments> MainMenu::WhenTouched(void (MainMenu::*member)()) {
-    std::weak_ptr<bool> token = alive_;
-    return tarvel2d::Callback<tarvel2d::TouchArguments>([token, this, member](tarvel2d::TouchArguments) {
-        if (!token.expired())
-            (this->*member)();
-    });
+    return tarvel2d::Callback<tarvel2d::TouchArguments>(
+        alive_.Guard([this, member](tarvel2d::TouchArguments) { (this->*member)(); }));
 }
 
 tarvel2d::Action MainMenu::While(void (MainMenu::*member)()) {
-    std::weak_ptr<bool> token = alive_;
-    return tarvel2d::Action([token, this, member] {
-        if (!token.expired())
-            (this->*member)();
-    });
+    return tarvel2d::Action(alive_.Guard([this, member] { (this->*member)(); }));
 }
 
 MainMenu::MainMenu() {
@@ -143,7 +136,7 @@ MainMenu::MainMenu() {
 }
 
 MainMenu::~MainMenu() {
-    alive_.reset();
+    alive_.Drop();
     RemoveKeyListeners();
 }
 
@@ -202,11 +195,8 @@ void MainMenu::CreatePlanets() {
     spinner_ = std::make_shared<PlanetsSpinner>(this);
     AddChild(spinner_, 0);
     spinner_->SetPosition(halfRoot_);
-    std::weak_ptr<bool> token = alive_;
-    spinner_->SelectEvent().AddListener(tarvel2d::Callback<int>([token, this](int chapter) {
-        if (!token.expired())
-            OnChapterSelect(chapter);
-    }));
+    spinner_->SelectEvent().AddListener(
+        tarvel2d::Callback<int>(alive_.Guard([this](int chapter) { OnChapterSelect(chapter); })));
     spinner_->SetScaleFactor(rootSize_.Y / 660.0f);
 }
 
@@ -412,22 +402,15 @@ void MainMenu::OnLevelsShow() {
     backButton_->SetVisible(true);
     backButton_->SetOpacityFloat(0.0f);
     TweeningExtensions::FadeTo(*backButton_, 0.3f, 1.0f);
-    std::weak_ptr<bool> token = alive_;
-    GetTweener().Start(0.3f).OnComplete([token, this] {
-        if (!token.expired())
-            backButton_->SetEnabled(true);
-    });
+    GetTweener().Start(0.3f).OnComplete(alive_.Guard([this] { backButton_->SetEnabled(true); }));
 }
 
 void MainMenu::CreateLevelsMenu() {
     RemoveLevelsMenu();
     levelsMenu_ = std::make_shared<LevelsMenu>(currentChapter_, halfRoot_);
     AddChild(levelsMenu_, 0);
-    std::weak_ptr<bool> token = alive_;
-    levelsMenu_->SelectLevelEvent().AddListener(tarvel2d::Callback<int>([token, this](int file) {
-        if (!token.expired())
-            OnLevelSelect(file);
-    }));
+    levelsMenu_->SelectLevelEvent().AddListener(
+        tarvel2d::Callback<int>(alive_.Guard([this](int file) { OnLevelSelect(file); })));
     levelsMenu_->SetRestScale(levelsMenu_->RestScale() * rootSize_.Y / 650.0f);
     levelsMenu_->SetScale(levelsMenu_->RestScale());
     // The top row stays clear of the logo: the grid moves down as far as it must.
@@ -454,12 +437,12 @@ void MainMenu::OnLevelSelect(int file) {
     levelChosen_ = true;
     lastLevel_ = file;
     MenuLog().Info("LevelChosen", "Level chosen: {Level}", file);
-    std::weak_ptr<bool> token = alive_;
+    const tarvel2d::LifeToken::Watcher menu = alive_.Watch();
     levelSelectEvent_.SendObject(file);
-    if (token.expired())
+    if (!menu.Alive())
         return;
     levelSelectEvent_.EventSender<void>::SendEvent();
-    if (!token.expired())
+    if (menu.Alive())
         levelSelectEvent_.SetEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/util/Callback.h"
 #include "engine/util/Color.h"
 #include "engine/util/EventSender.h"
+#include "engine/util/LifeToken.h"
 #include "flow/menu/AccelerometerMenu.h"
 
 #include <array>
@@ -119,7 +120,7 @@ private:
 
     static inline int lastLevel_ = -1;
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    tarvel2d::LifeToken alive_;
     int currentChapter_ = 0;
     std::shared_ptr<LevelsMenu> levelsMenu_;
     tarvel2d::EventSender<int> levelSelectEvent_;

@@ -31,7 +31,7 @@ PlanetsSpinner::PlanetsSpinner(MainMenu* menu) {
 }
 
 PlanetsSpinner::~PlanetsSpinner() {
-    alive_.reset();
+    alive_.Drop();
 }
 
 void PlanetsSpinner::Dispose(bool disposing) {
@@ -62,19 +62,15 @@ void PlanetsSpinner::CreatePlanets(MainMenu* menu) {
         }
         AddChild(planet, 0);
         items_.push_back(planet);
-        std::weak_ptr<bool> token = alive_;
-        planet->SetSelectEvent([token, this](int chapter) {
-            if (!token.expired())
-                OnSelect(chapter);
-        });
+        planet->SetSelectEvent(alive_.Guard([this](int chapter) { OnSelect(chapter); }));
         // The pager, registered first, takes the moves of the touches it follows while enabled.
         if (RadiusClickListener* listener = planet->GetClickListener()) {
-            listener->SetMovesTakenBefore([token, pager, touches](const tarvel2d::Touch& touch) {
-                if (token.expired() || !pager->Enabled())
+            listener->SetMovesTakenBefore(alive_.Guard([pager, touches](const tarvel2d::Touch& touch) {
+                if (!pager->Enabled())
                     return false;
                 const tarvel2d::TouchController::ListenerList* owners = touches->GetOwners(touch);
                 return owners != nullptr && std::find(owners->begin(), owners->end(), pager) != owners->end();
-            });
+            }));
         }
     }
 }
@@ -93,11 +89,8 @@ void PlanetsSpinner::CreateExplodingChapter(const std::shared_ptr<ChapterItem>& 
     explodingLocked_ = ChapterItem::Make<ChapterLocked>(planet->Chapter(), menu);
     explodingLocked_->SetReplacement(planet);
     planet->AddChild(explodingLocked_, 0);
-    std::weak_ptr<bool> token = alive_;
-    explodingLocked_->ExplodedEvent().AddListener(tarvel2d::Action([token, this] {
-        if (!token.expired())
-            pager_->SetEnabled(true);
-    }));
+    explodingLocked_->ExplodedEvent().AddListener(
+        tarvel2d::Action(alive_.Guard([this] { pager_->SetEnabled(true); })));
     explodingLocked_->SetIgnoreParentOpacity(true);
     planet->SetOpacityFloat(0.001f);
     planet->RefreshDepth();
@@ -120,11 +113,7 @@ void PlanetsSpinner::SetTargetChapter(int chapter) {
     if (targetFixed_)
         return;
     pager_->SetPosition(static_cast<float>(chapter - 1));
-    std::weak_ptr<bool> token = alive_;
-    GetTweener().Start(0.3f).OnComplete([token, this, chapter] {
-        if (!token.expired())
-            pager_->SetTargetPage(chapter);
-    });
+    GetTweener().Start(0.3f).OnComplete(alive_.Guard([this, chapter] { pager_->SetTargetPage(chapter); }));
 }
 
 void PlanetsSpinner::OnSelect(int chapter) {
@@ -132,12 +121,12 @@ void PlanetsSpinner::OnSelect(int chapter) {
         return;
     // The receiver may take the menu down with it.
     std::shared_ptr<Node> self = weak_from_this().lock();
-    std::weak_ptr<bool> token = alive_;
+    const tarvel2d::LifeToken::Watcher spinner = alive_.Watch();
     selectEvent_.SendObject(chapter);
-    if (token.expired())
+    if (!spinner.Alive())
         return;
     selectEvent_.EventSender<void>::SendEvent();
-    if (token.expired())
+    if (!spinner.Alive())
         return;
     pager_->SetTargetPage(SpinnerNearest(pager_->Position()));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/util/EventSender.h"
+#include "engine/util/LifeToken.h"
 #include "engine/util/Vector2.h"
 
 #include <array>
@@ -64,7 +65,7 @@ private:
     void CreatePlanets(MainMenu* menu);
     void CreateExplodingChapter(const std::shared_ptr<ChapterItem>& planet, MainMenu* menu);
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    tarvel2d::LifeToken alive_;
     tarvel2d::EventSender<int> selectEvent_;
     std::vector<std::shared_ptr<ChapterItem>> items_;
     std::shared_ptr<ChapterLocked> explodingLocked_;
