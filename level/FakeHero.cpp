@@ -1,5 +1,6 @@
 #include "level/FakeHero.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Sprite.h"
 #include "level/FakeHeroEye.h"
@@ -15,11 +16,11 @@ using namespace tarvel2d;
 
 std::shared_ptr<FakeHero> FakeHero::ForChapter(int chapter) {
     switch (chapter) {
-    case 1:
+    case Chapters::Black:
         return Make<FakeHeroBlack>();
-    case 3:
+    case Chapters::White:
         return Make<FakeHeroWhite>();
-    case 6:
+    case Chapters::Bonus:
         return Make<FakeHeroGreen>();
     default:
         return Make<FakeHero>();

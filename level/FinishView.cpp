@@ -1,5 +1,6 @@
 #include "level/FinishView.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/MovieClip.h"
 #include "engine/input/ClickableLayer.h"
@@ -46,11 +47,11 @@ constexpr float TitleContrast = 7.0f;
 
 Color FinishChapterColor(int chapter) {
     switch (chapter) {
-    case 1:
+    case Chapters::Black:
         return LumbrixConstants::DarkBlue;
-    case 5:
+    case Chapters::NewFriend:
         return LumbrixConstants::Violet;
-    case 6:
+    case Chapters::Bonus:
         return LumbrixConstants::Green;
     default:
         return LumbrixConstants::UiGray;
@@ -59,7 +60,8 @@ Color FinishChapterColor(int chapter) {
 
 } // namespace
 
-FinishView::FinishView(LumbrixGame& game) : MovieStripesView(game.ChapterIndex() == 1, true), game_(game) {
+FinishView::FinishView(LumbrixGame& game)
+    : MovieStripesView(ChapterStyle::IsBlack(game.ChapterIndex()), true), game_(game) {
     const Vector2 root = LumbrixConfig::RootSize();
     centre_ = root / 2.0f;
     SetScaleVec({1.1f, 1.1f});
@@ -110,20 +112,20 @@ void FinishView::OnShow() {
     highlightOpacity_ = 0.4f;
     Color hotspot = hero_->Hotspot()->GetColor();
     switch (chapter) {
-    case 1:
+    case Chapters::Black:
         buttonColor = Color::Lerp(Color(255, 255, 255), LumbrixConstants::DarkBlue, 0.9f);
         backgroundColor = LumbrixConstants::DarkBlue;
         highlightColor = LumbrixConstants::DarkBlue;
         highlightOpacity_ = 140.0f / 255.0f;
         hotspot = LumbrixConstants::DarkBlue * 1.5f;
         break;
-    case 5:
+    case Chapters::NewFriend:
         buttonColor = chapterColor;
         backgroundColor = chapterColor * 0.5f;
         highlightColor = chapterColor;
         hotspot = chapterColor * 1.5f;
         break;
-    case 6:
+    case Chapters::Bonus:
         buttonColor = chapterColor;
         backgroundColor = chapterColor * 0.5f;
         highlightColor = chapterColor;
@@ -173,7 +175,7 @@ void FinishView::OnShow() {
         std::shared_ptr<Button> skip = addButton("menu/McSkipIcon", {185.0f, -110.0f}, &skipEvent_);
         skip->SetNormalScale(1.2f);
         skip->SetScaleVec({1.2f, 1.2f});
-        if (chapter != 6)
+        if (chapter != Chapters::Bonus)
             skip->SetColor(buttonColor * 1.2f);
     }
 

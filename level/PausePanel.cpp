@@ -1,5 +1,6 @@
 #include "level/PausePanel.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/TouchArguments.h"
@@ -51,11 +52,11 @@ std::shared_ptr<LumbrixLabel> MakePanelLabel() {
 
 Color PausePanel::ColorOf(int32_t chapter) {
     switch (chapter) {
-    case 1:
+    case Chapters::Black:
         return LumbrixConstants::DarkBlue * 1.5f;
-    case 5:
+    case Chapters::NewFriend:
         return LumbrixConstants::Violet;
-    case 6:
+    case Chapters::Bonus:
         return LumbrixConstants::Green;
     default:
         return LumbrixConstants::UiGray;
@@ -180,7 +181,7 @@ void PausePanel::SetLevelIndex(int32_t file) {
         sample ? LevelNumbers::SamplePosition(file) : LevelTable::GetLevelPosition(file);
     const std::optional<LevelData> record =
         sample ? std::nullopt : UserData::Instance().GetLevelData(position.GlobalPosition());
-    if (position.Chapter == 4 && position.Level == 19 && !record)
+    if (position.Chapter == Chapters::Last && position.Level == 19 && !record)
         dropSkip();
     else if (!position.SkipAvailable())
         dropSkip();

@@ -1,22 +1,19 @@
 #include "progress/LevelPosition.h"
 
+#include "config/ChapterStyle.h"
 #include "progress/UserData.h"
 
 namespace lumbrix {
 
-namespace {
-constexpr int BonusChapter = 6;
-}
-
 bool LevelPosition::LockedByChapterProgress() const {
-    return Chapter == BonusChapter && Level >= UserData::Instance().AvailableBonusLevels();
+    return Chapter == Chapters::Bonus && Level >= UserData::Instance().AvailableBonusLevels();
 }
 
 bool LevelPosition::SkipAvailable() const {
     if (Level == -1) {
         return false;
     }
-    if (Chapter != BonusChapter) {
+    if (Chapter != Chapters::Bonus) {
         return true;
     }
     return Level < UserData::Instance().AvailableBonusLevels() - 1;

@@ -1,5 +1,6 @@
 #include "progress/LevelTable.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/util/Exceptions.h"
 
 namespace lumbrix {
@@ -22,7 +23,7 @@ const std::vector<std::vector<int>>& LevelTable::LevelsList() {
         std::vector<std::vector<int>> made;
         for (int chapter = 0; chapter < ChapterCount; ++chapter) {
             const auto& row = Files()[chapter];
-            const int size = chapter == 5 ? 10 : SlotCount;
+            const int size = chapter == Chapters::NewFriend ? 10 : SlotCount;
             made.emplace_back(row.begin(), row.begin() + size);
         }
         return made;
@@ -58,14 +59,14 @@ int LevelTable::GetLevelIndex(const LevelPosition& position) {
 LevelTable::NextStep LevelTable::NextAfter(const LevelPosition& position, int slotCount) {
     const int chapter = position.Chapter;
     NextStep next;
-    if (chapter == 6 && !position.SkipAvailable()) {
-        next.MenuChapter = 6;
+    if (chapter == Chapters::Bonus && !position.SkipAvailable()) {
+        next.MenuChapter = Chapters::Bonus;
     } else if (position.Level < slotCount - 1) {
         next.How = NextStep::Kind::Level;
         next.Place = LevelPosition(position.Level + 1, chapter);
-    } else if (chapter == 5 || chapter == 6) {
+    } else if (chapter == Chapters::NewFriend || chapter == Chapters::Bonus) {
         next.MenuChapter = chapter;
-    } else if (chapter == 4) {
+    } else if (chapter == Chapters::Last) {
         next.How = NextStep::Kind::FinalLevel;
     } else {
         next.MenuChapter = chapter + 1;

@@ -1,5 +1,6 @@
 #include "progress/UserData.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/sound/SoundManager.h"
 #include "progress/Achievements.h"
 #include "progress/LevelTable.h"
@@ -130,7 +131,7 @@ std::string UserData::LevelKey(int place) {
 }
 
 int UserData::ChapterSize(int chapter) {
-    return chapter == 5 ? 10 : 20;
+    return chapter == Chapters::NewFriend ? 10 : 20;
 }
 
 std::optional<LevelData> UserData::GetLevelData(int place) const {

@@ -1,5 +1,6 @@
 #include "flow/app/LumbrixApplication.h"
 
+#include "config/ChapterStyle.h"
 #include "flow/PillarBars.h"
 #include "flow/ScreenScopes.h"
 #include "engine/scene/IRenderer.h"
@@ -339,7 +340,7 @@ void LumbrixApplication::RestartLevel() {
 void LumbrixApplication::NextLevel() {
     introPending_ = true;
     const LevelPosition position = LevelTable::GetLevelPosition(levelIndex_);
-    const int count = position.Chapter == 5 ? 10 : 20;
+    const int count = position.Chapter == Chapters::NewFriend ? 10 : 20;
     const LevelTable::NextStep next = LevelTable::NextAfter(position, count);
     switch (next.How) {
     case LevelTable::NextStep::Kind::Level:

@@ -1,5 +1,6 @@
 #include "flow/menu/ChapterLocked.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
@@ -50,7 +51,7 @@ void ChapterLocked::CreateSprites() {
     background_ = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("planets/McPlanetLocked"));
     content_->AddChild(background_, 0);
 
-    const tarvel2d::Color colour = Chapter() == 1 ? MainMenu::MenuBlue : MainMenu::MenuGrey;
+    const tarvel2d::Color colour = ChapterStyle::IsBlack(Chapter()) ? MainMenu::MenuBlue : MainMenu::MenuGrey;
     tablo_ = std::make_shared<Tablo>(game.LoadSpriteData("planets/McPlanetTablo"));
     tablo_->SetScale(0.0f);
     tablo_->SetRotation(-std::numbers::pi_v<float> / 2.0f);
@@ -75,7 +76,7 @@ void ChapterLocked::CreateSprites() {
     label->SetScale(label->Scale() * 0.8f);
     // The sign's colour, as far changed as it takes to read on the tinted sign.
     const tarvel2d::Color labelColour = TextContrast::Readable(
-        Chapter() == 1 ? tarvel2d::Color::Lerp(MainMenu::MenuGrey, colour, 0.7f) : colour,
+        ChapterStyle::IsBlack(Chapter()) ? tarvel2d::Color::Lerp(MainMenu::MenuGrey, colour, 0.7f) : colour,
         TextContrast::Tinted(SignArtColour, colour));
     label->SetColor(labelColour);
     tablo_->AddChild(label, 0);

@@ -1,5 +1,6 @@
 #include "flow/menu/ChapterPlanets.h"
 
+#include "config/LumbrixConstants.h"
 #include "engine/util/Exceptions.h"
 #include "flow/menu/ChapterItem.h"
 #include "flow/menu/planets/Chapter1.h"
@@ -30,7 +31,7 @@ const std::array<ChapterPlanets::Factory, 7>& ChapterPlanets::Factories() {
 }
 
 std::shared_ptr<ChapterItem> ChapterPlanets::Create(int chapter, MainMenu* menu) {
-    if (chapter < 0 || chapter >= 7)
+    if (chapter < 0 || chapter >= LumbrixConstants::ChapterCount)
         throw tarvel2d::ArgumentOutOfRangeException("chapter", "A planet's chapter index is 0..6.");
     return Factories()[static_cast<std::size_t>(chapter)](chapter, menu);
 }

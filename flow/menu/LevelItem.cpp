@@ -1,5 +1,6 @@
 #include "flow/menu/LevelItem.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Sprite.h"
 #include "progress/LevelTable.h"
@@ -31,8 +32,9 @@ float AnchorFromCentre(const tarvel2d::Sprite& sprite, float centre) {
 }
 
 tarvel2d::Color ItemDigitColour(int chapter) {
-    return chapter == 1 ? tarvel2d::Color::Lerp(tarvel2d::Color::White(), LevelItemBlue, 0.5f)
-                        : tarvel2d::Color(150, 150, 150, 255);
+    return ChapterStyle::IsBlack(chapter)
+               ? tarvel2d::Color::Lerp(tarvel2d::Color::White(), LevelItemBlue, 0.5f)
+               : tarvel2d::Color(150, 150, 150, 255);
 }
 
 } // namespace
@@ -52,7 +54,7 @@ LevelItem::LevelItem(int file, bool open, bool locked)
     else
         CreateLabel(position.Chapter);
     if (!open) {
-        if (position.Chapter == 1)
+        if (ChapterStyle::IsBlack(position.Chapter))
             SetColor(tarvel2d::Color::Lerp(tarvel2d::Color::White(), LevelItemBlue, 0.7f));
         return;
     }
@@ -94,7 +96,7 @@ std::shared_ptr<tarvel2d::Sprite> LevelItem::CreateDigitChapter(int digit, int c
         tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevels" + std::to_string(digit)));
     sprite->SetColor(ItemDigitColour(chapter));
     if (!open)
-        sprite->SetOpacityFloat((chapter == 1 ? 150.0f : 80.0f) / 255.0f);
+        sprite->SetOpacityFloat((ChapterStyle::IsBlack(chapter) ? 150.0f : 80.0f) / 255.0f);
     return sprite;
 }
 

@@ -1,5 +1,6 @@
 #include "flow/menu/LevelsMenu.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/SolidSprite.h"
@@ -38,12 +39,12 @@ LevelsMenu::LevelsMenu(int chapter, tarvel2d::Vector2 position) : chapter_(chapt
         (GridScreenHeight - 2.0f * GridMarginY) / static_cast<float>(LevelTable::RowCount - 1)};
     const std::vector<int>& files = LevelTable::LevelsList()[static_cast<std::size_t>(chapter)];
     const int count = static_cast<int>(files.size());
-    if (chapter == 5)
+    if (chapter == Chapters::NewFriend)
         start.Y = static_cast<float>((count + LevelTable::ColumnCount - 1) / LevelTable::ColumnCount - 1) *
                   spacing.Y * 0.5f;
 
     UserData& progress = UserData::Instance();
-    if (progress.LastLevelOpen() && chapter == 4)
+    if (progress.LastLevelOpen() && chapter == Chapters::Last)
         CreateRoseButton(start);
 
     for (int i = 0; i < count; ++i) {
@@ -57,9 +58,9 @@ LevelsMenu::LevelsMenu(int chapter, tarvel2d::Vector2 position) : chapter_(chapt
         AddChild(item, 0);
         item->SetPosition(start + tarvel2d::Vector2{static_cast<float>(i % LevelTable::ColumnCount) * spacing.X,
                                                     -static_cast<float>(i / LevelTable::ColumnCount) * spacing.Y});
-        if (chapter == 5)
+        if (chapter == Chapters::NewFriend)
             item->SetColor(tarvel2d::Color::Lerp({128, 108, 141, 255}, tarvel2d::Color::White(), 0.5f));
-        else if (chapter == 6)
+        else if (chapter == Chapters::Bonus)
             item->SetColor(tarvel2d::Color::Lerp(GridBonusColour, tarvel2d::Color::White(), 0.5f));
         std::weak_ptr<tarvel2d::Node> weakItem = item;
         item->TouchEndEvent().AddListener(
@@ -70,7 +71,7 @@ LevelsMenu::LevelsMenu(int chapter, tarvel2d::Vector2 position) : chapter_(chapt
             }));
         items_.push_back(item);
     }
-    if (chapter == 6 && progress.AvailableBonusLevels() < count)
+    if (chapter == Chapters::Bonus && progress.AvailableBonusLevels() < count)
         CreateUnlockButton(spacing.Y);
 }
 

@@ -1,5 +1,6 @@
 #include "flow/menu/MainMenu.h"
 
+#include "config/ChapterStyle.h"
 #include "flow/ScreenScopes.h"
 #include "engine/content/TarvelContentManager.h"
 
@@ -185,8 +186,8 @@ void MainMenu::CreateBackgrounds() {
     ground_->SetPosition({-2.0f, -2.0f});
     AddChild(ground_, 3);
 
-    backgrounds_[1]->SetColor(MenuBlue);
-    backgrounds_[6]->SetPosition({0.0f, rootSize_.Y - 100.0f});
+    backgrounds_[Chapters::Black]->SetColor(MenuBlue);
+    backgrounds_[Chapters::Bonus]->SetPosition({0.0f, rootSize_.Y - 100.0f});
     changer_ = std::make_unique<BackgroundChanger>(backgrounds_);
     changer_->RefreshOpacity();
 }
@@ -489,7 +490,7 @@ void MainMenu::RefreshScore() {
     if (levelsShown_) {
         stars = progress.GetChapterStars(currentChapter_);
         score = progress.GetChapterScore(currentChapter_);
-        maximum = 3 * (currentChapter_ == 5 ? 10 : 20);
+        maximum = 3 * (currentChapter_ == Chapters::NewFriend ? 10 : 20);
     } else {
         stars = progress.GetStarsEnd(0, UserData::PlaceCount);
         score = progress.GetScoreEnd(0, UserData::PlaceCount);

@@ -1,5 +1,6 @@
 #include "flow/menu/NamesChanger.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/text/FontRegistry.h"
 #include "flow/menu/MainMenu.h"
@@ -20,16 +21,16 @@ constexpr tarvel2d::Color NewFriendSky{130, 115, 174, 255};
 
 tarvel2d::Color NamesChapterColour(int chapter) {
     switch (chapter) {
-    case 1:
+    case Chapters::Black:
         return MainMenu::MenuBlue * 1.8f;
-    case 3:
+    case Chapters::White:
         // Dark enough to read on the chapter's pale sky.
         return tarvel2d::Color(70, 70, 70, 255);
-    case 5:
+    case Chapters::NewFriend:
         // The chapter's violet, darkened until it reads on the violet sky behind the title, with some
         // margin for the shading of the sky's art.
         return TextContrast::Readable(MainMenu::MenuViolet, NewFriendSky, 5.0f);
-    case 6:
+    case Chapters::Bonus:
         return {186, 251, 23, 255};
     default:
         return {0, 0, 0, 255};

@@ -1,5 +1,6 @@
 #include "objects/devices/DragableBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
@@ -80,9 +81,9 @@ void DragableBodyClip::Init() {
 
 std::string DragableBodyClip::ViewName() const {
     const LevelScene& game = Game();
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         return "McDragView_7";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return "McDragView_5";
     if (game.IsWhite())
         return "McDragViewWhite";

@@ -1,5 +1,6 @@
 #include "objects/devices/RoundDragBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "content/catalog/ClipCatalog.h"
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
@@ -15,8 +16,8 @@ tarvel2d::Vector2 RoundDragBodyClip::PositionVec() const {
 
 void RoundDragBodyClip::CreateBoundsClip(float scaleX) {
     LevelScene& game = Game();
-    auto frame =
-        ClipCatalog::Create(game.ChapterIndex() == 5 ? "McRoundDragFrameView_7" : "McRoundDragFrameView");
+    auto frame = ClipCatalog::Create(game.ChapterIndex() == Chapters::NewFriend ? "McRoundDragFrameView_7"
+                                                                                : "McRoundDragFrameView");
     radius_ = scaleX * 200.0f * 0.5f * Box2DConfig::DefaultConfig().Scale;
     frame->SetScale(scaleX);
     if (view_)
@@ -34,9 +35,9 @@ tarvel2d::Vector2 RoundDragBodyClip::TargetFor(tarvel2d::Vector2 offset) const {
 
 std::string RoundDragBodyClip::ViewName() const {
     const LevelScene& game = Game();
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         return "McRoundDragView_7";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return "McRoundDragView_5";
     if (game.IsWhite())
         return "McRoundDragViewWhite";

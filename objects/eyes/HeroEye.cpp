@@ -1,5 +1,6 @@
 #include "objects/eyes/HeroEye.h"
 
+#include "config/ChapterStyle.h"
 #include "content/ClipFactory.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Maths.h"
@@ -34,7 +35,7 @@ void HeroEye::CreateDefaultView() {
     }
     defaultEye_ = ClipFactory::Create("common2/McEyeBlack");
     const char* pupil = "McEyeBallBlack";
-    if (Game()->ChapterIndex() == 6)
+    if (Game()->ChapterIndex() == Chapters::Bonus)
         pupil = "McEyeBall_6";
     else if (Game()->IsWhite())
         pupil = "McEyeBallWhite";
@@ -46,7 +47,7 @@ std::string HeroEye::ProcessName(const std::string& name) const {
     if (processed == "McEyeBallHitBlack") {
         if (IsWhite())
             processed = "McEyeBallHitWhite";
-        else if (Game() != nullptr && Game()->ChapterIndex() == 6)
+        else if (Game() != nullptr && Game()->ChapterIndex() == Chapters::Bonus)
             processed = "McEyeBallHit_6";
     }
     return processed;

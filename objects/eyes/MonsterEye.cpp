@@ -1,5 +1,6 @@
 #include "objects/eyes/MonsterEye.h"
 
+#include "config/ChapterStyle.h"
 #include "content/ClipFactory.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/Tweener.h"
@@ -43,7 +44,7 @@ void MonsterEye::CreateDefaultView() {
     defaultEye_ = ClipFactory::Create(BlackEye() ? "McEyeMonsterBlack" : "McEyeMonster");
     const char* pupil = "McEyeBallMonster";
     if (Game() != nullptr) {
-        if (Game()->ChapterIndex() == 6)
+        if (Game()->ChapterIndex() == Chapters::Bonus)
             pupil = "McEyeBallMonster_6";
         else if (Game()->IsBlack())
             pupil = "McEyeBallMonsterBlack";

@@ -1,5 +1,6 @@
 #include "objects/eyes/RandomAnimationEye.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/Tweener.h"
 #include "engine/util/Maths.h"
@@ -42,7 +43,8 @@ bool RandomAnimationEye::IsWhite() const {
 }
 
 bool RandomAnimationEye::BlackEye() const {
-    return Game() != nullptr && (Game()->IsBlack() || Game()->IsWhite() || Game()->ChapterIndex() == 6);
+    return Game() != nullptr &&
+           (Game()->IsBlack() || Game()->IsWhite() || Game()->ChapterIndex() == Chapters::Bonus);
 }
 
 std::string RandomAnimationEye::ProcessName(const std::string& name) const {

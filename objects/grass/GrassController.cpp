@@ -1,5 +1,6 @@
 #include "objects/grass/GrassController.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Maths.h"
@@ -80,7 +81,8 @@ LevelScene& GrassController::Game() const {
 }
 
 Vector2 GrassController::LocalGrassCenter() const {
-    return Game().ChapterIndex() == 5 ? Vector2(0.0f, 0.74333328f) : Vector2(0.0f, 0.58333331f);
+    return Game().ChapterIndex() == Chapters::NewFriend ? Vector2(0.0f, 0.74333328f)
+                                                        : Vector2(0.0f, 0.58333331f);
 }
 
 Vector2 GrassController::WorldPixels(Vector2 local) const {
@@ -135,8 +137,7 @@ void GrassController::CreateFlyes() {
     const std::shared_ptr<ParticleSystem>& system = LevelParticles::Of(Game()).FlySystem;
     if (!system)
         return;
-    const int32_t chapter = Game().ChapterIndex();
-    const int32_t count = chapter == 4 || chapter == 5 || chapter == 6 ? 1 : 2;
+    const int32_t count = ChapterStyle::HasOwnLook(Game().ChapterIndex()) ? 1 : 2;
     const float width = part_->Width();
     // The flies read the wind and their tuft's height through handles that go quiet once either is gone.
     std::weak_ptr<WindManager> wind = Game().Registry().One<WindManager>();

@@ -1,5 +1,6 @@
 #include "objects/hazards/SimpleSpikesBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "objects/hazards/HazardVictims.h"
 
 #include "world/builder/ItemValues.h"
@@ -40,11 +41,11 @@ SimpleSpikesBodyClip::~SimpleSpikesBodyClip() = default;
 std::optional<std::string> SimpleSpikesBodyClip::StyledClipName(const std::string& viewType,
                                                                 int32_t chapterIndex, bool white,
                                                                 bool black) {
-    if (black || chapterIndex == 5)
+    if (black || chapterIndex == Chapters::NewFriend)
         return std::nullopt;
-    if (chapterIndex == 6)
+    if (chapterIndex == Chapters::Bonus)
         return viewType + "_6";
-    if (chapterIndex == 4)
+    if (chapterIndex == Chapters::Last)
         return viewType + "_5";
     return viewType + (white ? "White" : "Black");
 }

@@ -1,5 +1,6 @@
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "objects/balloon/BaloonBodyClip.h"
 #include "objects/hazards/HazardVictims.h"
 #include "objects/hazards/SpikesFlowerSprite.h"
@@ -62,7 +63,7 @@ SpikesFlowerBodyClip::~SpikesFlowerBodyClip() {
 void SpikesFlowerBodyClip::Init() {
     LevelScene& game = Game();
     view_ = LumbrixBodyClip::Clip();
-    if (view_ && view_->Parent() != nullptr && (game.IsWhite() || game.ChapterIndex() == 6)) {
+    if (view_ && view_->Parent() != nullptr && (game.IsWhite() || game.ChapterIndex() == Chapters::Bonus)) {
         if (const char* name =
                 game.Choose<const char*>(nullptr, nullptr, "McSpikesViewWhite", nullptr, "McSpikesView_6"))
             view_ = Builder()->ReplaceClipWithNode(view_, ClipCatalog::Create(name));
@@ -126,12 +127,11 @@ void SpikesFlowerBodyClip::CreateEye() {
     const tarvel2d::Vector2 headPixels =
         backNode_->Position() + FlowerRotate(HeadOffset * backNode_->ScaleX(), backNode_->Rotation());
     eye_ = EyeBase::Make<FlowerEye>(&game, true, headPixels * Box2DConfig::DefaultConfig().Scale);
-    if (const char* name =
-            game.Choose<const char*>("common/McFlowerHead", nullptr, "chapter4/McFlowerHeadWhite", nullptr,
-                                     "chapter6/McFlowerHead_6")) {
-        head_ = FlowerSprite(name);
-        eye_->AddChild(head_, -1);
-    }
+    head_ = FlowerSprite(game.ChapterIndex() == Chapters::Bonus
+                             ? ChapterStyle::Art(Chapters::Bonus, "McFlowerHead_6")
+                         : game.IsWhite() ? ChapterStyle::Art(Chapters::White, "McFlowerHeadWhite")
+                                          : "common/McFlowerHead");
+    eye_->AddChild(head_, -1);
     eye_->SetScale(view_->ScaleY() * 0.7f);
     backNode_->AddChild(eye_, 0);
     eye_->SetPosition(HeadOffset);
@@ -237,9 +237,9 @@ void SpikesFlowerBodyClip::CreateDeadEye() {
 
     std::shared_ptr<tarvel2d::Sprite> sprite;
     if (FlowerCanLoadArt()) {
-        const bool black = game.IsWhite() || game.ChapterIndex() == 6;
+        const bool black = game.IsWhite() || game.ChapterIndex() == Chapters::Bonus;
         sprite = FlowerSprite(black ? "common2/McEyeDeadBlack" : "common/McEyeDead");
-        if (game.ChapterIndex() == 6)
+        if (game.ChapterIndex() == Chapters::Bonus)
             sprite->SetColor(LumbrixConstants::Green);
         sprite->SetPosition(tarvel2d::Vector2(def.position.x, def.position.y) / unitsPerPixel);
         sprite->SetScale(0.0f);

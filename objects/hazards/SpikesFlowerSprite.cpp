@@ -1,5 +1,6 @@
 #include "objects/hazards/SpikesFlowerSprite.h"
 
+#include "config/ChapterStyle.h"
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 
 #include "config/LumbrixConstants.h"
@@ -13,7 +14,7 @@ SpikesFlowerSprite::SpikesFlowerSprite(const std::shared_ptr<SpikesFlowerBodyCli
     const LevelScene& game = flower->Game();
     if (game.IsWhite())
         SetNeckColor(tarvel2d::Color(153, 153, 153));
-    else if (game.ChapterIndex() == 6)
+    else if (game.ChapterIndex() == Chapters::Bonus)
         SetNeckColor(LumbrixConstants::FlowerGreen);
 }
 

@@ -1,5 +1,6 @@
 #include "objects/hero/BlackTail.h"
 
+#include "config/ChapterStyle.h"
 #include "world/BodyClip.h"
 #include "content/ClipFactory.h"
 #include "world/builder/LevelBuilderBase.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::string BlackTailTextureFor(const BodyClip& object) {
     auto* builder = dynamic_cast<LumbrixLevelBuilder*>(object.Builder());
-    const bool green = builder != nullptr && builder->GetGame().ChapterIndex() == 6;
+    const bool green = builder != nullptr && builder->GetGame().ChapterIndex() == Chapters::Bonus;
     return green ? "McTailTextureGreen" : "McTailTexture";
 }
 

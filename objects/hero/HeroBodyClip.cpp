@@ -1,5 +1,6 @@
 #include "objects/hero/HeroBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "content/ClipFactory.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
@@ -91,7 +92,7 @@ void HeroBodyClip::Init() {
         styled = "McHeroBlackView";
     else if (game.IsWhite())
         styled = "McHeroWhiteView";
-    else if (game.ChapterIndex() == 6)
+    else if (game.ChapterIndex() == Chapters::Bonus)
         styled = "McHeroView_6";
     tarvel2d::Vector2 place = HeroVec(body->GetPosition()) * kHeroPixelsPerUnit;
     if (itemClip)
@@ -147,7 +148,7 @@ void HeroBodyClip::Init() {
     eyeScale_ = eye_->ScaleX();
     container_->AddChild(eye_, 0);
 
-    if (game.IsBlack() || game.ChapterIndex() == 6) {
+    if (game.IsBlack() || game.ChapterIndex() == Chapters::Bonus) {
         blackTails_.emplace();
         StartBlackTail();
     } else {

@@ -1,5 +1,6 @@
 #include "objects/hero/HeroExplosion.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/scene/NodeValues.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/Tweener.h"
@@ -67,8 +68,9 @@ void HeroExplosion::DoExplode() {
     if (!hero)
         return;
     const bool black = game_->IsBlack();
-    burst_ = ParticleSystem::Make<Explosion>(black ? "chapter2/McHeroSmokeBlack" : "common/McWhiteSmoke");
-    if (game_->ChapterIndex() == 6)
+    burst_ = ParticleSystem::Make<Explosion>(black ? ChapterStyle::Art(Chapters::Black, "McHeroSmokeBlack")
+                                                   : "common/McWhiteSmoke");
+    if (game_->ChapterIndex() == Chapters::Bonus)
         burst_->SetColor({186, 251, 23, 255});
     burst_->SetPosition(hero->Clip()->Position());
     burst_->Settings.PositionX = {0.0f, 5.0f};

@@ -1,5 +1,6 @@
 #include "objects/particles/GroundFall.h"
 
+#include "config/ChapterStyle.h"
 #include "world/LevelScene.h"
 
 namespace lumbrix {
@@ -13,15 +14,15 @@ GroundFall::GroundFall(const LevelScene& game) : GravityParticleSystem(SpriteNam
 }
 
 std::string GroundFall::SpriteName(const LevelScene& game) {
-    // The level's style rule: chapter 6, then chapter 4, then white, then black.
-    if (game.ChapterIndex() == 5)
-        return "newFriend/McGroundPart_7";
-    if (game.ChapterIndex() == 6)
-        return "chapter6/McGroundPart_6";
-    if (game.ChapterIndex() == 4)
+    // The new-friend, bonus and last chapters first, then white, then black.
+    if (game.ChapterIndex() == Chapters::NewFriend)
+        return ChapterStyle::Art(Chapters::NewFriend, "McGroundPart_7");
+    if (game.ChapterIndex() == Chapters::Bonus)
+        return ChapterStyle::Art(Chapters::Bonus, "McGroundPart_6");
+    if (game.ChapterIndex() == Chapters::Last)
         return "common/McGroundPart";
     if (game.IsWhite())
-        return "chapter4/McGroundPartWhite";
+        return ChapterStyle::Art(Chapters::White, "McGroundPartWhite");
     if (game.IsBlack())
         return "common/McGroundPartBlack";
     return "common/McGroundPart";

@@ -1,5 +1,6 @@
 #include "objects/particles/Portal.h"
 
+#include "config/ChapterStyle.h"
 #include "world/LevelScene.h"
 
 #include "engine/util/Exceptions.h"
@@ -23,7 +24,7 @@ void Portal::Init() {
         satellites_.push_back(
             Satellite::Make(game_, particle, nullptr, static_cast<float>(i) * 1.2566371f, centre_));
     }
-    if (game_ == nullptr || game_->ChapterIndex() != 5)
+    if (game_ == nullptr || game_->ChapterIndex() != Chapters::NewFriend)
         SetSpeedValue(40.0f);
     currentScale_ = 1.0f;
     SetTargetScale(2.0f);

@@ -1,5 +1,6 @@
 #include "objects/particles/Satellite.h"
 
+#include "config/ChapterStyle.h"
 #include "objects/particles/GravityParticleSystem.h"
 
 #include "world/BodyClip.h"
@@ -31,8 +32,8 @@ Satellite::Satellite(LevelScene* game, std::shared_ptr<Particle> particle,
     if (!particle_)
         throw tarvel2d::ArgumentNullException("particle");
     speed_ = (15.0f + 10.0f * SatelliteUniform()) * 2.0f;
-    bool chapter5 = game != nullptr && game->ChapterIndex() == 5;
-    turnSpeed_ = chapter5 ? 0.12f + 0.08f * SatelliteUniform() : 0.18f + 0.1f * SatelliteUniform();
+    bool newFriend = game != nullptr && game->ChapterIndex() == Chapters::NewFriend;
+    turnSpeed_ = newFriend ? 0.12f + 0.08f * SatelliteUniform() : 0.18f + 0.1f * SatelliteUniform();
     angle_ = angle;
     particle_->SetPosition(centre);
     game_ = game;

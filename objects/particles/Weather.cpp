@@ -1,5 +1,6 @@
 #include "objects/particles/Weather.h"
 
+#include "config/ChapterStyle.h"
 #include "objects/particles/BlackFall.h"
 #include "objects/particles/BlueLights.h"
 #include "objects/particles/LastParticles.h"
@@ -32,17 +33,17 @@ Weather Weather::Create(const LevelScene& level, tarvel2d::Vector2 levelSize) {
 }
 
 Weather Weather::Create(int chapter, bool isBlack, bool isWhite, tarvel2d::Vector2 levelSize) {
-    if (chapter == 6)
+    if (chapter == Chapters::Bonus)
         return {};
     if (isWhite)
         return WeatherFill(ParticleSystem::Make<WhiteSnow>(), "WhiteSnow", false, -1, 40);
-    if (chapter == 2)
+    if (chapter == Chapters::Snowy)
         return WeatherFill(ParticleSystem::Make<SnowFall>(), "SnowFall", false, 11, 40);
     if (isBlack)
         return WeatherFill(ParticleSystem::Make<BlueLights>(), "BlueLights", true, -9, 20);
-    if (chapter == 4)
+    if (chapter == Chapters::Last)
         return WeatherFill(ParticleSystem::Make<LastParticles>(), "LastParticles", false, 11, 40);
-    if (chapter == 5)
+    if (chapter == Chapters::NewFriend)
         return WeatherFill(ParticleSystem::Make<ValentineFall>(levelSize), "ValentineFall", false, -2, 25);
     return WeatherFill(ParticleSystem::Make<BlackFall>(), "BlackFall", false, -2, 40);
 }

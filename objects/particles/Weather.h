@@ -25,9 +25,9 @@ struct Weather {
     // The live particles it was filled with.
     int Count = 0;
 
-    // By chapter and style, tested in this order: chapter index 6 none; white WhiteSnow; chapter
-    // index 2 SnowFall; black BlueLights; chapter index 4 LastParticles; chapter index 5
-    // ValentineFall over the level's size (pixels); else BlackFall.
+    // By chapter and style, tested in this order: the bonus chapter none; white WhiteSnow; the
+    // snowy chapter SnowFall; black BlueLights; the last chapter LastParticles; the new-friend
+    // chapter ValentineFall over the level's size (pixels); else BlackFall.
     static Weather Create(int chapterIndex, bool isBlack, bool isWhite, tarvel2d::Vector2 levelSize);
     // The running level's chapter and style.
     static Weather Create(const LevelScene& level, tarvel2d::Vector2 levelSize);

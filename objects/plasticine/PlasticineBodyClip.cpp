@@ -1,5 +1,6 @@
 #include "objects/plasticine/PlasticineBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/scene/Node.h"
 #include "world/LevelScene.h"
@@ -47,7 +48,7 @@ PlasticineBodyClip::PlasticineBodyClip(LevelBuilderBase* builder,
     content->AddChild(fillSprite_, 0);
     head_->Part().SetIsFirst(true);
 
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         wideBorder_ = std::make_shared<NewFriendGroundBorder>(*head_, game);
     else
         wideBorder_ = std::make_shared<PlasticineWideBorder>();
@@ -55,11 +56,11 @@ PlasticineBodyClip::PlasticineBodyClip(LevelBuilderBase* builder,
 
     InitBorder(game);
     InitFillSprite();
-    if (game.ChapterIndex() != 4 && game.ChapterIndex() != 5) {
+    if (game.ChapterIndex() != Chapters::Last && game.ChapterIndex() != Chapters::NewFriend) {
         highliteBorder_ = std::make_shared<PlasticineHighliteBorder>(*head_, *wideBorder_);
         content->AddChild(highliteBorder_, 0);
     }
-    outBorder_ = CreateOutBorder(game.ChapterIndex() == 5 ? 1.4166667f : 1.3333334f);
+    outBorder_ = CreateOutBorder(game.ChapterIndex() == Chapters::NewFriend ? 1.4166667f : 1.3333334f);
     content->AddChild(outBorder_, -3);
 }
 
@@ -200,11 +201,11 @@ std::shared_ptr<PlasticineBorder> PlasticineBodyClip::CreateOutBorder(float offs
     std::vector<Vector2> points;
     GetBorderVerticesOffset(points, offset);
     LevelScene& game = Game();
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         return PlasticineBorder::Make<NewFriendPlasticineBorder>(points);
     if (game.IsBlack())
         return PlasticineBorder::Make<BlackPlasticineBorder>(points);
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return PlasticineBorder::Make<GreenPlasticineBorder>(points);
     return PlasticineBorder::Make<PlasticineBorder>(points);
 }

@@ -1,5 +1,7 @@
 #include "objects/plasticine/PlasticineConstants.h"
 
+#include "config/ChapterStyle.h"
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
@@ -33,11 +35,11 @@ void PlasticineConstants::ApplyActiveBodiesFilter(b2Body* body) {
 }
 
 LightColor PlasticineConstants::LightColorFor(int32_t chapterIndex, bool isBlack, bool isWhite) {
-    if (chapterIndex == 5)
+    if (chapterIndex == Chapters::NewFriend)
         return {Color(0, 0, 0), Color(254, 127, 40)};
-    if (chapterIndex == 6)
+    if (chapterIndex == Chapters::Bonus)
         return {Color(0, 0, 0), Color(186, 251, 23)};
-    if (chapterIndex == 4)
+    if (chapterIndex == Chapters::Last)
         return {Color(0, 0, 0), Color(10, 10, 10)};
     if (isBlack)
         return {Color(0, 0, 0), BlackBlue};

@@ -1,5 +1,6 @@
 #include "objects/plasticine/PlasticinePartBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Maths.h"
@@ -275,8 +276,7 @@ void PlasticinePartBodyClip::CreateGrass() {
     LevelScene& game = Game();
     if (!wantsGrass_ || grass_ || Body() == nullptr || game.IsBlack() || !LevelParticles::Of(game).Grass)
         return;
-    const int32_t chapter = game.ChapterIndex();
-    if (game.IsWhite() || chapter == 4 || chapter == 5 || chapter == 6)
+    if (game.IsWhite() || ChapterStyle::HasOwnLook(game.ChapterIndex()))
         grass_ = std::make_shared<WhiteGrassController>(*this);
     else
         grass_ = std::make_shared<GrassController>(*this);

@@ -1,5 +1,6 @@
 #include "objects/plasticine/PlasticinePartHighlite.h"
 
+#include "config/ChapterStyle.h"
 #include "engine/util/Maths.h"
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
@@ -51,7 +52,7 @@ PlasticinePartHighlite::PlasticinePartHighlite(PlasticinePartBodyClip& part, Pla
 }
 
 bool PlasticinePartHighlite::MirrorLight() const {
-    return game_.IsWhite() || game_.IsBlack() || game_.ChapterIndex() == 6;
+    return game_.IsWhite() || game_.IsBlack() || game_.ChapterIndex() == Chapters::Bonus;
 }
 
 PlasticinePartHighlite* PlasticinePartHighlite::PreviousHighlite() const {

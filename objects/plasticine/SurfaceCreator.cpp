@@ -1,5 +1,6 @@
 #include "objects/plasticine/SurfaceCreator.h"
 
+#include "config/ChapterStyle.h"
 #include "world/BodyClip.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LevelLimits.h"
@@ -122,7 +123,7 @@ PlasticineItem* SurfaceCreator::CreateParentPointsMaxWidth(
             (vertices[i] + vertices[i + 1]) / 2.0f + Vector2(d.Y, -d.X) * (0.41666666f / length);
         b2Body* body =
             PlasticineUtil::CreateSurfaceBodyWidthAnglePosition(builder.World(), 0.6f, angle, centre);
-        const bool decorate = run > 0 || game.IsWhite() || chapter == 4 || chapter == 5 || chapter == 6;
+        const bool decorate = run > 0 || game.IsWhite() || ChapterStyle::HasOwnLook(chapter);
         auto part = BodyClip::Make<PlasticinePartBodyClip>(&builder, body, parent, length, decorate);
         part->CreateGrass();
         --run;

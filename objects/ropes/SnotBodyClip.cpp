@@ -1,5 +1,6 @@
 #include "objects/ropes/SnotBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "content/ClipFactory.h"
 #include "content/levels/Hashtable.h"
 #include "engine/input/Touch.h"
@@ -80,7 +81,7 @@ void SnotBodyClip::Initialize() {
     startJointDef_ = RevoluteJointDef(Data()->World(), Data()->StartJoint.As<b2RevoluteJoint>());
     Game().Touches().AddPositionProvider({std::dynamic_pointer_cast<IVectorPositionProvider>(self), 1.0f});
 
-    if (Plain() && (Game().IsBlack() || Game().ChapterIndex() == 6) && Body() != nullptr) {
+    if (Plain() && (Game().IsBlack() || Game().ChapterIndex() == Chapters::Bonus) && Body() != nullptr) {
         tail_ = std::make_shared<BlackTail>(Body(), BodyClip::Builder(),
                                             Game().IsBlack() ? "snotTailTextureBlack" : "McTailTextureGreen");
         tail_->Width = 20.0f;
@@ -114,9 +115,9 @@ std::string SnotBodyClip::BaseClipName() const {
     LevelScene& game = Game();
     // A start that can be carried wears a ring, so that it reads apart from a fixed one.
     const std::string start = movable_ ? "McSnotCarryStart" : "McSnotStart";
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return start + "_6";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return start;
     if (game.IsBlack())
         return start + "Black";
@@ -127,9 +128,9 @@ std::string SnotBodyClip::BaseClipName() const {
 
 std::string SnotBodyClip::BaseEndClipName() const {
     LevelScene& game = Game();
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return "McSnotEnd_6";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return "McSnotEnd";
     if (game.IsBlack())
         return "McSnotEndBlack";
@@ -141,11 +142,11 @@ std::string SnotBodyClip::BaseEndClipName() const {
 std::shared_ptr<LongNeckSprite> SnotBodyClip::CreateClip() {
     LevelScene& game = Game();
     auto self = std::dynamic_pointer_cast<SnotBodyClipBase>(shared_from_this());
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return std::make_shared<GreenSnotSprite>(game, self, StartWidth(), Width(), EndWidth());
-    if (game.ChapterIndex() != 4 && game.IsBlack())
+    if (game.ChapterIndex() != Chapters::Last && game.IsBlack())
         return std::make_shared<BlackSnotSprite>(game, self, StartWidth(), Width(), EndWidth());
-    if (game.ChapterIndex() != 4 && game.IsWhite())
+    if (game.ChapterIndex() != Chapters::Last && game.IsWhite())
         return std::make_shared<WhiteSnotSprite>(game, self, StartWidth(), Width(), EndWidth());
     return std::make_shared<SpringSnotSprite>(game, self, StartWidth(), Width(), EndWidth());
 }
@@ -153,8 +154,9 @@ std::shared_ptr<LongNeckSprite> SnotBodyClip::CreateClip() {
 void SnotBodyClip::AddClipsToStage() {
     LevelScene& game = Game();
     if (Plain() && !game.IsBlack()) {
-        highlight_ = ClipFactory::Create(game.ChapterIndex() == 5 ? "newFriend/McSnotEndHighlite_7"
-                                                                  : "common/McSnotEndHighlite");
+        highlight_ = ClipFactory::Create(game.ChapterIndex() == Chapters::NewFriend
+                                             ? ChapterStyle::Art(Chapters::NewFriend, "McSnotEndHighlite_7")
+                                             : "common/McSnotEndHighlite");
         const float speed = 0.05f + 0.05f * static_cast<float>(tarvel2d::Maths::NextDouble());
         highlightPulse_.emplace(0.0f, 1.0f, speed);
     }

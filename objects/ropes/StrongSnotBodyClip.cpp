@@ -1,5 +1,6 @@
 #include "objects/ropes/StrongSnotBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "content/ClipFactory.h"
 #include "world/LevelScene.h"
 #include "objects/hero/HeroBodyClip.h"
@@ -30,11 +31,11 @@ void StrongSnotBodyClip::InitSizes() {
 
 std::string StrongSnotBodyClip::BaseEndClipName() const {
     LevelScene& game = Game();
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         return "McStrongSnotEnd_7";
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return "McSnotEnd_6";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return "McStrongSnotEnd";
     if (game.IsBlack())
         return "McStrongSnotEndBlack";
@@ -45,11 +46,11 @@ std::string StrongSnotBodyClip::BaseEndClipName() const {
 
 std::string StrongSnotBodyClip::TextureName() const {
     LevelScene& game = Game();
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         return "strongSnotTexture_7";
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return "greenStrongSnotTexture";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return "strongSnotTexture";
     if (game.IsBlack())
         return "blackStrongSnotTexture";

@@ -1,5 +1,6 @@
 #include "objects/ropes/Trajectory.h"
 
+#include "config/ChapterStyle.h"
 #include "world/LevelScene.h"
 
 #include <algorithm>
@@ -10,7 +11,8 @@ namespace lumbrix {
 namespace {
 
 std::string TrajectoryDotName(const LevelScene& game) {
-    return game.IsBlack() ? "chapter2/McTrampolinePathBlack" : "common/McTrampolinePath";
+    return game.IsBlack() ? ChapterStyle::Art(Chapters::Black, "McTrampolinePathBlack")
+                          : "common/McTrampolinePath";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "objects/springs/RotatableSpringBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
@@ -75,7 +76,7 @@ void RotatableSpringBodyClip::Init() {
         point_ = RotatableSprite("chapter5/McRotatorPoint");
         circle_ = RotatableSprite("chapter5/McRotatorCircle");
         circle_->SetScaleVec({1.6f, 1.6f});
-        if (game.ChapterIndex() == 6) {
+        if (game.ChapterIndex() == Chapters::Bonus) {
             point_->SetColor(tarvel2d::Color(186, 251, 23));
             circle_->SetColor(tarvel2d::Color(186, 251, 23));
         }
@@ -86,7 +87,7 @@ void RotatableSpringBodyClip::Init() {
             circle_->SetPosition(View()->Position());
         point_->SetPosition({RotatableKnobDistance, 0.0f});
     }
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         restOpacity_ = 0.9f;
 
     pointSpeed_ = pointIdleSpeed_ =
@@ -109,7 +110,7 @@ void RotatableSpringBodyClip::Init() {
 }
 
 std::string RotatableSpringBodyClip::GetClipName() const {
-    return Game().ChapterIndex() == 6 ? "McRotatableSpring_6" : "McRotatableSpring";
+    return Game().ChapterIndex() == Chapters::Bonus ? "McRotatableSpring_6" : "McRotatableSpring";
 }
 
 tarvel2d::Vector2 RotatableSpringBodyClip::Centre() const {

@@ -1,5 +1,6 @@
 #include "objects/springs/SpringBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
@@ -106,7 +107,7 @@ void SpringBodyClip::Init() {
     view_->SetStoped(true);
     view_->Player().SetMinFrame(RestFrame);
 
-    if (game.ChapterIndex() != 6)
+    if (game.ChapterIndex() != Chapters::Bonus)
         CreateShadow();
 
     const float scale = Box2DConfig::DefaultConfig().Scale;
@@ -130,7 +131,7 @@ void SpringBodyClip::Init() {
     if (SpringCanLoadArt()) {
         smoke_ = ParticleSystem::Make<WhiteSmoke>(
             game.IsBlack() ? "common/McWhiteSmokeBlack" : "common/McWhiteSmoke", 0);
-        if (game.ChapterIndex() == 6)
+        if (game.ChapterIndex() == Chapters::Bonus)
             smoke_->SetColor(tarvel2d::Color(186, 251, 23));
         smoke_->FastFade = false;
         RefreshSmokeAngle();
@@ -170,9 +171,9 @@ void SpringBodyClip::UpdateRotation() {
 
 std::string SpringBodyClip::GetClipName() const {
     const LevelScene& game = Game();
-    if (game.ChapterIndex() == 5)
+    if (game.ChapterIndex() == Chapters::NewFriend)
         return "McSpringView_7";
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return "McSpringView_6";
     if (game.IsWhite())
         return "McSpringViewWhite";
@@ -186,10 +187,11 @@ void SpringBodyClip::CreateShadow() {
     if (!SpringCanLoadArt() || !view_)
         return;
     const LevelScene& game = Game();
-    const char* name = game.ChapterIndex() == 5 ? "newFriend/McSpringShadow_7"
-                       : game.IsBlack()         ? "common/McSpringShadow"
-                       : game.IsWhite()         ? "chapter4/McSpringShadowWhite"
-                                                : "common/McSpringShadow_5";
+    const std::string name = game.ChapterIndex() == Chapters::NewFriend
+                                 ? ChapterStyle::Art(Chapters::NewFriend, "McSpringShadow_7")
+                             : game.IsBlack() ? "common/McSpringShadow"
+                             : game.IsWhite() ? ChapterStyle::Art(Chapters::White, "McSpringShadowWhite")
+                                              : "common/McSpringShadow_5";
     auto sprite = std::make_shared<tarvel2d::Sprite>(
         tarvel2d::Tarvel2DGame::Instance()->LoadResource<tarvel2d::ISpriteData>(name));
     sprite->SetPosition(view_->Position());

@@ -1,5 +1,6 @@
 #include "objects/teleports/TeleportBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "objects/particles/Portal.h"
 #include "objects/teleports/TeleportPortal.h"
 
@@ -78,7 +79,7 @@ void TeleportBodyClip::Init() {
             color_ == "0" && !game.IsBlack() ? "common/McTeleportPart" : "common/McTeleportPartBlue";
         portal_ = ParticleSystem::Make<lumbrix::Portal>(&game, tarvel2d::Vector2{0.0f, 0.0f}, sprite);
         portal_->SetPosition(centre);
-        if (game.ChapterIndex() == 6)
+        if (game.ChapterIndex() == Chapters::Bonus)
             portal_->SetColor(LumbrixConstants::Green);
         portal_->SetTargetScale(1.0f);
         portal_->SetSpeedValue(20.0f + 15.0f * static_cast<float>(tarvel2d::Maths::NextDouble()));

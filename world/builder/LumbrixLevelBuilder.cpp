@@ -1,5 +1,6 @@
 #include "world/builder/LumbrixLevelBuilder.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
@@ -45,7 +46,7 @@ void LumbrixLevelBuilder::RegisterProcessor(ProcessorMaker maker) {
 std::optional<std::string> LumbrixLevelBuilder::GetViewType(const Hashtable& config) const {
     std::optional<std::string> view = LevelBuilderBase::GetViewType(config);
     LevelScene& game = GetGame();
-    if (game.ChapterIndex() == 5 && view && ClipCatalog::Find(*view + "_7"))
+    if (game.ChapterIndex() == Chapters::NewFriend && view && ClipCatalog::Find(*view + "_7"))
         return *view + "_7";
     if (game.IsBlack() && config.ContainsKey("blackViewType"))
         return ItemValues::String(config, "blackViewType");
@@ -57,7 +58,7 @@ void LumbrixLevelBuilder::AddAlphaBackground(const std::shared_ptr<tarvel2d::Nod
 }
 
 void LumbrixLevelBuilder::Update(float dt) {
-    if (GetGame().ChapterIndex() == 5) {
+    if (GetGame().ChapterIndex() == Chapters::NewFriend) {
         StepSettings& settings = StepSettings::Global();
         settings.VelocityIterations = 16;
         settings.PositionIterations = 20;

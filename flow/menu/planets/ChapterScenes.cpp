@@ -1,5 +1,7 @@
 #include "flow/menu/planets/ChapterScenes.h"
 
+#include "config/ChapterStyle.h"
+
 #include <array>
 
 namespace lumbrix {
@@ -277,19 +279,19 @@ constexpr std::array<LeafRow, 12> ScenesLeaves{{
 
 SceneTable ChapterScenes::Scene(int chapter) {
     switch (chapter) {
-    case 0:
+    case Chapters::First:
         return ScenesRose;
-    case 1:
+    case Chapters::Black:
         return ScenesSprings;
-    case 2:
+    case Chapters::Snowy:
         return ScenesGears;
-    case 3:
+    case Chapters::White:
         return ScenesWhiteSprings;
-    case 4:
+    case Chapters::Last:
         return ScenesOcean;
-    case 5:
+    case Chapters::NewFriend:
         return ScenesRings;
-    case 6:
+    case Chapters::Bonus:
         return ScenesGreen;
     default:
         return {};

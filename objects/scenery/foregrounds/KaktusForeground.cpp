@@ -1,5 +1,6 @@
 #include "objects/scenery/foregrounds/KaktusForeground.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
@@ -38,9 +39,9 @@ KaktusForeground::KaktusForeground(LumbrixLevelBuilder* builder, const PhysicsIt
 }
 
 std::string KaktusForeground::StyleSuffix(const LevelScene& game) {
-    if (game.ChapterIndex() == 6)
+    if (game.ChapterIndex() == Chapters::Bonus)
         return "_6";
-    if (game.ChapterIndex() == 4)
+    if (game.ChapterIndex() == Chapters::Last)
         return "_5";
     if (game.IsBlack())
         return "Black";

@@ -1,5 +1,6 @@
 #include "objects/scenery/plants/KaktusBodyClip.h"
 
+#include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
@@ -31,9 +32,9 @@ KaktusBodyClip::KaktusBodyClip(LumbrixLevelBuilder* builder, b2Body* body,
 }
 
 std::string KaktusBodyClip::StyleSuffix(int chapterIndex, bool black) {
-    if (chapterIndex == 6)
+    if (chapterIndex == Chapters::Bonus)
         return "_6";
-    if (chapterIndex == 4)
+    if (chapterIndex == Chapters::Last)
         return "_5";
     if (black)
         return "Black";
