@@ -1,5 +1,6 @@
 #include "level/HudBar.h"
 
+#include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
 #include "config/LumbrixConstants.h"
 #include "engine/input/ClickableLayer.h"
@@ -22,11 +23,11 @@ constexpr float DisabledButtonOpacity = 150.0f / 255.0f;
 
 // The chapter's HUD colour.
 Color HudColor(int32_t chapter, bool isBlack, bool isWhite) {
-    if (chapter == 5)
+    if (chapter == Chapters::NewFriend)
         return LumbrixConstants::Violet;
-    if (chapter == 6)
+    if (chapter == Chapters::Bonus)
         return LumbrixConstants::Green;
-    if (chapter == 4 || isWhite)
+    if (chapter == Chapters::Last || isWhite)
         return LumbrixConstants::UiGray;
     if (isBlack)
         return LumbrixConstants::DarkBlue * 2.0f;

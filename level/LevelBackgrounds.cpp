@@ -1,5 +1,6 @@
 #include "level/LevelBackgrounds.h"
 
+#include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
@@ -95,7 +96,7 @@ void LevelBackgrounds::ProcessItem(const Hashtable& item, const Place& place) {
 
     Vector2 position = ItemValues::Point(item, "position");
     const Vector2 scale = ItemValues::Point(item, "scale");
-    if (chapter != 5)
+    if (chapter != Chapters::NewFriend)
         position.Y = 640.0f + position.Y - level_.LevelSize().Y;
     node->SetPosition(position);
     const float initialScale = item.ContainsKey("initialScale") ? item.GetFloat("initialScale") : 1.0f;
@@ -105,7 +106,7 @@ void LevelBackgrounds::ProcessItem(const Hashtable& item, const Place& place) {
     float rotation = -item.GetFloat("rotation") * backgrounds::LevelPi / 180.0f;
 
     auto* sprite = dynamic_cast<Sprite*>(node.get());
-    if (chapter == 5 && sprite != nullptr) {
+    if (chapter == Chapters::NewFriend && sprite != nullptr) {
         const std::shared_ptr<Node>& content = level_.ContentNode();
         const Vector2 contentScale = content->ScaleVec();
         const Vector2 origin(-content->X() / contentScale.X, -content->Y() / contentScale.Y);
@@ -116,7 +117,7 @@ void LevelBackgrounds::ProcessItem(const Hashtable& item, const Place& place) {
         node->SetPosition(fitPosition);
         node->SetScaleVec(fitScale);
     }
-    if (chapter == 6) {
+    if (chapter == Chapters::Bonus) {
         rotation = 0.0f;
         if (sprite != nullptr && sprite->Size().X > 0.0f) {
             const float k = 1066.6666f / sprite->Size().X;

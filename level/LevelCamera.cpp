@@ -1,5 +1,6 @@
 #include "level/LevelCamera.h"
 
+#include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
 #include "config/ScreenConstants.h"
 #include "engine/scene/Node.h"
@@ -19,15 +20,15 @@ RectangleFloat LevelCamera::Rest(Vector2 levelSize, float builderHeight, float u
     const float height = levelSize.Y;
     const Vector2 root = LumbrixConfig::RootSize();
     float s = root.X / width;
-    if (chapterIndex == 5)
+    if (chapterIndex == Chapters::NewFriend)
         s = std::min(s, root.Y / height);
     content_.SetScaleVec({s, s});
-    const float x = chapterIndex == 5 ? (root.X - s * width) / 2.0f : 0.0f;
+    const float x = chapterIndex == Chapters::NewFriend ? (root.X - s * width) / 2.0f : 0.0f;
     const float y = root.Y - s * height;
     content_.SetPosition({x, y});
     const float y0 = s > 0.0f ? y / s : 0.0f;
 
-    if (chapterIndex != 5) {
+    if (chapterIndex != Chapters::NewFriend) {
         const float t = std::max(width / 960.0f, (builderHeight + y0) / 640.0f);
         backgroundLayer.SetScaleVec({t, t});
         backgroundLayer.SetPosition({0.0f, -y0});

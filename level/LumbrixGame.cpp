@@ -1,5 +1,6 @@
 #include "level/LumbrixGame.h"
 
+#include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
@@ -61,8 +62,8 @@ std::string DelayText(float value) {
 } // namespace
 
 LumbrixGame::LumbrixGame(int32_t chapterIndex)
-    : alive_(std::make_shared<bool>(true)), engine_(Tarvel2DGame::Instance()), chapterIndex_(chapterIndex),
-      isBlack_(chapterIndex == 1), isWhite_(chapterIndex == 3), particles_(std::make_shared<LevelParticles>()),
+    : engine_(Tarvel2DGame::Instance()), chapterIndex_(chapterIndex),
+      isBlack_(ChapterStyle::IsBlack(chapterIndex)), isWhite_(ChapterStyle::IsWhite(chapterIndex)), particles_(std::make_shared<LevelParticles>()),
       touches_(*this, eventLog_), hud_(chapterIndex, isBlack_, isWhite_),
       lighting_(chapterIndex, isBlack_, isWhite_, *particles_), camera_(*ContentNode()), backgrounds_(*this),
       scheduler_(std::make_shared<tarvel2d::Scheduler>()), backgroundLayer_(std::make_shared<Node>()) {
@@ -90,13 +91,11 @@ LumbrixGame::LumbrixGame(int32_t chapterIndex)
 }
 
 Action LumbrixGame::WhileAlive(void (LumbrixGame::*member)()) {
-    std::weak_ptr<bool> token = alive_;
-    return Action([token, this, member] {
-        if (token.expired())
-            return;
-        std::shared_ptr<Node> held = Hold();
-        (this->*member)();
-    });
+    return Action(alive_.GuardHolding(this, [this, member] { (this->*member)(); }));
+}
+
+Action LumbrixGame::WhileAlive(EventSender<>& event) {
+    return Action(alive_.GuardHolding(this, [&event] { event.SendEvent(); }));
 }
 
 void LumbrixGame::CreateViews() {
@@ -108,24 +107,13 @@ void LumbrixGame::CreateViews() {
     pausePanel_ = std::make_shared<lumbrix::PausePanel>(*this);
     AddChild(pausePanel_, 15);
     finishView_ = std::make_shared<lumbrix::FinishView>(*this);
-    std::weak_ptr<bool> token = alive_;
-    finishView_->SkipEvent().AddListener(Action([token, this] {
-        if (token.expired())
-            return;
-        std::shared_ptr<Node> held = Hold();
-        nextEvent_.SendEvent();
-    }));
+    finishView_->SkipEvent().AddListener(WhileAlive(nextEvent_));
     finishView_->RestartEvent().AddListener(WhileAlive(&LumbrixGame::HardRestart));
-    finishView_->MenuEvent().AddListener(Action([token, this] {
-        if (token.expired())
-            return;
-        std::shared_ptr<Node> held = Hold();
-        backEvent_.SendEvent();
-    }));
+    finishView_->MenuEvent().AddListener(WhileAlive(backEvent_));
 }
 
 LumbrixGame::~LumbrixGame() {
-    alive_.reset();
+    alive_.Drop();
     Detach();
     ContentNode()->GetTweener().Clean();
     if (veil_)

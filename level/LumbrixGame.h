@@ -3,6 +3,7 @@
 #include "engine/input/ITouchListener.h"
 #include "engine/util/Callback.h"
 #include "engine/util/EventSender.h"
+#include "engine/util/LifeToken.h"
 #include "engine/util/RectangleFloat.h"
 #include "engine/util/Scheduler.h"
 #include "engine/util/Vector2.h"
@@ -167,6 +168,8 @@ private:
     std::shared_ptr<tarvel2d::Node> Hold();
     // The member, called with the level held, while the level lives.
     tarvel2d::Action WhileAlive(void (LumbrixGame::*member)());
+    // The same for one of the level's events.
+    tarvel2d::Action WhileAlive(tarvel2d::EventSender<>& event);
     // The engine's hooks out: touch listener, back key, key 116; once.
     void Detach();
     void CreateViews();
@@ -175,8 +178,8 @@ private:
     void KeepFliesOffEnergies();
     void PlaceProcessed(const std::shared_ptr<tarvel2d::Node>& node, tarvel2d::Node& parent, int layer);
 
-    // Reset first in the destructor: what still holds a callback of the level sees it gone.
-    std::shared_ptr<bool> alive_;
+    // Dropped first in the destructor: what still holds a callback of the level sees it gone.
+    tarvel2d::LifeToken alive_;
     tarvel2d::Tarvel2DGame* engine_ = nullptr;
     int32_t chapterIndex_;
     bool isBlack_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/ChapterStyle.h"
 #include "engine/util/RectangleFloat.h"
 #include "engine/util/Scheduler.h"
 #include "engine/util/Vector2.h"
@@ -31,14 +32,14 @@ public:
     virtual LevelLight& Lighting() = 0;
     virtual const LevelLight& Lighting() const = 0;
 
-    // The value for the level's style: chapter 6, chapter 4, white, black, else normal; a null
-    // choice falls back to normal.
-    template <class T> T Choose(T normal, T black, T white, T five, T six) const {
+    // The value for the level's style: the bonus chapter's, the last chapter's, white, black, else
+    // normal; a null choice falls back to normal.
+    template <class T> T Choose(T normal, T black, T white, T last, T bonus) const {
         const T* chosen = &normal;
-        if (ChapterIndex() == 6)
-            chosen = &six;
-        else if (ChapterIndex() == 4)
-            chosen = &five;
+        if (ChapterIndex() == Chapters::Bonus)
+            chosen = &bonus;
+        else if (ChapterIndex() == Chapters::Last)
+            chosen = &last;
         else if (IsWhite())
             chosen = &white;
         else if (IsBlack())

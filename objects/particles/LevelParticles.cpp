@@ -1,5 +1,6 @@
 #include "objects/particles/LevelParticles.h"
 
+#include "config/ChapterStyle.h"
 #include "config/LumbrixConstants.h"
 #include "engine/Tarvel2DGame.h"
 #include "objects/particles/GroundFall.h"
@@ -16,13 +17,13 @@ void LevelParticles::MakeForBuild(Tarvel2DGame& engine, const LevelScene& level)
     if (!level.IsBlack()) {
         FlySystem = ParticleSystem::Make<ParticleSystem>(
             std::shared_ptr<const ISpriteData>(engine.LoadSpriteData("common/McFly")));
-        if (chapter == 6)
+        if (chapter == Chapters::Bonus)
             FlySystem->SetColor(LumbrixConstants::Green);
-        const char* grassClip = chapter == 5       ? "newFriend/McGrass_7"
-                                : chapter == 6     ? "chapter6/McGrass_6"
-                                : chapter == 4     ? "chapter5/McGrass_5"
-                                : level.IsWhite()  ? "chapter4/McWhiteGrass"
-                                                   : "common/McTotalGrass";
+        const std::string grassClip = chapter == Chapters::NewFriend ? ChapterStyle::Art(chapter, "McGrass_7")
+                                      : chapter == Chapters::Bonus   ? ChapterStyle::Art(chapter, "McGrass_6")
+                                      : chapter == Chapters::Last    ? ChapterStyle::Art(chapter, "McGrass_5")
+                                      : level.IsWhite()              ? ChapterStyle::Art(chapter, "McWhiteGrass")
+                                                                     : std::string("common/McTotalGrass");
         Grass = ParticleSystem::Make<ParticleSystem>(
             std::shared_ptr<const IMovieClipData>(engine.LoadMovieClipData(grassClip)));
         // The level updates the grass itself, in its place in the frame.
@@ -33,7 +34,7 @@ void LevelParticles::MakeForBuild(Tarvel2DGame& engine, const LevelScene& level)
 }
 
 void LevelParticles::MakeAfterBuild(Tarvel2DGame& engine, const LevelScene& level) {
-    const char* dust = level.IsWhite() ? "chapter4/McDustWhite" : "common/McDust";
+    const std::string dust = level.IsWhite() ? ChapterStyle::Art(Chapters::White, "McDustWhite") : "common/McDust";
     Dust = ParticleSystem::Make<ParticleSystem>(std::shared_ptr<const ISpriteData>(engine.LoadSpriteData(dust)));
     GroundFallSystem = ParticleSystem::Make<GroundFall>(level);
 }
