@@ -46,7 +46,10 @@
 #include "objects/hazards/SimpleSpikesBodyClip.h"
 #include "objects/hazards/SpikesFlowerBodyClip.h"
 #include "objects/hazards/StoneBodyClip.h"
+#include "objects/grass/GrassController.h"
+#include "objects/grass/WhiteGrassController.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
+#include "objects/plasticine/PlasticineGrass.h"
 #include "objects/scenery/foregrounds/AlphaForeground.h"
 #include "objects/scenery/foregrounds/KaktusForeground.h"
 #include "objects/scenery/plants/KaktusBodyClip.h"
@@ -294,6 +297,12 @@ Maker SnotPoint() {
         if (std::string_view(name).ends_with("Hint"))
             BodyClipFactory::RegisterCount(name, {0, LevelLimits::Hints, "hints"});
     }
+
+    PlasticineGrass::SetMaker([](PlasticinePartBodyClip& part, bool white) -> std::shared_ptr<PlasticineGrass> {
+        if (white)
+            return std::make_shared<WhiteGrassController>(part);
+        return std::make_shared<GrassController>(part);
+    });
     return true;
 }();
 

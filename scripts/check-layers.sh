@@ -47,6 +47,16 @@ for folder in "${backends[@]}"; do
              sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 done
 
+# Inside objects/, the kinds' folders stand in some order too: no two of them include each other,
+# even through others, so a kind's folder can be read (and changed) with only those below it.
+# What one kind needs of another that stands above it goes through a capability in world/.
+edges=$(grep -roE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"objects/[^/"]+/' objects |
+        sed -E 's#^objects/([^/]+)/[^:]*:.*"objects/([^/]+)/$#\1 \2#' | awk '$1 != $2' | sort -u)
+if [ -n "$edges" ] && ! loop=$(tsort <<<"$edges" 2>&1 >/dev/null); then
+    echo "objects/: its folders include each other in a loop: $(sed -nE '/loop/d; s/^tsort: //p' <<<"$loop" | tr '\n' ' ')" >&2
+    found=$((found + 1))
+fi
+
 # The same order in CMake's layers and in the diagram that opens docs/ARCHITECTURE.md (drawn top down).
 game_layers="${layers[*]:1:${#layers[@]}-2}"
 cmake_layers=$(sed -nE 's/^set\(LUMBRIX_GAME_LAYERS (.*)\)$/\1/p' cmake/LumbrixTargets.cmake)
@@ -82,4 +92,4 @@ if [ "$found" -gt 0 ]; then
     echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2
     exit 1
 fi
-echo "layers: no upward include, no member defined away from its class (${layers[*]})"
+echo "layers: no upward include, no member defined away from its class, no loop among objects/' folders (${layers[*]})"

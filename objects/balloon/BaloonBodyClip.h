@@ -6,6 +6,7 @@
 #include "engine/util/Vector2.h"
 #include "world/capabilities/IClickable.h"
 #include "world/capabilities/IEatable.h"
+#include "world/capabilities/IHeroCarrier.h"
 #include "world/capabilities/IRestartable.h"
 #include "world/capabilities/ISnotLinked.h"
 #include "world/capabilities/ISpikesDestroyable.h"
@@ -49,6 +50,7 @@ class BaloonBodyClip : public FurBodyClip,
                        public ITeleportable,
                        public IClickable,
                        public IRestartable,
+                       public IHeroCarrier,
                        public IVectorPositionProvider {
 public:
     // Game object around the tail's end body: touches on the tail's end reach the balloon.
@@ -111,9 +113,9 @@ public:
     // Whether spikes, the flower, springs and teleports may act on it.
     bool CanDie() override;
     // The hero completed the level: the hero goes free and no later death restarts the level.
-    void MarkLevelCompleted();
+    void MarkLevelCompleted() override;
     // Lets go of the hero it carries; nothing when it carries none.
-    void ReleaseHero();
+    void ReleaseHero() override;
     // Takes the hero on the tail's end.
     void LinkToHero();
 

@@ -22,11 +22,11 @@
 #include "objects/hero/BlackTail.h"
 #include "objects/hero/HeroExplosion.h"
 #include "objects/hero/HeroTail.h"
+#include "world/capabilities/IHeroCarrier.h"
+#include "world/capabilities/IPlasticinePart.h"
 #include "world/physics/PhysicsUtil.h"
 #include "world/physics/PhysicsWorld.h"
-#include "objects/balloon/BaloonBodyClip.h"
 #include "objects/particles/Portal.h"
-#include "objects/plasticine/PlasticinePartBodyClip.h"
 #include "world/scene/LevelFlow.h"
 #include "world/scene/LevelHud.h"
 #include "world/scene/LevelLight.h"
@@ -481,7 +481,7 @@ void HeroBodyClip::TestContacts() {
         b2Body* other = edge->other;
         if (!PhysicsUtil::IsSensor(contact)) {
             std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(other);
-            if (object && dynamic_cast<PlasticinePartBodyClip*>(object.get()) != nullptr)
+            if (object && dynamic_cast<IPlasticinePart*>(object.get()) != nullptr)
                 touchingPlasticine_ = true;
         }
         if (other->GetType() != b2_dynamicBody && !PhysicsUtil::IsSensor(other))
@@ -662,8 +662,9 @@ void HeroBodyClip::CheckOutOffLevel() {
 
 void HeroBodyClip::ReleaseFromBalloon() {
     // The balloon lets go of the hero it carries; a level without one has nothing to release.
-    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(Game().Registry().Balloon()))
-        balloon->ReleaseHero();
+    const std::shared_ptr<BodyClip> balloon = Game().Registry().Balloon();
+    if (auto* carrier = dynamic_cast<IHeroCarrier*>(balloon.get()))
+        carrier->ReleaseHero();
 }
 
 void HeroBodyClip::DisableLevelRestart() {
@@ -721,8 +722,9 @@ void HeroBodyClip::CompleteLevelSpeed(tarvel2d::Vector2 target, float speed) {
     DisableLevelRestart();
     game.Hud().HideButton(game.Hud().PauseButton());
     game.Hud().HideButton(game.Hud().RestartButton());
-    if (auto balloon = std::dynamic_pointer_cast<BaloonBodyClip>(game.Registry().Balloon()))
-        balloon->MarkLevelCompleted();
+    const std::shared_ptr<BodyClip> balloon = game.Registry().Balloon();
+    if (auto* carrier = dynamic_cast<IHeroCarrier*>(balloon.get()))
+        carrier->MarkLevelCompleted();
     std::optional<std::string> eyeClip = "McEyeClose";
     if (IsDerivedHero()) {
         eyeClip.reset();

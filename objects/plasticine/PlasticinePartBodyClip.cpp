@@ -9,8 +9,6 @@
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
 #include "world/physics/Vectors.h"
-#include "objects/grass/GrassController.h"
-#include "objects/grass/WhiteGrassController.h"
 #include "objects/particles/GravityParticle.h"
 #include "objects/particles/GroundFall.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
@@ -276,10 +274,7 @@ void PlasticinePartBodyClip::CreateGrass() {
     LevelScene& game = Game();
     if (!wantsGrass_ || grass_ || Body() == nullptr || game.IsBlack() || !LevelParticles::Of(game).Grass)
         return;
-    if (game.IsWhite() || ChapterStyle::HasOwnLook(game.ChapterIndex()))
-        grass_ = std::make_shared<WhiteGrassController>(*this);
-    else
-        grass_ = std::make_shared<GrassController>(*this);
+    grass_ = PlasticineGrass::Make(*this, game.IsWhite() || ChapterStyle::HasOwnLook(game.ChapterIndex()));
 }
 
 void PlasticinePartBodyClip::ScareFlyes(int32_t count) {

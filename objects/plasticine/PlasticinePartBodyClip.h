@@ -4,6 +4,7 @@
 #include "engine/scene/Vertex.h"
 #include "engine/util/Vector2.h"
 #include "world/capabilities/IClickable.h"
+#include "world/capabilities/IPlasticinePart.h"
 #include "world/capabilities/IRestartable.h"
 #include "objects/plasticine/DustData.h"
 
@@ -24,7 +25,7 @@ class PlasticineWideBorder;
 // One straight segment of a ground: a kinematic body that glides toward its target pose, carries
 // what lies on it, drops crumbs while it hangs overhead and moves, raises dust under sliding dusty
 // objects, and writes its part of the ground's drawing. Touches on it drag the ground.
-class PlasticinePartBodyClip : public LumbrixBodyClip, public IClickable, public IRestartable {
+class PlasticinePartBodyClip : public LumbrixBodyClip, public IClickable, public IRestartable, public IPlasticinePart {
 public:
     // Make with BodyClip::Make; the body is the segment's, made by PlasticineUtil.
     PlasticinePartBodyClip(LevelBuilderBase* builder, b2Body* body, PlasticineBodyClip* parent, float width,

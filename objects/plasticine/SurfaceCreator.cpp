@@ -9,7 +9,7 @@
 #include "engine/util/Maths.h"
 #include "world/LevelScene.h"
 #include "world/physics/Vectors.h"
-#include "objects/ropes/RopeUtil.h"
+#include "world/builder/RopeUtil.h"
 #include "objects/plasticine/Bezier.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"

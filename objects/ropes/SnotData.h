@@ -3,7 +3,7 @@
 #include "engine/util/Vector2.h"
 #include "world/physics/JointHandle.h"
 #include "world/physics/PhysicsWorld.h"
-#include "objects/ropes/RopeMetrics.h"
+#include "world/builder/RopeMetrics.h"
 
 #include <memory>
 #include <vector>

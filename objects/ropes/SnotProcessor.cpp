@@ -8,13 +8,13 @@
 #include "world/capabilities/ISnotHolder.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/Vectors.h"
-#include "objects/ropes/RopeUtil.h"
+#include "world/builder/RopeUtil.h"
 #include "objects/ropes/SnotData.h"
 #include "objects/devices/DragableBodyClip.h"
 #include "objects/devices/RoundDragBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
 #include "objects/plasticine/PlasticineConstants.h"
-#include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "world/capabilities/IPlasticinePart.h"
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_distance_joint.h>
@@ -33,7 +33,7 @@ bool SnotProcessor::IsGroundLike(const b2Body* body) {
     if (!object)
         return false;
     return dynamic_cast<EnergyBodyClip*>(object.get()) != nullptr ||
-           dynamic_cast<PlasticinePartBodyClip*>(object.get()) != nullptr;
+           dynamic_cast<IPlasticinePart*>(object.get()) != nullptr;
 }
 
 void SnotProcessor::ApplyRopeFilter(b2Body* body) {

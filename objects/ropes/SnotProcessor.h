@@ -3,7 +3,7 @@
 #include "world/builder/JointProcessorBase.h"
 #include "engine/util/Vector2.h"
 #include "world/physics/JointHandle.h"
-#include "objects/ropes/RopeMetrics.h"
+#include "world/builder/RopeMetrics.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "tests/objects/ropes/RopesFixture.h"
 
 #include "objects/ropes/TrampolineBandSegment.h"
-#include "objects/ropes/RopeUtil.h"
+#include "world/builder/RopeUtil.h"
 #include "objects/ropes/TrampolineSnotProcessor.h"
 
 #include <box2d/b2_distance_joint.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/ropes/RopeMetrics.h"
+#include "world/builder/RopeMetrics.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "objects/ropes/RopeUtil.h"
+#include "world/builder/RopeUtil.h"
 
 #include <algorithm>
 #include <cmath>
