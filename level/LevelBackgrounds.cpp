@@ -26,30 +26,6 @@ namespace backgrounds {
 
 constexpr float LevelPi = 3.14159274f;
 
-template <class E> [[noreturn]] void WithPrefix(const E& error, const std::string& prefix) {
-    throw E(prefix + error.what());
-}
-
-// Inside a catch block: the error again, of the same kind, led by the name of what failed.
-[[noreturn]] void RethrowWithPrefix(const std::string& prefix) {
-    try {
-        throw;
-    } catch (const KeyNotFoundException& error) {
-        WithPrefix(error, prefix);
-    } catch (const InvalidCastException& error) {
-        WithPrefix(error, prefix);
-    } catch (const InvalidDataException& error) {
-        WithPrefix(error, prefix);
-    } catch (const FormatException& error) {
-        WithPrefix(error, prefix);
-    } catch (const OverflowException& error) {
-        WithPrefix(error, prefix);
-    } catch (const ArgumentException& error) {
-        throw InvalidDataException(prefix + error.what());
-    }
-    throw;
-}
-
 // cos and sin, exact at the quarter turns.
 void ExactCosSin(float angle, float& c, float& s) {
     constexpr float Tolerance = 1.745e-5f;
@@ -80,7 +56,7 @@ void LevelBackgrounds::ProcessList(const Hashtable& levelProperties, const Place
         try {
             ProcessItem(*item, place);
         } catch (...) {
-            backgrounds::RethrowWithPrefix(name + ": ");
+            ItemValues::RethrowNamed(name + ": ");
         }
     }
 }

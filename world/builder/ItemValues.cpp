@@ -7,9 +7,17 @@
 
 namespace lumbrix {
 
+using tarvel2d::ArgumentException;
+using tarvel2d::DirectoryNotFoundException;
+using tarvel2d::FileNotFoundException;
 using tarvel2d::FormatException;
+using tarvel2d::IndexOutOfRangeException;
 using tarvel2d::InvalidCastException;
 using tarvel2d::InvalidDataException;
+using tarvel2d::InvalidOperationException;
+using tarvel2d::IOException;
+using tarvel2d::KeyNotFoundException;
+using tarvel2d::ObjectDisposedException;
 using tarvel2d::OverflowException;
 using tarvel2d::Vector2;
 
@@ -23,6 +31,10 @@ Vector2 Finite(Vector2 point, const std::string& what) {
     if (!std::isfinite(point.X) || !std::isfinite(point.Y))
         throw InvalidDataException(what + " is not a finite point: " + ValueText(point) + ".");
     return point;
+}
+
+template <class E> [[noreturn]] void Prefixed(const E& error, const std::string& prefix) {
+    throw E(prefix + error.what());
 }
 
 } // namespace
@@ -95,6 +107,38 @@ std::uint16_t ItemValues::Bits(const Hashtable& table, std::string_view path) {
     }
     // Box2D keeps 16 collision bits; wider masks from level files keep their low ones.
     return static_cast<std::uint16_t>(static_cast<unsigned long long>(bits) & 0xFFFFu);
+}
+
+void ItemValues::RethrowNamed(const std::string& prefix) {
+    try {
+        throw;
+    } catch (const FileNotFoundException& error) {
+        throw FileNotFoundException(prefix + error.what(), error.FileName());
+    } catch (const DirectoryNotFoundException& error) {
+        Prefixed(error, prefix);
+    } catch (const IOException& error) {
+        Prefixed(error, prefix);
+    } catch (const InvalidDataException& error) {
+        Prefixed(error, prefix);
+    } catch (const FormatException& error) {
+        Prefixed(error, prefix);
+    } catch (const OverflowException& error) {
+        Prefixed(error, prefix);
+    } catch (const KeyNotFoundException& error) {
+        Prefixed(error, prefix);
+    } catch (const InvalidCastException& error) {
+        Prefixed(error, prefix);
+    } catch (const IndexOutOfRangeException& error) {
+        throw IndexOutOfRangeException(prefix + error.what());
+    } catch (const ObjectDisposedException&) {
+        throw;
+    } catch (const InvalidOperationException& error) {
+        Prefixed(error, prefix);
+    } catch (const ArgumentException& error) {
+        throw InvalidDataException(prefix + error.what());
+    }
+    // Other kinds (out of memory) go on as they are.
+    throw;
 }
 
 } // namespace lumbrix

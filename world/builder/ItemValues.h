@@ -39,6 +39,11 @@ public:
 
     // "Hashtable key `path`", the way the table's own messages begin.
     static std::string Where(std::string_view path);
+
+    // Inside a catch block: the error again, of the same kind, its message led by the name of what
+    // failed ("Item #3 (polygon): "). Errors of the argument checks below Box2D become data errors:
+    // the item's data was bad. Other kinds (out of memory) go on as they are.
+    [[noreturn]] static void RethrowNamed(const std::string& prefix);
 };
 
 } // namespace lumbrix

@@ -43,44 +43,6 @@ b2Body* MakeGroundBody(PhysicsWorld& world) {
     return world.CreateBody(def);
 }
 
-template <class E> [[noreturn]] void Prefixed(const E& error, const std::string& prefix) {
-    throw E(prefix + error.what());
-}
-
-// Inside a catch block: the error again, of the same kind, its message led by the item's name.
-// Errors of the argument checks below Box2D become data errors: the item's data was bad.
-[[noreturn]] void RethrowForItem(const std::string& prefix) {
-    try {
-        throw;
-    } catch (const FileNotFoundException& error) {
-        throw FileNotFoundException(prefix + error.what(), error.FileName());
-    } catch (const DirectoryNotFoundException& error) {
-        Prefixed(error, prefix);
-    } catch (const IOException& error) {
-        Prefixed(error, prefix);
-    } catch (const InvalidDataException& error) {
-        Prefixed(error, prefix);
-    } catch (const FormatException& error) {
-        Prefixed(error, prefix);
-    } catch (const OverflowException& error) {
-        Prefixed(error, prefix);
-    } catch (const KeyNotFoundException& error) {
-        Prefixed(error, prefix);
-    } catch (const InvalidCastException& error) {
-        Prefixed(error, prefix);
-    } catch (const IndexOutOfRangeException& error) {
-        throw IndexOutOfRangeException(prefix + error.what());
-    } catch (const ObjectDisposedException&) {
-        throw;
-    } catch (const InvalidOperationException& error) {
-        Prefixed(error, prefix);
-    } catch (const ArgumentException& error) {
-        throw InvalidDataException(prefix + error.what());
-    }
-    // Other kinds (out of memory) go on as they are.
-    throw;
-}
-
 // "Item `crate` (polygon): " or "Item #3 (polygon): ".
 std::string ItemPrefix(const Hashtable& item, int index) {
     std::string name = "#" + std::to_string(index);
@@ -135,7 +97,7 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
         try {
             children = ItemValues::List(*group, "children");
         } catch (...) {
-            RethrowForItem(groupName + ": ");
+            ItemValues::RethrowNamed(groupName + ": ");
         }
         for (std::size_t c = 0; c < children->size(); ++c, ++index) {
             std::shared_ptr<Hashtable> item =
@@ -144,7 +106,7 @@ void LevelBuilderBase::ProcessLevel(const Level& level) {
             try {
                 taken = ProcessItem(*item);
             } catch (...) {
-                RethrowForItem(ItemPrefix(*item, index));
+                ItemValues::RethrowNamed(ItemPrefix(*item, index));
             }
             if (!taken) {
                 const std::optional<std::string> type = ItemValues::String(*item, "config/type");
@@ -178,7 +140,7 @@ ItemCount LevelBuilderBase::CountLevel(const Level& level) {
         try {
             total += CountItem(*item, bounded);
         } catch (...) {
-            RethrowForItem(ItemPrefix(*item, at));
+            ItemValues::RethrowNamed(ItemPrefix(*item, at));
         }
     }
     for (const auto& [plural, count] : bounded)
