@@ -16,6 +16,7 @@
 #include "world/scene/LevelFlow.h"
 #include "world/scene/LevelRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,7 +116,7 @@ public:
     void MarkFinished() override { finished_ = true; }
     // How many objects the player is dragging now; never below 0.
     int32_t DraggedCount() const { return draggedCount_; }
-    void ChangeDraggedCount(int32_t delta) override { draggedCount_ = draggedCount_ + delta > 0 ? draggedCount_ + delta : 0; }
+    void ChangeDraggedCount(int32_t delta) override { draggedCount_ = std::max(draggedCount_ + delta, 0); }
     bool HintsAllowed() const override { return hintsAllowed_; }
     void SetHintsAllowed(bool allowed) override { hintsAllowed_ = allowed; }
     bool IntroPending() const override { return introPending_; }
