@@ -1,7 +1,5 @@
 #include "config/ChapterStyle.h"
 
-#include "config/LumbrixConstants.h"
-
 #include <array>
 
 namespace lumbrix {
@@ -9,12 +7,12 @@ namespace lumbrix {
 const ChapterStyle& ChapterStyle::Of(int32_t chapter) {
     static constexpr std::array<ChapterStyle, LumbrixConstants::ChapterCount> table{{
         {},                                        // First
-        {.Black = true, .Folder = "chapter2/"},    // Black
+        {.Black = true, .Folder = "chapter2/", .Colour = LumbrixConstants::DarkBlue}, // Black
         {},                                        // Snowy
         {.White = true, .Folder = "chapter4/"},    // White
         {.OwnLook = true, .Folder = "chapter5/"},  // Last
-        {.OwnLook = true, .Folder = "newFriend/"}, // NewFriend
-        {.OwnLook = true, .Folder = "chapter6/"},  // Bonus
+        {.OwnLook = true, .Folder = "newFriend/", .Colour = LumbrixConstants::Violet}, // NewFriend
+        {.OwnLook = true, .Folder = "chapter6/", .Colour = LumbrixConstants::Green},   // Bonus
     }};
     static constexpr ChapterStyle normal{};
     if (chapter < 0 || chapter >= LumbrixConstants::ChapterCount)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/LumbrixConstants.h"
+#include "engine/util/Color.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,14 +24,16 @@ struct Chapters {
     static constexpr int32_t Bonus = 6;
 };
 
-// A chapter's look: the normal one, black, white, or one of its own, and the folder of the art that
-// look picks.
+// A chapter's look: the normal one, black, white, or one of its own, the folder of the art that
+// look picks, and the colour its panels and buttons take.
 struct ChapterStyle {
     bool Black = false;
     bool White = false;
     bool OwnLook = false;
     // "common/" for the normal look.
     const char* Folder = "common/";
+    // The panels shade it as they need (the black chapter's blue is lightened on the HUD).
+    tarvel2d::Color Colour = LumbrixConstants::UiGray;
 
     // An index outside the chapters has the normal look.
     static const ChapterStyle& Of(int32_t chapter);

@@ -45,19 +45,6 @@ constexpr Color FinishArtColour{42, 74, 122, 255};
 // Against that colour: the title's lighter band then still gives 5 : 1.
 constexpr float TitleContrast = 7.0f;
 
-Color FinishChapterColor(int chapter) {
-    switch (chapter) {
-    case Chapters::Black:
-        return LumbrixConstants::DarkBlue;
-    case Chapters::NewFriend:
-        return LumbrixConstants::Violet;
-    case Chapters::Bonus:
-        return LumbrixConstants::Green;
-    default:
-        return LumbrixConstants::UiGray;
-    }
-}
-
 } // namespace
 
 FinishView::FinishView(LumbrixGame& game)
@@ -104,7 +91,7 @@ Vector2 FinishView::InViewCoordinates(const Node& node) const {
 void FinishView::OnShow() {
     Tarvel2DGame& game = *Tarvel2DGame::Instance();
     const int chapter = game_.ChapterIndex();
-    const Color chapterColor = FinishChapterColor(chapter);
+    const Color chapterColor = ChapterStyle::Of(chapter).Colour;
     itemColor_ = chapterColor;
     Color buttonColor = LumbrixConstants::UiGray;
     Color backgroundColor = LumbrixConstants::UiGray * 0.7f;

@@ -2,7 +2,6 @@
 
 #include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
-#include "config/LumbrixConstants.h"
 #include "engine/input/ClickableLayer.h"
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/NodeValues.h"
@@ -21,17 +20,10 @@ namespace {
 
 constexpr float DisabledButtonOpacity = 150.0f / 255.0f;
 
-// The chapter's HUD colour.
-Color HudColor(int32_t chapter, bool isBlack, bool isWhite) {
-    if (chapter == Chapters::NewFriend)
-        return LumbrixConstants::Violet;
-    if (chapter == Chapters::Bonus)
-        return LumbrixConstants::Green;
-    if (chapter == Chapters::Last || isWhite)
-        return LumbrixConstants::UiGray;
-    if (isBlack)
-        return LumbrixConstants::DarkBlue * 2.0f;
-    return LumbrixConstants::UiGray;
+// The chapter's colour, the black chapter's blue lightened over the level.
+Color HudColor(int32_t chapter) {
+    const ChapterStyle& style = ChapterStyle::Of(chapter);
+    return style.Black ? style.Colour * 2.0f : style.Colour;
 }
 
 std::shared_ptr<Button> MakeButton(const char* icon, Color color, Action onRelease) {
@@ -46,8 +38,7 @@ std::shared_ptr<Button> MakeButton(const char* icon, Color color, Action onRelea
 
 } // namespace
 
-HudBar::HudBar(int32_t chapterIndex, bool isBlack, bool isWhite)
-    : buttonsColor_(HudColor(chapterIndex, isBlack, isWhite)) {}
+HudBar::HudBar(int32_t chapterIndex) : buttonsColor_(HudColor(chapterIndex)) {}
 
 void HudBar::Create(LumbrixGame& level, Action onPause, Action onRestart) {
     layer_ = std::make_shared<ClickableLayer>();

@@ -23,7 +23,7 @@ class LumbrixGame;
 // shows whether restarting is enabled, dimmed when not.
 class HudBar : public LevelHud {
 public:
-    explicit HudBar(int32_t chapterIndex, bool isBlack, bool isWhite);
+    explicit HudBar(int32_t chapterIndex);
 
     // Makes the layer and the buttons as children of the level; the buttons call onPause and
     // onRestart when released.

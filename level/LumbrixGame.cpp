@@ -64,7 +64,7 @@ std::string DelayText(float value) {
 LumbrixGame::LumbrixGame(int32_t chapterIndex)
     : engine_(Tarvel2DGame::Instance()), chapterIndex_(chapterIndex), isBlack_(ChapterStyle::IsBlack(chapterIndex)),
       isWhite_(ChapterStyle::IsWhite(chapterIndex)), particles_(std::make_shared<LevelParticles>()),
-      touches_(*this, eventLog_), hud_(chapterIndex, isBlack_, isWhite_),
+      touches_(*this, eventLog_), hud_(chapterIndex),
       lighting_(chapterIndex, isBlack_, isWhite_, *particles_), camera_(*ContentNode()), backgrounds_(*this),
       scheduler_(std::make_shared<tarvel2d::Scheduler>()), backgroundLayer_(std::make_shared<Node>()) {
     registry_.SetOne(particles_);

@@ -24,7 +24,6 @@
 #include "widgets/ToggleButton.h"
 #include "progress/LevelNumbers.h"
 #include "config/LumbrixConfig.h"
-#include "config/LumbrixConstants.h"
 #include "level/LumbrixGame.h"
 
 #include <algorithm>
@@ -51,16 +50,8 @@ std::shared_ptr<LumbrixLabel> MakePanelLabel() {
 } // namespace
 
 Color PausePanel::ColorOf(int32_t chapter) {
-    switch (chapter) {
-    case Chapters::Black:
-        return LumbrixConstants::DarkBlue * 1.5f;
-    case Chapters::NewFriend:
-        return LumbrixConstants::Violet;
-    case Chapters::Bonus:
-        return LumbrixConstants::Green;
-    default:
-        return LumbrixConstants::UiGray;
-    }
+    const ChapterStyle& style = ChapterStyle::Of(chapter);
+    return style.Black ? style.Colour * 1.5f : style.Colour;
 }
 
 PausePanel::PausePanel(LumbrixGame& game) : game_(game) {

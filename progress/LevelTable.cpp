@@ -23,12 +23,15 @@ const std::vector<std::vector<int>>& LevelTable::LevelsList() {
         std::vector<std::vector<int>> made;
         for (int chapter = 0; chapter < ChapterCount; ++chapter) {
             const auto& row = Files()[chapter];
-            const int size = chapter == Chapters::NewFriend ? 10 : SlotCount;
-            made.emplace_back(row.begin(), row.begin() + size);
+            made.emplace_back(row.begin(), row.begin() + ChapterSize(chapter));
         }
         return made;
     }();
     return lists;
+}
+
+int LevelTable::ChapterSize(int chapter) {
+    return chapter == Chapters::NewFriend ? SlotCount / 2 : SlotCount;
 }
 
 LevelPosition LevelTable::GetLevelPosition(int file) {

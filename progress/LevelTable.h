@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/LumbrixConstants.h"
 #include "progress/LevelPosition.h"
 
 #include <array>
@@ -11,7 +12,7 @@ namespace lumbrix {
 // were made, not the order they are played.
 class LevelTable {
 public:
-    static constexpr int ChapterCount = 7;
+    static constexpr int ChapterCount = LumbrixConstants::ChapterCount;
     static constexpr int SlotCount = 20;
     // A chapter's slots as its grid shows them, and as the bonus chapter opens them: a row at a time.
     static constexpr int RowCount = 4;
@@ -21,8 +22,10 @@ public:
 
     // File numbers by chapter index and slot; -1 where a chapter has no level.
     static const std::array<std::array<int, SlotCount>, ChapterCount>& Files();
-    // Per chapter the files of its slots: twenty, ten for chapter index 5.
+    // Per chapter the files of its slots: ChapterSize of them.
     static const std::vector<std::vector<int>>& LevelsList();
+    // The levels of a chapter: ten in the new-friend chapter, twenty in the others.
+    static int ChapterSize(int chapter);
 
     // The place of a file: 169 is (-1, 0); a number in no list is an ArgumentOutOfRangeException
     // for "level" with "Invalid level index.".

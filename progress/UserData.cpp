@@ -1,9 +1,7 @@
 #include "progress/UserData.h"
 
-#include "config/ChapterStyle.h"
 #include "engine/sound/SoundManager.h"
 #include "progress/Achievements.h"
-#include "progress/LevelTable.h"
 #include "progress/LevelTable.h"
 #include "progress/Preferences.h"
 
@@ -130,10 +128,6 @@ std::string UserData::LevelKey(int place) {
     return std::to_string(chapter) + "_" + std::to_string(place - 20 * chapter);
 }
 
-int UserData::ChapterSize(int chapter) {
-    return chapter == Chapters::NewFriend ? 10 : 20;
-}
-
 std::optional<LevelData> UserData::GetLevelData(int place) const {
     const std::string key = LevelKey(place);
     if (!gameSave_.Contains(ScorePrefix + key)) {
@@ -162,7 +156,7 @@ template <typename Field> int UserData::SumEnd(int first, int end, Field field) 
     const int last = std::min(end, PlaceCount);
     for (int place = first; place < last; ++place) {
         int chapter = place / 20;
-        if (place - 20 * chapter >= ChapterSize(chapter)) {
+        if (place - 20 * chapter >= LevelTable::ChapterSize(chapter)) {
             continue;
         }
         if (std::optional<LevelData> data = GetLevelData(place)) {
@@ -181,15 +175,15 @@ int UserData::GetScoreEnd(int first, int end) const {
 }
 
 int UserData::GetChapterStars(int chapter) const {
-    return GetStarsEnd(20 * chapter, 20 * chapter + ChapterSize(chapter));
+    return GetStarsEnd(20 * chapter, 20 * chapter + LevelTable::ChapterSize(chapter));
 }
 
 int UserData::GetChapterScore(int chapter) const {
-    return GetScoreEnd(20 * chapter, 20 * chapter + ChapterSize(chapter));
+    return GetScoreEnd(20 * chapter, 20 * chapter + LevelTable::ChapterSize(chapter));
 }
 
 bool UserData::GetCompleted(int chapter) const {
-    for (int slot = 0; slot < ChapterSize(chapter); ++slot) {
+    for (int slot = 0; slot < LevelTable::ChapterSize(chapter); ++slot) {
         if (!GetLevelData(20 * chapter + slot)) {
             return false;
         }
@@ -198,7 +192,7 @@ bool UserData::GetCompleted(int chapter) const {
 }
 
 bool UserData::GetPerfect(int chapter) const {
-    for (int slot = 0; slot < ChapterSize(chapter); ++slot) {
+    for (int slot = 0; slot < LevelTable::ChapterSize(chapter); ++slot) {
         std::optional<LevelData> data = GetLevelData(20 * chapter + slot);
         if (!data || data->Stars < 3) {
             return false;

@@ -78,8 +78,6 @@ public:
 
     // "2_7" for place 47.
     static std::string LevelKey(int place);
-    // Slots of a chapter: 10 for chapter index 5, else 20.
-    static int ChapterSize(int chapter);
 
 private:
     UserData(PreferenceFile& settings, PreferenceFile& gameSave);

@@ -1,6 +1,5 @@
 #include "flow/app/LumbrixApplication.h"
 
-#include "config/ChapterStyle.h"
 #include "flow/PillarBars.h"
 #include "flow/ScreenScopes.h"
 #include "engine/scene/IRenderer.h"
@@ -340,8 +339,7 @@ void LumbrixApplication::RestartLevel() {
 void LumbrixApplication::NextLevel() {
     introPending_ = true;
     const LevelPosition position = LevelTable::GetLevelPosition(levelIndex_);
-    const int count = position.Chapter == Chapters::NewFriend ? 10 : 20;
-    const LevelTable::NextStep next = LevelTable::NextAfter(position, count);
+    const LevelTable::NextStep next = LevelTable::NextAfter(position, LevelTable::ChapterSize(position.Chapter));
     switch (next.How) {
     case LevelTable::NextStep::Kind::Level:
         LoadLevel(LevelTable::GetLevelIndex(next.Place));

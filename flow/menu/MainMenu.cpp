@@ -490,7 +490,7 @@ void MainMenu::RefreshScore() {
     if (levelsShown_) {
         stars = progress.GetChapterStars(currentChapter_);
         score = progress.GetChapterScore(currentChapter_);
-        maximum = 3 * (currentChapter_ == Chapters::NewFriend ? 10 : 20);
+        maximum = 3 * LevelTable::ChapterSize(currentChapter_);
     } else {
         stars = progress.GetStarsEnd(0, UserData::PlaceCount);
         score = progress.GetScoreEnd(0, UserData::PlaceCount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/LumbrixConstants.h"
 #include "engine/scene/Node.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/LifeToken.h"
@@ -25,7 +26,7 @@ class PlanetsSpinner : public tarvel2d::Node {
 public:
     // Total stars that open chapter indices 0..5; chapter index 6 is never locked by stars.
     static constexpr std::array<int, 6> ChapterThresholds{0, 30, 70, 120, 180, 240};
-    static constexpr int ChapterCount = 7;
+    static constexpr int ChapterCount = LumbrixConstants::ChapterCount;
 
     using tarvel2d::Node::Dispose;
 

@@ -185,7 +185,7 @@ void PrintSaved(const UserData& data) {
     }
     for (int chapter = 0; chapter < LevelTable::ChapterCount; ++chapter) {
         std::string line = "chapter " + std::to_string(chapter) + ": ";
-        for (int slot = 0; slot < UserData::ChapterSize(chapter); ++slot) {
+        for (int slot = 0; slot < LevelTable::ChapterSize(chapter); ++slot) {
             line += SlotMark(data, chapter, slot);
         }
         std::cout << line << "\n";

@@ -7,7 +7,7 @@
 namespace lumbrix {
 namespace {
 
-// Each chapter's name, index, look and art folder as the game has always chosen them: the black look
+// Each chapter's name, index, look, art folder and colour as the game has always chosen them: the black look
 // at index 1 with its art in "chapter2/", the white at 3 in "chapter4/", own looks at 4, 5 and 6.
 TEST(ChapterStyle, EachChapterLooksAsItAlwaysHas) {
     struct Case {
@@ -18,15 +18,16 @@ TEST(ChapterStyle, EachChapterLooksAsItAlwaysHas) {
         bool white;
         bool own;
         std::string folder;
+        tarvel2d::Color colour = LumbrixConstants::UiGray;
     };
     const Case cases[] = {
         {"First", Chapters::First, 0, false, false, false, "common/"},
-        {"Black", Chapters::Black, 1, true, false, false, "chapter2/"},
+        {"Black", Chapters::Black, 1, true, false, false, "chapter2/", LumbrixConstants::DarkBlue},
         {"Snowy", Chapters::Snowy, 2, false, false, false, "common/"},
         {"White", Chapters::White, 3, false, true, false, "chapter4/"},
         {"Last", Chapters::Last, 4, false, false, true, "chapter5/"},
-        {"NewFriend", Chapters::NewFriend, 5, false, false, true, "newFriend/"},
-        {"Bonus", Chapters::Bonus, 6, false, false, true, "chapter6/"},
+        {"NewFriend", Chapters::NewFriend, 5, false, false, true, "newFriend/", LumbrixConstants::Violet},
+        {"Bonus", Chapters::Bonus, 6, false, false, true, "chapter6/", LumbrixConstants::Green},
         // Outside the chapters (a sample level's, a bad index): the normal look.
         {"before", -1, -1, false, false, false, "common/"},
         {"after", 7, 7, false, false, false, "common/"},
@@ -39,6 +40,7 @@ TEST(ChapterStyle, EachChapterLooksAsItAlwaysHas) {
         EXPECT_EQ(ChapterStyle::HasOwnLook(c.chapter), c.own);
         EXPECT_EQ(ChapterStyle::Of(c.chapter).Folder, c.folder);
         EXPECT_EQ(ChapterStyle::Art(c.chapter, "McGrass"), c.folder + "McGrass");
+        EXPECT_EQ(ChapterStyle::Of(c.chapter).Colour, c.colour);
     }
 }
 
