@@ -81,7 +81,6 @@ public:
     const LevelRegistry& Registry() const override { return registry_; }
     LevelLighting& Lighting() override { return lighting_; }
     const LevelLighting& Lighting() const override { return lighting_; }
-    LevelCamera& Camera() { return camera_; }
     const LevelBackgrounds& Backgrounds() const { return backgrounds_; }
     const LevelParticles& Particles() const { return *particles_; }
 

@@ -37,11 +37,8 @@ public:
     void End(tarvel2d::Touch& touch);
     // The owner (if any) loses the touch and gets its end.
     void Release(tarvel2d::Touch& touch);
-    void UpdateFreeTouch(tarvel2d::Touch& touch);
     // Offers every free touch again; those taken leave the free touches.
     void UpdateFreeTouches();
-    // Offers the touch to the clickable objects under it; true when one took it.
-    bool ProcessTouchIsFree(tarvel2d::Touch& touch, bool free);
 
     void FreeTouch(tarvel2d::Touch& touch) override;
     std::shared_ptr<TouchPositionProvider> GetTouchProvider(const tarvel2d::Touch& touch) const override;
@@ -64,6 +61,9 @@ private:
         IClickable* Clickable = nullptr;
     };
 
+    void UpdateFreeTouch(tarvel2d::Touch& touch);
+    // Offers the touch to the clickable objects under it; true when one took it.
+    bool ProcessTouchIsFree(tarvel2d::Touch& touch, bool free);
     void RemoveTouchProvider(tarvel2d::Touch& touch);
     // Ends the touch's ownership; the owner, while it lives, gets the touch's end.
     void EndOwnership(tarvel2d::Touch& touch);
