@@ -3,6 +3,7 @@
 #include "engine/util/Exceptions.h"
 #include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/VulkanDevice.h"
+#include "tests/support/Needs.h"
 
 #include <SDL.h>
 
@@ -35,11 +36,14 @@ std::optional<std::string> VulkanStartRefusal(bool acceptsCpuDriver) {
 
 // Whether the Vulkan device starts on the current X display: nothing when it does, else its
 // refusal (no loader, no driver, no device that presents). CI installs Mesa's CPU driver, so
-// the real path runs there; a machine without one still checks the refusal. Any other failure
-// is a fault and escapes. Asked once per process; leaves SDL's video as it found it.
+// the real path runs there, and a refusal under CI=true fails the asking test; a machine without
+// a driver still checks the refusal. Any other failure is a fault and escapes. Asked once per
+// process; leaves SDL's video as it found it.
 inline std::optional<std::string> VulkanRefusal() {
     static const std::optional<std::string> known =
         VulkanStartRefusal<tarvel2d::PlatformNotSupportedException>(true);
+    if (known && MustReachEverything())
+        ADD_FAILURE() << "cannot reach what this test needs (CI=true): a Vulkan driver: " << *known;
     return known;
 }
 

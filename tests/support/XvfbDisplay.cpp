@@ -6,28 +6,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Waits until the server answers, then checks it is the one started (its screen size).
-bool Answers(const std::string& display, const std::string& screen) {
+// Waits until the server answers, then checks it is the one started (its screen size). The server
+// named its display once it listens, so this waits only as long as a loaded machine delays that
+// first connection; it gives up when the server has gone, or after two minutes as a last resort.
+bool Answers(pid_t pid, const std::string& display, const std::string& screen, std::string& problem, bool& gone) {
     int width = 0;
     int height = 0;
     if (std::sscanf(screen.c_str(), "%dx%d", &width, &height) != 2) {
+        problem = "the screen \"" + screen + "\" is not WIDTHxHEIGHTxDEPTH";
         return false;
     }
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 2400; ++attempt) {
         if (::Display* x = XOpenDisplay(display.c_str())) {
             int screenNumber = DefaultScreen(x);
-            bool ours = DisplayWidth(x, screenNumber) == width && DisplayHeight(x, screenNumber) == height;
+            const int shownWidth = DisplayWidth(x, screenNumber);
+            const int shownHeight = DisplayHeight(x, screenNumber);
             XCloseDisplay(x);
-            return ours;
+            if (shownWidth == width && shownHeight == height)
+                return true;
+            problem = "the X server on " + display + " shows " + std::to_string(shownWidth) + "x" +
+                      std::to_string(shownHeight) + ", not " + screen;
+            return false;
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            gone = true;
+            problem = "Xvfb on " + display + " exited before it took a client";
+            return false;
         }
         usleep(50 * 1000);
     }
+    problem = "Xvfb on " + display + " took no client in two minutes";
     return false;
 }
 
@@ -39,17 +54,20 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
     pid_t rejected[3] = {-1, -1, -1};
     for (pid_t& slot : rejected) {
         std::string display;
-        pid_t pid = Start(screen, display);
+        pid_t pid = Start(screen, display, problem_);
         if (pid <= 0) {
             break;
         }
-        if (Answers(display, screen)) {
+        bool gone = false;
+        if (Answers(pid, display, screen, problem_, gone)) {
+            problem_.clear();
             pid_ = pid;
             display_ = display;
             setenv("DISPLAY", display_.c_str(), 1);
             break;
         }
-        slot = pid;
+        if (!gone)
+            slot = pid;
     }
     for (pid_t pid : rejected) {
         Stop(pid);
@@ -58,9 +76,10 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
 
 XvfbDisplay::~XvfbDisplay() { Stop(pid_); }
 
-pid_t XvfbDisplay::Start(const std::string& screen, std::string& display) {
+pid_t XvfbDisplay::Start(const std::string& screen, std::string& display, std::string& problem) {
     int fds[2];
     if (pipe(fds) != 0) {
+        problem = "no pipe for Xvfb's display number";
         return -1;
     }
     pid_t child = fork();
@@ -79,6 +98,7 @@ pid_t XvfbDisplay::Start(const std::string& screen, std::string& display) {
     close(fds[1]);
     if (child < 0) {
         close(fds[0]);
+        problem = "could not start a process for Xvfb";
         return -1;
     }
     std::string number;
@@ -88,7 +108,12 @@ pid_t XvfbDisplay::Start(const std::string& screen, std::string& display) {
     }
     close(fds[0]);
     if (number.empty()) {
-        Stop(child);
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        problem = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                      ? "Xvfb is not installed (package xvfb)"
+                      : "Xvfb stopped before it named a display";
         return -1;
     }
     display = ":" + number;

@@ -1,6 +1,7 @@
 // Runs of the built program under a private X server: first and second start, a level finished and
 // left through the back key, the pause panel on focus loss, and the bars of a wide screen.
 
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/ProgramDisplayTest.h"
 
@@ -108,8 +109,7 @@ TEST_F(FlowProgramTest, FocusLossOpensThePausePanelWhoseSoundToggleSavesAtOnce) 
 
 TEST_F(FlowProgramTest, AWideScreenIsPillarBoxedBetweenBlackBars) {
     XvfbDisplay wide("2560x1080x24");
-    if (!wide.Running())
-        GTEST_SKIP() << "no wide X server";
+    LUMBRIX_NEEDS(wide.Running(), "a 2560 x 1080 X server: " << wide.Problem());
     program_.PutSample(1090, 0);
     fs::create_directories(program_.Saves());
     std::ofstream(program_.Saves() / "lumbrix_preferences.json")

@@ -1,6 +1,7 @@
 // The built program on its menu under a private X server, every chapter open: the carousel turned
 // right six times, each planet's scene shot once at rest, the seven shots joined into one sheet.
 
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -65,8 +66,7 @@ double PlanetsDifference(const PlanetsPicture& a, const PlanetsPicture& b) {
 
 TEST(PlanetsRunTest, EveryPlanetShowsItsOwnSceneOnTheRunningMenu) {
     XvfbDisplay display("1280x720x24");
-    if (!display.Running())
-        GTEST_SKIP() << "no X server";
+    LUMBRIX_NEEDS(display.Running(), "an X server: " << display.Problem());
     ProgramCopy program(true);
     fs::create_directories(program.Saves());
     std::ofstream(program.Saves() / "lumbrix_preferences.json")

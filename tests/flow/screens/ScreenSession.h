@@ -44,6 +44,7 @@ public:
     int Height() const { return height_; }
     std::string Size() const { return std::to_string(width_) + "x" + std::to_string(height_); }
     bool Running() const { return display_->Running(); }
+    const std::string& Problem() const { return display_->Problem(); }
 
     // Copies the program for each run, with its saves and script. Copies are made before any run
     // starts: a program started while another thread writes a copy would hold that file open, and

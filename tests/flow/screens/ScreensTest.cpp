@@ -5,6 +5,7 @@
 
 #include "tests/flow/screens/ScreenChecks.h"
 #include "tests/flow/screens/ScreenSession.h"
+#include "tests/support/Needs.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -133,8 +134,8 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     for (const auto& [width, height] :
          std::vector<std::pair<int, int>>{{1024, 576}, {1536, 864}, {1024, 768}, {2560, 1440}}) {
         sessions.push_back(std::make_unique<ScreenSession>(width, height));
-        if (!sessions.back()->Running())
-            GTEST_SKIP() << "no X server";
+        LUMBRIX_NEEDS(sessions.back()->Running(),
+                      "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
     }
     {
         std::vector<std::thread> threads;

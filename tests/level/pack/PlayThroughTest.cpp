@@ -119,9 +119,8 @@ TEST(PackRoad, FromAnEmptySaveFolderEveryPlanetIsOpenWhenReachedAndTheRoseIsSave
         });
     const RoadEnd end = road.Walk();
     std::cout << "road: " << end.Played.size() << " levels played, " << end.Stars << " stars saved\n";
-    if (end.How == RoadEnd::Kind::Missing)
-        GTEST_SKIP() << end.Message << " (the road played " << end.Played.size() << " levels)";
-    ASSERT_EQ(end.How, RoadEnd::Kind::Complete) << end.Message;
+    ASSERT_EQ(end.How, RoadEnd::Kind::Complete) << end.Message << " (the road played " << end.Played.size()
+                                                << " levels)";
     EXPECT_EQ(end.Played.size(), PackFiles().size());
 }
 

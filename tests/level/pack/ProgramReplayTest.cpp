@@ -56,18 +56,10 @@ TEST_F(ProgramReplayTest, TheFinalLevelsSolutionOverTwoHundredFortyStarsSavesThe
 }
 
 // Chapter 4's last level: its solution, then the finish view's skip button, leads on to the final
-// level with its intro. Until the pack has level 134, level 45 with its solution stands in as 134.
+// level with its intro.
 TEST_F(ProgramReplayTest, ChapterFoursLastLevelAndTheSkipButtonLeadToTheFinalLevelsIntro) {
-    constexpr int Last = 134;
-    const int source = fs::exists(PackSource(Last)) ? Last : 45;
-    if (!fs::exists(PackSource(source)))
-        GTEST_SKIP() << "neither level 134 nor its stand-in 45 is in the pack yet";
-    if (source != Last) {
-        const fs::path levels = program_.Folder() / "Assets" / "Content" / "Levels";
-        for (const char* bucket : {"", "16X9", "4X3"})
-            fs::copy_file(PackBuilt(source, bucket), levels / bucket / "level134iPhone.xml",
-                          fs::copy_options::overwrite_existing);
-    }
+    constexpr int source = 134;
+    ASSERT_TRUE(fs::exists(PackSource(source))) << PackSource(source);
     // The finish's frame at 1/30 s, as levelrun plays the solution; the level starts a few frames
     // after the program, so window taps from a second and a half after it fall on the finish view.
     const PackReplay replay = ReplayPackHere(source, 1.0f / 30.0f, std::nullopt, false, "16X9");

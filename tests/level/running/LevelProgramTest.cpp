@@ -10,6 +10,7 @@
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -39,8 +40,7 @@ protected:
         display_ = nullptr;
     }
     void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "Xvfb could not start";
+        LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
     }
     // Leaks inside the system's libraries are not this run's subject.
     static int Run(const ProgramCopy& program, const std::string& arguments) {

@@ -11,6 +11,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "tests/support/LevelShot.h"
+#include "tests/support/Needs.h"
 
 #include <box2d/box2d.h>
 
@@ -87,8 +88,7 @@ TEST(BalloonProbe, ATailTargetOfSomethingThatIsNoBalloonEndsTheRunNamingIt) {
 
 TEST(BalloonProgram, TheProgramPlaysLevel1581) {
     XvfbDisplay display;
-    if (!display.Running())
-        GTEST_SKIP() << "Xvfb could not start";
+    LUMBRIX_NEEDS(display.Running(), "an X server: " << display.Problem());
     ProgramCopy program(true);
     const int code = program.Run(
         "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + display.Display(),
@@ -99,8 +99,7 @@ TEST(BalloonProgram, TheProgramPlaysLevel1581) {
 
 TEST(BalloonPicture, TheShellDrawsTheInflatedBalloonWithItsTailAndFurCarryingTheHero) {
     XvfbDisplay display;
-    if (!display.Running())
-        GTEST_SKIP() << "Xvfb could not start";
+    LUMBRIX_NEEDS(display.Running(), "an X server: " << display.Problem());
     constexpr int width = 800;
     constexpr int height = 600;
     TempFolder folder;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "level/LumbrixGame.h"
+#include "tests/support/Needs.h"
 #include "tests/support/TempFolder.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -66,8 +67,7 @@ TEST(RailPicture, TheRailReachesPastThePlatformWithEitherAtlas) {
         SCOPED_TRACE(size);
         // The canvas, and so the atlas, follows the screen's size.
         XvfbDisplay display(size + "x24");
-        if (!display.Running())
-            GTEST_SKIP() << "Xvfb could not start";
+        LUMBRIX_NEEDS(display.Running(), "a " << size << " X server: " << display.Problem());
         TempFolder folder;
         ShotSetup setup;
         setup.Width = width;

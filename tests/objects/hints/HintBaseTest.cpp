@@ -185,8 +185,7 @@ TEST_F(HintBaseTest, ATextThatWouldLieOnTheHeroOrTheButtonsIsShownClearOfThem) {
         std::shared_ptr<FadeHint> hint = Object<FadeHint>("h");
         ASSERT_NE(hint, nullptr);
         Frames(1);
-        if (hint->Clip()->Root() == nullptr)
-            GTEST_SKIP() << "the harness draws no screen";
+        ASSERT_NE(hint->Clip()->Root(), nullptr) << "the harness draws no screen";
         ASSERT_GT(Until("Hint shown: FadeHint h"), 0);
         Frames(1);
         const LumbrixLabel& label = *hint->Labels()[0];

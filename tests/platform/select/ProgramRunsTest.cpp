@@ -1,3 +1,4 @@
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
@@ -96,9 +97,7 @@ protected:
 };
 
 TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
-    if (!display_->Running()) {
-        GTEST_SKIP() << "Xvfb could not start";
-    }
+    LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
     const Case cases[] = {
         // Without a Vulkan driver the first choice refuses and says so, OpenGL on its CPU driver
         // is passed over, and the Software device takes over.
@@ -242,9 +241,7 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
 // plain start passes it over (and OpenGL on its CPU driver) for the Software device, and it runs
 // when asked for by name or when nothing else starts. Without a driver each case shows its refusal.
 TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWay) {
-    if (!display_->Running()) {
-        GTEST_SKIP() << "Xvfb could not start";
-    }
+    LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
     if (vulkanRefusal_) {
         // No driver, or none that presents to this X server: the same refusal as in this process.
         EXPECT_THAT(*vulkanRefusal_, ::testing::EndsWith(VulkanGivesWay));

@@ -1,5 +1,6 @@
 #include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/VulkanDevice.h"
+#include "tests/support/Needs.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -39,12 +40,9 @@ protected:
 TEST(VulkanCpuDriverTest, ACpuDeviceIsRefusedUnlessAcceptedAndAGpuIsKept) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     XvfbDisplay display;
-    if (!display.Running()) {
-        GTEST_SKIP() << "Xvfb could not start";
-    }
-    if (std::optional<std::string> refusal = test::VulkanRefusal()) {
-        GTEST_SKIP() << *refusal;
-    }
+    LUMBRIX_NEEDS(display.Running(), "an X server: " << display.Problem());
+    const std::optional<std::string> refusal = test::VulkanRefusal();
+    LUMBRIX_NEEDS(!refusal, "a Vulkan driver: " << *refusal);
     struct Case {
         const char* name;
         VkPhysicalDeviceType type;

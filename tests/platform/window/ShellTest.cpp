@@ -15,6 +15,7 @@
 #include "engine/IGameHost.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/Needs.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
@@ -54,9 +55,7 @@ protected:
         display_ = nullptr;
     }
     void SetUp() override {
-        if (!display_->Running()) {
-            GTEST_SKIP() << "Xvfb could not start";
-        }
+        LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
         // A windowed 800 x 600 placement saved by an earlier run.
         settings_.SetInt(WindowPreferences::WidthKey, 800);
         settings_.SetInt(WindowPreferences::HeightKey, 600);

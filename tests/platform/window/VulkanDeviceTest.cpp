@@ -5,6 +5,7 @@
 #include "platform/graphics/GraphicsDeviceLostException.h"
 #include "platform/graphics/ValidationFrame.h"
 #include "platform/graphics/SdlCompat.h"
+#include "tests/support/Needs.h"
 #include "tests/support/VulkanSupport.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -272,9 +273,7 @@ protected:
         display_ = nullptr;
     }
     void SetUp() override {
-        if (!display_->Running()) {
-            GTEST_SKIP() << "Xvfb could not start";
-        }
+        LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         recorder = &recorder_;
     }

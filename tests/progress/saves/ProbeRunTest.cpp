@@ -1,6 +1,7 @@
 // Runs of the progress probe and of the program over real save folders.
 #include "progress/PreferenceFile.h"
 #include "progress/Preferences.h"
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XvfbDisplay.h"
@@ -217,9 +218,7 @@ TEST_F(ProgressProbe, AKilledSaveLoopNeverLosesWhatItReportedSaved) {
 
 TEST(ProgramWindow, SavedSizesAreFittedToTheDisplayAndTheSettingsFileRewritten) {
     XvfbDisplay display("1280x1024x24");
-    if (!display.Running()) {
-        GTEST_SKIP() << "Xvfb could not start";
-    }
+    LUMBRIX_NEEDS(display.Running(), "an X server: " << display.Problem());
     // The program runs the game, which needs its content.
     lumbrix::test::ProgramCopy program(true);
     fs::create_directories(program.Saves());
