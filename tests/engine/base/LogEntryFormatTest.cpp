@@ -95,13 +95,16 @@ TEST(LogEntryFormatTest, RedactReplacesKnownNames) {
 
 TEST(LogEntryFormatTest, ComposeRedactsTheProcessUser) {
     const auto& names = LogEntryFormat::UserNames();
+    // The process's names are the machine's (a folder may be called "home" or "C"), so the line is
+    // made of the name alone, in the message and in the exception, and each stands redacted.
+    const std::string name = names.empty() ? std::string("nobody-here") : names.front();
+    const std::string line = LogEntryFormat::Compose(LogLevel::Information, "", name, name);
     if (names.empty()) {
-        GTEST_SKIP() << "no user name to redact here";
+        EXPECT_NE(line.find(name + "\n" + name), std::string::npos) << line;
+        return;
     }
-    std::string line = LogEntryFormat::Compose(LogLevel::Information, "C", "home of " + names.front(),
-                                               std::string("at " + names.front()));
-    EXPECT_EQ(line.find(names.front()), std::string::npos);
-    EXPECT_NE(line.find("home of " + R + "\nat " + R), std::string::npos) << line;
+    EXPECT_EQ(line.find(name), std::string::npos) << line;
+    EXPECT_NE(line.find(R + "\n" + R), std::string::npos) << line;
 }
 
 class RecordingFactory : public ILoggerFactory {
