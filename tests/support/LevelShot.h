@@ -12,6 +12,7 @@
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
+#include "tests/support/Needs.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <stb/stb_image_write.h>
@@ -57,8 +58,9 @@ struct ShotSetup {
 };
 
 // The program's shell playing one level on the software device in the display: either Run() for the
-// frames asked, or Start() and Step() frame by frame while the test looks at the live level. The
-// log is kept from construction until Finish(); the shell is closed with the object.
+// frames asked, or Start() and Step() frame by frame while the test looks at the live level. Every
+// frame is drawn whole, at 1/60 s. The log is kept from construction until Finish(); the shell is
+// closed with the object.
 class LevelShell {
 public:
     LevelShell(const XvfbDisplay& display, int number, const ShotSetup& setup = {})
@@ -77,7 +79,9 @@ public:
         settings_.SetInt(WindowPreferences::HeightKey, height_);
         settings_.SetBool(WindowPreferences::MaximizedKey, false);
         settings_.SetBool(WindowPreferences::FullScreenKey, false);
-        std::vector<std::string> arguments = {"--renderer", "software"};
+        // A fixed frame time makes every frame whole: the shell waits for the images it draws, so
+        // a loaded machine cannot hand the test a frame drawn before its pictures were decoded.
+        std::vector<std::string> arguments = {"--renderer", "software", "--frame-time", "0.0166667"};
         if (setup.QuitAfterFrames > 0) {
             arguments.push_back("--quit-after-frames");
             arguments.push_back(std::to_string(setup.QuitAfterFrames));
@@ -164,8 +168,7 @@ protected:
         display_ = nullptr;
     }
     void SetUp() override {
-        if (!display_->Running())
-            GTEST_SKIP() << "Xvfb could not start";
+        LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
     }
 
     static inline XvfbDisplay* display_ = nullptr;

@@ -155,6 +155,8 @@ TEST_F(FixtureSceneTest, MatchesTheReferenceImage) {
     // update, and the mask takes its sprite's quad as last placed.
     renderer.SetTarget(&canvas, SceneW, SceneH);
     for (int frame = 0; frame < 2; ++frame) {
+        // The images and the font's glyphs are decoded on workers: the picture waits for them.
+        renderer.FinishImages();
         root->UpdateNode(0.0f);
         canvas.Clear(0xFF000000u);
         root->DrawAll();
