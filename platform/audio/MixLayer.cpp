@@ -5,7 +5,16 @@
 namespace lumbrix {
 
 bool MixLayer::StartAudio() {
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    // SDL picks its sample converters (and reads the processor's features) on first use, without a
+    // lock, marking them picked before it stores them: a thread that comes in between (a sound
+    // loading while the canvas's threads convert pixels) is told "No conversion from source format
+    // to float available" for every sound. Picked here, while no other thread uses SDL, they are
+    // settled for the program's life.
+    SDL_AudioCVT first{};
+    SDL_BuildAudioCVT(&first, AUDIO_S16LSB, 1, 22050, AUDIO_F32LSB, Channels, Frequency);
+    return true;
 }
 
 void MixLayer::StopAudio() {

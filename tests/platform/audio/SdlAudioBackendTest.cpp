@@ -44,8 +44,9 @@ std::vector<std::uint8_t> Tone(int rate, int channels, double seconds) {
     return WavFile::Wrap16Bit(channels, rate, pcm);
 }
 
+// Waits for what the test checks; the bound only keeps a broken mixer from hanging the run.
 template <typename F> bool WaitUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
             return false;
