@@ -289,10 +289,58 @@ void HeroBodyClip::ShowClip() {
 }
 
 void HeroBodyClip::StartPlay() {
-    if (b2Body* body = Body())
+    if (b2Body* body = Body()) {
+        LiftOffRaisedGround();
         PhysicsWorld::Of(body).SetType(body, b2_dynamicBody);
+    }
     ScheduleSelf(&HeroBodyClip::RemovePortal, 0.2f);
     Report("hero playing");
+}
+
+// While the hero appears its body is static, and moving ground passes through a static body: a
+// ground pulled up under it meanwhile would hold it deep inside once it plays, and the way out of
+// such an overlap depends on the order the world meets its contacts (which the level's size
+// changes). So it comes into play on top of that ground, lifted straight up, a pixel at a time.
+void HeroBodyClip::LiftOffRaisedGround() {
+    b2Body* body = Body();
+    if (body == nullptr)
+        return;
+    const tarvel2d::Vector2 start = HeroVec(body->GetPosition());
+    if (!InRaisedGround(start))
+        return;
+    constexpr float Step = 1.0f / kHeroPixelsPerUnit;
+    // Higher than any pull (40 pixels) lifts a ground.
+    constexpr int Steps = 60;
+    for (int k = 1; k <= Steps; ++k) {
+        const tarvel2d::Vector2 lifted = start + tarvel2d::Vector2(0.0f, Step * static_cast<float>(k));
+        if (!InRaisedGround(lifted)) {
+            MoveBody(lifted);
+            Report("hero lifted off the ground by " + std::to_string(k) + " px");
+            return;
+        }
+    }
+}
+
+// Whether the hero's shapes at that place overlap a ground segment pulled off its rest.
+bool HeroBodyClip::InRaisedGround(tarvel2d::Vector2 position) const {
+    b2Body* body = Body();
+    const b2Transform at(b2Vec2(position.X, position.Y), b2Rot(body->GetAngle()));
+    for (const b2Fixture* own = body->GetFixtureList(); own != nullptr; own = own->GetNext()) {
+        b2AABB box;
+        own->GetShape()->ComputeAABB(&box, at, 0);
+        for (b2Fixture* fixture : PhysicsUtil::Query(PhysicsWorld::Of(body), box)) {
+            if (fixture->GetBody() == body || fixture->IsSensor())
+                continue;
+            const std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(fixture->GetBody());
+            const auto* part = dynamic_cast<const IPlasticinePart*>(object.get());
+            if (part == nullptr || !part->OffRest())
+                continue;
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+                if (b2TestOverlap(own->GetShape(), 0, fixture->GetShape(), child, at, fixture->GetBody()->GetTransform()))
+                    return true;
+        }
+    }
+    return false;
 }
 
 void HeroBodyClip::RemovePortal() {

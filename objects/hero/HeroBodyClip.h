@@ -191,6 +191,8 @@ private:
     void FirstRespawn();
     void ShowClip();
     void StartPlay();
+    void LiftOffRaisedGround();
+    bool InRaisedGround(tarvel2d::Vector2 position) const;
     void RemovePortal();
     void HideBody();
     void StartBlackTail();

@@ -133,6 +133,15 @@ void PlasticinePartBodyClip::SetTargetPositionAngle(Vector2 position, float angl
         FallGround();
 }
 
+bool PlasticinePartBodyClip::OffRest() const {
+    const b2Body* body = Body();
+    if (body == nullptr)
+        return false;
+    const Vector2 position = ToVector2(body->GetPosition());
+    return std::abs(position.X - restPosition_.X) >= 0.01f || std::abs(position.Y - restPosition_.Y) >= 0.01f ||
+           std::abs(body->GetAngle() - restAngle_) >= 0.0001f;
+}
+
 void PlasticinePartBodyClip::PlaceBody(Vector2 position, float angle) {
     PhysicsWorld::Of(Body()).SetTransform(Body(), position, angle, true);
 }

@@ -92,6 +92,7 @@ public:
 
     float Width() const { return width_; }
     tarvel2d::Vector2 RestPosition() const { return restPosition_; }
+    bool OffRest() const override;
     float RestAngle() const { return restAngle_; }
     tarvel2d::Vector2 TargetPosition() const { return targetPosition_; }
     float TargetAngle() const { return targetAngle_; }

@@ -7,6 +7,8 @@ namespace lumbrix {
 class IPlasticinePart {
 public:
     virtual ~IPlasticinePart() = default;
+    // Pulled or pressed away from the pose it was built in (and not yet back).
+    virtual bool OffRest() const = 0;
 };
 
 } // namespace lumbrix
