@@ -507,8 +507,8 @@ void Jaws(Look& k) {
 // A brick with a bevel and a crack, to read as something that breaks.
 void Block(Look& k) {
     double cx = k.W / 2, cy = k.H / 2;
-    k.C.Fill(RoundBox(cx, cy, k.W * 0.48, k.H * 0.48, k.Min() * 0.08), Dark(k.Fill, 0.5));
-    k.C.Shade(RoundBox(cx, cy, k.W * 0.43, k.H * 0.43, k.Min() * 0.06), [&](double x, double y) {
+    k.C.Fill(RoundBox(cx, cy, k.W * 0.5, k.H * 0.5, k.Min() * 0.06), Dark(k.Fill, 0.5));
+    k.C.Shade(RoundBox(cx, cy, k.W * 0.45, k.H * 0.45, k.Min() * 0.05), [&](double x, double y) {
         return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.15), Clamp01((x - cx + y - cy) / k.Min() + 0.5));
     });
     double w = k.Min() * 0.025 + 0.5;
@@ -564,10 +564,32 @@ std::vector<Point> Lumpy(double cx, double cy, double rx, double ry, int points,
     return v;
 }
 
+// A rock whose outline reaches every edge of its frame: levels scale it over a body's bounds.
+// "outline=u,v;u,v;...": the rock is that polygon (frame fractions from the top left), the shape of
+// the body it is drawn on.
 void Stone(Look& k) {
     Random random(Seed(k.Row) + static_cast<unsigned>(k.Frame) * 977u);
-    double cx = k.W / 2, cy = k.H / 2, rx = k.W * 0.48, ry = k.H * 0.46;
-    auto outline = Lumpy(cx, cy, rx, ry, 11, random, 0.22);
+    double cx = k.W / 2, cy = k.H / 2, rx = k.W * 0.5, ry = k.H * 0.5;
+    std::vector<Point> outline;
+    const std::string given = k.Row.Setting("outline");
+    for (std::size_t at = 0; at < given.size();) {
+        const std::size_t end = std::min(given.find(';', at), given.size());
+        const std::string pair = given.substr(at, end - at);
+        const std::size_t comma = pair.find(',');
+        outline.push_back({std::stod(pair.substr(0, comma)) * k.W, std::stod(pair.substr(comma + 1)) * k.H});
+        at = end + 1;
+    }
+    if (outline.empty())
+        outline = Lumpy(cx, cy, rx, ry, 11, random, 0.22);
+    double left = k.W, right = 0, top = k.H, bottom = 0;
+    for (const Point& p : outline) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    for (Point& p : outline)
+        p = {(p.X - left) / (right - left) * k.W, (p.Y - top) / (bottom - top) * k.H};
     Colour rock = k.Fill;
     k.C.Fill(Polygon(outline), Dark(rock, 0.55));
     std::vector<Point> inner;
@@ -1304,15 +1326,17 @@ void Egg(Look& k) {
     }
 }
 
+// A cactus whose arms reach the frame's sides and whose trunk runs from its flower at the top edge to
+// the bottom edge: levels scale it over the body that pricks.
 void Cactus(Look& k) {
     double cx = k.W / 2;
     Colour green = k.Fill;
+    const double trunk = k.W * 0.2, arm = k.W * 0.09, flower = k.W * 0.16;
+    const double armL = arm + 0.5, armR = k.W - 0.5 - arm;
     auto body =
-        Either(Capsule(cx, k.H * 0.9, cx, k.H * 0.22, k.W * 0.2),
-               Either(Either(Capsule(cx, k.H * 0.6, cx - k.W * 0.32, k.H * 0.6, k.W * 0.09),
-                             Capsule(cx - k.W * 0.32, k.H * 0.6, cx - k.W * 0.32, k.H * 0.38, k.W * 0.09)),
-                      Either(Capsule(cx, k.H * 0.5, cx + k.W * 0.3, k.H * 0.5, k.W * 0.09),
-                             Capsule(cx + k.W * 0.3, k.H * 0.5, cx + k.W * 0.3, k.H * 0.3, k.W * 0.09))));
+        Either(Capsule(cx, k.H - trunk, cx, k.H * 0.22, trunk),
+               Either(Either(Capsule(cx, k.H * 0.6, armL, k.H * 0.6, arm), Capsule(armL, k.H * 0.6, armL, k.H * 0.38, arm)),
+                      Either(Capsule(cx, k.H * 0.5, armR, k.H * 0.5, arm), Capsule(armR, k.H * 0.5, armR, k.H * 0.3, arm))));
     k.C.Fill([=](double x, double y) { return body(x, y) - 1.5; }, Dark(green, 0.55));
     k.C.Shade(body, [&](double x, double) {
         return Mix(Light(green, 0.3), Dark(green, 0.2), Clamp01((x - cx) / k.W + 0.5));
@@ -1322,7 +1346,7 @@ void Cactus(Look& k) {
         k.C.Fill(Capsule(cx - k.W * 0.2, y, cx - k.W * 0.3, y - 3, 0.5), Rgb(0xF0F0D0));
         k.C.Fill(Capsule(cx + k.W * 0.2, y + 4, cx + k.W * 0.3, y + 1, 0.5), Rgb(0xF0F0D0));
     }
-    k.C.Fill(Polygon(Star(cx, k.H * 0.15, k.W * 0.16, k.W * 0.07, 5, 0)), Rgb(0xE86FA8));
+    k.C.Fill(Polygon(Star(cx, flower, flower, k.W * 0.07, 5, 0)), Rgb(0xE86FA8));
 }
 
 void Flower(Look& k) {
@@ -1472,10 +1496,14 @@ void Knob(Look& k) {
     k.C.Glow(cx - r * 0.35, cy - r * 0.35, r * 0.45, White, 0.6);
 }
 
+// A plank of wood: the picture of a block's body, so it fills its frame to the edges (a body drawn
+// smaller than it is leaves what rests on it floating). "round=1": a knob filling its frame.
+// "plate=<rows>": the plank fills the top rows only, and "handle=<dy>,<r>" hangs a round grip of
+// radius r under it, dy pixels below the plank's middle (a rail platform's body has one).
 void Platform(Look& k) {
     double cx = k.W / 2, cy = k.H / 2;
     if (k.Row.Setting("round") == "1") {
-        double r = k.Min() * 0.46;
+        double r = k.Min() * 0.5;
         k.C.Fill(Circle(cx, cy, r), Dark(k.Fill, 0.5));
         k.C.Shade(Circle(cx, cy, r * 0.9), [&](double x, double y) {
             return Mix(Light(k.Fill, 0.3), Dark(k.Fill, 0.15), Clamp01((x - cx + y - cy) / (2 * r) + 0.5));
@@ -1485,14 +1513,25 @@ void Platform(Look& k) {
                  Light(k.Fill, 0.5));
         return;
     }
-    double hw = k.W * 0.48, hh = k.H * 0.4;
-    k.C.Fill(RoundBox(cx, cy, hw, hh, hh * 0.6), Dark(k.Fill, 0.5));
-    k.C.Shade(RoundBox(cx, cy, hw - 2, hh - 2, hh * 0.5), [&](double x, double y) {
+    const double plate = std::stod(k.Row.Setting("plate", std::to_string(k.H)));
+    cy = plate / 2;
+    const std::string handle = k.Row.Setting("handle");
+    if (!handle.empty()) {
+        const auto comma = handle.find(',');
+        const double dy = std::stod(handle.substr(0, comma)), r = std::stod(handle.substr(comma + 1));
+        k.C.Fill(Circle(cx, cy + dy, r), Dark(k.Fill, 0.5));
+        k.C.Shade(Circle(cx, cy + dy, r - 2), [&](double x, double y) {
+            return Mix(Light(k.Fill, 0.2), Dark(k.Fill, 0.25), Clamp01((x - cx + y - cy - dy) / (2 * r) + 0.5));
+        });
+    }
+    double hw = k.W / 2, hh = plate / 2;
+    k.C.Fill(RoundBox(cx, cy, hw, hh, std::min(3.0, hh * 0.3)), Dark(k.Fill, 0.5));
+    k.C.Shade(RoundBox(cx, cy, hw - 2, hh - 2, std::min(2.5, hh * 0.25)), [&](double x, double y) {
         double grain = 0.5 + 0.5 * std::sin(y * 1.3 + std::sin(x * 0.08) * 2.0);
-        return Mix(Light(k.Fill, 0.2), Dark(k.Fill, 0.15), grain * 0.6 + Clamp01((y - cy) / k.H + 0.5) * 0.4);
+        return Mix(Light(k.Fill, 0.2), Dark(k.Fill, 0.15), grain * 0.6 + Clamp01((y - cy) / plate + 0.5) * 0.4);
     });
     for (int side = -1; side <= 1; side += 2)
-        k.C.Fill(Circle(cx + side * hw * 0.8, cy, hh * 0.3), Dark(k.Fill, 0.4));
+        k.C.Fill(Circle(cx + side * hw * 0.85, cy, hh * 0.3), Dark(k.Fill, 0.4));
 }
 
 void Fly(Look& k) {

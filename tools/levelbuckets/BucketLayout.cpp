@@ -207,6 +207,16 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
     };
     std::optional<float> shift;
     const Correction* ceiling = nullptr;
+    // The fingers the solution puts down on an item the corrections move must move with it (with a
+    // moved rope, the drag of its end and the tap on its eye): else the solution aims beside it.
+    struct Aimed {
+        std::size_t Touch;
+        const Correction* By;
+        std::string Item;
+    };
+    std::vector<Aimed> aimed;
+    const std::vector<BucketSolution::Touch> touchesBefore =
+        touches ? touches->Touches() : std::vector<BucketSolution::Touch>{};
     for (const Correction& correction : corrections) {
         switch (correction.What) {
         case Correction::Kind::Ceiling:
@@ -216,8 +226,12 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
             shift = correction.By.Y;
             break;
         case Correction::Kind::Move:
-            if (LevelItem* item = find(correction))
+            if (LevelItem* item = find(correction)) {
+                for (std::size_t i = 0; i < touchesBefore.size(); ++i)
+                    if (touchesBefore[i].Begin && item->Takes(touchesBefore[i].At))
+                        aimed.push_back({i, &correction, item->Describe()});
                 item->MoveBy(correction.By);
+            }
             break;
         case Correction::Kind::Touches:
             if (!touches)
@@ -225,6 +239,23 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
             else
                 touches->Move(correction.By, correction.First, correction.Last);
             break;
+        }
+    }
+
+    if (touches) {
+        const std::vector<BucketSolution::Touch> after = touches->Touches();
+        for (const Aimed& aim : aimed) {
+            const BucketSolution::Touch& touch = touchesBefore[aim.Touch];
+            const Offset by = aim.By->By;
+            const float dx = after[aim.Touch].At.X - (touch.At.X + by.X);
+            const float dy = after[aim.Touch].At.Y - (touch.At.Y + by.Y);
+            if (std::hypot(dx, dy) > 0.5f)
+                result.Errors.push_back(aim.By->Where + ": " + source + ", bucket " + bucket.Label() +
+                                        ": the solution's touch of line " + std::to_string(touch.Line) + " (frame " +
+                                        std::to_string(touch.Frame) + ") at " + Pixels(touch.At.X) + "," +
+                                        Pixels(touch.At.Y) + " is put down on " + aim.Item + ", which moves " +
+                                        Pixels(by.X) + "," + Pixels(by.Y) +
+                                        ", and does not move with it (a `touches` correction)");
         }
     }
 

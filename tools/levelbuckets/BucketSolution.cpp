@@ -40,12 +40,13 @@ BucketSolution::BucketSolution(const std::string& text) {
             const std::optional<Offset> at = ParseOffset(point);
             if (error == std::errc() && end == frame.data() + frame.size() && at && second != std::string::npos) {
                 line.IsTouch = true;
-                line.Step = {value, *at, number};
+                line.Step = {value, *at, number, false};
                 line.Rest = raw.substr(second);
                 // levelrun skips trailing blanks; so does the copy.
                 while (!line.Rest.empty() && (line.Rest.back() == ' ' || line.Rest.back() == '\t' ||
                                               line.Rest.back() == '\r'))
                     line.Rest.pop_back();
+                line.Step.Begin = line.Rest.rfind(":begin", 0) == 0;
             }
         }
         lines_.push_back(line);

@@ -17,6 +17,8 @@ public:
         Offset At;
         // The line it came from, from 1.
         int Line = 0;
+        // A finger put down (a "begin").
+        bool Begin = false;
     };
 
     explicit BucketSolution(const std::string& text);

@@ -181,6 +181,33 @@ void LevelItem::MoveBy(Offset by) {
         MovePoint(point, units);
 }
 
+bool LevelItem::Takes(Offset at) const {
+    if (role_ == Role::Scenery)
+        return false;
+    // A finger meant for a knob lands within about twice its radius of it.
+    const float reach = 2.0f * EndKnob;
+    const auto near = [&](Offset p) { return std::hypot(at.X - p.X, at.Y - p.Y) <= reach; };
+    bool ends = false;
+    for (const char* end : {"start", "end"}) {
+        if (const pugi::xml_node point = node_.child(end)) {
+            ends = true;
+            const Offset p = PointOf(point);
+            if (near({p.X * Unit, p.Y * Unit}))
+                return true;
+        }
+    }
+    if (ends)
+        return false;
+    if (clip_ == "BaloonBodyClip") {
+        const Offset p = PointOf(node_.child("position"));
+        if (near({p.X * Unit, p.Y * Unit - BalloonTail}))
+            return true;
+    }
+    const Box box = Extent();
+    return !box.Empty && at.X >= box.Left - EndKnob && at.X <= box.Right + EndKnob && at.Y >= box.Bottom - EndKnob &&
+           at.Y <= box.Top + EndKnob;
+}
+
 std::vector<LevelItem> LevelItems(pugi::xml_document& document) {
     std::vector<LevelItem> items;
     int index = 0;

@@ -60,6 +60,9 @@ public:
     // Moves every place of the item that is the level's (not its shapes' or texts' own) by the offset
     // in level pixels.
     void MoveBy(Offset by);
+    // Whether a finger put down at the point (level pixels) takes the item: near a rope's or a band's
+    // end or a balloon's tail end, else on its body. Scenery takes none.
+    bool Takes(Offset at) const;
 
 private:
     // Outline points in level pixels: vertices, shapes, plasticine points, rope and band ends.

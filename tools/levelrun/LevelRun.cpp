@@ -481,8 +481,9 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
             NoteOwner(event, options.Solution, applied, result.StepOwners);
             if (!result.Done.empty())
                 continue;
-            if ((event == "finish" && !ending) || event.rfind("outro rose ", 0) == 0) {
-                result.Done = event;
+            const bool failed = options.StopAtFail && event.rfind("fail ", 0) == 0;
+            if ((event == "finish" && !ending) || event.rfind("outro rose ", 0) == 0 || failed) {
+                result.Done = failed ? "fail" : event;
                 result.Frame = harness.Frame();
                 result.Time = harness.Level().LevelTime();
                 result.Stars = harness.Level().Stars();

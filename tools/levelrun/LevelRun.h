@@ -63,11 +63,15 @@ public:
         bool Fresh = false;
         // Stops after the level's finish (the final level: its outro) and reports the replay.
         bool UntilDone = false;
+        // With UntilDone, also stops at the level's first fail: the level then starts anew, and the
+        // touches after it would play a level they were not meant for.
+        bool StopAtFail = false;
     };
 
     // How a run ended.
     struct Result {
-        // "finish", "outro rose saved", "outro rose not saved", or empty when none came.
+        // "finish", "outro rose saved", "outro rose not saved", "fail" (with StopAtFail), or empty
+        // when none came.
         std::string Done;
         int32_t Frame = 0;
         float Time = 0.0f;

@@ -141,14 +141,17 @@ Slips::TouchSteps Slips::Slipped(const TouchSteps& steps, Model model, int32_t s
     return Ordered(std::move(slipped));
 }
 
-std::vector<Slips::Run> Slips::Replay(const LevelRun::Options& options, Model model, float seconds) {
+std::vector<Slips::Run> Slips::Replay(const LevelRun::Options& options, Model model, float seconds,
+                                      int32_t seeds) {
     std::vector<Run> runs;
-    for (int32_t seed = 1; seed <= Seeds(model); ++seed) {
+    for (int32_t seed = 1; seed <= (seeds > 0 ? seeds : Seeds(model)); ++seed) {
         LevelRun::Options slipped = options;
         std::vector<std::string> how;
         slipped.Solution = Slipped(options.Solution, model, seed, &how);
         slipped.Frames = static_cast<int32_t>(std::lround(seconds / options.FrameTime));
         slipped.UntilDone = true;
+        // A lost hero starts the level anew, which the rest of the slipped touches do not play.
+        slipped.StopAtFail = true;
         std::ostringstream out;
         const LevelRun::Result result = LevelRun::Run(slipped, out);
         runs.push_back({seed, result.Done == "finish", result.Time, result.Stars, std::move(how)});

@@ -22,8 +22,8 @@ namespace {
 constexpr const char* Help =
     "Usage: levelrun [--frames N] [--chapter C] [--tree] <file.xml>\n"
     "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--impulse I]\n"
-    "       [--watch @id] [--touches FILE] [--stars N] [--fresh] [--until-done]\n"
-    "       [--bucket 16X9|4X3|base | --window WxH] [--slips player|rough]\n"
+    "       [--watch @id] [--touches FILE] [--stars N] [--fresh] [--until-done] [--stop-at-fail]\n"
+    "       [--bucket 16X9|4X3|base | --window WxH] [--slips player|rough] [--seeds K]\n"
     "\n"
     "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
     "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
@@ -70,6 +70,9 @@ constexpr const char* Help =
     "                prints, before the report, \"replay finish|outro rose saved|outro rose not saved|\n"
     "                unfinished frame=<n> time=<level seconds> stars=<energies collected>\"; exits 3\n"
     "                when unfinished after N frames\n"
+    "  --stop-at-fail  with --until-done, also stops at the level's first fail (the level starts\n"
+    "                anew after it, which the rest of the touches do not play) and prints \"replay\n"
+    "                fail ...\"; exits 3\n"
     "\n"
     "  --slips MODEL  with --touches: replays the solution (for at most N frames, 10800 when not\n"
     "                given), then replays it again as a player who slips, once per seed of the model,\n"
@@ -80,7 +83,13 @@ constexpr const char* Help =
     "                player: each gesture moved by -20..+20 frames and all its points by one offset\n"
     "                of up to 25 pixels, 20 seeds (the pack checks' model); rough: one gesture moved\n"
     "                by -30..+30 frames and every touch by an offset of its own of up to 20 pixels,\n"
-    "                10 seeds of their own. Exits 3 when the solution itself does not finish.\n"
+    "                10 seeds of their own. A slipped replay stops at the level's first fail.\n"
+    "                Exits 3 when the solution itself does not finish.\n"
+    "  --seeds K     with --slips: seeds 1 to K in place of the model's own count (more seeds tell\n"
+    "                a level's odds more closely than the checks' 20)\n"
+    "  --seed K      with --slips: plays the solution as slipped with seed K alone, as a plain run\n"
+    "                that prints its events (and --watch lines), after a line \"slips <model>\n"
+    "                seed=<k> <its slips>\" and the slipped touches, one --touch value a line\n"
     "\n"
     "Events print as they happen, one a line, \"frame <n>: <event>\" (frame 0 is the load):\n"
     "  restart soft | restart hard | restart enabled | fail <delay> | finish | pause | resume |\n"
@@ -170,7 +179,7 @@ int Usage(const std::string& message) {
 }
 
 // The solution, then its slipped replays, one line each and the count.
-int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model) {
+int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model, int32_t seeds) {
     using lumbrix::Slips;
     options.UntilDone = true;
     if (options.Frames == 0)
@@ -182,7 +191,7 @@ int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model)
         return 3;
     }
     int32_t counted = 0;
-    const std::vector<Slips::Run> runs = Slips::Replay(options, model, solution.Time + Slips::LaterBy);
+    const std::vector<Slips::Run> runs = Slips::Replay(options, model, solution.Time + Slips::LaterBy, seeds);
     for (const Slips::Run& run : runs) {
         char time[32];
         std::snprintf(time, sizeof time, "%.2f", static_cast<double>(run.Time));
@@ -204,6 +213,8 @@ int main(int argc, char** argv) {
     lumbrix::LevelRun::Options options;
     bool windowGiven = false;
     std::optional<lumbrix::Slips::Model> slips;
+    int32_t seeds = 0;
+    int32_t seed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -222,10 +233,14 @@ int main(int argc, char** argv) {
             options.UntilDone = true;
             continue;
         }
+        if (arg == "--stop-at-fail") {
+            options.StopAtFail = true;
+            continue;
+        }
         if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
             arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch" ||
             arg == "--touches" || arg == "--stars" || arg == "--bucket" || arg == "--window" ||
-            arg == "--slips") {
+            arg == "--slips" || arg == "--seeds" || arg == "--seed") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
             const std::string& value = args[++i];
@@ -271,6 +286,12 @@ int main(int argc, char** argv) {
                 slips = lumbrix::Slips::Named(value);
                 if (!slips)
                     return Usage("--slips takes player or rough");
+            } else if (arg == "--seed") {
+                if (!ReadCount(value, seed) || seed < 1 || seed > 1000)
+                    return Usage("--seed takes a whole number from 1 to 1000");
+            } else if (arg == "--seeds") {
+                if (!ReadCount(value, seeds) || seeds < 1 || seeds > 1000)
+                    return Usage("--seeds takes a whole number from 1 to 1000");
             } else if (arg == "--stars") {
                 int32_t stars = 0;
                 if (!ReadCount(value, stars))
@@ -310,11 +331,36 @@ int main(int argc, char** argv) {
 
     if (slips && options.Solution.empty())
         return Usage("--slips needs --touches");
+    if ((seeds > 0 || seed > 0) && !slips)
+        return Usage("--seeds and --seed need --slips");
+    if (slips && seed > 0) {
+        std::vector<std::string> how;
+        options.Solution = lumbrix::Slips::Slipped(options.Solution, *slips, seed, &how);
+        std::cout << "slips " << lumbrix::Slips::Name(*slips) << " seed=" << seed;
+        for (const std::string& slip : how)
+            std::cout << ' ' << slip;
+        std::cout << '\n';
+        for (const lumbrix::LevelRun::TouchStep& step : options.Solution) {
+            std::cout << step.Frame << ':';
+            if (step.Object.empty())
+                std::cout << std::lround(step.Point.X) << ',' << std::lround(step.Point.Y);
+            else
+                std::cout << '@' << step.Object;
+            std::cout << ':' << step.Phase << (step.Finger != 1 ? ":" + std::to_string(step.Finger) : "") << '\n';
+        }
+        slips.reset();
+        options.UntilDone = true;
+        options.StopAtFail = true;
+        if (options.Frames == 0)
+            options.Frames = 10800;
+    }
+    if (options.StopAtFail && !options.UntilDone && !slips)
+        return Usage("--stop-at-fail needs --until-done");
 
     lumbrix::DiagnosticTrace::SetSink(lumbrix::DiagnosticTrace::StandardError());
     if (slips) {
         try {
-            return ReplaySlips(options, *slips);
+            return ReplaySlips(options, *slips, seeds);
         } catch (const std::exception& error) {
             std::cerr << lumbrix::LevelFileError::Describe(error) << '\n';
             return 1;
@@ -322,7 +368,7 @@ int main(int argc, char** argv) {
     }
     try {
         const lumbrix::LevelRun::Result result = lumbrix::LevelRun::Run(options, std::cout);
-        return options.UntilDone && result.Done.empty() ? 3 : 0;
+        return options.UntilDone && (result.Done.empty() || result.Done == "fail") ? 3 : 0;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << lumbrix::LevelFileError::Describe(error) << '\n';

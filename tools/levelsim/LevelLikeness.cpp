@@ -56,7 +56,11 @@ LevelLikeness::Layout LevelLikeness::Read(const std::string& path) {
                 const auto item = ItemValues::TableEntry((*children)[c], "Item #" + std::to_string(c));
                 const std::optional<std::string> clip = ItemValues::String(*item, "config/clipType");
                 const std::optional<std::string> type = ItemValues::String(*item, "config/type");
+                // Hints teach, and a foreground with no object is scenery (the layouts' fills among
+                // them): neither is a thing the level is played with.
                 if (clip && clip->ends_with("Hint"))
+                    continue;
+                if (!clip && type == "foreground")
                     continue;
                 Item entry;
                 entry.Kind = clip ? *clip : "static " + type.value_or("?");

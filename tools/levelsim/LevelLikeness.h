@@ -36,8 +36,8 @@ public:
     // A half takes part only with at least this many items, so small halves match nothing by chance.
     static constexpr std::size_t HalfItems = 6;
 
-    // A level file's layout (hints and backgrounds left out). A file that cannot be read is an
-    // exception naming the file.
+    // A level file's layout (hints, backgrounds and scenery, a foreground with no object, left
+    // out). A file that cannot be read is an exception naming the file.
     static Layout Read(const std::string& path);
     static Score Compare(const Layout& a, const Layout& b);
 

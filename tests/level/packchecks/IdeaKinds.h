@@ -45,6 +45,20 @@ inline const std::vector<IdeaKind>& IdeaKinds() {
     return kinds;
 }
 
+// What else an idea line may name as what the level is about (a hazard to clear, a way through):
+// not touched, but as needed in sight as what is.
+inline const std::map<std::string, std::vector<std::string>>& IdeaHazards() {
+    static const std::map<std::string, std::vector<std::string>> hazards{
+        {"spikes", {"SimpleSpikesBodyClip"}},
+        {"flower", {"SpikesFlowerBodyClip"}},
+        {"teleport", {"TeleportBodyClip"}},
+        {"portal", {"TeleportBodyClip"}},
+        {"block", {"DestroyOnHitClip"}},
+        {"cactus", {"KaktusBodyClip"}},
+    };
+    return hazards;
+}
+
 // The kinds an idea names, in IdeaKinds' order: whole words in any case, plurals and possessives too;
 // a longer name is read before the shorter ones inside it ("spring sucker" is no spring).
 inline std::vector<std::string> IdeaKindWords(const std::string& idea) {

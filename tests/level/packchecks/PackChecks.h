@@ -31,12 +31,18 @@ inline std::vector<std::pair<std::size_t, std::size_t>> OverlappingGestures(cons
     return both;
 }
 
-inline TouchSteps WithoutGesture(const TouchSteps& steps, const Gesture& gesture) {
+inline TouchSteps WithoutGestures(const TouchSteps& steps, const std::vector<const Gesture*>& gestures) {
     TouchSteps kept;
     for (std::size_t i = 0; i < steps.size(); ++i)
-        if (std::find(gesture.Steps.begin(), gesture.Steps.end(), i) == gesture.Steps.end())
+        if (std::none_of(gestures.begin(), gestures.end(), [i](const Gesture* gesture) {
+                return std::find(gesture->Steps.begin(), gesture->Steps.end(), i) != gesture->Steps.end();
+            }))
             kept.push_back(steps[i]);
     return kept;
+}
+
+inline TouchSteps WithoutGesture(const TouchSteps& steps, const Gesture& gesture) {
+    return WithoutGestures(steps, {&gesture});
 }
 
 // One gesture shifted by `frames`, no further than keeps it a frame clear of the gestures before and
@@ -112,6 +118,9 @@ inline LevelRun::Options ReplayOptions(const BucketFile& level, float seconds,
     options.Frames = static_cast<int32_t>(std::lround(seconds / frameTime));
     options.FrameTime = frameTime;
     options.UntilDone = true;
+    // A lost hero starts the level anew, which the rest of a changed solution does not play: the
+    // replay ends there, unfinished.
+    options.StopAtFail = true;
     return options;
 }
 
@@ -242,13 +251,20 @@ inline void ExpectAsTabled(const std::map<int, const char*>& exempt, int file, c
     }
 }
 
-// The same for a level in a bucket, against the table of exemptions by bucket ("" the levels folder).
-inline void ExpectAsTabled(const std::map<std::string, std::map<int, const char*>>& exempt, const BucketFile& level,
-                           const std::string& failures) {
+// The tables of exemptions by bucket ("" the levels folder).
+using Exemptions = std::map<std::string, std::map<int, const char*>>;
+
+// The same for a level (or a chapter, `what`) in a bucket.
+inline void ExpectAsTabled(const Exemptions& exempt, const std::string& bucket, int key, const std::string& failures,
+                           const std::string& what = "level") {
     static const std::map<int, const char*> none;
-    const auto found = exempt.find(level.Bucket);
-    const std::string what = "level (" + BucketName(level.Bucket) + ")";
-    ExpectAsTabled(found == exempt.end() ? none : found->second, level.File, failures, what.c_str());
+    const auto found = exempt.find(bucket);
+    const std::string named = what + " (" + BucketName(bucket) + ")";
+    ExpectAsTabled(found == exempt.end() ? none : found->second, key, failures, named.c_str());
+}
+
+inline void ExpectAsTabled(const Exemptions& exempt, const BucketFile& level, const std::string& failures) {
+    ExpectAsTabled(exempt, level.Bucket, level.File, failures);
 }
 
 } // namespace lumbrix::test::pack

@@ -1,11 +1,13 @@
-// The pack checks of the levels as a player meets them, in the levels folder (the 5:3 screen).
-// Chapter by chapter (a case a chapter, as its median needs all its levels): every level's solution,
-// played by the player who slips (Slips' player model: each gesture -20..+20 frames off and all its
-// points one offset of up to 25 px, 20 seeds), finishes with a star in at least 16 of the 20 replays,
-// and the chapter's median level in at least 19. Level by level: the idea line names a kind of object
-// a touch takes (IdeaKinds), and with every gesture of the solution on an object of those kinds left
-// out the level stays unfinished. Each has a table of the levels (or chapters) it still exempts, one
-// a line with its measured score; an exempted one that passes fails its case.
+// The pack checks of the levels as a player meets them, in every folder a window can choose (the
+// levels folder, named Pack/, and 16X9/ and 4X3/, each level and its solution in a window of the
+// bucket's shape). Chapter by chapter (a case a chapter and bucket, as its median needs all its
+// levels): every level's solution, played by the player who slips (Slips' player model: each gesture
+// -20..+20 frames off and all its points one offset of up to 25 px, 20 seeds), finishes with a star
+// in at least 16 of the 20 replays, and the chapter's median level in at least 19. Level by level:
+// the idea line names a kind of object a touch takes (IdeaKinds), and with every gesture of the
+// solution on an object of those kinds left out the level stays unfinished. Each has a table of the
+// levels (or chapters) it still exempts by bucket, one a line with its measured score; an exempted
+// one that passes fails its case.
 
 #include "tests/level/pack/LevelsDoc.h"
 #include "tests/level/packchecks/IdeaKinds.h"
@@ -15,27 +17,37 @@ namespace lumbrix::test::pack {
 namespace {
 
 // Levels whose slipped replays finish with a star fewer than PlayerLeast times in 20.
-const std::map<int, const char*> SlipsExempt{
+const Exemptions SlipsExempt{
 };
 
 // Chapters whose median level's slipped replays finish with a star fewer than ChapterLeast times in 20.
-const std::map<int, const char*> SlipsChapterExempt{
+const Exemptions SlipsChapterExempt{
 };
 
 // Levels whose idea line names no kind of object a touch takes, or that finish without the gestures
 // on the kinds it names.
-const std::map<int, const char*> IdeaExempt{
+const Exemptions IdeaExempt{
 };
 
 constexpr int32_t PlayerLeast = 16;
 constexpr int32_t ChapterLeast = 19;
 
-// The chapter's files in the levels folder.
-std::vector<BucketFile> ChapterLevels(int chapter) {
+// A chapter's levels in one bucket.
+struct BucketChapter {
+    std::string Bucket;
+    int Chapter = 0;
+};
+
+void PrintTo(const BucketChapter& chapter, std::ostream* out) {
+    *out << BucketName(chapter.Bucket) << " chapter" << chapter.Chapter;
+}
+
+// The chapter's files in the bucket.
+std::vector<BucketFile> ChapterLevels(const BucketChapter& chapter) {
     std::vector<BucketFile> levels;
-    for (const int file : LevelTable::Files()[static_cast<std::size_t>(chapter)])
+    for (const int file : LevelTable::Files()[static_cast<std::size_t>(chapter.Chapter)])
         if (file >= 0 && fs::exists(PackSource(file)))
-            levels.push_back({"", file});
+            levels.push_back({chapter.Bucket, file});
     return levels;
 }
 
@@ -49,10 +61,10 @@ std::string Seconds(float time) {
     return text;
 }
 
-class SlipsCheck : public testing::TestWithParam<int> {};
+class SlipsCheck : public testing::TestWithParam<BucketChapter> {};
 
 TEST_P(SlipsCheck, EveryLevelAndTheChaptersMedianLevelForgiveAPlayersSlips) {
-    const int chapter = GetParam();
+    const BucketChapter chapter = GetParam();
     std::vector<int> counts;
     for (const BucketFile& level : ChapterLevels(chapter)) {
         const TouchSteps steps = SolutionSteps(level);
@@ -75,14 +87,14 @@ TEST_P(SlipsCheck, EveryLevelAndTheChaptersMedianLevelForgiveAPlayersSlips) {
         if (count < PlayerLeast)
             failures = " " + std::to_string(count) + "/" + std::to_string(runs.size()) +
                        " slipped replays finish with a star (not seeds " + missed + ");";
-        ExpectAsTabled(SlipsExempt, level.File, failures);
+        ExpectAsTabled(SlipsExempt, level, failures);
     }
     const double median = DocMedian(counts);
     std::string failures;
     if (median < ChapterLeast)
         failures = " its median level finishes " + DocNumber(median) + "/" +
                    std::to_string(Slips::PlayerSeeds) + " slipped replays with a star;";
-    ExpectAsTabled(SlipsChapterExempt, chapter, failures, "chapter");
+    ExpectAsTabled(SlipsChapterExempt, chapter.Bucket, chapter.Chapter, failures, "chapter");
 }
 
 TEST(IdeaKindsTest, AnIdeaNamesTheKindsByWholeWordsAndTheLongerNameFirst) {
@@ -158,29 +170,36 @@ TEST_P(IdeaCheck, TheIdeaNamesAKindATouchTakesAndWithoutTouchesOnItTheLevelStays
                        (gestures.empty() ? "none" : "at frames " + gestures) + ") it finishes at " +
                        Seconds(replay.Time) + " s with " + std::to_string(replay.Stars) + " stars;";
     }
-    ExpectAsTabled(IdeaExempt, level.File, failures);
+    ExpectAsTabled(IdeaExempt, level, failures);
 }
 
 // Under the sanitizers the cases are not even listed (see ReplayChecksSkipped).
-std::vector<int> Chapters() {
-    std::vector<int> chapters;
+std::vector<BucketChapter> Chapters(const std::string& bucket) {
+    std::vector<BucketChapter> chapters;
     for (int chapter = 0; chapter < LevelTable::ChapterCount && !ReplayChecksSkipped(); ++chapter)
-        chapters.push_back(chapter);
+        chapters.push_back({bucket, chapter});
     return chapters;
 }
 
-std::vector<BucketFile> IdeaFiles() {
-    return ReplayChecksSkipped() ? std::vector<BucketFile>{} : InBucket("", PuzzleFiles());
+std::vector<BucketFile> IdeaFiles(const std::string& bucket) {
+    return ReplayChecksSkipped() ? std::vector<BucketFile>{} : InBucket(bucket, PuzzleFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack, SlipsCheck, testing::ValuesIn(Chapters()),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "chapter" + std::to_string(info.param);
-                         });
-INSTANTIATE_TEST_SUITE_P(Pack, IdeaCheck, testing::ValuesIn(IdeaFiles()),
-                         [](const testing::TestParamInfo<BucketFile>& info) {
-                             return "level" + std::to_string(info.param.File);
-                         });
+const auto ChapterName = [](const testing::TestParamInfo<BucketChapter>& info) {
+    return "chapter" + std::to_string(info.param.Chapter);
+};
+const auto LevelName = [](const testing::TestParamInfo<BucketFile>& info) {
+    return "level" + std::to_string(info.param.File);
+};
+
+// The levels folder's cases keep the name Pack/ they had before the buckets.
+#define LUMBRIX_PLAYER_CHECKS(prefix, bucket)                                                             \
+    INSTANTIATE_TEST_SUITE_P(prefix, SlipsCheck, testing::ValuesIn(Chapters(bucket)), ChapterName);      \
+    INSTANTIATE_TEST_SUITE_P(prefix, IdeaCheck, testing::ValuesIn(IdeaFiles(bucket)), LevelName)
+
+LUMBRIX_PLAYER_CHECKS(Pack, "");
+LUMBRIX_PLAYER_CHECKS(16X9, "16X9");
+LUMBRIX_PLAYER_CHECKS(4X3, "4X3");
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SlipsCheck);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(IdeaCheck);
 

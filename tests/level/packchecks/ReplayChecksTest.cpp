@@ -2,15 +2,18 @@
 // 16X9/ and 4X3/: each bucket's level and solution in a window of its shape): the level fits its
 // bucket and its solution finishes there with the stars it earns on the 5:3 screen, every touch
 // inside the window; with no input a level stays unfinished for a minute; with any one gesture of its
-// solution left out it does not finish with all its stars; its solution still finishes with human
-// slack (one gesture 12 frames early or late, every touch 15 pixels off in each of four directions,
-// every touch 3 frames early or late, at 1/45 s a frame); no object dims a HUD button at the start or
-// for long while the solution plays; every hint finds the object it watches, in each of the three
-// folders. Each check has a table of the levels it still exempts by bucket, and why; an exempted
-// level that passes fails its entry. The checks of the levels as a player meets them (a slipping
-// player's replays chapter by chapter, the kinds of object an idea line names) replay the levels
-// folder alone: PlayerChecksTest.cpp.
+// solution left out it does not finish with all its stars, and (in a solution of up to six gestures)
+// with any two of the gestures on the kinds its idea line names left out it does not finish at all;
+// its solution still finishes with human slack (one gesture 12 frames early or late, every touch 15
+// pixels off in each of four directions, every touch 3 frames early or late, at 1/45 s a frame); no
+// object dims a HUD button at the start or for long while the solution plays; every hint finds the
+// object it watches, in each of the three folders. A replay ends at the level's first fail. Each
+// check has a table of the levels it still exempts by bucket, and why; an exempted level that passes
+// fails its entry. The checks of the levels as a player meets them (a slipping player's replays
+// chapter by chapter, the kinds of object an idea line names): PlayerChecksTest.cpp.
 
+#include "tests/level/pack/LevelsDoc.h"
+#include "tests/level/packchecks/IdeaKinds.h"
 #include "tests/level/packchecks/PackChecks.h"
 
 #include "engine/util/Log.h"
@@ -19,8 +22,6 @@
 
 namespace lumbrix::test::pack {
 namespace {
-
-using Exemptions = std::map<std::string, std::map<int, const char*>>;
 
 // Levels that finish by themselves within 60 s of level time.
 const Exemptions NoInputExempt{
@@ -80,6 +81,25 @@ struct Solution {
     CheckReplay Replay;
 };
 
+// Levels of up to this many gestures have every pair of their idea's gestures left out.
+constexpr std::size_t PairGestures = 6;
+
+// The indexes of the solution's gestures on an object of a kind the level's idea line names.
+std::vector<std::size_t> IdeaGestures(const BucketFile& level, const Solution& solution) {
+    const std::string source = ReadAll(PackSource(level.File));
+    const std::set<std::string> classes = IdeaKindClasses(IdeaKindWords(DocIdea(source)));
+    const std::map<std::string, std::string> items = ItemClasses(source);
+    std::vector<std::size_t> idea;
+    for (std::size_t g = 0; g < solution.Gestures.size(); ++g) {
+        const std::vector<std::size_t>& steps = solution.Gestures[g].Steps;
+        if (std::any_of(steps.begin(), steps.end(), [&](std::size_t i) {
+                return classes.contains(OwnerClass(solution.Replay.StepOwners[i], items));
+            }))
+            idea.push_back(g);
+    }
+    return idea;
+}
+
 Solution SolutionOf(const BucketFile& level) {
     Solution solution;
     solution.Steps = LevelRun::LoadSolution(PackBuiltSolution(level.File, level.Bucket).string());
@@ -132,16 +152,37 @@ TEST_P(NoInputCheck, TheLevelStaysUnfinishedForAMinuteWithoutATouch) {
 
 class LeftOutCheck : public testing::TestWithParam<BucketFile> {};
 
-TEST_P(LeftOutCheck, NoGestureOfTheSolutionCanBeLeftOutForAllTheStars) {
+TEST_P(LeftOutCheck, NoGestureOfTheSolutionCanBeLeftOutForAllTheStarsNorAPairOfTheIdeasForAFinish) {
     const BucketFile level = GetParam();
     const Solution solution = SolutionOf(level);
     ASSERT_TRUE(solution.Replay.Finished) << "the solution does not finish level " << level.File;
     std::string failures;
-    for (const Gesture& gesture : solution.Gestures) {
+    std::vector<bool> finishesWithout(solution.Gestures.size());
+    for (std::size_t g = 0; g < solution.Gestures.size(); ++g) {
+        const Gesture& gesture = solution.Gestures[g];
         const CheckReplay replay =
             ReplaySteps(level, WithoutGesture(solution.Steps, gesture), solution.Replay.Time + LaterBy);
+        finishesWithout[g] = replay.Finished;
         if (replay.Finished && replay.Stars >= solution.Replay.Stars)
             failures += " without " + GestureName(solution.Steps, gesture) + " it " + Outcome(replay) + ";";
+    }
+    // Two steps of the idea left out together must not make a way round it either; a pair with a
+    // gesture that is not needed alone (it earns a star) is no news.
+    const std::vector<std::size_t> idea = IdeaGestures(level, solution);
+    if (solution.Gestures.size() <= PairGestures) {
+        for (std::size_t a = 0; a < idea.size(); ++a) {
+            for (std::size_t b = a + 1; b < idea.size(); ++b) {
+                if (finishesWithout[idea[a]] || finishesWithout[idea[b]])
+                    continue;
+                const Gesture& first = solution.Gestures[idea[a]];
+                const Gesture& second = solution.Gestures[idea[b]];
+                const CheckReplay replay = ReplaySteps(
+                    level, WithoutGestures(solution.Steps, {&first, &second}), solution.Replay.Time + LaterBy);
+                if (replay.Finished)
+                    failures += " without " + GestureName(solution.Steps, first) + " and " +
+                                GestureName(solution.Steps, second) + " it " + Outcome(replay) + ";";
+            }
+        }
     }
     ExpectAsTabled(LeftOutExempt, level, failures);
 }

@@ -20,8 +20,8 @@ namespace {
 const std::map<int, const char*> OnePointerExempt{
 };
 
-// Pairs (lower file first) above the likeness threshold.
-const std::map<std::pair<int, int>, const char*> LikenessExempt{
+// Pairs (lower file first) above the likeness threshold, by bucket ("" the levels folder).
+const std::map<std::string, std::map<std::pair<int, int>, const char*>> LikenessExempt{
 };
 
 // Above this two levels are near-copies: more than 7 in 10 of the larger layout's items (or half's)
@@ -85,32 +85,43 @@ TEST(LevelLikenessTest, CopiesMirroredShiftedOrHalvedScoreHighAndOtherLayoutsLow
     }
 }
 
-TEST(LikenessCheck, NoTwoLevelsAreNearCopiesByTheirItems) {
+// The levels as built for each folder, so what a layout adds (fills, a ceiling, moved items) is
+// scored too.
+class LikenessCheck : public testing::TestWithParam<std::string> {};
+
+TEST_P(LikenessCheck, NoTwoLevelsAreNearCopiesByTheirItems) {
+    const std::string bucket = GetParam();
     std::vector<int> files = PuzzleFiles();
     std::vector<LevelLikeness::Layout> layouts;
     for (const int file : files)
-        layouts.push_back(LevelLikeness::Read(PackSource(file).string()));
-    std::map<std::pair<int, int>, const char*> unseen = LikenessExempt;
+        layouts.push_back(LevelLikeness::Read(PackBuilt(file, bucket).string()));
+    const auto exempted = LikenessExempt.find(bucket);
+    const std::map<std::pair<int, int>, const char*> table =
+        exempted == LikenessExempt.end() ? std::map<std::pair<int, int>, const char*>{} : exempted->second;
+    std::map<std::pair<int, int>, const char*> unseen = table;
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = i + 1; j < files.size(); ++j) {
             const LevelLikeness::Score score = LevelLikeness::Compare(layouts[i], layouts[j]);
             const std::pair<int, int> pair{std::min(files[i], files[j]), std::max(files[i], files[j])};
-            const bool exempt = LikenessExempt.contains(pair);
+            const bool exempt = table.contains(pair);
             if (score.Value > LikenessThreshold) {
                 unseen.erase(pair);
                 if (exempt)
                     std::cout << "exempt: levels " << pair.first << " and " << pair.second << " ("
-                              << LikenessExempt.at(pair) << "): " << score.Value << " " << score.How << "\n";
+                              << table.at(pair) << "): " << score.Value << " " << score.How << "\n";
                 else
                     ADD_FAILURE() << "levels " << files[i] << " (A) and " << files[j] << " (B) are alike "
-                                  << score.Value << " (" << score.How << ")";
+                                  << score.Value << " (" << score.How << ") in " << BucketName(bucket);
             }
         }
     }
     for (const auto& [pair, why] : unseen)
-        ADD_FAILURE() << "levels " << pair.first << " and " << pair.second
-                      << " are no longer alike: take them off the table (\"" << why << "\")";
+        ADD_FAILURE() << "levels " << pair.first << " and " << pair.second << " are no longer alike in "
+                      << BucketName(bucket) << ": take them off the table (\"" << why << "\")";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pack, LikenessCheck, testing::ValuesIn(PackBuckets()),
+                         [](const testing::TestParamInfo<std::string>& info) { return BucketName(info.param); });
 
 } // namespace
 } // namespace lumbrix::test::pack

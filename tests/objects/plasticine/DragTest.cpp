@@ -324,5 +324,47 @@ TEST_F(PlasticineDragTest, ASoftRestartGlidesEverySegmentBackAndTwiceChangesNoth
         EXPECT_LT(Vector2::Distance(back[i], rest[i]), 0.011f) << i;
 }
 
+// The ground is pulled up under the hero while it appears (a static body the ground passes through).
+// How the hero comes out of that ground once it plays must not hang on the level's height, which
+// only changes the world's borders (and with them the order the world meets its contacts): the same
+// touches on the same items play the same, and the hero ends on top of the bump.
+TEST_F(PlasticineDragTest, GroundPulledUnderTheAppearingHeroLiftsItTheSameAtEveryLevelHeight) {
+    const Vector2 spawn{8.0f, 10.75f};
+    std::vector<std::vector<Vector2>> tracks;
+    const std::vector<float> heights{600.0f, 640.0f, 660.0f, 700.0f, 750.0f, 800.0f};
+    for (const float height : heights) {
+        SCOPED_TRACE("height " + std::to_string(static_cast<int>(height)));
+        Open(PlasticineLevel(1066.0f, height)
+                 .Ground(StripOutline())
+                 .Circle(spawn, 0.8f, {{"type", "circle"}, {"id", "hero"}, {"dynamic", "true"},
+                                       {"clipType", "HeroBodyClip"}, {"viewType", "McHeroBackView"}}));
+        Frames(2);
+        // Item 11 lies under the hero's left side: the bump rises under it.
+        const Vector2 press = PressPoint(*Items()[11]);
+        harness_->SetTouch(1, press, Phase::Begin);
+        Frames(6);
+        harness_->SetTouch(1, press + Vector2(0.0f, 20.0f), Phase::Move);
+        Frames(6);
+        harness_->SetTouch(1, press + Vector2(0.0f, 40.0f), Phase::Move);
+        std::vector<std::string> events = Frames(60);
+        harness_->SetTouch(1, press + Vector2(0.0f, 40.0f), Phase::End);
+        ASSERT_FALSE(Containing(events, "hero playing").empty()) << "the hero plays while the ground is up";
+        b2Body* hero = harness_->BodyOf("hero");
+        ASSERT_NE(hero, nullptr);
+        std::vector<Vector2> track;
+        for (int k = 0; k < 12; ++k) {
+            Frames(10);
+            track.push_back(ToVector2(hero->GetPosition()));
+        }
+        // On top of the bump: higher than it started, never inside the ground.
+        EXPECT_GT(track.front().Y, spawn.Y + 0.5f);
+        tracks.push_back(track);
+    }
+    for (std::size_t h = 1; h < tracks.size(); ++h)
+        for (std::size_t k = 0; k < tracks[h].size(); ++k)
+            EXPECT_LT(Vector2::Distance(tracks[h][k], tracks[0][k]), 1e-4f)
+                << "height " << heights[h] << " against " << heights[0] << ", sample " << k;
+}
+
 } // namespace
 } // namespace lumbrix::test
