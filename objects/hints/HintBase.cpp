@@ -15,6 +15,10 @@
 #include "widgets/Button.h"
 #include "world/LevelScene.h"
 #include "objects/exits/EndLevelBodyClip.h"
+#include "objects/exits/EnergyBodyClip.h"
+#include "objects/teleports/TeleportBodyClip.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IPlasticinePart.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsUtil.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <limits>
 
 namespace lumbrix {
 
@@ -132,7 +137,18 @@ void HintBase::KeepTextsClear() {
         obstacles.push_back(ScreenBox::Of(*hero->Clip()));
     if (std::shared_ptr<EndLevelBodyClip> exit = Game().Registry().One<EndLevelBodyClip>(); exit && exit->Clip())
         obstacles.push_back(ScreenBox::Of(*exit->Clip()));
-    const ScreenBox screen = ScreenBox::Screen(*Clip());
+    // And what else the player works or aims for, where its body is: what takes touches (but the
+    // ground, which a text may lie over), the energies and the teleports.
+    if (LevelBuilderBase* builder = Builder())
+        for (const std::shared_ptr<BodyClip>& object : builder->MadeObjects()) {
+            BodyClip* made = object.get();
+            const bool inPlay =
+                (dynamic_cast<IClickable*>(made) != nullptr && dynamic_cast<IPlasticinePart*>(made) == nullptr) ||
+                dynamic_cast<EnergyBodyClip*>(made) != nullptr || dynamic_cast<TeleportBodyClip*>(made) != nullptr;
+            if (inPlay && object->Body() != nullptr)
+                obstacles.push_back(ScreenBox::OfBody(*object->Body(), *Game().ContentNode()));
+        }
+    const ScreenBox screen = ScreenBox::Picture(*Clip());
     // Pixels between a moved text and what it moved away from.
     constexpr float Margin = 8.0f;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
@@ -185,13 +201,33 @@ void HintBase::KeepTextsClear() {
                 places.push_back(base + tarvel2d::Vector2{(obstacle.Left - box.Right - Margin) / pixels, 0.0f});
             }
         }
+        // The first place clear of everything inside the picture; where none is, the one inside it that
+        // hides the least of what it covers (by the share of each thing hidden: a small energy under
+        // a text is as lost as a large one).
+        const auto covered = [&](const ScreenBox& box) {
+            float share = 0.0f;
+            for (const ScreenBox& obstacle : obstacles) {
+                const float w = std::min(box.Right, obstacle.Right) - std::max(box.Left, obstacle.Left);
+                const float h = std::min(box.Top, obstacle.Top) - std::max(box.Bottom, obstacle.Bottom);
+                const float area = (obstacle.Right - obstacle.Left) * (obstacle.Top - obstacle.Bottom);
+                if (w > 0.0f && h > 0.0f && area > 0.0f)
+                    share += w * h / area;
+            }
+            return share;
+        };
         tarvel2d::Vector2 chosen = start;
+        float least = boxAt(start).Inside(screen) ? covered(boxAt(start)) : std::numeric_limits<float>::max();
         for (const tarvel2d::Vector2 place : places) {
             const ScreenBox box = boxAt(place);
-            if (!blocked(box) && box.Inside(screen)) {
+            if (!box.Inside(screen))
+                continue;
+            const float area = covered(box);
+            if (area < least) {
                 chosen = place;
-                break;
+                least = area;
             }
+            if (area <= 0.0f)
+                break;
         }
         label.SetPosition(chosen);
     }

@@ -46,8 +46,9 @@ public:
     // Keeps each text's plate under it as the text is placed, scaled, coloured and shown.
     void Update(float dt) override;
 
-    // A text that would lie under the level's buttons or over the hero or the exit, as things stand
-    // now, goes to the other side of its picture when it is clear and on screen there.
+    // A text that would lie under the level's buttons or over the hero, the exit or another thing in
+    // play (what takes touches, an energy, a teleport), as things stand now, goes beside it or to the
+    // other side of its picture when it is clear and inside the drawn picture there.
     void KeepTextsClear();
 
     // The class name the factory knows the hint by; it names the hint in log lines.

@@ -1,5 +1,11 @@
 #include "objects/hints/ScreenBox.h"
 
+#include "config/ScreenFit.h"
+#include "world/physics/Box2DConfig.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
 #include "engine/scene/AnchorNode.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/VisualState.h"
@@ -79,6 +85,37 @@ ScreenBox ScreenBox::Screen(const tarvel2d::Node& node) {
     if (const tarvel2d::RootNode* root = node.Root()) {
         box.Add(tarvel2d::Vector2{0.0f, 0.0f});
         box.Add(root->ScreenSize());
+    }
+    return box;
+}
+
+ScreenBox ScreenBox::OfBody(const b2Body& body, tarvel2d::Node& content) {
+    ScreenBox box;
+    if (content.Root() == nullptr)
+        return box;
+    content.RefreshParentTransformations();
+    const tarvel2d::VisualState* state = content.GetVisualState();
+    if (state == nullptr)
+        return box;
+    const float unit = Box2DConfig::DefaultConfig().Scale;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+        for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            b2AABB aabb;
+            fixture->GetShape()->ComputeAABB(&aabb, body.GetTransform(), child);
+            for (const b2Vec2 corner : {aabb.lowerBound, aabb.upperBound})
+                box.Add(tarvel2d::Matrix4x4::Transform(tarvel2d::Vector2(corner.x, corner.y) / unit, state->GlobalMatrix));
+        }
+    }
+    return box;
+}
+
+ScreenBox ScreenBox::Picture(const tarvel2d::Node& node) {
+    ScreenBox box;
+    if (const tarvel2d::RootNode* root = node.Root()) {
+        const tarvel2d::Vector2 size = root->ScreenSize();
+        const ScreenFit fit = ScreenFit::For(static_cast<int>(size.X), static_cast<int>(size.Y));
+        box.Add(tarvel2d::Vector2{fit.Margin, 0.0f});
+        box.Add(tarvel2d::Vector2{fit.Margin + fit.ContentWidth, size.Y});
     }
     return box;
 }

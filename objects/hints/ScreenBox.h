@@ -6,6 +6,8 @@ namespace tarvel2d {
 class Node;
 } // namespace tarvel2d
 
+class b2Body;
+
 namespace lumbrix {
 
 // An axis-aligned box in the screen's pixels: what a node covers as drawn.
@@ -31,8 +33,13 @@ struct ScreenBox {
     // The sized nodes of the tree under node (itself included), as drawn now; hidden branches are
     // left out unless they are the node itself. Empty for a node off the stage.
     static ScreenBox Of(tarvel2d::Node& node);
+    // A body's shapes on the screen, through the level's content node (which holds level pixels).
+    static ScreenBox OfBody(const b2Body& body, tarvel2d::Node& content);
     // The root's screen.
     static ScreenBox Screen(const tarvel2d::Node& node);
+    // The part of the root's screen the game's picture is drawn on: all of it up to 16:9, between
+    // the black pillars on a wider one.
+    static ScreenBox Picture(const tarvel2d::Node& node);
 };
 
 } // namespace lumbrix

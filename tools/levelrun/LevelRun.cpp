@@ -534,6 +534,8 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
         print();
         if (options.UntilDone && !result.Done.empty())
             break;
+        if (options.EachFrame && !options.EachFrame(harness))
+            break;
         if (frame % 10 == 0) {
             for (const std::string& id : options.Watches) {
                 b2Body* body = RequireBody(harness, id);

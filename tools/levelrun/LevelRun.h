@@ -4,6 +4,7 @@
 #include "game/headless/SolutionTouch.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace lumbrix {
+
+class LevelHarness;
 
 // The levelrun probe: a level file played by the running level on a headless game, stepped frame by
 // frame with scripted touches and actions, its events printed as they happen and what it made
@@ -66,6 +69,9 @@ public:
         // With UntilDone, also stops at the level's first fail: the level then starts anew, and the
         // touches after it would play a level they were not meant for.
         bool StopAtFail = false;
+        // Called after each frame with the running harness (a check looks at the level as it plays);
+        // returning false stops the run.
+        std::function<bool(LevelHarness&)> EachFrame;
     };
 
     // How a run ended.

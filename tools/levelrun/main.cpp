@@ -348,7 +348,6 @@ int main(int argc, char** argv) {
                 std::cout << '@' << step.Object;
             std::cout << ':' << step.Phase << (step.Finger != 1 ? ":" + std::to_string(step.Finger) : "") << '\n';
         }
-        slips.reset();
         options.UntilDone = true;
         options.StopAtFail = true;
         if (options.Frames == 0)
@@ -358,7 +357,7 @@ int main(int argc, char** argv) {
         return Usage("--stop-at-fail needs --until-done");
 
     lumbrix::DiagnosticTrace::SetSink(lumbrix::DiagnosticTrace::StandardError());
-    if (slips) {
+    if (slips && seed == 0) {
         try {
             return ReplaySlips(options, *slips, seeds);
         } catch (const std::exception& error) {
