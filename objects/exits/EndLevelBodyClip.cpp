@@ -2,6 +2,8 @@
 
 #include "objects/particles/Portal.h"
 
+#include "content/ClipFactory.h"
+
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
 #include "engine/sound/SoundManager.h"
@@ -36,6 +38,10 @@ void EndLevelBodyClip::Init() {
         portal_->SetPosition(view ? view->Position() : ExitPosition() * pixels);
         portal_->SetScaleVec({1.3f, 1.3f});
         game.ContentNode()->AddChild(portal_, 11);
+        back_ = ClipFactory::Create("common/McFinishBack");
+        back_->SetPosition(portal_->Position());
+        back_->SetScale(0.0f);
+        game.ContentNode()->AddChild(back_, 10);
     }
     game.Registry().SetOne(std::static_pointer_cast<EndLevelBodyClip>(shared_from_this()));
     if (view)
@@ -43,6 +49,14 @@ void EndLevelBodyClip::Init() {
     if (portal_) {
         portal_->SetTargetScale(0.0f);
         portal_->SetCurrentScale(0.0f);
+    }
+}
+
+void EndLevelBodyClip::Update(float dt) {
+    RotatableBodyClip::Update(dt);
+    if (back_ && portal_) {
+        back_->SetScale(portal_->CurrentScale());
+        back_->SetVisible(portal_->Visible() && portal_->CurrentScale() > 0.0f);
     }
 }
 

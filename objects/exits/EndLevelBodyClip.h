@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace tarvel2d {
+class Node;
+} // namespace tarvel2d
+
 namespace lumbrix {
 
 class HeroBodyClip;
@@ -24,6 +28,8 @@ public:
     ~EndLevelBodyClip() override;
 
     virtual void Init();
+    // The backing follows the portal's scale.
+    void Update(float dt) override;
 
     // The portal jumps to scale 0 and grows to 1.
     void ShowPortal();
@@ -48,6 +54,8 @@ protected:
 
 private:
     std::shared_ptr<Portal> portal_;
+    // A soft dark disc under the portal's additive sparks, which on a light sky would fade into it.
+    std::shared_ptr<tarvel2d::Node> back_;
     bool completed_ = false;
 };
 

@@ -692,6 +692,14 @@ void GlowLook(Look& k) {
     k.C.Glow(cx, cy, k.Min() * 0.22 * pulse, Light(k.Fill, 0.7), 0.9);
 }
 
+// A soft dark disc drawn behind something made of additive light (the exit's sparks), so that it
+// reads on a light sky as well as on a dark one.
+void Halo(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, r = k.Min() * 0.4;
+    k.C.Fill(Circle(cx, cy, r), k.Fill, 0.7, k.Min() * 0.1);
+    k.C.Fill(Ring(Circle(cx, cy, r * 0.95), k.Min() * 0.05), Light(k.Fill, 0.35), 0.6);
+}
+
 void Shadow(Look& k) {
     double grow = k.Row.IsClip ? 0.8 + 0.2 * k.T : 1.0;
     k.C.Fill(Ellipse(k.W / 2, k.H / 2, k.W * 0.42 * grow, k.H * 0.32 * grow), k.Fill, 0.45, k.Min() * 0.15);
@@ -1701,7 +1709,7 @@ const std::map<std::string, Painter>& Painters() {
     static const std::map<std::string, Painter> painters{
         {"hero", Hero},         {"eye", Eye},       {"pupil", Pupil},         {"spikes", Spikes},
         {"stone", Stone},       {"spring", Spring}, {"grass", Grass},         {"puff", Puff},
-        {"glow", GlowLook},     {"shadow", Shadow}, {"landscape", Landscape}, {"hint", Hint},
+        {"glow", GlowLook},     {"shadow", Shadow}, {"halo", Halo}, {"landscape", Landscape}, {"hint", Hint},
         {"icon", Icon},         {"button", Button}, {"text", TextLook},       {"strip", Strip},
         {"egg", Egg},           {"cactus", Cactus}, {"flower", Flower},       {"leaf", Leaf},
         {"petal", Petal},       {"rose", Rose},     {"stem", Stem},           {"drop", Drop},

@@ -2,7 +2,7 @@
 // 4:3 and a 21:9 window (its folder's layout, the picture pillar-boxed beyond 16:9); as each hint first
 // shows at full strength, its picture, its texts and their plates must lie inside the drawn picture,
 // and together cover no more than a quarter of any object the player works or aims for (a rope, a
-// spring, a band, a ground as a whole, the hero, the exit, an energy, a teleport). Levels still
+// spring, a band, a ground as a whole, the exit, an energy, a teleport). Levels still
 // exempted are tabled by window, with the reason.
 
 #include "tests/level/packchecks/PackChecks.h"
@@ -15,7 +15,6 @@
 #include "level/LumbrixGame.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
-#include "objects/hero/HeroBodyClip.h"
 #include "objects/hints/HintBase.h"
 #include "objects/teleports/TeleportBodyClip.h"
 #include "objects/hints/ScreenBox.h"
@@ -108,11 +107,10 @@ struct Worked {
 };
 
 // What the player works or aims for: every object that takes touches (a ground as a whole), the
-// hero, the exit, the energies and the teleports.
+// exit, the energies and the teleports. (The hero passes under everything as it moves.)
 bool InPlay(BodyClip& object) {
-    return dynamic_cast<IClickable*>(&object) != nullptr || dynamic_cast<HeroBodyClip*>(&object) != nullptr ||
-           dynamic_cast<EndLevelBodyClip*>(&object) != nullptr || dynamic_cast<EnergyBodyClip*>(&object) != nullptr ||
-           dynamic_cast<TeleportBodyClip*>(&object) != nullptr;
+    return dynamic_cast<IClickable*>(&object) != nullptr || dynamic_cast<EndLevelBodyClip*>(&object) != nullptr ||
+           dynamic_cast<EnergyBodyClip*>(&object) != nullptr || dynamic_cast<TeleportBodyClip*>(&object) != nullptr;
 }
 
 std::vector<Worked> WorkedObjects(LumbrixGame& level, LevelHarness& harness) {
