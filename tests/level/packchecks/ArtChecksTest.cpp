@@ -314,9 +314,14 @@ std::string UnderButtonFailures(const BucketFile& level) {
             buttons.push_back(ScreenBox::Of(*button));
     std::string failures;
     for (const std::shared_ptr<BodyClip>& object : game.Builder()->MadeObjects()) {
-        if (!object->Clip() || !IdeaNeeds(*object, classes, items))
+        if (!IdeaNeeds(*object, classes, items))
             continue;
-        const ScreenBox drawn = ScreenBox::Of(*object->Clip());
+        // What is drawn of it, or where its body is when its view is hidden (the exit shows sparks).
+        ScreenBox drawn;
+        if (object->Clip() && object->Clip()->Visible())
+            drawn = ScreenBox::Of(*object->Clip());
+        else if (object->Body() != nullptr)
+            drawn = ScreenBox::OfBody(*object->Body(), *game.ContentNode());
         if (drawn.Empty())
             continue;
         const float area = (drawn.Right - drawn.Left) * (drawn.Top - drawn.Bottom);
