@@ -119,7 +119,7 @@ void Tarvel2DGame::LoadFonts(const std::string& key) {
     IRenderer& renderer = controller_->Renderer();
     auto loaded =
         FontRegistry::Load(&controller_->FileLoader(), folder, key,
-                           [&renderer](std::istream& stream) { return renderer.CreateFontFace(stream); });
+                           [&renderer](std::istream& stream, int face) { return renderer.CreateFontFace(stream, face); });
     if (fonts_) {
         fonts_->Dispose();
     }
