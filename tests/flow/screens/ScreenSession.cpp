@@ -10,8 +10,8 @@ namespace lumbrix::test::screens {
 
 namespace fs = std::filesystem;
 
-ScreenSession::ScreenSession(int width, int height)
-    : width_(width), height_(height),
+ScreenSession::ScreenSession(int width, int height, std::string kept)
+    : width_(width), height_(height), kept_(kept.empty() ? std::to_string(width) + "x" + std::to_string(height) : kept),
       // A screen of the window's size, as a player's full screen: the game chooses its art and its
       // layout by the size it starts at, which follows the screen's.
       display_(std::make_unique<XvfbDisplay>(std::to_string(width) + "x" + std::to_string(height) + "x24")) {}
@@ -51,10 +51,12 @@ void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
     const std::string where = run.Name + " at " + Size() + ": ";
     const fs::path script = program.Folder() / "script.txt";
     const int code =
-        program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+        program.Run("LC_ALL=" + run.Locale + " LANG=" + run.Locale +
+                        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                         display_->Display(),
                     run.Arguments + " --input-script " + script.string() + " --quit-after-frames " +
                         std::to_string(run.Frames));
+    logs_[run.Name] = program.Log();
     if (code != 0) {
         failures_.push_back(where + "the program exited with " + std::to_string(code) + ": " + program.Err());
         return;
@@ -70,8 +72,8 @@ void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
         if (!std::regex_match(line, found, shot))
             continue;
         const std::string name = found[1];
-        // Kept for a person to look at: build/screens/<size>/<name>.png and .json.
-        const fs::path kept = fs::path(LUMBRIX_BUILD_DIR) / "screens" / Size();
+        // Kept for a person to look at: build/screens/<size, or the session's folder>/<name>.png and .json.
+        const fs::path kept = fs::path(LUMBRIX_BUILD_DIR) / "screens" / kept_;
         fs::create_directories(kept);
         for (const char* extension : {".png", ".json"}) {
             std::error_code ignored;
