@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace tarvel2d {
 
@@ -118,7 +118,8 @@ std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::
     int faceIndex = 0;
     auto faceValue = entry->find("face");
     if (faceValue != entry->end()) {
-        if (!faceValue->is_number_integer() || faceValue->get<int64_t>() < 0 || faceValue->get<int64_t>() > 0xFFFF) {
+        if (!faceValue->is_number_integer() || faceValue->get<int64_t>() < 0 ||
+            faceValue->get<int64_t>() > 0xFFFF) {
             throw fail("entry \"" + entryKey + "\" needs a \"face\" from 0 to 65535");
         }
         faceIndex = static_cast<int>(faceValue->get<int64_t>());

@@ -48,7 +48,8 @@ std::vector<std::string> SystemFonts::Folders() {
     return folders;
 }
 
-std::optional<std::string> SystemFonts::Find(const std::string& fileName, const std::vector<std::string>& folders) {
+std::optional<std::string> SystemFonts::Find(const std::string& fileName,
+                                             const std::vector<std::string>& folders) {
     if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
         fileName.find('\\') != std::string::npos) {
         return std::nullopt;

@@ -16,7 +16,8 @@ public:
 
     // The file of that name in the first folder holding it (at any depth below it; of several
     // there, the first by path). None for a name that is not a plain file name.
-    static std::optional<std::string> Find(const std::string& fileName, const std::vector<std::string>& folders);
+    static std::optional<std::string> Find(const std::string& fileName,
+                                           const std::vector<std::string>& folders);
 };
 
 } // namespace tarvel2d

@@ -292,9 +292,10 @@ std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream
     ThrowIfDisposed();
     auto typeface = canvas::Typeface::MakeFromData(ReadAll(stream), faceIndex);
     if (!typeface) {
-        throw tarvel2d::InvalidDataException(faceIndex == 0 ? std::string("The stream is not a supported font.")
-                                                            : "The stream is not a supported font with a face " +
-                                                                  std::to_string(faceIndex) + ".");
+        throw tarvel2d::InvalidDataException(faceIndex == 0
+                                                 ? std::string("The stream is not a supported font.")
+                                                 : "The stream is not a supported font with a face " +
+                                                       std::to_string(faceIndex) + ".");
     }
     return std::make_shared<CanvasFontFace>(std::move(typeface), id_);
 }

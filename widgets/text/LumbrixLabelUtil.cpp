@@ -102,9 +102,10 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
         if (wanted.empty()) {
             throw;
         }
-        log.Warn("LanguageFontFailed",
-                 "The font of language {Language} cannot be loaded; the game shows its default texts: {Error}", wanted,
-                 std::string(error.what()));
+        log.Warn(
+            "LanguageFontFailed",
+            "The font of language {Language} cannot be loaded; the game shows its default texts: {Error}",
+            wanted, std::string(error.what()));
         CachedLanguage() = std::string();
         game.LoadFonts(Language());
     }

@@ -143,7 +143,8 @@ TEST(Fonts, FacesAndFontsOfTheSystemAreFoundByTheEntry) {
         {R"({"default": {"file": "a.ttf"}, "ja": {"file": "b.ttf", "face": 2}})", "font b", 2, "fonts/b.ttf"},
         {R"({"default": {"file": "a.ttf"}, "ja": {"file": "c.ttc", "face": 1}})", "user c", 1,
          user / "deep" / "er" / "c.ttc"},
-        {R"({"default": {"file": "a.ttf"}, "ja": {"file": "d.ttc"}})", "shared d", 0, shared / "opentype" / "d.ttc"},
+        {R"({"default": {"file": "a.ttf"}, "ja": {"file": "d.ttc"}})", "shared d", 0,
+         shared / "opentype" / "d.ttc"},
     };
     for (const Case& c : cases) {
         FontRig rig;

@@ -161,7 +161,8 @@ TEST(StringTables, TheCurrentLanguageComesFromTheFirstLocaleVariableThatIsSet) {
 class BuildFiles : public IFileLoader {
 public:
     std::unique_ptr<std::istream> OpenFile(const std::string& path) override {
-        const std::string full = !path.empty() && path.front() == '/' ? path : std::string(LUMBRIX_BUILD_DIR) + "/" + path;
+        const std::string full =
+            !path.empty() && path.front() == '/' ? path : std::string(LUMBRIX_BUILD_DIR) + "/" + path;
         auto stream = std::make_unique<std::ifstream>(full, std::ios::binary);
         if (!*stream) {
             throw FileNotFoundException(path, path);
@@ -200,12 +201,12 @@ TEST(StringTables, TheGeneratedContentLoads) {
     for (const Font& font : fonts) {
         std::size_t fontBytes = 0;
         int face = -1;
-        auto registry = FontRegistry::Load(&files, "Assets/Content/fonts", font.key,
-                                           [&fontBytes, &face](std::istream& stream, int index) {
-                                               fontBytes = std::string(std::istreambuf_iterator<char>(stream), {}).size();
-                                               face = index;
-                                               return std::make_shared<FakeFontFace>();
-                                           });
+        auto registry = FontRegistry::Load(
+            &files, "Assets/Content/fonts", font.key, [&fontBytes, &face](std::istream& stream, int index) {
+                fontBytes = std::string(std::istreambuf_iterator<char>(stream), {}).size();
+                face = index;
+                return std::make_shared<FakeFontFace>();
+            });
         EXPECT_EQ(registry->FontFile(), font.file) << font.key;
         EXPECT_EQ(face, font.face) << font.key;
         EXPECT_GT(fontBytes, 100000u) << font.key;

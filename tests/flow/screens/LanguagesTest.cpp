@@ -56,23 +56,35 @@ const std::vector<std::string> LanguagesOrder = {"headphones", "directed", "insp
 constexpr int OutroFrom = 900;
 constexpr int OutroTo = 1020;
 
+ScreenRun LanguagesRun(const std::string& name, bool introWatched, const std::string& progress,
+                       const std::string& arguments, const std::string& script, int frames) {
+    ScreenRun run;
+    run.Name = name;
+    run.IntroWatched = introWatched;
+    run.Progress = progress;
+    run.Arguments = arguments;
+    run.Script = script;
+    run.Frames = frames;
+    return run;
+}
+
 std::vector<ScreenRun> LanguagesRuns(const Language& language) {
     using S = ScreenSession;
     std::vector<ScreenRun> runs;
     // A first start: the headphones notice after the splash, then the first level's intro with its
     // titles (the roles, then the engine's line).
-    runs.push_back({"start", false, "", LanguagesFrameTime,
-                    "80:key:back\n" + S::Take(130, "headphones") + S::Take(300, "directed") +
-                        S::Take(630, "inspired"),
-                    631});
+    runs.push_back(LanguagesRun("start", false, "", LanguagesFrameTime,
+                                "80:key:back\n" + S::Take(130, "headphones") + S::Take(300, "directed") +
+                                    S::Take(630, "inspired"),
+                                631));
     // The menu on the first planet with the score line, then the grid of chapter 0 with the notice of
     // the chapters still to open.
-    runs.push_back({"menu", true, "complete chapter:0 3 10 unlock 1", LanguagesFrameTime,
-                    "3:key:back\n20:key:back\n" + S::Take(150, "menu") + "160:key:enter\n" + S::Take(240, "grid0"),
-                    241});
+    runs.push_back(LanguagesRun(
+        "menu", true, "complete chapter:0 3 10 unlock 1", LanguagesFrameTime,
+        "3:key:back\n20:key:back\n" + S::Take(150, "menu") + "160:key:enter\n" + S::Take(240, "grid0"), 241));
     // A hint in full, then the pause panel over the same level.
-    runs.push_back({"hint", true, "", LanguagesFrameTime + " --level 18",
-                    S::Take(125, "hint18") + "130:key:back\n" + S::Take(160, "pause"), 161});
+    runs.push_back(LanguagesRun("hint", true, "", LanguagesFrameTime + " --level 18",
+                                S::Take(125, "hint18") + "130:key:back\n" + S::Take(160, "pause"), 161));
     // Level 45 played through by its recorded solution, beating a saved record: the level-complete
     // view with its counted bonuses and the record badge.
     std::ifstream touches(std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels" / "level45.touches");
@@ -81,7 +93,8 @@ std::vector<ScreenRun> LanguagesRuns(const Language& language) {
         if (!line.empty() && line[0] != '#')
             solution += line + "\n";
     }
-    runs.push_back({"finish", true, "complete 45 1 600", "--level 45", S::Take(640, "finish") + solution, 642});
+    runs.push_back(LanguagesRun("finish", true, "complete 45 1 600", "--level 45",
+                                S::Take(640, "finish") + solution, 642));
     // The final level's outro over the rose's ending: its title, the credits a moment later, then the
     // credits on screen (a Chinese or Japanese outro scrolls there by itself; the others are dragged
     // up to them).
@@ -90,18 +103,18 @@ std::vector<ScreenRun> LanguagesRuns(const Language& language) {
         const int begin = OutroTo + 10;
         outroScript += std::to_string(begin) + ":512,460:begin\n";
         for (int step = 1; step <= 20; ++step)
-            outroScript += std::to_string(begin + step) + ":512," + std::to_string(460 - 20 * step) + ":move\n";
+            outroScript +=
+                std::to_string(begin + step) + ":512," + std::to_string(460 - 20 * step) + ":move\n";
         // A last step without motion: the text does not fling on.
-        outroScript += std::to_string(begin + 21) + ":512,60:move\n" + std::to_string(begin + 22) + ":512,60:end\n";
+        outroScript +=
+            std::to_string(begin + 21) + ":512,60:move\n" + std::to_string(begin + 22) + ":512,60:end\n";
     }
     const int credits = language.Cjk ? 1270 : OutroTo + 60;
-    ScreenRun outro{"outro",
-                    true,
-                    "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
-                    "complete chapter:3 3 10",
-                    "--frame-time 0.04 --level 169",
-                    outroScript + S::Take(credits, "credits"),
-                    credits + 1};
+    ScreenRun outro =
+        LanguagesRun("outro", true,
+                     "complete chapter:0 3 10 complete chapter:1 3 10 complete chapter:2 3 10 "
+                     "complete chapter:3 3 10",
+                     "--frame-time 0.04 --level 169", outroScript + S::Take(credits, "credits"), credits + 1);
     outro.Sample = 1699;
     outro.SampleNumber = 169;
     runs.push_back(outro);
@@ -161,7 +174,8 @@ struct LoggedFont {
 };
 
 std::optional<LoggedFont> FontOfLog(const std::string& log, const std::string& code) {
-    static const std::regex chosen(R"(Language (\w+) \([^)]*\): font ([^,]+), face (\d+), entry [^,]*, from (\S+))");
+    static const std::regex chosen(
+        R"(Language (\w+) \([^)]*\): font ([^,]+), face (\d+), entry [^,]*, from (\S+))");
     std::smatch found;
     if (!std::regex_search(log, found, chosen) || found[1] != code)
         return std::nullopt;
@@ -170,12 +184,13 @@ std::optional<LoggedFont> FontOfLog(const std::string& log, const std::string& c
 
 std::shared_ptr<canvas::Typeface> LoadTypeface(const LoggedFont& font) {
     // A font beside the program is named from the program's folder; the build holds the same.
-    const std::filesystem::path path =
-        font.Path.front() == '/' ? std::filesystem::path(font.Path) : std::filesystem::path(LUMBRIX_BUILD_DIR) / font.Path;
+    const std::filesystem::path path = font.Path.front() == '/'
+                                           ? std::filesystem::path(font.Path)
+                                           : std::filesystem::path(LUMBRIX_BUILD_DIR) / font.Path;
     std::ifstream file(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    return canvas::Typeface::MakeFromData(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                                          font.Face);
+    return canvas::Typeface::MakeFromData(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), font.Face);
 }
 
 // How fast the label of that text rises between the outro's two shots, in pixels of the shot a
@@ -198,21 +213,8 @@ std::optional<double> OutroSpeed(const ScreenSession& session, const std::string
 }
 
 void LanguagesSheet(const ScreenSession& session, const std::string& code) {
-    const int cellWidth = 512;
-    const int cellHeight = cellWidth * session.Height() / session.Width();
-    const int columns = 4;
-    const int rows = static_cast<int>((LanguagesOrder.size() + columns - 1) / columns);
-    ScreenPicture sheet(columns * cellWidth + (columns - 1) * 4, rows * cellHeight + (rows - 1) * 4);
-    int at = 0;
-    for (const std::string& name : LanguagesOrder) {
-        const auto found = session.Screens().find(name);
-        if (found != session.Screens().end() && !found->second.Shot.Empty())
-            sheet.Paste(found->second.Shot.Scaled(cellWidth, cellHeight), (at % columns) * (cellWidth + 4),
-                        (at / columns) * (cellHeight + 4));
-        ++at;
-    }
     const std::filesystem::path file = std::filesystem::path(LUMBRIX_BUILD_DIR) / ("languages-" + code + ".png");
-    EXPECT_TRUE(sheet.Save(file)) << file;
+    EXPECT_TRUE(session.SaveSheet(LanguagesOrder, file)) << file;
 }
 
 } // namespace
@@ -220,7 +222,8 @@ void LanguagesSheet(const ScreenSession& session, const std::string& code) {
 TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
     std::vector<std::unique_ptr<ScreenSession>> sessions;
     for (const Language& language : Languages) {
-        sessions.push_back(std::make_unique<ScreenSession>(1024, 576, std::string("languages-") + language.Code));
+        sessions.push_back(
+            std::make_unique<ScreenSession>(1024, 576, std::string("languages-") + language.Code));
         LUMBRIX_NEEDS(sessions.back()->Running(),
                       "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
         sessions.back()->Prepare(LanguagesRuns(language));
@@ -241,8 +244,8 @@ TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
         const ScreenSession& session = *sessions[i];
         SCOPED_TRACE(language.Code);
         const std::vector<EnglishText> english = EnglishTexts(language.Code);
-        if (const std::optional<double> speed =
-                OutroSpeed(session, TableTexts("values." + std::string(language.Code) + ".xml").at("CREDITS")))
+        if (const std::optional<double> speed = OutroSpeed(
+                session, TableTexts("values." + std::string(language.Code) + ".xml").at("CREDITS")))
             outroSpeeds[language.Code] = *speed;
         else
             ADD_FAILURE() << "the credits' title was not found in the outro's two shots";
@@ -276,7 +279,8 @@ TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
             const std::string where = name + " in " + language.Code + ": ";
             int texts = 0;
             for (const ScreenNode& node : screen.Tree.Nodes()) {
-                if (node.Kind != "label" || !node.Shown() || node.Text.find_first_not_of(" \n") == std::string::npos)
+                if (node.Kind != "label" || !node.Shown() ||
+                    node.Text.find_first_not_of(" \n") == std::string::npos)
                     continue;
                 ++texts;
                 for (const EnglishText& text : english) {
@@ -285,15 +289,17 @@ TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
                 }
                 for (const char32_t letter : canvas::Typeface::DecodeUtf8(node.Text)) {
                     if (letter != U'\n' && typeface->GlyphIndex(letter) == 0)
-                        ADD_FAILURE() << where << "\"" << node.Text << "\" draws U+" << std::hex
-                                      << static_cast<uint32_t>(letter) << std::dec << " as the font's empty box";
+                        ADD_FAILURE()
+                            << where << "\"" << node.Text << "\" draws U+" << std::hex
+                            << static_cast<uint32_t>(letter) << std::dec << " as the font's empty box";
                 }
             }
             if (texts == 0)
                 ADD_FAILURE() << where << "no text is shown";
             // (Contrast is the English screens' check: it measures the colours chosen for the art
             // behind a text, which a language does not change.)
-            for (const auto& faults : {ScreenChecks::LabelsApart(screen.Tree), ScreenChecks::LabelsInPanels(screen.Tree)}) {
+            for (const auto& faults :
+                 {ScreenChecks::LabelsApart(screen.Tree), ScreenChecks::LabelsInPanels(screen.Tree)}) {
                 for (const std::string& fault : faults)
                     ADD_FAILURE() << where << fault;
             }
@@ -310,7 +316,8 @@ TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
         EXPECT_GT(russian->second, 5.0) << "the Russian outro does not scroll";
         const double expected = language.Cjk ? 2.0 : 1.0;
         EXPECT_NEAR(speed->second / russian->second, expected, 0.1 * expected)
-            << language.Code << " scrolls at " << speed->second << " pixels a second, Russian at " << russian->second;
+            << language.Code << " scrolls at " << speed->second << " pixels a second, Russian at "
+            << russian->second;
     }
 }
 

@@ -11,7 +11,8 @@ namespace lumbrix::test::screens {
 namespace fs = std::filesystem;
 
 ScreenSession::ScreenSession(int width, int height, std::string kept)
-    : width_(width), height_(height), kept_(kept.empty() ? std::to_string(width) + "x" + std::to_string(height) : kept),
+    : width_(width), height_(height),
+      kept_(kept.empty() ? std::to_string(width) + "x" + std::to_string(height) : kept),
       // A screen of the window's size, as a player's full screen: the game chooses its art and its
       // layout by the size it starts at, which follows the screen's.
       display_(std::make_unique<XvfbDisplay>(std::to_string(width) + "x" + std::to_string(height) + "x24")) {}
@@ -40,6 +41,23 @@ void ScreenSession::Prepare(const std::vector<ScreenRun>& runs) {
         runs_.push_back(run);
         programs_.push_back(std::move(program));
     }
+}
+
+bool ScreenSession::SaveSheet(const std::vector<std::string>& order, const fs::path& file) const {
+    const int cellWidth = 512;
+    const int cellHeight = cellWidth * height_ / width_;
+    const int columns = 4;
+    const int rows = static_cast<int>((order.size() + columns - 1) / columns);
+    ScreenPicture sheet(columns * cellWidth + (columns - 1) * 4, rows * cellHeight + (rows - 1) * 4);
+    int at = 0;
+    for (const std::string& name : order) {
+        const auto found = screens_.find(name);
+        if (found != screens_.end() && !found->second.Shot.Empty())
+            sheet.Paste(found->second.Shot.Scaled(cellWidth, cellHeight), (at % columns) * (cellWidth + 4),
+                        (at / columns) * (cellHeight + 4));
+        ++at;
+    }
+    return sheet.Save(file);
 }
 
 void ScreenSession::Play() {

@@ -5,6 +5,7 @@
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ public:
     void Play();
     const std::map<std::string, Screen>& Screens() const { return screens_; }
     const std::vector<std::string>& Failures() const { return failures_; }
+    // The screens in order, scaled to cells of a sheet four wide (a blank cell for one not shot),
+    // saved as the file; whether it was written.
+    bool SaveSheet(const std::vector<std::string>& order, const std::filesystem::path& file) const;
     // Each run's log files, by the run's name.
     const std::map<std::string, std::string>& Logs() const { return logs_; }
 

@@ -79,7 +79,8 @@ TEST(GlyphCapacity, EveryTableHasItsLettersInItsFontAndFitsTheAtlasAtEveryLabelS
                 if (typeface->GlyphIndex(letter) == 0) {
                     std::ostringstream code;
                     code << std::hex << std::uppercase << static_cast<uint32_t>(letter);
-                    ADD_FAILURE() << registry->FontFile() << " has no glyph for U+" << code.str() << " in " << key;
+                    ADD_FAILURE() << registry->FontFile() << " has no glyph for U+" << code.str() << " in "
+                                  << key;
                 }
             }
         }

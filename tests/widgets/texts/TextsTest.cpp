@@ -1,11 +1,11 @@
 #include "engine/text/FontRegistry.h"
 #include "engine/text/LocalizationBundle.h"
-#include "engine/util/Log.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "tests/support/ProgramCopy.h"
+#include "tests/widgets/texts/TextsFixture.h"
 #include "widgets/text/ProgressLabel.h"
 #include "widgets/text/TextFormat.h"
-#include "tests/widgets/texts/TextsFixture.h"
-#include "tests/support/ProgramCopy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -144,8 +144,10 @@ TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLan
         "ja": {"file": "cjk.ttc", "face": 1}, "ko": {"file": "lumbrix-test-absent-font.ttc"}})";
     Files.Files["Content/fonts/cjk.ttc"] = "cjk";
     Files.Files["Resources/values.xml"] = R"(<resources><string name="HI">Hello</string></resources>)";
-    Files.Files["Resources/values.ja.xml"] = R"(<resources><string name="HI">こんにちは</string></resources>)";
-    Files.Files["Resources/values.ko.xml"] = R"(<resources><string name="HI">안녕하세요</string></resources>)";
+    Files.Files["Resources/values.ja.xml"] =
+        R"(<resources><string name="HI">こんにちは</string></resources>)";
+    Files.Files["Resources/values.ko.xml"] =
+        R"(<resources><string name="HI">안녕하세요</string></resources>)";
     struct Case {
         const char* locale;
         const char* language; // after loading
@@ -156,10 +158,12 @@ TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLan
         bool warned;
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8", "ja", "cjk.ttc", 1, "こんにちは", "Language ja (Asian texts): font cjk.ttc, face 1, entry ja", false},
-        {"ko_KR.UTF-8", "", "f.ttf", 0, "Hello", "Language none (default texts): font f.ttf, face 0, entry default",
-         true},
-        {"C", "", "f.ttf", 0, "Hello", "Language none (default texts): font f.ttf, face 0, entry default", false},
+        {"ja_JP.UTF-8", "ja", "cjk.ttc", 1, "こんにちは",
+         "Language ja (Asian texts): font cjk.ttc, face 1, entry ja", false},
+        {"ko_KR.UTF-8", "", "f.ttf", 0, "Hello",
+         "Language none (default texts): font f.ttf, face 0, entry default", true},
+        {"C", "", "f.ttf", 0, "Hello", "Language none (default texts): font f.ttf, face 0, entry default",
+         false},
     };
     const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
     for (const Case& c : cases) {
@@ -313,8 +317,9 @@ TEST(StringTables, EveryLanguageHasEveryKeyWithItsPlaceholdersAndNames) {
             }
             EXPECT_EQ(Placeholders(*mine), Placeholders(text)) << key << ": \"" << *mine << "\"";
             for (const char* name : {"Lumbrix", "Tarvel2D", "Box2D"}) {
-                if (text.find(name) != std::string::npos)
+                if (text.find(name) != std::string::npos) {
                     EXPECT_NE(mine->find(name), std::string::npos) << key << " drops the name " << name;
+                }
             }
             if (key.rfind("CHAPTER", 0) == 0) {
                 const std::string title = Messages::Tidy(*mine);
@@ -354,13 +359,14 @@ TEST(StringTables, EveryKeyTheScreensNameIsThereInEveryLanguage) {
         const char *best, *stars, *energy, *time, *total, *level;
     };
     const Expected languages[] = {
-        {"C", "Best score: 7", "1/390  Score: 2", "Energy bonus: 7", "Time bonus: 7", "Total: 7", "Level 1-2"},
+        {"C", "Best score: 7", "1/390  Score: 2", "Energy bonus: 7", "Time bonus: 7", "Total: 7",
+         "Level 1-2"},
         {"de_DE.UTF-8", "Bestwert: 7", "1/390  Punkte: 2", "Energiebonus: 7", "Zeitbonus: 7", "Gesamt: 7",
          "Level 1-2"},
         {"ru_RU.UTF-8", "Рекорд: 7", "1/390  Очки: 2", "Бонус за энергию: 7", "Бонус за время: 7", "Итого: 7",
          "Уровень 1-2"},
-        {"ja_JP.UTF-8", "ベストスコア：7", "1/390  スコア：2", "エネルギーボーナス：7", "タイムボーナス：7", "合計：7",
-         "レベル 1-2"},
+        {"ja_JP.UTF-8", "ベストスコア：7", "1/390  スコア：2", "エネルギーボーナス：7", "タイムボーナス：7",
+         "合計：7", "レベル 1-2"},
     };
     for (const Expected& language : languages) {
         SCOPED_TRACE(language.locale);
