@@ -56,12 +56,12 @@ TEST(ClipCatalogTable, HoldsTheNineteenGroupsInLookupOrderWithTheirRows) {
                       std::string(group.Name) + "/");
         }
     }
-    EXPECT_EQ(rows, 490);
-    EXPECT_EQ(kinds[ClipKind::Sprite], 379);
+    EXPECT_EQ(rows, 491);
+    EXPECT_EQ(kinds[ClipKind::Sprite], 380);
     EXPECT_EQ(kinds[ClipKind::MovieClip], 84);
     EXPECT_EQ(kinds[ClipKind::Generated], 27);
-    EXPECT_EQ(names.size(), 448u);
-    EXPECT_EQ(paths.size(), 488u);
+    EXPECT_EQ(names.size(), 449u);
+    EXPECT_EQ(paths.size(), 490u);
     EXPECT_EQ(ClipTable::Classes().size(), 27u);
 }
 
@@ -82,8 +82,9 @@ TEST(ClipCatalogLookups, FindTheFirstGroupHoldingTheExactName) {
         // A generated class wins over a later movie clip or sprite of the same name.
         {nullptr, "McBaloonGrassAll", ClipKind::Generated, "chapter5/McBaloonGrassAll"},
         {nullptr, "McBaloonTailEnd", ClipKind::Generated, "chapter5/McBaloonTailEnd"},
-        // The two rows whose path names another symbol, and their unsuffixed cousin.
-        {nullptr, "McDragSquareView_7", ClipKind::Sprite, "newFriend/McDragView_7"},
+        // The square block has a picture of its own, not the platform's with its handle; the round
+        // one's row names another symbol, and its unsuffixed cousin its own.
+        {nullptr, "McDragSquareView_7", ClipKind::Sprite, "newFriend/McDragSquareView_7"},
         {nullptr, "McRoundDragSquareView_7", ClipKind::Sprite, "newFriend/McRoundDragView_7"},
         {nullptr, "McRoundDragSquareView", ClipKind::Sprite, "chapter4/McRoundDragSquareView"},
         {nullptr, "McSpringView_5", ClipKind::MovieClip, "common/McSpringView_5"},

@@ -63,7 +63,7 @@ TEST_P(ContentPack, EveryNameTheGameLoadsShowsSomethingWithoutFallingBack) {
         EXPECT_TRUE(Shows(*ClipCatalog::Create(name)));
         ++made;
     }
-    EXPECT_EQ(made, 448);
+    EXPECT_EQ(made, 449);
 
     // Every catalog path, shadowed rows too, by path as the game's objects load them.
     for (const ClipTable::Group& group : ClipTable::Groups())
