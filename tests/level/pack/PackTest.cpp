@@ -189,7 +189,10 @@ with the reason above it:
 - `<level> <bucket> move <id> <dx>,<dy>`: one item moved, for example a rope's eye or hanging spikes
   brought down under a lower top;
 - `<level> <bucket> touches <first>-<last> <dx>,<dy>`: the solution's touches at points in those
-  frames moved (with a moved rope, the drag of its end);
+  frames moved (with a moved rope, the drag of its end and the tap on its eye). A finger the
+  solution puts down on an item a `move` moves (within 32 pixels of a rope's or band's end or a
+  balloon's tail end, else on its body) must move with it, or the build fails naming the touch's
+  line and the item;
 - `<level> <bucket> ceiling`: in the 4:3 folder, a rock ceiling at the 5:3 screen's top over the
   whole width, for a level whose solution bounces something off that top.
 
@@ -287,25 +290,40 @@ the 5:3 folder, `16X9/...` and `4X3/...`), to these checks: it fits its bucket (
 in play outside the shown area) and its solution finishes there with the stars it earns on the 5:3
 screen, every touch inside the window; with no input it stays unfinished for 60 s of level time;
 with any one gesture of its solution (a finger from its begin to its end) left out it does not finish
-with all its stars; its solution still finishes with a player's slips (each gesture alone 12 frames
-early or late, kept a frame clear of its neighbours; every touch 15 pixels right, left, up or down;
-every touch 3 frames early or late; 1/45 s a frame); no object dims a HUD button (the covered-button
-guard) at the level's start or for more than 1.5 s on end while its solution plays. Once for all
-buckets: no solution puts two fingers down at once; every hint has the object it watches within
-reach (so it hides when that object is used) in each of the three folders; and no two levels are
-near-copies by `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are,
-mirrored, shifted, or a half of one over the other). The chapters are held to their curve (below).
-In the 5:3 folder alone: each level's idea line names at least one kind of object a touch takes
+with all its stars, and in a solution of up to six gestures, with any two of the gestures on the
+kinds of object its idea line names left out it does not finish at all (unless one of the two alone
+left out already finishes, with fewer stars); its solution still finishes with a player's slips (each
+gesture alone 12 frames early or late, kept a frame clear of its neighbours; every touch 15 pixels
+right, left, up or down; every touch 3 frames early or late; 1/45 s a frame); no object dims a HUD
+button (the covered-button guard) at the level's start or for more than 1.5 s on end while its
+solution plays; each level's idea line names at least one kind of object a touch takes
 (tests/level/packchecks/IdeaKinds.h: rope, plasticine, trampoline or band, spring, sucker or spring
 sucker, balloon, rail or platform, knob, rotator or wheel), and with every gesture of its solution
-whose touch an object of those kinds takes left out it does not finish (cases `Pack/IdeaCheck...`);
-and chapter by chapter (cases `Pack/SlipsCheck.../chapter<C>`, C the chapter index 0-6) each level's
+whose touch an object of those kinds takes left out it does not finish (cases `.../IdeaCheck...`);
+chapter by chapter (cases `.../SlipsCheck.../chapter<C>`, C the chapter index 0-6) each level's
 solution played by a player who slips (`levelrun --slips player`: each gesture moved by -20..+20
 frames and all its points by one offset of up to 25 pixels, 20 fixed seeds) finishes with a star in
-at least 16 of the 20 replays, and the chapter's median level in at least 19. A changed or slipped
-solution is given its solution's time plus 15 s. A level (or chapter) that fails a check is listed
-in that check's table with the reason, as a debt to pay off; a listed one that passes fails its
-entry, so the tables only shrink.
+at least 16 of the 20 replays, and the chapter's median level in at least 19; no object the idea
+needs (of the kinds its idea line names, or the spikes, flower, teleport, block or cactus it names,
+the hero and the exit) lies more than a quarter under a HUD button as the level starts (cases
+`.../UnderButtonCheck.../chapter<C>`); and no two levels as built for the bucket are near-copies by
+`build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored,
+shifted, or a half of one over the other; hints, backgrounds and scenery, a foreground without an
+object such as the layouts' fills, are left out). A replay ends at the level's first fail, as the
+level then starts anew and the rest of the touches play a level they were not meant for. Once for
+all buckets: no solution puts two fingers down at once; every hint has the object it watches within
+reach (so it hides when that object is used) in each of the three folders; every hint, played in a
+16:9 (1024 x 576), a 4:3 (1024 x 768) and a 21:9 (2048 x 864) window and looked at as it first shows
+(at full strength within 20 s without a touch, else while the solution plays), lies inside the drawn
+picture (between the pillars of a window wider than 16:9) with its picture, texts and plates, and
+covers no more than a quarter of any object the player works or aims for (what takes touches, a
+ground as a whole, the exit, an energy, a teleport) (`Pack/HintPlaceCheck...`); every body drawn by
+one frame (a block, a stone, a rail's platform and grip, a knob, a cactus) shows its whole body and
+no more: the frame's opaque rectangle (alpha at least 128 in the base atlas) on the body's bounds
+(its solid shapes) within 2 level pixels (`Pack/ArtFillCheck.../chapter<C>`). The chapters are held
+to their curve (below). A changed or slipped solution is given its solution's time plus 15 s. A
+level (or chapter) that fails a check is listed in that check's table with the reason, as a debt to
+pay off; a listed one that passes fails its entry, so the tables only shrink.
 
 ## The pack
 

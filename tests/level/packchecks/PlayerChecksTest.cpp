@@ -13,6 +13,8 @@
 #include "tests/level/packchecks/IdeaKinds.h"
 #include "tests/level/packchecks/PackChecks.h"
 
+#include <iostream>
+
 namespace lumbrix::test::pack {
 namespace {
 
@@ -83,6 +85,9 @@ TEST_P(SlipsCheck, EveryLevelAndTheChaptersMedianLevelForgiveAPlayersSlips) {
                 missed += (missed.empty() ? "" : ", ") + std::to_string(run.Seed);
         }
         counts.push_back(count);
+        // The scores are the figures a level's rework is judged by, passing or not.
+        std::cout << "slips " << BucketName(level.Bucket) << " level " << level.File << ": " << count << "/"
+                  << runs.size() << "\n";
         std::string failures;
         if (count < PlayerLeast)
             failures = " " + std::to_string(count) + "/" + std::to_string(runs.size()) +
