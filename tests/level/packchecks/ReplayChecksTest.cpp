@@ -41,18 +41,13 @@ const Exemptions SlackExempt{
       {305, "every touch 15 px high does not finish"}}},
     {"4X3",
      {{104, "every touch 15 px low does not finish"},
-      {146, "every touch 15 px right or low does not finish"},
-      {152, "every touch 15 px left or high does not finish"},
-      {178, "every touch 3 frames late does not finish"},
-      {305, "the gesture at frame 260 12 frames early or late, or the one at frame 560 12 early, does not finish"},
-      {307, "the gestures at frames 100 and 600 12 frames early do not finish"}}},
+      {305, "the gesture at frame 260 12 frames early or late, or the one at frame 560 12 early, does not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const Exemptions CoveredButtonExempt{
     {"16X9",
-     {{98, "the restart button is covered from the start to frame 269"},
-      {146, "both buttons are covered from about frame 620 to 914"}}},
+     {{98, "the restart button is covered from the start to frame 269"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
