@@ -6,23 +6,32 @@
 
 namespace lumbrix::canvas {
 
+GlyphAtlas::GlyphAtlas(const GlFunctions& gl) : gl_(&gl) {
+    store_ = [this](int x, int y, int width, int height, const uint8_t* coverage) {
+        gl_->BindTexture(GL_TEXTURE_2D, Texture());
+        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    };
+}
+
 GlyphAtlas::~GlyphAtlas() {
     if (texture_ != 0) {
-        gl_.DeleteTextures(1, &texture_);
+        gl_->DeleteTextures(1, &texture_);
     }
 }
 
 GLuint GlyphAtlas::Texture() {
-    if (texture_ == 0) {
-        gl_.GenTextures(1, &texture_);
-        gl_.BindTexture(GL_TEXTURE_2D, texture_);
+    if (texture_ == 0 && gl_ != nullptr) {
+        const GlFunctions& gl = *gl_;
+        gl.GenTextures(1, &texture_);
+        gl.BindTexture(GL_TEXTURE_2D, texture_);
         std::vector<uint8_t> zeros(static_cast<size_t>(Side) * Side, 0);
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, Side, Side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, Side, Side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     return texture_;
 }
@@ -56,10 +65,7 @@ std::optional<GlyphAtlas::Entry> GlyphAtlas::Find(const Typeface& typeface, floa
         if (shelfY_ + bitmap.Height + padding > Side) {
             return std::nullopt;
         }
-        gl_.BindTexture(GL_TEXTURE_2D, Texture());
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, bitmap.Width, bitmap.Height, GL_RED,
-                          GL_UNSIGNED_BYTE, bitmap.Coverage.data());
+        store_(shelfX_, shelfY_, bitmap.Width, bitmap.Height, bitmap.Coverage.data());
         entry.U0 = static_cast<float>(shelfX_) / Side;
         entry.V0 = static_cast<float>(shelfY_) / Side;
         entry.U1 = static_cast<float>(shelfX_ + bitmap.Width) / Side;

@@ -4,13 +4,15 @@
 #include "platform/canvas/Typeface.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
 namespace lumbrix::canvas {
 
 // Rendered glyphs of one context packed into a single 8-bit texture, shelf by shelf. When it is
-// full it starts over; draws already made are not affected.
+// full it starts over; draws already made are not affected. A GL canvas's atlas keeps its texture
+// itself; another canvas hands it the place each new glyph's coverage goes.
 class GlyphAtlas {
 public:
     static constexpr int Side = 1024;
@@ -23,7 +25,11 @@ public:
         int Top = 0;
     };
 
-    explicit GlyphAtlas(const GlFunctions& gl) : gl_(gl) {}
+    // A new glyph's coverage (width × height bytes, rows top first) for the texture at (x, y).
+    using Store = std::function<void(int x, int y, int width, int height, const uint8_t* coverage)>;
+
+    explicit GlyphAtlas(const GlFunctions& gl);
+    explicit GlyphAtlas(Store store) : store_(std::move(store)) {}
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -32,6 +38,7 @@ public:
     std::optional<Entry> Find(const Typeface& typeface, float size, uint32_t glyph);
     // Forgets every glyph.
     void Reset();
+    // The GL texture (a GL canvas's atlas only).
     GLuint Texture();
 
 private:
@@ -48,8 +55,9 @@ private:
         }
     };
 
-    const GlFunctions& gl_;
+    const GlFunctions* gl_ = nullptr;
     GLuint texture_ = 0;
+    Store store_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     int shelfX_ = 0;
     int shelfY_ = 0;

@@ -21,6 +21,11 @@ namespace {
 
 std::atomic<uint64_t> nextRendererId{1};
 
+// The primitive effect compiled for the Vulkan canvas (shaders/Primitive.frag).
+const uint32_t primitiveSpirv[] = {
+#include "platform/render/shaders/Primitive.frag.inc"
+};
+
 std::vector<uint8_t> ReadAll(std::istream& stream) {
     // One read when the stream knows its length (a file does), else byte by byte.
     const std::istream::pos_type start = stream.tellg();
@@ -84,7 +89,8 @@ CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
                 out[i * 4 + 2] = k;
                 out[i * 4 + 3] = a;
             }
-        });
+        },
+        primitiveSpirv);
     if (!made.Effect) {
         throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
     }

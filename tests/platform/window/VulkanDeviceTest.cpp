@@ -40,7 +40,7 @@ struct VulkanRecorder {
     std::vector<VkImageBlit> Blits;
     int Presents = 0;
     int ReadBacks = 0;
-    bool DropUploads = false;
+    int BufferToImageCopies = 0;
 
     int Count(const std::string& event) const {
         return static_cast<int>(std::count(Events.begin(), Events.end(), event));
@@ -196,9 +196,8 @@ VKAPI_ATTR VkResult VKAPI_CALL QueuePresentKHR(VkQueue queue, const VkPresentInf
 VKAPI_ATTR void VKAPI_CALL CmdCopyBufferToImage(VkCommandBuffer commands, VkBuffer buffer, VkImage image,
                                                 VkImageLayout layout, uint32_t count,
                                                 const VkBufferImageCopy* regions) {
-    if (!recorder->DropUploads) {
-        real.CmdCopyBufferToImage(commands, buffer, image, layout, count, regions);
-    }
+    ++recorder->BufferToImageCopies;
+    real.CmdCopyBufferToImage(commands, buffer, image, layout, count, regions);
 }
 VKAPI_ATTR void VKAPI_CALL CmdCopyImageToBuffer(VkCommandBuffer commands, VkImage image, VkImageLayout layout,
                                                 VkBuffer buffer, uint32_t count,
@@ -296,6 +295,10 @@ protected:
             }
         });
         device_->Initialize();
+        // The tests ask for the validation layer; CI installs it.
+        if (lumbrix::test::MustReachEverything()) {
+            EXPECT_TRUE(device_->Validating()) << "the Vulkan validation layer (vulkan-validationlayers)";
+        }
         SDL_ShowWindow(device_->Window());
         SdlCompat::SyncWindow(device_->Window());
         return device_.get();
@@ -376,16 +379,14 @@ TEST_F(VulkanDeviceTest, StartsAndReadsTheValidationGradientBackFromTheOffscreen
     device->Present();
     EXPECT_EQ(recorder_.Presents, 1);
 
-    // The read-back shows what the image holds: a frame whose upload is dropped never reaches it,
-    // and a second flush of the same frame replaces the dropped recording.
+    // The frame is drawn on the GPU: no pixels are copied into an image from host memory, and a
+    // second flush of the same frame changes nothing.
     ASSERT_TRUE(device->AcquireFrame());
     device->Canvas().Clear(0xFF00FF00u);
-    recorder_.DropUploads = true;
     device->Flush();
-    EXPECT_NE(Rgba(device->ReadPixels(), 800, 400, 300), (std::array<int, 4>{0, 255, 0, 255}));
-    recorder_.DropUploads = false;
     device->Flush();
     EXPECT_EQ(Rgba(device->ReadPixels(), 800, 400, 300), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(recorder_.BufferToImageCopies, 0);
     device->Present();
 
     // The shell's own check passes, and only the main thread may use the device.
@@ -418,7 +419,8 @@ TEST_F(VulkanDeviceTest, PresentsAHundredAndTwentyFramesOnOneSwapchain) {
     }
     EXPECT_EQ(recorder_.Presents, 120);
     EXPECT_EQ(recorder_.Count("+Swapchain"), 1);
-    EXPECT_EQ(recorder_.Count("+Image"), 1);
+    // The canvas's image and its stencil, made once for all the frames.
+    EXPECT_EQ(recorder_.Count("+Image"), 2);
     // The fault points come at every acquisition.
     EXPECT_EQ(points_.size(), 1u + 2u * 120u);
     // Every blit copies the whole image pixel for pixel.
@@ -448,8 +450,10 @@ TEST_F(VulkanDeviceTest, AResizeRebuildsTheSwapchainKeepsTheCanvasAndDisposalRel
     EXPECT_EQ(recorder_.Count("+Swapchain"), 2);
     EXPECT_EQ(recorder_.Count("-Swapchain"), 1);
     EXPECT_EQ(recorder_.Swapchains.back().imageExtent.width, 801u);
-    ASSERT_EQ(recorder_.Images.size(), 2u);
-    EXPECT_EQ(recorder_.Images.back().width, 801u);
+    // The canvas's image and stencil, made anew at the new size.
+    ASSERT_EQ(recorder_.Images.size(), 4u);
+    EXPECT_EQ(recorder_.Images[2].width, 801u);
+    EXPECT_EQ(recorder_.Images[3].width, 801u);
     EXPECT_EQ(&device->Canvas(), canvasBefore);
     EXPECT_EQ(device->Canvas().Width(), 801);
     device->Canvas().Clear(0xFFFF0000u);
@@ -491,6 +495,7 @@ TEST_F(VulkanDeviceTest, OutOfDateAndSuboptimalRebuildWithoutFailing) {
     EXPECT_FALSE(device->AcquireFrame());
     EXPECT_EQ(points_.size(), pointsBefore);
     EXPECT_EQ(recorder_.Count("+Swapchain"), 2);
+    // The size is the same, so the canvas keeps its image and stencil.
     EXPECT_EQ(recorder_.Count("+Image"), 2);
     EXPECT_THROW(device->Present(), tarvel2d::InvalidOperationException);
     Frame(*device, 0xFF000000u);
@@ -601,7 +606,11 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
 }
 
 TEST_F(VulkanDeviceTest, AnUndefinedSurfaceExtentTakesTheWindowSizeClampedIntoTheLimits) {
+    // The device is told of limits the driver does not have; the validation layer, which asks the
+    // driver, would rightly call the swapchain made for them out of bounds.
+    setenv(canvas::VulkanValidation::Variable, "0", 1);
     VulkanDevice* device = Start();
+    setenv(canvas::VulkanValidation::Variable, "1", 1);
     if (device == nullptr) {
         return;
     }

@@ -1,10 +1,10 @@
-#include "platform/graphics/VulkanEntryPoints.h"
+#include "platform/canvas/vulkan/VulkanEntryPoints.h"
 
 #include "engine/util/Exceptions.h"
 
 #include <string>
 
-namespace lumbrix {
+namespace lumbrix::canvas {
 
 namespace {
 
@@ -37,6 +37,10 @@ void VulkanEntryPoints::LoadInstance(VkInstance instance) {
     }
     LUMBRIX_VULKAN_INSTANCE_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
 #undef LUMBRIX_VULKAN_LOAD
+    CreateDebugUtilsMessengerEXT = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+        GetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
+    DestroyDebugUtilsMessengerEXT = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+        GetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
 }
 
 void VulkanEntryPoints::LoadDevice(VkDevice device) {
@@ -49,4 +53,4 @@ void VulkanEntryPoints::LoadDevice(VkDevice device) {
 #undef LUMBRIX_VULKAN_LOAD
 }
 
-} // namespace lumbrix
+} // namespace lumbrix::canvas

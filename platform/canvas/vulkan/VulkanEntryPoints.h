@@ -5,13 +5,15 @@
 #endif
 #include <vulkan/vulkan.h>
 
-namespace lumbrix {
+namespace lumbrix::canvas {
 
-// The Vulkan functions the device calls, resolved at run time through the loader SDL opens, so
-// the program starts (and falls back to another back end) on a machine without Vulkan.
+// The Vulkan functions the device and its canvas call, resolved at run time through the loader (the
+// one SDL opens, for the device), so the program starts (and falls back to another back end) on a
+// machine without Vulkan.
 #define LUMBRIX_VULKAN_GLOBAL_FUNCTIONS(X)                                                                   \
     X(CreateInstance)                                                                                        \
-    X(EnumerateInstanceLayerProperties)
+    X(EnumerateInstanceLayerProperties)                                                                      \
+    X(EnumerateInstanceExtensionProperties)
 
 #define LUMBRIX_VULKAN_INSTANCE_FUNCTIONS(X)                                                                 \
     X(DestroyInstance)                                                                                       \
@@ -19,6 +21,7 @@ namespace lumbrix {
     X(GetPhysicalDeviceProperties)                                                                           \
     X(GetPhysicalDeviceQueueFamilyProperties)                                                                \
     X(GetPhysicalDeviceMemoryProperties)                                                                     \
+    X(GetPhysicalDeviceFormatProperties)                                                                     \
     X(GetPhysicalDeviceSurfaceSupportKHR)                                                                    \
     X(GetPhysicalDeviceSurfaceCapabilitiesKHR)                                                               \
     X(GetPhysicalDeviceSurfaceFormatsKHR)                                                                    \
@@ -62,7 +65,45 @@ namespace lumbrix {
     X(BindBufferMemory)                                                                                      \
     X(AllocateMemory)                                                                                        \
     X(FreeMemory)                                                                                            \
-    X(MapMemory)
+    X(MapMemory)                                                                                             \
+    X(FreeCommandBuffers)                                                                                    \
+    X(CreateImageView)                                                                                       \
+    X(DestroyImageView)                                                                                      \
+    X(CreateSampler)                                                                                         \
+    X(DestroySampler)                                                                                        \
+    X(CreateRenderPass)                                                                                      \
+    X(DestroyRenderPass)                                                                                     \
+    X(CreateFramebuffer)                                                                                     \
+    X(DestroyFramebuffer)                                                                                    \
+    X(CreateShaderModule)                                                                                    \
+    X(DestroyShaderModule)                                                                                   \
+    X(CreateDescriptorSetLayout)                                                                             \
+    X(DestroyDescriptorSetLayout)                                                                            \
+    X(CreatePipelineLayout)                                                                                  \
+    X(DestroyPipelineLayout)                                                                                 \
+    X(CreatePipelineCache)                                                                                   \
+    X(DestroyPipelineCache)                                                                                  \
+    X(CreateGraphicsPipelines)                                                                               \
+    X(DestroyPipeline)                                                                                       \
+    X(CreateDescriptorPool)                                                                                  \
+    X(DestroyDescriptorPool)                                                                                 \
+    X(AllocateDescriptorSets)                                                                                \
+    X(FreeDescriptorSets)                                                                                    \
+    X(UpdateDescriptorSets)                                                                                  \
+    X(CmdBeginRenderPass)                                                                                    \
+    X(CmdEndRenderPass)                                                                                      \
+    X(CmdBindPipeline)                                                                                       \
+    X(CmdBindDescriptorSets)                                                                                 \
+    X(CmdBindVertexBuffers)                                                                                  \
+    X(CmdBindIndexBuffer)                                                                                    \
+    X(CmdDrawIndexed)                                                                                        \
+    X(CmdSetViewport)                                                                                        \
+    X(CmdSetScissor)                                                                                         \
+    X(CmdSetStencilReference)                                                                                \
+    X(CmdPushConstants)                                                                                      \
+    X(CmdClearAttachments)                                                                                   \
+    X(CmdClearColorImage)                                                                                    \
+    X(CmdCopyImage)
 
 struct VulkanEntryPoints {
 #define LUMBRIX_VULKAN_MEMBER(name) PFN_vk##name name = nullptr;
@@ -71,6 +112,9 @@ struct VulkanEntryPoints {
     LUMBRIX_VULKAN_INSTANCE_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
     LUMBRIX_VULKAN_DEVICE_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
 #undef LUMBRIX_VULKAN_MEMBER
+    // Offered by the loader and the validation layer; null where the instance lacks the extension.
+    PFN_vkCreateDebugUtilsMessengerEXT CreateDebugUtilsMessengerEXT = nullptr;
+    PFN_vkDestroyDebugUtilsMessengerEXT DestroyDebugUtilsMessengerEXT = nullptr;
 
     // Each fails with an InvalidOperationException naming the first function the driver lacks.
     void LoadGlobal(PFN_vkGetInstanceProcAddr getInstanceProcAddr);
@@ -78,4 +122,4 @@ struct VulkanEntryPoints {
     void LoadDevice(VkDevice device);
 };
 
-} // namespace lumbrix
+} // namespace lumbrix::canvas
