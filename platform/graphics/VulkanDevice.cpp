@@ -107,6 +107,7 @@ void VulkanDevice::Initialize() {
     vk_.LoadGlobal(reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr()));
     CreateInstance(window);
     vk_.LoadInstance(instance_);
+    vk_.LoadSurface(instance_);
     EntryPointsLoaded(vk_);
     validation_->Start(vk_, instance_);
 
@@ -122,6 +123,7 @@ void VulkanDevice::Initialize() {
     ChoosePhysicalDevice();
     CreateLogicalDevice();
     vk_.LoadDevice(device_);
+    vk_.LoadSwapchain(device_);
     EntryPointsLoaded(vk_);
     vk_.GetDeviceQueue(device_, queueFamily_, 0, &queue_);
 

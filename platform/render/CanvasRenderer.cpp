@@ -76,10 +76,11 @@ struct RestoreOnExit {
 
 } // namespace
 
-CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
+std::shared_ptr<const canvas::RuntimeEffect> CanvasRenderer::MakePrimitiveEffect() {
     // The same on the CPU: alpha from the coverage in p.x, times the opacity.
     auto made = canvas::RuntimeEffect::Make(
-        PrimitiveShaderSource, [](canvas::Point p, canvas::Point step, std::span<const float> u, std::span<float> out) {
+        PrimitiveShaderSource,
+        [](canvas::Point p, canvas::Point step, std::span<const float> u, std::span<float> out) {
             const size_t n = out.size() / 4;
             for (size_t i = 0; i < n; ++i) {
                 const float a = (p.X + step.X * static_cast<float>(i)) * u[0];
@@ -94,7 +95,10 @@ CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
     if (!made.Effect) {
         throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
     }
-    primitiveEffect_ = std::move(made.Effect);
+    return std::move(made.Effect);
+}
+
+CanvasRenderer::CanvasRenderer() : id_(nextRendererId++), primitiveEffect_(MakePrimitiveEffect()) {
     meshPaint_.Color = 0xFFFFFFFFu;
 }
 

@@ -52,6 +52,8 @@ public:
 
     void Preload(const Image& image) override;
     bool IsUploaded(const Image& image) const override { return uploads_.contains(image.Id()); }
+    // Images uploaded and still held (those of images gone are let go at the next upload).
+    size_t ImagesHeld() const { return uploads_.size(); }
 
     // Submits what was recorded: the uploads, then the draws, after which the target is in
     // TRANSFER_SRC_OPTIMAL with its writes available to transfers, ready for its owner's copy.

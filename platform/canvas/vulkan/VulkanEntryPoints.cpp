@@ -43,6 +43,26 @@ void VulkanEntryPoints::LoadInstance(VkInstance instance) {
         GetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
 }
 
+void VulkanEntryPoints::LoadSurface(VkInstance instance) {
+#define LUMBRIX_VULKAN_LOAD(name)                                                                            \
+    name = reinterpret_cast<PFN_vk##name>(GetInstanceProcAddr(instance, "vk" #name));                        \
+    if (name == nullptr) {                                                                                   \
+        Missing(#name);                                                                                      \
+    }
+    LUMBRIX_VULKAN_SURFACE_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
+#undef LUMBRIX_VULKAN_LOAD
+}
+
+void VulkanEntryPoints::LoadSwapchain(VkDevice device) {
+#define LUMBRIX_VULKAN_LOAD(name)                                                                            \
+    name = reinterpret_cast<PFN_vk##name>(GetDeviceProcAddr(device, "vk" #name));                            \
+    if (name == nullptr) {                                                                                   \
+        Missing(#name);                                                                                      \
+    }
+    LUMBRIX_VULKAN_SWAPCHAIN_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
+#undef LUMBRIX_VULKAN_LOAD
+}
+
 void VulkanEntryPoints::LoadDevice(VkDevice device) {
 #define LUMBRIX_VULKAN_LOAD(name)                                                                            \
     name = reinterpret_cast<PFN_vk##name>(GetDeviceProcAddr(device, "vk" #name));                            \

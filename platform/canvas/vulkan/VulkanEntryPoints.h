@@ -22,13 +22,9 @@ namespace lumbrix::canvas {
     X(GetPhysicalDeviceQueueFamilyProperties)                                                                \
     X(GetPhysicalDeviceMemoryProperties)                                                                     \
     X(GetPhysicalDeviceFormatProperties)                                                                     \
-    X(GetPhysicalDeviceSurfaceSupportKHR)                                                                    \
-    X(GetPhysicalDeviceSurfaceCapabilitiesKHR)                                                               \
-    X(GetPhysicalDeviceSurfaceFormatsKHR)                                                                    \
     X(EnumerateDeviceExtensionProperties)                                                                    \
     X(CreateDevice)                                                                                          \
-    X(GetDeviceProcAddr)                                                                                     \
-    X(DestroySurfaceKHR)
+    X(GetDeviceProcAddr)
 
 #define LUMBRIX_VULKAN_DEVICE_FUNCTIONS(X)                                                                   \
     X(DestroyDevice)                                                                                         \
@@ -50,11 +46,6 @@ namespace lumbrix::canvas {
     X(DestroyFence)                                                                                          \
     X(WaitForFences)                                                                                         \
     X(ResetFences)                                                                                           \
-    X(CreateSwapchainKHR)                                                                                    \
-    X(DestroySwapchainKHR)                                                                                   \
-    X(GetSwapchainImagesKHR)                                                                                 \
-    X(AcquireNextImageKHR)                                                                                   \
-    X(QueuePresentKHR)                                                                                       \
     X(CreateImage)                                                                                           \
     X(DestroyImage)                                                                                          \
     X(GetImageMemoryRequirements)                                                                            \
@@ -105,12 +96,28 @@ namespace lumbrix::canvas {
     X(CmdClearColorImage)                                                                                    \
     X(CmdCopyImage)
 
+// Present only with the window-system extensions: the device's, not an offscreen canvas's.
+#define LUMBRIX_VULKAN_SURFACE_FUNCTIONS(X)                                                                  \
+    X(GetPhysicalDeviceSurfaceSupportKHR)                                                                    \
+    X(GetPhysicalDeviceSurfaceCapabilitiesKHR)                                                               \
+    X(GetPhysicalDeviceSurfaceFormatsKHR)                                                                    \
+    X(DestroySurfaceKHR)
+
+#define LUMBRIX_VULKAN_SWAPCHAIN_FUNCTIONS(X)                                                                \
+    X(CreateSwapchainKHR)                                                                                    \
+    X(DestroySwapchainKHR)                                                                                   \
+    X(GetSwapchainImagesKHR)                                                                                 \
+    X(AcquireNextImageKHR)                                                                                   \
+    X(QueuePresentKHR)
+
 struct VulkanEntryPoints {
 #define LUMBRIX_VULKAN_MEMBER(name) PFN_vk##name name = nullptr;
     PFN_vkGetInstanceProcAddr GetInstanceProcAddr = nullptr;
     LUMBRIX_VULKAN_GLOBAL_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
     LUMBRIX_VULKAN_INSTANCE_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
     LUMBRIX_VULKAN_DEVICE_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
+    LUMBRIX_VULKAN_SURFACE_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
+    LUMBRIX_VULKAN_SWAPCHAIN_FUNCTIONS(LUMBRIX_VULKAN_MEMBER)
 #undef LUMBRIX_VULKAN_MEMBER
     // Offered by the loader and the validation layer; null where the instance lacks the extension.
     PFN_vkCreateDebugUtilsMessengerEXT CreateDebugUtilsMessengerEXT = nullptr;
@@ -120,6 +127,9 @@ struct VulkanEntryPoints {
     void LoadGlobal(PFN_vkGetInstanceProcAddr getInstanceProcAddr);
     void LoadInstance(VkInstance instance);
     void LoadDevice(VkDevice device);
+    // The surface's (VK_KHR_surface enabled) and the swapchain's (VK_KHR_swapchain enabled).
+    void LoadSurface(VkInstance instance);
+    void LoadSwapchain(VkDevice device);
 };
 
 } // namespace lumbrix::canvas
