@@ -24,9 +24,11 @@ namespace lumbrix {
 
 namespace {
 
-// The loader unloads its drivers and layers with the last instance. Keeping them loaded for the rest of
-// the process spares a device restart from loading the driver (and its compiler) again, and keeps what a
-// driver holds until exit attributable to it when the leak checker reports at exit.
+// The loader unloads its drivers and layers with the last instance. Keeping those of a device that is
+// used loaded for the rest of the process spares a device restart from loading the driver (and its
+// compiler) again, and keeps what a driver holds until exit attributable to it when the leak checker
+// reports at exit. A device passed over lets them go (the CPU driver's compiler, libLLVM, stays mapped
+// regardless: it cannot be unloaded).
 void KeepVulkanDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* module, size_t, void*) {
@@ -196,7 +198,6 @@ void VulkanDevice::CreateInstance(SDL_Window* window) {
             forced_));
     }
     VulkanApi::Check(result, "vkCreateInstance");
-    KeepVulkanDriversLoaded();
     // Its entry points are resolved after this; a driver lacking them leaves the destroy call unset.
     Lifetime().OwnRelease([this] {
         if (vk_.DestroyInstance != nullptr) {
@@ -271,6 +272,7 @@ void VulkanDevice::ChoosePhysicalDevice() {
     if (VulkanSwapchainChoice::PassesOver(chosen.deviceType, acceptsCpuDriver_)) {
         throw CpuDriverRefusedException(std::string("only a CPU Vulkan driver (") + chosen.deviceName + ")");
     }
+    KeepVulkanDriversLoaded();
 }
 
 void VulkanDevice::CreateLogicalDevice() {
@@ -333,8 +335,8 @@ bool VulkanDevice::AcquireFrame() {
 
 void VulkanDevice::PrepareCanvas() {
     // The canvas stays from frame to frame and across sizes (its pipelines, uploaded images and
-    // glyphs live on the one device); only its images follow the swapchain's extent. A canvas whose
-    // images could not be made is resized again.
+    // glyphs live on the one device); its images follow the swapchain. A canvas whose images could
+    // not be made at the rebuild is resized again here.
     if (!HasSurface()) {
         canvas::VulkanContext context;
         context.Vk = &vk_;
@@ -493,6 +495,11 @@ void VulkanDevice::Resize() {
     int height = 0;
     if (GetDrawableSize(width, height)) {
         CreateSwapchain();
+        // A new swapchain comes with a new offscreen image of its extent: the canvas makes its images
+        // anew and keeps its pipelines, uploaded images and glyphs.
+        if (HasSurface() && swapchain_ != VK_NULL_HANDLE) {
+            Canvas().Resize(Width(), Height());
+        }
     }
 }
 

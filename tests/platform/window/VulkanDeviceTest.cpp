@@ -495,8 +495,9 @@ TEST_F(VulkanDeviceTest, OutOfDateAndSuboptimalRebuildWithoutFailing) {
     EXPECT_FALSE(device->AcquireFrame());
     EXPECT_EQ(points_.size(), pointsBefore);
     EXPECT_EQ(recorder_.Count("+Swapchain"), 2);
-    // The size is the same, so the canvas keeps its image and stencil.
-    EXPECT_EQ(recorder_.Count("+Image"), 2);
+    // A new offscreen image (and its stencil) with the new swapchain, though the size is the same.
+    EXPECT_EQ(recorder_.Count("+Image"), 4);
+    EXPECT_EQ(recorder_.Count("-Image"), 2);
     EXPECT_THROW(device->Present(), tarvel2d::InvalidOperationException);
     Frame(*device, 0xFF000000u);
 
