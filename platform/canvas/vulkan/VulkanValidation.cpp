@@ -142,9 +142,14 @@ std::vector<std::string> VulkanValidation::TakeMessages() {
     return taken;
 }
 
-VKAPI_ATTR VkBool32 VKAPI_CALL VulkanValidation::Received(VkDebugUtilsMessageSeverityFlagBitsEXT,
-                                                          VkDebugUtilsMessageTypeFlagsEXT,
+VKAPI_ATTR VkBool32 VKAPI_CALL VulkanValidation::Received(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                                          VkDebugUtilsMessageTypeFlagsEXT types,
                                                           const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+    // The loader's own notices (a layer named in its environment, a driver it skipped) are warnings
+    // of the general kind: what it did, not a fault of the program's.
+    if (types == VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT && severity < VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
+        return VK_FALSE;
+    }
     const std::string message = data != nullptr && data->pMessage != nullptr ? data->pMessage : "(no text)";
     {
         std::lock_guard lock(messagesMutex);
