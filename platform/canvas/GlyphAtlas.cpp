@@ -41,6 +41,27 @@ void GlyphAtlas::Reset() {
     shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
 
+bool GlyphAtlas::Layout(const Typeface& typeface, float size, std::span<const char32_t> codePoints, float x, float y,
+                        std::vector<Placed>& placed) {
+    placed.clear();
+    float pen = x;
+    for (char32_t cp : codePoints) {
+        const uint32_t glyph = typeface.GlyphIndex(cp);
+        const auto entry = Find(typeface, size, glyph);
+        if (!entry) {
+            return false;
+        }
+        if (entry->Width > 0 && entry->Height > 0) {
+            const float l = pen + static_cast<float>(entry->Left);
+            const float t = y - static_cast<float>(entry->Top);
+            placed.push_back({l, t, l + static_cast<float>(entry->Width), t + static_cast<float>(entry->Height),
+                              entry->U0, entry->V0, entry->U1, entry->V1});
+        }
+        pen += typeface.Advance(glyph, size);
+    }
+    return true;
+}
+
 std::optional<GlyphAtlas::Entry> GlyphAtlas::Find(const Typeface& typeface, float size, uint32_t glyph) {
     const Key key{typeface.Id(), std::bit_cast<uint32_t>(size), glyph};
     if (auto found = entries_.find(key); found != entries_.end()) {

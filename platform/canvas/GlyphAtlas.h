@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace lumbrix::canvas {
 
@@ -34,8 +36,19 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
+    // A glyph of a laid-out line that has coverage: its rectangle in the line's units and in the
+    // atlas's texture coordinates.
+    struct Placed {
+        float Left, Top, Right, Bottom;
+        float U0, V0, U1, V1;
+    };
+
     // The glyph's place, rendering and packing it on first request; none when the atlas is full.
     std::optional<Entry> Find(const Typeface& typeface, float size, uint32_t glyph);
+    // One line of code points laid out from its baseline's start (x, y), each glyph packed; false
+    // when the atlas filled up on the way, leaving the line incomplete.
+    bool Layout(const Typeface& typeface, float size, std::span<const char32_t> codePoints, float x, float y,
+                std::vector<Placed>& placed);
     // Forgets every glyph.
     void Reset();
     // The GL texture (a GL canvas's atlas only).

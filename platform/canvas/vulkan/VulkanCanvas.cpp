@@ -835,42 +835,25 @@ void VulkanCanvas::DrawText(const std::string& text, float x, float y, const Fon
     const Typeface& typeface = *font.GetTypeface();
     const auto c = PremultipliedRgba(paint.Color);
     const Affine& matrix = states_.back().Matrix;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        scratch_.clear();
-        scratchIndices_.clear();
-        float pen = x;
-        bool full = false;
-        for (char32_t cp : codePoints) {
-            const uint32_t glyph = typeface.GlyphIndex(cp);
-            const auto entry = atlas_->Find(typeface, font.Size(), glyph);
-            if (!entry) {
-                full = true;
-                break;
-            }
-            if (entry->Width > 0 && entry->Height > 0) {
-                const float l = pen + static_cast<float>(entry->Left);
-                const float t = y - static_cast<float>(entry->Top);
-                const float r = l + static_cast<float>(entry->Width);
-                const float b = t + static_cast<float>(entry->Height);
-                const auto base = static_cast<uint16_t>(scratch_.size());
-                scratch_.push_back(At(matrix.Map({l, t}), {entry->U0, entry->V0}, c));
-                scratch_.push_back(At(matrix.Map({r, t}), {entry->U1, entry->V0}, c));
-                scratch_.push_back(At(matrix.Map({r, b}), {entry->U1, entry->V1}, c));
-                scratch_.push_back(At(matrix.Map({l, b}), {entry->U0, entry->V1}, c));
-                for (uint16_t k : quadIndices) {
-                    scratchIndices_.push_back(static_cast<uint16_t>(base + k));
-                }
-            }
-            pen += typeface.Advance(glyph, font.Size());
-        }
-        if (!full) {
-            break;
-        }
+    if (!atlas_->Layout(typeface, font.Size(), codePoints, x, y, placed_)) {
         // The draws made so far read glyphs about to be overwritten: they run first, then the atlas
         // starts over with only this line's glyphs.
         SubmitAndWait();
         atlas_->Reset();
         atlasCleared_ = false;
+        atlas_->Layout(typeface, font.Size(), codePoints, x, y, placed_);
+    }
+    scratch_.clear();
+    scratchIndices_.clear();
+    for (const GlyphAtlas::Placed& g : placed_) {
+        const auto base = static_cast<uint16_t>(scratch_.size());
+        scratch_.push_back(At(matrix.Map({g.Left, g.Top}), {g.U0, g.V0}, c));
+        scratch_.push_back(At(matrix.Map({g.Right, g.Top}), {g.U1, g.V0}, c));
+        scratch_.push_back(At(matrix.Map({g.Right, g.Bottom}), {g.U1, g.V1}, c));
+        scratch_.push_back(At(matrix.Map({g.Left, g.Bottom}), {g.U0, g.V1}, c));
+        for (uint16_t k : quadIndices) {
+            scratchIndices_.push_back(static_cast<uint16_t>(base + k));
+        }
     }
     if (scratch_.size() > 65536) {
         throw tarvel2d::ArgumentException("The text is too long to draw in one line.", "text");

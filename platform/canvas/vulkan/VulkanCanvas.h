@@ -200,7 +200,7 @@ private:
 
     std::vector<Vertex> scratch_;
     std::vector<uint16_t> scratchIndices_;
-    std::vector<uint32_t> indexScratch_;
+    std::vector<GlyphAtlas::Placed> placed_;
     Stats stats_;
 };
 
