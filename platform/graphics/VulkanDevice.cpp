@@ -10,9 +10,6 @@
 
 #include <SDL_vulkan.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,24 +20,6 @@
 namespace lumbrix {
 
 namespace {
-
-// The loader unloads its drivers and layers with the last instance. Keeping those of a device that is
-// used loaded for the rest of the process spares a device restart from loading the driver (and its
-// compiler) again, and keeps what a driver holds until exit attributable to it when the leak checker
-// reports at exit. A device passed over lets them go (the CPU driver's compiler, libLLVM, stays mapped
-// regardless: it cannot be unloaded).
-void KeepVulkanDriversLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* module, size_t, void*) {
-            const char* name = module->dlpi_name;
-            if (name != nullptr && (std::strstr(name, "libvulkan_") != nullptr ||
-                                    std::strstr(name, "libVkLayer_") != nullptr)) {
-                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
 
 std::string VersionText(uint32_t version) {
     return std::to_string(VK_API_VERSION_MAJOR(version)) + "." +
@@ -272,7 +251,9 @@ void VulkanDevice::ChoosePhysicalDevice() {
     if (VulkanSwapchainChoice::PassesOver(chosen.deviceType, acceptsCpuDriver_)) {
         throw CpuDriverRefusedException(std::string("only a CPU Vulkan driver (") + chosen.deviceName + ")");
     }
-    KeepVulkanDriversLoaded();
+    // A device passed over lets the loader unload the drivers it opened (the CPU driver's compiler,
+    // libLLVM, stays mapped regardless: it cannot be unloaded); a device used keeps them.
+    VulkanEntryPoints::KeepDriversLoaded();
 }
 
 void VulkanDevice::CreateLogicalDevice() {

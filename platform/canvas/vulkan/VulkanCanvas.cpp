@@ -453,12 +453,47 @@ void VulkanCanvas::Flush() {
     } catch (...) {
         // The frame is dropped; the command buffers start over with the next.
         try {
-            Recycle();
+            Abandon();
         } catch (...) {
         }
         throw;
     }
     submitted_ = true;
+}
+
+void VulkanCanvas::Abandon() {
+    // Nothing the recorded frame did to the images happened: the surfaces hold nothing defined (and
+    // are cleared at their next use), the kept backdrop is gone, the images uploaded in the frame are
+    // uploaded again when next drawn (their pixels come back through their reload), and the glyph
+    // atlas starts over.
+    for (Surface* surface : {&target_, &backdrop_}) {
+        surface->Color.Discard();
+        surface->Stencil.Discard();
+        surface->Fresh = true;
+    }
+    for (Surface& layer : layers_) {
+        layer.Color.Discard();
+        layer.Stencil.Discard();
+        layer.Fresh = true;
+    }
+    pass_ = nullptr;
+    batch_ = Batch{};
+    backdropKept_ = false;
+    for (uint64_t id : frameUploads_) {
+        if (auto found = uploads_.find(id); found != uploads_.end()) {
+            dead_.push_back(std::move(found->second));
+            uploads_.erase(found);
+        }
+    }
+    if (atlas_) {
+        atlas_->Reset();
+        atlasCleared_ = false;
+        atlasImage_.Discard();
+    }
+    glyphs_.clear();
+    drawing_ = false;
+    uploading_ = false;
+    Recycle();
 }
 
 void VulkanCanvas::Finish() {
@@ -476,6 +511,7 @@ void VulkanCanvas::Finish() {
 }
 
 void VulkanCanvas::Recycle() {
+    frameUploads_.clear();
     VulkanApi::Check(context_.Vk->ResetCommandPool(context_.Device, commandPool_, 0), "vkResetCommandPool");
     vertices_.Recycle(context_);
     indices_.Recycle(context_);
@@ -615,6 +651,7 @@ VulkanCanvas::Upload& VulkanCanvas::UploadOf(const Image& image) {
     }
     ++stats_.Uploads;
     stats_.UploadedBytes += bytes;
+    frameUploads_.push_back(image.Id());
     found = uploads_.emplace(image.Id(), std::move(upload)).first;
     // The image holds them now.
     image.ReleasePixels();

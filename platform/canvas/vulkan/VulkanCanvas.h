@@ -140,6 +140,8 @@ private:
     void SubmitAndWait();
     // The finished frame's memory and command buffers are free again.
     void Recycle();
+    // A frame that could not be submitted is dropped with what it assumed of the images.
+    void Abandon();
     // Everything made, given back (the constructor's failure too).
     void Release();
 
@@ -184,6 +186,7 @@ private:
     VulkanStream staging_;
     std::vector<VkDescriptorPool> pools_;
     std::unordered_map<uint64_t, Upload> uploads_;
+    std::vector<uint64_t> frameUploads_; // uploaded by the frame being recorded
     // Released once the frame that may still use them has finished.
     std::vector<Upload> dead_;
 

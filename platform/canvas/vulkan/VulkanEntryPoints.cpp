@@ -2,6 +2,10 @@
 
 #include "engine/util/Exceptions.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #include <string>
 
 namespace lumbrix::canvas {
@@ -71,6 +75,19 @@ void VulkanEntryPoints::LoadDevice(VkDevice device) {
     }
     LUMBRIX_VULKAN_DEVICE_FUNCTIONS(LUMBRIX_VULKAN_LOAD)
 #undef LUMBRIX_VULKAN_LOAD
+}
+
+void VulkanEntryPoints::KeepDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* module, size_t, void*) {
+            const char* name = module->dlpi_name;
+            if (name != nullptr && (std::strstr(name, "libvulkan_") != nullptr ||
+                                    std::strstr(name, "libVkLayer_") != nullptr)) {
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace lumbrix::canvas

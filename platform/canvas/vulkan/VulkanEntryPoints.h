@@ -130,6 +130,12 @@ struct VulkanEntryPoints {
     // The surface's (VK_KHR_surface enabled) and the swapchain's (VK_KHR_swapchain enabled).
     void LoadSurface(VkInstance instance);
     void LoadSwapchain(VkDevice device);
+
+    // The loader unloads its drivers and layers with the last instance. Keeping those of a device
+    // that is used loaded for the rest of the process spares a device restart from loading the
+    // driver (and its compiler) again, and keeps what a driver or layer holds until exit attributable
+    // to it when the leak checker reports at exit.
+    static void KeepDriversLoaded();
 };
 
 } // namespace lumbrix::canvas

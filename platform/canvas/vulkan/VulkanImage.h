@@ -25,8 +25,13 @@ struct VulkanImage {
     // (and, for a write or a new layout, for the reads too), none between reads in one layout.
     void Use(const VulkanContext& context, VkCommandBuffer commands, VkImageLayout layout, VkPipelineStageFlags stages,
              VkAccessFlags access);
-    // Forgets the contents: the next use starts from an undefined layout.
-    void Discard() { Layout = VK_IMAGE_LAYOUT_UNDEFINED; }
+    // Forgets the contents and what was done to it (commands recorded but never run): the next use
+    // starts from an undefined layout, waiting for nothing.
+    void Discard() {
+        Layout = VK_IMAGE_LAYOUT_UNDEFINED;
+        Stages = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
+        Access = 0;
+    }
     bool IsMade() const { return Image != VK_NULL_HANDLE; }
     void Destroy(const VulkanContext& context);
 };

@@ -32,6 +32,7 @@ VulkanOffscreenDevice::VulkanOffscreenDevice() {
             throw tarvel2d::PlatformNotSupportedException("No Vulkan driver.");
         }
         VulkanApi::Check(made, "vkCreateInstance");
+        VulkanEntryPoints::KeepDriversLoaded();
         vk_.LoadInstance(instance_);
         validation_->Start(vk_, instance_);
 

@@ -533,6 +533,12 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
          Stage::Present,
          true,
          "vkQueueSubmit failed with VkResult -4."},
+        // The canvas's submission of an ordinary frame: the frame is dropped, the next one draws.
+        {"vkQueueSubmit",
+         {VK_ERROR_OUT_OF_HOST_MEMORY},
+         Stage::Present,
+         false,
+         "vkQueueSubmit failed with VkResult -1."},
         {"vkQueuePresentKHR",
          {VK_ERROR_SURFACE_LOST_KHR},
          Stage::Present,
@@ -589,8 +595,9 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
             EXPECT_FALSE(c.lost);
             EXPECT_EQ(error.what(), c.message);
         }
-        // After an ordinary failure the next acquisition rebuilds whatever was left half made.
-        if (!c.lost && c.stage == Stage::Acquire) {
+        // After an ordinary failure the next acquisition rebuilds whatever was left half made, and
+        // a canvas whose submission failed draws the next frame.
+        if (!c.lost) {
             ASSERT_TRUE(device->AcquireFrame());
             device->Canvas().Clear(0xFF3366CCu);
             device->Flush();
