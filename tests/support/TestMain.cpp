@@ -29,6 +29,11 @@ class VulkanMessages : public testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The game speaks the locale's language; the tests and the programs they start expect English
+    // whatever the machine's locale is. A test of another language sets its own.
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
     // Every Vulkan device the tests start, here or in a program or probe they run, is checked by the
     // validation layer with its synchronisation checks (LUMBRIX_VULKAN_VALIDATION=0 turns it off).
     setenv(lumbrix::canvas::VulkanValidation::Variable, "1", 0);
