@@ -2,6 +2,7 @@
 // here and on CI), checked by the validation layer: the game's scene alike on all three, what a GPU is
 // sent (draw calls merged, nothing uploaded or read back in a frame at rest), the glyph atlas starting
 // over and the staging filling in mid-frame, and what it refuses.
+#include "platform/canvas/GlyphAtlas.h"
 #include "platform/canvas/OsMesaContext.h"
 #include "platform/canvas/gl/GlCanvas.h"
 #include "platform/canvas/raster/RasterCanvas.h"
@@ -31,6 +32,7 @@ using lumbrix::canvas::Canvas;
 using lumbrix::canvas::Font;
 using lumbrix::canvas::GlCanvas;
 using lumbrix::canvas::GlFunctions;
+using lumbrix::canvas::GlyphAtlas;
 using lumbrix::canvas::Image;
 using lumbrix::canvas::OsMesaContext;
 using lumbrix::canvas::Paint;
@@ -180,16 +182,19 @@ TEST_F(VulkanCanvasTest, TextOverAFullGlyphAtlasMatchesTheGlCanvas) {
         canvas.Clear(0xFF000000u);
         Paint text;
         text.Color = 0xFFE0E0FFu;
-        // Large glyphs of many sizes fill the atlas several times over.
+        // Large glyphs of many sizes, in proportion to the atlas, fill it several times over.
         const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        const float scale = static_cast<float>(GlyphAtlas::Side) / 1024.0f;
         for (int i = 0; i < 12; ++i) {
             canvas.DrawText(line, -40.0f * static_cast<float>(i), 30.0f + 14.0f * static_cast<float>(i),
-                            Font(typeface_, 60.0f + 7.0f * static_cast<float>(i)), text);
+                            Font(typeface_, (60.0f + 7.0f * static_cast<float>(i)) * scale), text);
         }
         canvas.DrawText("After", 10, 190, Font(typeface_, 24.0f), text);
     };
     frame(gl);
     frame(vulkan);
+    // More glyph coverage went up than the atlas holds: it started over on the way.
+    EXPECT_GT(vulkan.GetStats().UploadedBytes, static_cast<uint64_t>(GlyphAtlas::Side) * GlyphAtlas::Side);
     context.MakeCurrent();
     gl.Finish();
     ExpectAlike(vulkan.ReadPixels(), gl.ReadPixels(), Wide, High);

@@ -283,7 +283,8 @@ protected:
     }
 
     // The started device, shown; null (with the refusal checked) where Vulkan does not start.
-    RecordedVulkanDevice* Start() {
+    // Unless told it runs without, the device runs under the validation layer.
+    RecordedVulkanDevice* Start(bool validated = true) {
         if (std::optional<std::string> refusal = lumbrix::test::VulkanRefusal()) {
             EXPECT_THAT(*refusal, HasSubstr("; OpenGL or Software is used instead."));
             return nullptr;
@@ -296,7 +297,7 @@ protected:
         });
         device_->Initialize();
         // The tests ask for the validation layer; CI installs it.
-        if (lumbrix::test::MustReachEverything()) {
+        if (validated && lumbrix::test::MustReachEverything()) {
             EXPECT_TRUE(device_->Validating()) << "the Vulkan validation layer (vulkan-validationlayers)";
         }
         SDL_ShowWindow(device_->Window());
@@ -617,7 +618,7 @@ TEST_F(VulkanDeviceTest, AnUndefinedSurfaceExtentTakesTheWindowSizeClampedIntoTh
     // The device is told of limits the driver does not have; the validation layer, which asks the
     // driver, would rightly call the swapchain made for them out of bounds.
     setenv(canvas::VulkanValidation::Variable, "0", 1);
-    VulkanDevice* device = Start();
+    VulkanDevice* device = Start(false);
     setenv(canvas::VulkanValidation::Variable, "1", 1);
     if (device == nullptr) {
         return;
