@@ -346,9 +346,12 @@ TEST_F(PlasticineDragTest, GroundPulledUnderTheAppearingHeroLiftsItTheSameAtEver
         harness_->SetTouch(1, press + Vector2(0.0f, 20.0f), Phase::Move);
         Frames(6);
         harness_->SetTouch(1, press + Vector2(0.0f, 40.0f), Phase::Move);
-        std::vector<std::string> events = Frames(60);
+        // Held up until the hero plays (it appears 1.4 s after the level starts).
+        bool playing = false;
+        for (int frame = 0; frame < 240 && !playing; ++frame)
+            playing = !Containing(Frames(1), "hero playing").empty();
         harness_->SetTouch(1, press + Vector2(0.0f, 40.0f), Phase::End);
-        ASSERT_FALSE(Containing(events, "hero playing").empty()) << "the hero plays while the ground is up";
+        ASSERT_TRUE(playing) << "the hero plays while the ground is up";
         b2Body* hero = harness_->BodyOf("hero");
         ASSERT_NE(hero, nullptr);
         std::vector<Vector2> track;
