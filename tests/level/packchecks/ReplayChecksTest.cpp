@@ -37,11 +37,9 @@ const Exemptions LeftOutExempt{
 const Exemptions SlackExempt{
     {"16X9",
      {{104, "every touch 15 px low does not finish"},
-      {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"},
-      {305, "every touch 15 px high does not finish"}}},
+      {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"}}},
     {"4X3",
-     {{104, "every touch 15 px low does not finish"},
-      {305, "the gesture at frame 260 12 frames early or late, or the one at frame 560 12 early, does not finish"}}},
+     {{104, "every touch 15 px low does not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
