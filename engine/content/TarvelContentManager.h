@@ -11,6 +11,7 @@
 
 #include "engine/content/ContentFormats.h"
 #include "engine/content/IFileLoader.h"
+#include "engine/scene/ImageBound.h"
 
 namespace tarvel2d {
 
@@ -40,6 +41,13 @@ public:
     // at its first draw. A later Prefetch leaves it so.
     std::shared_ptr<ITexture> LoadOnDemand(const std::string& name);
 
+    // An image of an atlas, which gives its size: a file of another size is refused before its
+    // pixels are made. An image that cannot be read is logged (by Load) and gives a texture of the
+    // atlas's size that draws nothing, kept under its name, so only what lies on it is lost.
+    std::shared_ptr<ITexture> LoadAtlasImage(const std::string& name, const ImageBound& bound, bool onDemand);
+    // The same again, with the size the atlas gave, for one let go since (Trim, Unload).
+    std::shared_ptr<ITexture> ReloadAtlasImage(const std::string& name);
+
     // Disposes every cached texture; their names stay known to GetDisposedTextureName.
     void Unload();
 
@@ -68,6 +76,7 @@ public:
 private:
     std::shared_ptr<ITexture> ReadTexture(const std::string& name, bool onDemand);
     std::shared_ptr<ITexture> Load(const std::string& name, bool onDemand);
+    std::shared_ptr<ITexture> LoadAtlasImage(const std::string& name, bool onDemand);
 
     IFileLoader& fileLoader_;
     IRenderer& renderer_;
@@ -82,6 +91,8 @@ private:
     std::unordered_map<std::string, uint64_t> lastUse_;
     std::unordered_map<std::string, std::vector<std::string>> scopes_;
     std::unordered_set<std::string> onDemand_;
+    // What the atlases say of their images' sizes, by texture name.
+    std::unordered_map<std::string, ImageBound> bounds_;
 };
 
 } // namespace tarvel2d
