@@ -3,7 +3,7 @@
 #include "engine/scene/DrawState.h"
 #include "engine/scene/IFontFace.h"
 #include "engine/scene/ITexture.h"
-#include "engine/scene/MissingTexture.h"
+#include "engine/scene/SizedTexture.h"
 #include "engine/scene/TextureRequest.h"
 #include "engine/scene/Vertex.h"
 #include "engine/util/Color.h"
@@ -59,7 +59,7 @@ public:
     }
     // A texture of the size for an image that could not be read: it draws nothing.
     virtual std::shared_ptr<ITexture> CreateMissingTexture(int width, int height) {
-        return std::make_shared<MissingTexture>(width, height);
+        return std::make_shared<SizedTexture>(width, height);
     }
 
     // Textures made and not yet ready to draw (decoding or waiting for their upload); 0 where they

@@ -12,7 +12,6 @@
 #include "engine/content/OneFileResourcesLoader.h"
 #include "engine/content/SpriteLoaderCache.h"
 #include "engine/content/TarvelContentManager.h"
-#include "engine/scene/MissingTexture.h"
 #include "tests/engine/content/ContentFakes.h"
 
 using namespace tarvel2d;
@@ -315,7 +314,8 @@ TEST_F(ContentLoading, AnImageThatCannotBeReadCostsOnlyWhatLiesOnItWithOneLine) 
         EXPECT_EQ(spoilt->Texture()->Width(), 32);
         EXPECT_EQ(spoilt->Texture()->Height(), 16);
         const bool read = !c.Read.empty();
-        EXPECT_EQ(dynamic_cast<MissingTexture*>(spoilt->Texture().get()) == nullptr, read);
+        // The renderer makes fakes; what stands in for a page no file gave is the default stand-in.
+        EXPECT_EQ(dynamic_cast<lumbrix::test::FakeTexture*>(spoilt->Texture().get()) != nullptr, read);
         EXPECT_EQ(std::count(pageRenderer.Texts.begin(), pageRenderer.Texts.end(), c.Read), read ? 1 : 0);
 
         // One line, naming the file and what was wrong with it.

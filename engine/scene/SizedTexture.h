@@ -6,11 +6,11 @@
 
 namespace tarvel2d {
 
-// Stands in for an image that could not be read: it has the size the image should have had and no
-// pixels, so what lies on it keeps its place and draws nothing.
-class MissingTexture : public ITexture {
+// A texture with a size and no pixels: what a renderer that draws nothing makes, and what stands in
+// for an image that could not be read, so that what lies on it keeps its place and draws nothing.
+class SizedTexture : public ITexture {
 public:
-    MissingTexture(int width, int height) : width_(width), height_(height) {}
+    SizedTexture(int width, int height) : width_(width), height_(height) {}
 
     const std::string& Name() const override { return name_; }
     void SetName(const std::string& name) override { name_ = name; }
