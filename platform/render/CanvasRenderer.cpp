@@ -233,7 +233,7 @@ std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(std::istream& stream,
     CheckBound(request, width, height);
     auto texture = std::make_shared<CanvasTexture>(width, height);
     std::weak_ptr<CanvasTexture> weak = texture;
-    Fallback fallback{request.Fallback, request.File, request.FallbackFile};
+    Fallback fallback{request.Fallback, request.File, request.FallbackFile, {}};
     // Only the renderer starts the decode (here, or at the texture's first draw), so the request
     // never outlives it.
     auto start = [this, bytes, weak, fallback = std::move(fallback)] { StartDecode(bytes, weak, fallback); };

@@ -267,11 +267,12 @@ void Check(const Case& c, const Outcome& run, double withinSeconds) {
     const auto reached = StampOf(*screen);
     ASSERT_TRUE(reached.has_value()) << *screen;
     EXPECT_LE(std::chrono::duration<double>(*reached - run.Started).count(), withinSeconds) << *screen;
-    if (!c.Then.empty())
+    if (!c.Then.empty()) {
         EXPECT_NE(std::find_if(screen, entries.end(),
                                [&](const std::string& e) { return e.find(c.Then) != std::string::npos; }),
                   entries.end())
             << c.Then << " not after " << *screen << "\n" << run.Log;
+    }
 
     std::vector<std::string> problems;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(problems), IsProblem);
