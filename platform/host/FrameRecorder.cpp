@@ -18,8 +18,8 @@ std::shared_ptr<tarvel2d::ITexture> FrameRecorder::CreateTextureOnDemand(std::is
     return target_.CreateTextureOnDemand(stream);
 }
 
-std::shared_ptr<tarvel2d::IFontFace> FrameRecorder::CreateFontFace(std::istream& stream) {
-    return target_.CreateFontFace(stream);
+std::shared_ptr<tarvel2d::IFontFace> FrameRecorder::CreateFontFace(std::istream& stream, int faceIndex) {
+    return target_.CreateFontFace(stream, faceIndex);
 }
 
 void FrameRecorder::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,

@@ -28,7 +28,7 @@ public:
     std::shared_ptr<tarvel2d::ITexture> CreateMissingTexture(int width, int height) override {
         return target_.CreateMissingTexture(width, height);
     }
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream, int faceIndex) override;
     size_t PendingImages() const override { return target_.PendingImages(); }
     // Counts beyond the spans are refused here, as the renderer would refuse them.
     void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,

@@ -57,7 +57,7 @@ public:
         Texts.push_back(text);
         return std::make_shared<FakeTexture>(text, width, height);
     }
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&) override { return nullptr; }
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&, int) override { return nullptr; }
 };
 
 // Keeps every log entry written while it is installed.
