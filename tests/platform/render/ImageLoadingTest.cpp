@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 
 #include "platform/canvas/gl/GlCanvas.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/Lz4Image.h"
 
 #include "engine/util/Exceptions.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,48 @@ TEST(Lz4ImageTest, KeepsEveryPixelAcrossBlocksAndRefusesDamage) {
             ADD_FAILURE() << c.Name << ": decoded";
         } catch (const tarvel2d::InvalidDataException& e) {
             EXPECT_EQ(e.what(), c.Message) << c.Name;
+        }
+    }
+}
+
+// A PNG whose chunk claims more bytes than the file has is refused before the decoder, which would
+// first make room for all of them (2 GiB from a file of a hundred bytes).
+TEST(PngImageTest, AChunkLongerThanTheFileIsRefusedUnread) {
+    const std::string good = EncodePng(4, 4, std::vector<uint8_t>(64, 200));
+    const std::size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    auto withLength = [&](std::size_t chunk, uint32_t length) {
+        std::string changed = good;
+        for (int k = 0; k < 4; ++k)
+            changed[chunk - 4 + k] = static_cast<char>(length >> (8 * (3 - k)));
+        return changed;
+    };
+    const std::size_t iend = good.find("IEND");
+    ASSERT_NE(iend, std::string::npos);
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Refused; // by the chunks' lengths, before the decoder
+    };
+    const Case cases[] = {
+        {"whole", good, false},
+        {"data claiming 2 GiB", withLength(idat, 0x7FFFFFF0u), true},
+        {"data a few bytes longer than what is left", withLength(idat, static_cast<uint32_t>(good.size() - idat)), true},
+        {"the end claiming more than is left", withLength(iend, 5), true},
+        {"bytes after the end", good + std::string(16, '\xFF'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.Bytes.data()), c.Bytes.size());
+        int w = 0, h = 0;
+        EXPECT_TRUE(lumbrix::canvas::Image::ReadSize(bytes, w, h));
+        try {
+            lumbrix::canvas::Image::DecodePixels(bytes, w, h);
+            EXPECT_FALSE(c.Refused);
+            EXPECT_EQ(w, 4);
+        } catch (const tarvel2d::InvalidDataException& e) {
+            EXPECT_TRUE(c.Refused) << e.what();
+            EXPECT_STREQ(e.what(), "The PNG has a chunk longer than the file.");
         }
     }
 }
