@@ -38,11 +38,13 @@ bool RunShell(lumbrix::StartupContext& context) {
 
 } // namespace
 
-// The offscreen GL library, the desktop message-bus client and the X GL libraries keep a few records
-// until the process ends: their bookkeeping, not a leak of ours (sanitized builds only read this).
+// The desktop message-bus client, the X GL libraries and the Vulkan drivers and layers keep a few
+// records until the process ends: their bookkeeping, not a leak of ours (sanitized builds only read
+// this).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libOSMesa.so\nleak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libGL.so\n"
-           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\n";
+           "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\n"
+           "leak:libVkLayer_\n";
 }
 
 extern "C" const char* __lsan_default_options() {

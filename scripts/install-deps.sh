@@ -9,7 +9,7 @@ packages=(
     nlohmann-json3-dev libpugixml-dev liblz4-dev libpixman-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-    libvulkan-dev mesa-vulkan-drivers
+    libvulkan-dev mesa-vulkan-drivers glslc vulkan-validationlayers
     xvfb xauth fonts-dejavu-core fonts-noto-cjk flac
     clang lld libclang-rt-14-dev
 )

@@ -20,18 +20,26 @@ namespace lumbrix::canvas {
 // A 2D canvas: a matrix, a clip (a pixel rectangle and any number of convex paths), nested save
 // layers, and draws of vertex meshes, rectangles and text with premultiplied blending, on a target
 // of premultiplied RGBA pixels. Coordinates are pixels from the top-left, y down. Back ends: gl/
-// (a GL context's framebuffer) and raster/ (the CPU).
+// (a GL context's framebuffer), vulkan/ (an image of a Vulkan device) and raster/ (the CPU).
 class Canvas {
 public:
     virtual ~Canvas() = default;
 
     // What the canvas has done so far; tests and benchmarks read it.
     struct Stats {
-        size_t ProgramsBuilt = 0; // GL programs compiled and linked
+        size_t ProgramsBuilt = 0; // GL programs compiled and linked (Vulkan: pipelines made)
         uint64_t Clears = 0;      // Clear calls that reached the target
         uint64_t Draws = 0;       // draws of meshes, rectangles and text
         uint64_t Uploads = 0;     // images uploaded as textures
         uint64_t Replacing = 0;   // mesh and rectangle draws that replaced instead of blending
+        // What a GPU is sent (Vulkan): draw calls recorded, pipelines bound, pixel bytes copied to
+        // it through the staging buffer (images and glyphs), vertex and index bytes streamed, and
+        // reads of the target back to the CPU.
+        uint64_t DrawCalls = 0;
+        uint64_t PipelineBinds = 0;
+        uint64_t UploadedBytes = 0;
+        uint64_t StreamedBytes = 0;
+        uint64_t ReadBacks = 0;
     };
 
     virtual int Width() const = 0;

@@ -5,23 +5,32 @@
 
 namespace lumbrix::canvas {
 
+GlyphAtlas::GlyphAtlas(const GlFunctions& gl) : gl_(&gl) {
+    store_ = [this](int x, int y, int width, int height, const uint8_t* coverage) {
+        gl_->BindTexture(GL_TEXTURE_2D, Texture());
+        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    };
+}
+
 GlyphAtlas::~GlyphAtlas() {
     if (texture_ != 0) {
-        gl_.DeleteTextures(1, &texture_);
+        gl_->DeleteTextures(1, &texture_);
     }
 }
 
 GLuint GlyphAtlas::Texture() {
-    if (texture_ == 0) {
-        gl_.GenTextures(1, &texture_);
-        gl_.BindTexture(GL_TEXTURE_2D, texture_);
+    if (texture_ == 0 && gl_ != nullptr) {
+        const GlFunctions& gl = *gl_;
+        gl.GenTextures(1, &texture_);
+        gl.BindTexture(GL_TEXTURE_2D, texture_);
         std::vector<uint8_t> zeros(static_cast<size_t>(Side) * Side, 0);
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, Side, Side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, Side, Side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     return texture_;
 }
@@ -29,6 +38,27 @@ GLuint GlyphAtlas::Texture() {
 void GlyphAtlas::Reset() {
     entries_.clear();
     shelves_.Reset();
+}
+
+bool GlyphAtlas::Layout(const Typeface& typeface, float size, std::span<const char32_t> codePoints, float x, float y,
+                        std::vector<Placed>& placed) {
+    placed.clear();
+    float pen = x;
+    for (char32_t cp : codePoints) {
+        const uint32_t glyph = typeface.GlyphIndex(cp);
+        const auto entry = Find(typeface, size, glyph);
+        if (!entry) {
+            return false;
+        }
+        if (entry->Width > 0 && entry->Height > 0) {
+            const float l = pen + static_cast<float>(entry->Left);
+            const float t = y - static_cast<float>(entry->Top);
+            placed.push_back({l, t, l + static_cast<float>(entry->Width), t + static_cast<float>(entry->Height),
+                              entry->U0, entry->V0, entry->U1, entry->V1});
+        }
+        pen += typeface.Advance(glyph, size);
+    }
+    return true;
 }
 
 std::optional<GlyphAtlas::Entry> GlyphAtlas::Find(const Typeface& typeface, float size, uint32_t glyph) {
@@ -47,10 +77,7 @@ std::optional<GlyphAtlas::Entry> GlyphAtlas::Find(const Typeface& typeface, floa
         if (!place) {
             return std::nullopt;
         }
-        gl_.BindTexture(GL_TEXTURE_2D, Texture());
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, place->X, place->Y, bitmap.Width, bitmap.Height, GL_RED,
-                          GL_UNSIGNED_BYTE, bitmap.Coverage.data());
+        store_(place->X, place->Y, bitmap.Width, bitmap.Height, bitmap.Coverage.data());
         entry.U0 = static_cast<float>(place->X) / Side;
         entry.V0 = static_cast<float>(place->Y) / Side;
         entry.U1 = static_cast<float>(place->X + bitmap.Width) / Side;

@@ -4,9 +4,56 @@
 
 #include <GL/osmesa.h>
 
+#include <dlfcn.h>
+
+#include <string>
+#include <type_traits>
+
 namespace lumbrix::canvas {
 
 namespace {
+
+// The library is opened on first use, so the program itself links no OpenGL emulation: only the
+// tests and probes that draw offscreen load it (and, with it, its shader compiler).
+struct OsMesa {
+    decltype(&OSMesaCreateContextAttribs) CreateContextAttribs = nullptr;
+    decltype(&OSMesaDestroyContext) DestroyContext = nullptr;
+    decltype(&OSMesaMakeCurrent) MakeCurrent = nullptr;
+    decltype(&OSMesaGetCurrentContext) GetCurrentContext = nullptr;
+    decltype(&OSMesaPixelStore) PixelStore = nullptr;
+    decltype(&OSMesaGetProcAddress) GetProcAddress = nullptr;
+
+    static const OsMesa& Get() {
+        static const OsMesa loaded = Load();
+        return loaded;
+    }
+
+private:
+    static OsMesa Load() {
+        constexpr const char* library = "libOSMesa.so.8";
+        void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* error = dlerror();
+            throw tarvel2d::InvalidOperationException(std::string("OSMesa could not be loaded (") +
+                                                      (error != nullptr ? error : library) + ").");
+        }
+        OsMesa functions;
+        auto find = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            if (function == nullptr) {
+                throw tarvel2d::InvalidOperationException(std::string("OSMesa lacks ") + name + ".");
+            }
+        };
+        find(functions.CreateContextAttribs, "OSMesaCreateContextAttribs");
+        find(functions.DestroyContext, "OSMesaDestroyContext");
+        find(functions.MakeCurrent, "OSMesaMakeCurrent");
+        find(functions.GetCurrentContext, "OSMesaGetCurrentContext");
+        find(functions.PixelStore, "OSMesaPixelStore");
+        find(functions.GetProcAddress, "OSMesaGetProcAddress");
+        // Kept open for the life of the process, like a linked library.
+        return functions;
+    }
+};
 
 osmesa_context* CreateContext(PixelOrder order, int depthBits) {
     const int format = order == PixelOrder::Bgra   ? OSMESA_BGRA
@@ -25,7 +72,7 @@ osmesa_context* CreateContext(PixelOrder order, int depthBits) {
                               OSMESA_CONTEXT_MINOR_VERSION,
                               2,
                               0};
-    osmesa_context* context = OSMesaCreateContextAttribs(attributes, nullptr);
+    osmesa_context* context = OsMesa::Get().CreateContextAttribs(attributes, nullptr);
     if (context == nullptr) {
         throw tarvel2d::InvalidOperationException("OSMesa could not create an OpenGL 3.2 core context.");
     }
@@ -38,7 +85,7 @@ OsMesaContext::OsMesaContext(int width, int height) : context_(CreateContext(Pix
     try {
         Resize(width, height);
     } catch (...) {
-        OSMesaDestroyContext(context_);
+        OsMesa::Get().DestroyContext(context_);
         throw;
     }
 }
@@ -47,10 +94,10 @@ OsMesaContext::OsMesaContext(int width, int height) : context_(CreateContext(Pix
 OsMesaContext::OsMesaContext(PixelOrder order) : context_(CreateContext(order, 0)), order_(order) {}
 
 OsMesaContext::~OsMesaContext() {
-    if (OSMesaGetCurrentContext() == context_) {
-        OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    if (OsMesa::Get().GetCurrentContext() == context_) {
+        OsMesa::Get().MakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
     }
-    OSMesaDestroyContext(context_);
+    OsMesa::Get().DestroyContext(context_);
 }
 
 void OsMesaContext::Resize(int width, int height) {
@@ -85,14 +132,14 @@ void OsMesaContext::Bind(void* pixels, int width, int height, int rowBytes) {
 }
 
 void OsMesaContext::MakeCurrent() {
-    if (OSMesaGetCurrentContext() != context_) {
+    if (OsMesa::Get().GetCurrentContext() != context_) {
         Attach();
     }
 }
 
 void OsMesaContext::Unbind() {
-    if (OSMesaGetCurrentContext() == context_) {
-        OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    if (OsMesa::Get().GetCurrentContext() == context_) {
+        OsMesa::Get().MakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
     }
     target_ = nullptr;
     pixels_.clear();
@@ -103,16 +150,16 @@ void OsMesaContext::Attach() {
     if (target_ == nullptr) {
         throw tarvel2d::InvalidOperationException("The context has no bitmap to draw into.");
     }
-    if (!OSMesaMakeCurrent(context_, target_, GL_UNSIGNED_BYTE, width_, height_)) {
+    if (!OsMesa::Get().MakeCurrent(context_, target_, GL_UNSIGNED_BYTE, width_, height_)) {
         throw tarvel2d::InvalidOperationException("OSMesa could not make its context current.");
     }
-    OSMesaPixelStore(OSMESA_Y_UP, 0);
+    OsMesa::Get().PixelStore(OSMESA_Y_UP, 0);
     // Set after binding: OSMesa takes the row length of the bound buffer.
-    OSMesaPixelStore(OSMESA_ROW_LENGTH, rowPixels_);
+    OsMesa::Get().PixelStore(OSMESA_ROW_LENGTH, rowPixels_);
 }
 
 void* OsMesaContext::Lookup(const char* name) {
-    return reinterpret_cast<void*>(OSMesaGetProcAddress(name));
+    return reinterpret_cast<void*>(OsMesa::Get().GetProcAddress(name));
 }
 
 } // namespace lumbrix::canvas

@@ -4,6 +4,7 @@
 #include "platform/canvas/Shader.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -26,8 +27,13 @@ public:
     // compiler draws; an effect without it cannot be drawn there.
     using CpuMain = std::function<void(Point p, Point step, std::span<const float> uniforms, std::span<float> rgba)>;
 
-    // Checks the source's form; the GL compiler sees it when a canvas first draws with it.
-    static Result Make(const std::string& source, CpuMain cpu = {});
+    // Checks the source's form; the GL compiler sees it when a canvas first draws with it. spirv is
+    // the same effect compiled for the Vulkan canvas (a fragment shader that includes
+    // platform/canvas/vulkan/shaders/Effect.glsl); an effect without it cannot be drawn there.
+    static Result Make(const std::string& source, CpuMain cpu = {}, std::span<const uint32_t> spirv = {});
+
+    // Uniforms an effect may take (the Vulkan canvas passes them as push constants).
+    static constexpr size_t MostUniforms = 16;
 
     // A shader of this effect with one value per uniform, in declaration order. Wrong counts fail.
     std::shared_ptr<const Shader> MakeShader(std::vector<float> uniforms) const;
@@ -35,6 +41,8 @@ public:
     const std::string& Source() const { return source_; }
     const std::vector<std::string>& UniformNames() const { return uniformNames_; }
     const CpuMain& Cpu() const { return cpu_; }
+    // Empty when the effect has no Vulkan form.
+    std::span<const uint32_t> Spirv() const { return spirv_; }
 
     RuntimeEffect(std::string source, std::vector<std::string> uniformNames, CpuMain cpu = {})
         : source_(std::move(source)), uniformNames_(std::move(uniformNames)), cpu_(std::move(cpu)) {}
@@ -43,6 +51,7 @@ private:
     std::string source_;
     std::vector<std::string> uniformNames_;
     CpuMain cpu_;
+    std::vector<uint32_t> spirv_;
 };
 
 } // namespace lumbrix::canvas

@@ -66,7 +66,7 @@ std::shared_ptr<const Shader> Shader::MakeGlTexture(unsigned texture, bool cover
     return std::make_shared<Shader>(Kind::GlTexture, std::move(data));
 }
 
-RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu) {
+RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu, std::span<const uint32_t> spirv) {
     static const std::regex anyUniform(R"(\buniform\s+(\w+)\s+(\w+)\s*;)");
     static const std::regex entry(R"(\bvec4\s+main\s*\(\s*vec2\s+\w+\s*\))");
     std::vector<std::string> names;
@@ -90,7 +90,16 @@ RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu
     if (depth != 0) {
         return {nullptr, "unbalanced braces"};
     }
-    return {std::make_shared<RuntimeEffect>(source, std::move(names), std::move(cpu)), {}};
+    if (names.size() > MostUniforms) {
+        return {nullptr, "more than " + std::to_string(MostUniforms) + " uniforms"};
+    }
+    // SPIR-V starts with its magic number.
+    if (!spirv.empty() && spirv[0] != 0x07230203u) {
+        return {nullptr, "the SPIR-V form is not SPIR-V"};
+    }
+    auto effect = std::make_shared<RuntimeEffect>(source, std::move(names), std::move(cpu));
+    effect->spirv_.assign(spirv.begin(), spirv.end());
+    return {std::move(effect), {}};
 }
 
 std::shared_ptr<const Shader> RuntimeEffect::MakeShader(std::vector<float> uniforms) const {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "engine/util/Exceptions.h"
+#include "platform/canvas/DeviceLostException.h"
 
 namespace lumbrix {
 
-// The one signal of a lost device: the shell replaces the device when a frame raises it.
-class GraphicsDeviceLostException : public tarvel2d::Exception {
-public:
-    using tarvel2d::Exception::Exception;
-};
+// A canvas that submits its own work (Vulkan) finds the loss first, so the signal is the canvas's.
+using GraphicsDeviceLostException = canvas::DeviceLostException;
 
 } // namespace lumbrix

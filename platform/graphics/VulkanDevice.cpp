@@ -1,18 +1,14 @@
-#include "platform/canvas/gl/GlCanvas.h"
 #include "platform/graphics/VulkanDevice.h"
 
 #include "engine/util/Exceptions.h"
-#include "engine/util/Log.h"
+#include "platform/canvas/vulkan/VulkanApi.h"
+#include "platform/canvas/vulkan/VulkanCanvas.h"
 #include "platform/graphics/CpuDriverRefusedException.h"
 #include "platform/graphics/GraphicsDeviceLog.h"
-#include "platform/graphics/VulkanApi.h"
 #include "platform/graphics/VulkanSwapchainChoice.h"
 #include "platform/graphics/SdlCompat.h"
 
 #include <SDL_vulkan.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,34 +20,6 @@
 namespace lumbrix {
 
 namespace {
-
-constexpr uint32_t UsageOffscreen = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-constexpr uint32_t HostMemory = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-// The offscreen image is last written by the upload copy (or by drawing, on a back end that
-// draws into it): a read of it waits for either.
-constexpr uint32_t OffscreenWrites = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
-
-bool ValidationAsked() {
-    const char* value = std::getenv(VulkanDevice::ValidationVariable);
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
-
-// The loader unloads its drivers and layers with the last instance. Keeping them loaded for the rest of
-// the process spares a device restart from loading the driver (and its compiler) again, and keeps what a
-// driver holds until exit attributable to it when the leak checker reports at exit.
-void KeepVulkanDriversLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* module, size_t, void*) {
-            const char* name = module->dlpi_name;
-            if (name != nullptr && (std::strstr(name, "libvulkan_") != nullptr ||
-                                    std::strstr(name, "libVkLayer_") != nullptr)) {
-                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
 
 std::string VersionText(uint32_t version) {
     return std::to_string(VK_API_VERSION_MAJOR(version)) + "." +
@@ -120,7 +88,9 @@ void VulkanDevice::Initialize() {
     vk_.LoadGlobal(reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr()));
     CreateInstance(window);
     vk_.LoadInstance(instance_);
+    vk_.LoadSurface(instance_);
     EntryPointsLoaded(vk_);
+    validation_->Start(vk_, instance_);
 
     if (SDL_Vulkan_CreateSurface(window, instance_, &windowSurface_) != SDL_TRUE) {
         throw tarvel2d::PlatformNotSupportedException(Refusal(
@@ -134,6 +104,7 @@ void VulkanDevice::Initialize() {
     ChoosePhysicalDevice();
     CreateLogicalDevice();
     vk_.LoadDevice(device_);
+    vk_.LoadSwapchain(device_);
     EntryPointsLoaded(vk_);
     vk_.GetDeviceQueue(device_, queueFamily_, 0, &queue_);
 
@@ -160,18 +131,8 @@ void VulkanDevice::Initialize() {
         fence_ = VK_NULL_HANDLE;
     });
 
-    // The canvas draws in the offscreen image's byte order (B, G, R, A), so the upload copies
-    // the bitmap as it is.
-    context_ = std::make_unique<canvas::OsMesaContext>(canvas::PixelOrder::Bgra);
-    Lifetime().OwnRelease([this] {
-        // The canvas holds GL objects of this context: it goes first, then the bitmap it draws into.
-        ClearSurface();
-        gl_.reset();
-        context_.reset();
-        pixels_.clear();
-        pixels_.shrink_to_fit();
-    });
-    Lifetime().OwnRelease([this] { DestroyImage(); });
+    // The canvas holds objects of the device: it goes before the device does.
+    Lifetime().OwnRelease([this] { ClearSurface(); });
     Lifetime().OwnRelease([this] { DestroySwapchain(); });
     // Released first: nothing may still run on the GPU when the objects go.
     Lifetime().OwnRelease([this] {
@@ -200,36 +161,15 @@ void VulkanDevice::CreateInstance(SDL_Window* window) {
     extensions.resize(count);
     instanceExtensions_.assign(extensions.begin(), extensions.end());
 
-    std::vector<const char*> layers;
-    if (ValidationAsked()) {
-        uint32_t layerCount = 0;
-        VulkanApi::Check(vk_.EnumerateInstanceLayerProperties(&layerCount, nullptr),
-                         "vkEnumerateInstanceLayerProperties");
-        std::vector<VkLayerProperties> available(layerCount);
-        VulkanApi::Check(vk_.EnumerateInstanceLayerProperties(&layerCount, available.data()),
-                         "vkEnumerateInstanceLayerProperties");
-        for (const VkLayerProperties& layer : available) {
-            if (std::strcmp(layer.layerName, ValidationLayer) == 0) {
-                layers.push_back(ValidationLayer);
-            }
-        }
-        if (layers.empty()) {
-            tarvel2d::Log::For("Lumbrix.Graphics")
-                .Warn("VulkanValidationMissing", "Vulkan validation asked for, but {Layer} is not installed",
-                      std::string(ValidationLayer));
-        }
-    }
-
     auto application = Described<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
     application.pApplicationName = "Lumbrix";
     application.pEngineName = "Tarvel2D";
     application.apiVersion = VK_API_VERSION_1_0;
     auto info = Described<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
     info.pApplicationInfo = &application;
-    info.enabledLayerCount = static_cast<uint32_t>(layers.size());
-    info.ppEnabledLayerNames = layers.data();
-    info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
-    info.ppEnabledExtensionNames = extensions.data();
+    std::vector<const char*> layers;
+    validation_ = std::make_unique<canvas::VulkanValidation>(vk_);
+    validation_->Prepare(info, layers, extensions);
     const VkResult result = vk_.CreateInstance(&info, nullptr, &instance_);
     if (result == VK_ERROR_INCOMPATIBLE_DRIVER) {
         throw tarvel2d::PlatformNotSupportedException(Refusal(
@@ -237,10 +177,10 @@ void VulkanDevice::CreateInstance(SDL_Window* window) {
             forced_));
     }
     VulkanApi::Check(result, "vkCreateInstance");
-    KeepVulkanDriversLoaded();
     // Its entry points are resolved after this; a driver lacking them leaves the destroy call unset.
     Lifetime().OwnRelease([this] {
         if (vk_.DestroyInstance != nullptr) {
+            validation_->Stop(vk_, instance_);
             vk_.DestroyInstance(instance_, nullptr);
         }
         instance_ = VK_NULL_HANDLE;
@@ -311,6 +251,9 @@ void VulkanDevice::ChoosePhysicalDevice() {
     if (VulkanSwapchainChoice::PassesOver(chosen.deviceType, acceptsCpuDriver_)) {
         throw CpuDriverRefusedException(std::string("only a CPU Vulkan driver (") + chosen.deviceName + ")");
     }
+    // A device passed over lets the loader unload the drivers it opened (the CPU driver's compiler,
+    // libLLVM, stays mapped regardless: it cannot be unloaded); a device used keeps them.
+    VulkanEntryPoints::KeepDriversLoaded();
 }
 
 void VulkanDevice::CreateLogicalDevice() {
@@ -342,8 +285,8 @@ bool VulkanDevice::AcquireFrame() {
     if (!GetDrawableSize(width, height)) {
         return false;
     }
-    // A rebuild that failed half way (its staging buffer is made last) is rebuilt whole.
-    if (swapchain_ == VK_NULL_HANDLE || upload_.Mapped == nullptr || width != Width() || height != Height()) {
+    // A rebuild that failed half way is rebuilt whole.
+    if (swapchain_ == VK_NULL_HANDLE || width != Width() || height != Height()) {
         Resize();
         if (swapchain_ == VK_NULL_HANDLE || !GetDrawableSize(width, height)) {
             return false;
@@ -372,83 +315,24 @@ bool VulkanDevice::AcquireFrame() {
 }
 
 void VulkanDevice::PrepareCanvas() {
-    // The canvas stays from frame to frame and across sizes (its programs, uploaded images and
-    // glyphs live on the one context); only its bitmap follows the swapchain's extent.
-    if (HasSurface() && Canvas().Width() == Width() && Canvas().Height() == Height()) {
-        context_->MakeCurrent();
-        return;
-    }
-    const int64_t rowBytes = static_cast<int64_t>(Width()) * 4;
-    if (rowBytes > INT32_MAX) {
-        throw tarvel2d::OverflowException("Arithmetic operation resulted in an overflow.");
-    }
-    pixels_.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(Height()), 0);
-    context_->Bind(pixels_.data(), Width(), Height(), static_cast<int>(rowBytes));
-    if (gl_ == nullptr) {
-        gl_ =
-            std::make_unique<canvas::GlFunctions>(canvas::GlFunctions::Load(&canvas::OsMesaContext::Lookup));
-    }
-    if (HasSurface()) {
+    // The canvas stays from frame to frame and across sizes (its pipelines, uploaded images and
+    // glyphs live on the one device); its images follow the swapchain. A canvas whose images could
+    // not be made at the rebuild is resized again here.
+    if (!HasSurface()) {
+        canvas::VulkanContext context;
+        context.Vk = &vk_;
+        context.PhysicalDevice = physicalDevice_;
+        context.Device = device_;
+        context.Queue = queue_;
+        context.QueueFamily = queueFamily_;
+        SetSurface(std::make_unique<canvas::VulkanCanvas>(context, Width(), Height(), static_cast<VkFormat>(format_)));
+    } else if (Canvas().Width() != Width() || Canvas().Height() != Height()) {
         Canvas().Resize(Width(), Height());
-    } else {
-        SetSurface(std::make_unique<canvas::GlCanvas>(*gl_, Width(), Height(), 0));
     }
 }
 
-void VulkanDevice::FrameFinished() {
-    if (offscreen_ == VK_NULL_HANDLE || upload_.Mapped == nullptr || pixels_.size() != upload_.Size) {
-        return; // no image of the canvas's size to take the frame (a rebuild came between)
-    }
-    std::memcpy(upload_.Mapped, pixels_.data(), pixels_.size());
-    BeginRecording();
-    RecordBarrier(offscreen_, offscreenLayout_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                  VK_PIPELINE_STAGE_TRANSFER_BIT);
-    offscreenLayout_ = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    VkBufferImageCopy region{};
-    region.imageSubresource = ColorLayer();
-    region.imageExtent = {static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()), 1};
-    vk_.CmdCopyBufferToImage(commandBuffer_, upload_.Buffer, offscreen_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                             1, &region);
-}
-
-std::vector<uint8_t> VulkanDevice::ReadFrame() {
-    if (offscreen_ == VK_NULL_HANDLE) {
-        throw tarvel2d::InvalidOperationException("No offscreen image to read back.");
-    }
-    if (readback_.Buffer == VK_NULL_HANDLE) {
-        CreateHostBuffer(readback_, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
-    }
-    // Continues the frame's recording when Flush left one, so the copy sees the upload.
-    if (!recording_) {
-        BeginRecording();
-    }
-    RecordBarrier(offscreen_, offscreenLayout_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, OffscreenWrites,
-                  VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
-                  VK_PIPELINE_STAGE_TRANSFER_BIT);
-    offscreenLayout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    VkBufferImageCopy region{};
-    region.imageSubresource = ColorLayer();
-    region.imageExtent = {static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()), 1};
-    vk_.CmdCopyImageToBuffer(commandBuffer_, offscreen_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                             readback_.Buffer, 1, &region);
-    auto toHost = Described<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
-    toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vk_.CmdPipelineBarrier(commandBuffer_, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
-                           &toHost, 0, nullptr, 0, nullptr);
-    SubmitAndWait();
-
-    // B, G, R, A in the image; R, G, B, A for the caller.
-    std::vector<uint8_t> pixels(static_cast<size_t>(readback_.Size));
-    const auto* source = static_cast<const uint8_t*>(readback_.Mapped);
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        pixels[i] = source[i + 2];
-        pixels[i + 1] = source[i + 1];
-        pixels[i + 2] = source[i];
-        pixels[i + 3] = source[i + 3];
-    }
-    return pixels;
+canvas::VulkanCanvas& VulkanDevice::Drawing() {
+    return static_cast<canvas::VulkanCanvas&>(Canvas());
 }
 
 void VulkanDevice::Present() {
@@ -460,54 +344,32 @@ void VulkanDevice::Present() {
     acquired_ = false;
 }
 
-void VulkanDevice::BeginRecording() {
-    // A recording never submitted (a second Flush of the frame) is dropped with what it assumed
-    // of the image's layout.
-    if (recording_) {
-        offscreenLayout_ = layoutAtBegin_;
-        recording_ = false;
-    }
+void VulkanDevice::BlitAndPresent() {
     VulkanApi::Check(vk_.ResetCommandPool(device_, commandPool_, 0), "vkResetCommandPool");
     auto begin = Described<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     VulkanApi::Check(vk_.BeginCommandBuffer(commandBuffer_, &begin), "vkBeginCommandBuffer");
-    layoutAtBegin_ = offscreenLayout_;
-    recording_ = true;
-}
-
-void VulkanDevice::SubmitAndWait() {
-    recording_ = false;
+    // The canvas's flush left its image ready for transfers; only the swapchain's image changes
+    // layout here.
+    VkImage target = swapchainImages_.at(imageIndex_);
+    RecordBarrier(target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkImageBlit blit{};
+    blit.srcSubresource = ColorLayer();
+    blit.srcOffsets[1] = {Width(), Height(), 1};
+    blit.dstSubresource = ColorLayer();
+    blit.dstOffsets[1] = {Width(), Height(), 1};
+    vk_.CmdBlitImage(commandBuffer_, Drawing().Target(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+    RecordBarrier(target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
     VulkanApi::Check(vk_.EndCommandBuffer(commandBuffer_), "vkEndCommandBuffer");
     auto submit = Described<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
     submit.commandBufferCount = 1;
     submit.pCommandBuffers = &commandBuffer_;
     VulkanApi::Check(vk_.QueueSubmit(queue_, 1, &submit, VK_NULL_HANDLE), "vkQueueSubmit");
     VulkanApi::Check(vk_.QueueWaitIdle(queue_), "vkQueueWaitIdle");
-}
-
-void VulkanDevice::BlitAndPresent() {
-    if (!recording_) {
-        BeginRecording();
-    }
-    VkImage target = swapchainImages_.at(imageIndex_);
-    RecordBarrier(offscreen_, offscreenLayout_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, OffscreenWrites,
-                  VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
-                  VK_PIPELINE_STAGE_TRANSFER_BIT);
-    offscreenLayout_ = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    RecordBarrier(target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                  VK_PIPELINE_STAGE_TRANSFER_BIT);
-    VkImageBlit blit{};
-    blit.srcSubresource = ColorLayer();
-    blit.srcOffsets[1] = {Width(), Height(), 1};
-    blit.dstSubresource = ColorLayer();
-    blit.dstOffsets[1] = {Width(), Height(), 1};
-    vk_.CmdBlitImage(commandBuffer_, offscreen_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target,
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
-    RecordBarrier(target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
-                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_MEMORY_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
-    SubmitAndWait();
 
     auto present = Described<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
     present.swapchainCount = 1;
@@ -598,103 +460,27 @@ void VulkanDevice::CreateSwapchain() {
                      "vkGetSwapchainImagesKHR");
     swapchainImages_ = std::move(images);
     SetSize(static_cast<int>(extent.Width), static_cast<int>(extent.Height));
-    CreateOffscreenImage();
-}
-
-void VulkanDevice::CreateOffscreenImage() {
-    auto info = Described<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = static_cast<VkFormat>(format_);
-    info.extent = {static_cast<uint32_t>(Width()), static_cast<uint32_t>(Height()), 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = UsageOffscreen;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    VulkanApi::Check(vk_.CreateImage(device_, &info, nullptr, &offscreen_), "vkCreateImage");
-
-    VkMemoryRequirements requirements{};
-    vk_.GetImageMemoryRequirements(device_, offscreen_, &requirements);
-    auto allocation = Described<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    allocation.allocationSize = requirements.size;
-    allocation.memoryTypeIndex =
-        FindMemoryType(requirements.memoryTypeBits, VulkanSwapchainChoice::MemoryDeviceLocal);
-    VulkanApi::Check(vk_.AllocateMemory(device_, &allocation, nullptr, &offscreenMemory_),
-                     "vkAllocateMemory");
-    VulkanApi::Check(vk_.BindImageMemory(device_, offscreen_, offscreenMemory_, 0), "vkBindImageMemory");
-    offscreenLayout_ = VK_IMAGE_LAYOUT_UNDEFINED;
-
-    CreateHostBuffer(upload_, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
-}
-
-uint32_t VulkanDevice::FindMemoryType(uint32_t typeBits, uint32_t properties) {
-    return VulkanSwapchainChoice::FindMemoryType(typeBits, properties, MemoryTypeFlags());
-}
-
-std::vector<uint32_t> VulkanDevice::MemoryTypeFlags() {
-    VkPhysicalDeviceMemoryProperties memory{};
-    vk_.GetPhysicalDeviceMemoryProperties(physicalDevice_, &memory);
-    std::vector<uint32_t> flags;
-    for (uint32_t i = 0; i < memory.memoryTypeCount && i < VK_MAX_MEMORY_TYPES; ++i) {
-        flags.push_back(memory.memoryTypes[i].propertyFlags);
-    }
-    return flags;
-}
-
-void VulkanDevice::CreateHostBuffer(HostBuffer& buffer, VkBufferUsageFlags usage) {
-    const VkDeviceSize size = static_cast<VkDeviceSize>(Width()) * static_cast<VkDeviceSize>(Height()) * 4;
-    auto info = Described<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
-    info.size = size;
-    info.usage = usage;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    VulkanApi::Check(vk_.CreateBuffer(device_, &info, nullptr, &buffer.Buffer), "vkCreateBuffer");
-    VkMemoryRequirements requirements{};
-    vk_.GetBufferMemoryRequirements(device_, buffer.Buffer, &requirements);
-    auto allocation = Described<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    allocation.allocationSize = requirements.size;
-    std::optional<uint32_t> type =
-        VulkanSwapchainChoice::LowestMemoryType(requirements.memoryTypeBits, HostMemory, MemoryTypeFlags());
-    if (!type) {
-        throw tarvel2d::InvalidOperationException("No Vulkan memory type satisfies the staging buffer.");
-    }
-    allocation.memoryTypeIndex = *type;
-    VulkanApi::Check(vk_.AllocateMemory(device_, &allocation, nullptr, &buffer.Memory), "vkAllocateMemory");
-    VulkanApi::Check(vk_.BindBufferMemory(device_, buffer.Buffer, buffer.Memory, 0), "vkBindBufferMemory");
-    VulkanApi::Check(vk_.MapMemory(device_, buffer.Memory, 0, VK_WHOLE_SIZE, 0, &buffer.Mapped),
-                     "vkMapMemory");
-    buffer.Size = size;
-}
-
-void VulkanDevice::DestroyHostBuffer(HostBuffer& buffer) {
-    // Freeing the memory unmaps it.
-    if (buffer.Buffer != VK_NULL_HANDLE) {
-        vk_.DestroyBuffer(device_, buffer.Buffer, nullptr);
-    }
-    if (buffer.Memory != VK_NULL_HANDLE) {
-        vk_.FreeMemory(device_, buffer.Memory, nullptr);
-    }
-    buffer = HostBuffer{};
 }
 
 void VulkanDevice::Resize() {
     CheckThread();
     if (HasSurface()) {
-        // The canvas's bitmap is replaced at the next acquisition: nothing may still draw into it.
-        context_->MakeCurrent();
+        // The canvas's images are replaced at the next acquisition: nothing may still draw into them.
         Canvas().Finish();
     }
     // An acquired image is given up unpresented; the canvas stays.
     acquired_ = false;
-    recording_ = false;
     VulkanApi::Check(vk_.DeviceWaitIdle(device_), "vkDeviceWaitIdle");
     DestroySwapchain();
-    DestroyImage();
     int width = 0;
     int height = 0;
     if (GetDrawableSize(width, height)) {
         CreateSwapchain();
+        // A new swapchain comes with a new offscreen image of its extent: the canvas makes its images
+        // anew and keeps its pipelines, uploaded images and glyphs.
+        if (HasSurface() && swapchain_ != VK_NULL_HANDLE) {
+            Canvas().Resize(Width(), Height());
+        }
     }
 }
 
@@ -705,22 +491,6 @@ void VulkanDevice::DestroySwapchain() {
     vk_.DestroySwapchainKHR(device_, swapchain_, nullptr);
     swapchain_ = VK_NULL_HANDLE;
     swapchainImages_.clear();
-}
-
-void VulkanDevice::DestroyImage() {
-    if (offscreen_ != VK_NULL_HANDLE) {
-        vk_.DestroyImage(device_, offscreen_, nullptr);
-        offscreen_ = VK_NULL_HANDLE;
-    }
-    if (offscreenMemory_ != VK_NULL_HANDLE) {
-        vk_.FreeMemory(device_, offscreenMemory_, nullptr);
-        offscreenMemory_ = VK_NULL_HANDLE;
-    }
-    offscreenLayout_ = VK_IMAGE_LAYOUT_UNDEFINED;
-    // The staging buffers have the image's size.
-    DestroyHostBuffer(upload_);
-    DestroyHostBuffer(readback_);
-    recording_ = false;
 }
 
 } // namespace lumbrix

@@ -45,23 +45,4 @@ uint32_t VulkanSwapchainChoice::PreTransform(uint32_t supported, uint32_t curren
     return (supported & TransformIdentity) != 0 ? TransformIdentity : current;
 }
 
-uint32_t VulkanSwapchainChoice::FindMemoryType(uint32_t typeBits, uint32_t properties,
-                                               const std::vector<uint32_t>& typePropertyFlags) {
-    if (std::optional<uint32_t> type = LowestMemoryType(typeBits, properties, typePropertyFlags)) {
-        return *type;
-    }
-    throw tarvel2d::InvalidOperationException("No Vulkan memory type satisfies the offscreen image.");
-}
-
-std::optional<uint32_t>
-VulkanSwapchainChoice::LowestMemoryType(uint32_t typeBits, uint32_t properties,
-                                        const std::vector<uint32_t>& typePropertyFlags) {
-    for (uint32_t i = 0; i < typePropertyFlags.size() && i < 32; ++i) {
-        if ((typeBits & (1u << i)) != 0 && (typePropertyFlags[i] & properties) == properties) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace lumbrix

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace lumbrix {
@@ -12,14 +11,12 @@ struct VkSurfaceFormat {
     uint32_t ColorSpace = 0;
 };
 
-// What the swapchain and its offscreen image are made with, from what the surface and the
-// physical device report.
+// What the swapchain is made with, from what the surface and the physical device report.
 class VulkanSwapchainChoice {
 public:
     static constexpr uint32_t FormatB8G8R8A8Unorm = 44;
     static constexpr uint32_t ColorSpaceSrgbNonlinear = 0;
     static constexpr uint32_t TransformIdentity = 0x1;
-    static constexpr uint32_t MemoryDeviceLocal = 0x1;
     // The surface leaves the size to the swapchain.
     static constexpr uint32_t UndefinedExtent = 0xFFFFFFFFu;
 
@@ -44,13 +41,6 @@ public:
     // One more than the minimum, capped by a maximum that is not 0.
     static uint32_t ImageCount(uint32_t minimum, uint32_t maximum);
     static uint32_t PreTransform(uint32_t supported, uint32_t current);
-    // The lowest memory type allowed by typeBits that has every property bit, or an
-    // InvalidOperationException naming the offscreen image.
-    static uint32_t FindMemoryType(uint32_t typeBits, uint32_t properties,
-                                   const std::vector<uint32_t>& typePropertyFlags);
-    // The same choice, nothing when no type qualifies.
-    static std::optional<uint32_t> LowestMemoryType(uint32_t typeBits, uint32_t properties,
-                                                    const std::vector<uint32_t>& typePropertyFlags);
 };
 
 } // namespace lumbrix

@@ -76,11 +76,11 @@ void HeadlessPlatform::Draw() {
     if (game_ == nullptr)
         throw tarvel2d::InvalidOperationException("No game was started on the headless platform.");
     context_.MakeCurrent();
-    DrawOn(canvas_);
+    DrawTree(canvas_);
     canvas_.Flush();
 }
 
-void HeadlessPlatform::DrawOn(canvas::Canvas& target) {
+void HeadlessPlatform::DrawTree(canvas::Canvas& target) {
     target.ResetMatrix();
     tarvel2d::Color background = game_->BackgroundColor();
     target.Clear((static_cast<uint32_t>(background.A()) << 24) |
@@ -94,14 +94,22 @@ void HeadlessPlatform::DrawOn(canvas::Canvas& target) {
 }
 
 std::vector<uint8_t> HeadlessPlatform::PixelsOn(canvas::Canvas& other) {
+    DrawOn(other, false);
+    return Straight(other.ReadPixels());
+}
+
+void HeadlessPlatform::DrawOn(canvas::Canvas& other, bool finish) {
     if (game_ == nullptr)
         throw tarvel2d::InvalidOperationException("No game was started on the headless platform.");
     if (other.Width() != width_ || other.Height() != height_)
         throw tarvel2d::ArgumentException("The canvas differs in size from the platform's.", "other");
     context_.MakeCurrent();
-    DrawOn(other);
+    DrawTree(other);
     renderer_.SetTarget(&canvas_, width_, height_);
-    return Straight(other.ReadPixels());
+    if (finish) {
+        other.Flush();
+        other.Finish();
+    }
 }
 
 std::vector<uint8_t> HeadlessPlatform::Pixels() {

@@ -46,15 +46,17 @@ public:
     void Draw();
     // The last drawing as straight RGBA, top row first.
     std::vector<uint8_t> Pixels();
-    // The node tree drawn as Draw draws it, on another canvas of this size (the CPU one), as
-    // straight RGBA; the platform's own picture stays.
+    // The node tree drawn as Draw draws it, on another canvas of this size (the CPU one, a Vulkan
+    // one), as straight RGBA; the platform's own picture stays.
     std::vector<uint8_t> PixelsOn(canvas::Canvas& other);
+    // The same drawing on another canvas, flushed and finished, without reading it back.
+    void DrawOn(canvas::Canvas& other, bool finish);
     // Writes Pixels() as a PNG file; an IOException when it cannot.
     void WritePng(const std::string& path);
 
 private:
     // Clears the canvas to the game's background colour and draws the node tree on it.
-    void DrawOn(canvas::Canvas& target);
+    void DrawTree(canvas::Canvas& target);
     // Premultiplied RGBA made straight.
     static std::vector<uint8_t> Straight(std::vector<uint8_t> pixels);
 

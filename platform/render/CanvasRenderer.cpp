@@ -21,6 +21,11 @@ namespace {
 
 std::atomic<uint64_t> nextRendererId{1};
 
+// The primitive effect compiled for the Vulkan canvas (shaders/Primitive.frag).
+const uint32_t primitiveSpirv[] = {
+#include "platform/render/shaders/Primitive.frag.inc"
+};
+
 std::vector<uint8_t> ReadAll(std::istream& stream) {
     // One read when the stream knows its length (a file does), else byte by byte.
     const std::istream::pos_type start = stream.tellg();
@@ -71,10 +76,11 @@ struct RestoreOnExit {
 
 } // namespace
 
-CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
+std::shared_ptr<const canvas::RuntimeEffect> CanvasRenderer::MakePrimitiveEffect() {
     // The same on the CPU: alpha from the coverage in p.x, times the opacity.
     auto made = canvas::RuntimeEffect::Make(
-        PrimitiveShaderSource, [](canvas::Point p, canvas::Point step, std::span<const float> u, std::span<float> out) {
+        PrimitiveShaderSource,
+        [](canvas::Point p, canvas::Point step, std::span<const float> u, std::span<float> out) {
             const size_t n = out.size() / 4;
             for (size_t i = 0; i < n; ++i) {
                 const float a = (p.X + step.X * static_cast<float>(i)) * u[0];
@@ -84,11 +90,15 @@ CanvasRenderer::CanvasRenderer() : id_(nextRendererId++) {
                 out[i * 4 + 2] = k;
                 out[i * 4 + 3] = a;
             }
-        });
+        },
+        primitiveSpirv);
     if (!made.Effect) {
         throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
     }
-    primitiveEffect_ = std::move(made.Effect);
+    return std::move(made.Effect);
+}
+
+CanvasRenderer::CanvasRenderer() : id_(nextRendererId++), primitiveEffect_(MakePrimitiveEffect()) {
     meshPaint_.Color = 0xFFFFFFFFu;
 }
 

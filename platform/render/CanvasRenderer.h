@@ -51,6 +51,9 @@ public:
     CanvasRenderer();
     ~CanvasRenderer() override;
 
+    // The effect plain primitives are drawn with, in its GL, CPU and Vulkan forms.
+    static std::shared_ptr<const canvas::RuntimeEffect> MakePrimitiveEffect();
+
     // Time a frame may spend uploading images made since their canvas last saw them.
     static constexpr double PreloadBudgetMs = 6.0;
     // Threads that decode image files, at most.

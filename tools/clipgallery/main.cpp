@@ -36,7 +36,7 @@ constexpr const char* Help =
 // The offscreen GL library keeps a few records per context until the process ends; its bookkeeping,
 // not a leak of ours (sanitized builds only read this).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libOSMesa.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\n";
+    return "leak:libOSMesa.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\nleak:libVkLayer_\n";
 }
 
 extern "C" const char* __lsan_default_options() {

@@ -22,7 +22,7 @@ constexpr const char* Help =
 
 // The offscreen GL library keeps a few records per context until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libOSMesa.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\n";
+    return "leak:libOSMesa.so\nleak:libglapi.so\nleak:libLLVM\nleak:libvulkan_\nleak:libVkLayer_\n";
 }
 
 } // namespace

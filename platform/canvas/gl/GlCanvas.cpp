@@ -307,38 +307,21 @@ void GlCanvas::DrawText(const std::string& text, float x, float y, const Font& f
     }
     const Typeface& typeface = *font.GetTypeface();
     const auto c = Premultiply(paint.Color);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        scratch_.clear();
-        scratchIndices_.clear();
-        float pen = x;
-        bool full = false;
-        for (char32_t cp : codePoints) {
-            const uint32_t glyph = typeface.GlyphIndex(cp);
-            const auto entry = atlas_->Find(typeface, font.Size(), glyph);
-            if (!entry) {
-                full = true;
-                break;
-            }
-            if (entry->Width > 0 && entry->Height > 0) {
-                const float l = pen + static_cast<float>(entry->Left);
-                const float t = y - static_cast<float>(entry->Top);
-                const float r = l + static_cast<float>(entry->Width);
-                const float b = t + static_cast<float>(entry->Height);
-                const auto base = static_cast<uint16_t>(scratch_.size());
-                scratch_.push_back({l, t, entry->U0, entry->V0, c[0], c[1], c[2], c[3]});
-                scratch_.push_back({r, t, entry->U1, entry->V0, c[0], c[1], c[2], c[3]});
-                scratch_.push_back({r, b, entry->U1, entry->V1, c[0], c[1], c[2], c[3]});
-                scratch_.push_back({l, b, entry->U0, entry->V1, c[0], c[1], c[2], c[3]});
-                for (uint16_t k : kQuadIndices) {
-                    scratchIndices_.push_back(static_cast<uint16_t>(base + k));
-                }
-            }
-            pen += typeface.Advance(glyph, font.Size());
-        }
-        if (!full) {
-            break;
-        }
+    if (!atlas_->Layout(typeface, font.Size(), codePoints, x, y, placed_)) {
         atlas_->Reset(); // start over with only this line's glyphs
+        atlas_->Layout(typeface, font.Size(), codePoints, x, y, placed_);
+    }
+    scratch_.clear();
+    scratchIndices_.clear();
+    for (const GlyphAtlas::Placed& g : placed_) {
+        const auto base = static_cast<uint16_t>(scratch_.size());
+        scratch_.push_back({g.Left, g.Top, g.U0, g.V0, c[0], c[1], c[2], c[3]});
+        scratch_.push_back({g.Right, g.Top, g.U1, g.V0, c[0], c[1], c[2], c[3]});
+        scratch_.push_back({g.Right, g.Bottom, g.U1, g.V1, c[0], c[1], c[2], c[3]});
+        scratch_.push_back({g.Left, g.Bottom, g.U0, g.V1, c[0], c[1], c[2], c[3]});
+        for (uint16_t k : kQuadIndices) {
+            scratchIndices_.push_back(static_cast<uint16_t>(base + k));
+        }
     }
     if (scratch_.size() > 65536) {
         throw tarvel2d::ArgumentException("The text is too long to draw in one line.", "text");

@@ -2,6 +2,7 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Geometry.h"
+#include "platform/canvas/GlyphAtlas.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/GlFunctions.h"
 #include "platform/canvas/Paint.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace lumbrix::canvas {
-
-class GlyphAtlas;
 
 // The canvas over one GL context's framebuffer, its clip paths kept in the stencil. The context
 // must be current whenever the canvas is used.
@@ -108,6 +107,7 @@ private:
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<GpuVertex> scratch_;
     std::vector<uint16_t> scratchIndices_;
+    std::vector<GlyphAtlas::Placed> placed_;
     int uploadsSinceSweep_ = 0;
     Stats stats_;
 };

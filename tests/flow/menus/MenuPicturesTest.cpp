@@ -1,8 +1,8 @@
-// The main menu, its planets and its level grid, drawn on the GL canvas and on the CPU canvas alike.
+// The main menu, its planets and its level grid, drawn on the GL, CPU and Vulkan canvases alike.
 
 #include "flow/menu/MainMenu.h"
 #include "platform/canvas/raster/RasterCanvas.h"
-#include "tests/level/running/CanvasPairFixture.h"
+#include "tests/level/running/CanvasPicturesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace lumbrix::test {
 namespace {
 
-using MenuPicturesTest = CanvasPairTest;
+using MenuPicturesTest = CanvasPicturesTest;
 
 // The share of pixels unlike the top left one: a picture, not a blank screen both canvases agree on.
 double Varied(const std::vector<uint8_t>& pixels) {
@@ -24,7 +24,7 @@ double Varied(const std::vector<uint8_t>& pixels) {
     return static_cast<double>(unlike) / static_cast<double>(pixels.size() / 4);
 }
 
-TEST_F(MenuPicturesTest, ThePlanetsAndTheGridLookTheSameOnBothCanvases) {
+TEST_F(MenuPicturesTest, ThePlanetsAndTheGridLookTheSameOnEveryCanvas) {
     canvas::RasterCanvas raster(Width, Height);
     const auto screen = Screen();
     auto menu = std::make_shared<MainMenu>();

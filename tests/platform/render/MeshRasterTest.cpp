@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -189,6 +190,40 @@ TEST_F(MeshRasterTest, ColouredTrianglesMatchTheCanvas) {
     const Difference d = Differ();
     EXPECT_LE(d.Mean, 2.0);
     EXPECT_LE(d.WorstBlock, 16.0);
+}
+
+// One-colour triangles (no shader) in every blend mode over a backdrop that varies, opaque, see-
+// through and clear: each pixel as the canvas blends it, to a step of 1/255 at most.
+TEST_F(MeshRasterTest, OneColourTrianglesBlendAsTheCanvasInEveryMode) {
+    const auto picture = Picture(24, 20);
+    Paint backdrop;
+    backdrop.Blend = BlendMode::Src;
+    backdrop.Shader = Shader::MakeImage(picture, TileMode::Repeat, TileMode::Repeat, {}, FilterMode::Nearest);
+    const auto whole = Quad({0, 0, W, H}, {}, {0, 0, W, H});
+    const std::vector<Point> positions{{6.5f, 4}, {90, 17.25f}, {30.75f, 76}};
+    const std::vector<uint16_t> indices{0, 1, 2};
+    for (BlendMode blend :
+         {BlendMode::SrcOver, BlendMode::Plus, BlendMode::Src, BlendMode::DstIn, BlendMode::Modulate}) {
+        for (uint32_t colour : {0xFF3080C0u, 0x80402010u, 0x00000000u}) {
+            const auto triangle = Vertices::MakeCopy(positions, {}, std::vector<uint32_t>(3, colour), indices);
+            Paint paint;
+            paint.Blend = blend;
+            Both(
+                [&](GlCanvas& c) {
+                    c.DrawVertices(*whole, backdrop);
+                    c.DrawVertices(*triangle, paint);
+                },
+                [&](MeshRaster& r) {
+                    r.DrawVertices(*whole, backdrop);
+                    r.DrawVertices(*triangle, paint);
+                });
+            const std::vector<uint8_t> expected = canvas.ReadPixels();
+            int worst = 0;
+            for (size_t i = 0; i < expected.size(); ++i)
+                worst = std::max(worst, std::abs(int(expected[i]) - int(raster.Pixels()[i])));
+            EXPECT_LE(worst, 1) << "mode " << static_cast<int>(blend) << std::hex << ", colour " << colour;
+        }
+    }
 }
 
 // A batch of sprites as the renderer sends them: quads of two triangles sharing their diagonal,

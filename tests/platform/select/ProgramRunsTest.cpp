@@ -84,6 +84,8 @@ protected:
         for (const std::string& line : c.notLogged) {
             EXPECT_EQ(log.find(line), std::string::npos) << "unexpected: " << line << "\n" << log;
         }
+        // Any Vulkan device the run starts is checked by the validation layer, which must stay quiet.
+        EXPECT_EQ(log.find("Vulkan validation:"), std::string::npos) << log;
         if (c.marker) {
             EXPECT_EQ(ReadAll(saves / "renderer.txt"), *c.marker);
         } else {

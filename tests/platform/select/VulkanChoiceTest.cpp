@@ -1,12 +1,14 @@
 #include "engine/util/Exceptions.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
-#include "platform/graphics/VulkanApi.h"
+#include "platform/canvas/vulkan/VulkanApi.h"
+#include "platform/canvas/vulkan/VulkanContext.h"
 #include "platform/graphics/VulkanSwapchainChoice.h"
 
 #include <gtest/gtest.h>
 
 using namespace lumbrix;
 using Extent = VulkanSwapchainChoice::Extent;
+using canvas::VulkanApi;
 
 namespace {
 
@@ -90,17 +92,14 @@ TEST(VulkanChoiceTest, ExtentImageCountAndTransform) {
     EXPECT_EQ(VulkanSwapchainChoice::PreTransform(0x2 | 0x4, 0x4), 0x4u);
 }
 
-TEST(VulkanChoiceTest, TheLowestAllowedDeviceLocalMemoryTypeWins) {
+TEST(VulkanChoiceTest, TheLowestAllowedMemoryTypeWithEveryPropertyWins) {
+    using canvas::VulkanContext;
     const std::vector<uint32_t> types = {0x6, 0x1, 0x7, 0x1};
-    EXPECT_EQ(VulkanSwapchainChoice::FindMemoryType(0xF, 0x1, types), 1u);
-    EXPECT_EQ(VulkanSwapchainChoice::FindMemoryType(0xC, 0x1, types), 2u);
-    EXPECT_EQ(VulkanSwapchainChoice::FindMemoryType(0x8, 0x1, types), 3u);
-    try {
-        VulkanSwapchainChoice::FindMemoryType(0x1, 0x1, types);
-        FAIL();
-    } catch (const tarvel2d::InvalidOperationException& error) {
-        EXPECT_STREQ(error.what(), "No Vulkan memory type satisfies the offscreen image.");
-    }
+    EXPECT_EQ(VulkanContext::LowestMemoryType(0xF, 0x1, types), 1u);
+    EXPECT_EQ(VulkanContext::LowestMemoryType(0xC, 0x1, types), 2u);
+    EXPECT_EQ(VulkanContext::LowestMemoryType(0x8, 0x1, types), 3u);
+    EXPECT_EQ(VulkanContext::LowestMemoryType(0xF, 0x6, types), 0u);
+    EXPECT_EQ(VulkanContext::LowestMemoryType(0x1, 0x1, types), std::nullopt);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ struct VulkanRecorder {
     std::vector<VkImageBlit> Blits;
     int Presents = 0;
     int ReadBacks = 0;
-    bool DropUploads = false;
+    int BufferToImageCopies = 0;
 
     int Count(const std::string& event) const {
         return static_cast<int>(std::count(Events.begin(), Events.end(), event));
@@ -196,9 +196,8 @@ VKAPI_ATTR VkResult VKAPI_CALL QueuePresentKHR(VkQueue queue, const VkPresentInf
 VKAPI_ATTR void VKAPI_CALL CmdCopyBufferToImage(VkCommandBuffer commands, VkBuffer buffer, VkImage image,
                                                 VkImageLayout layout, uint32_t count,
                                                 const VkBufferImageCopy* regions) {
-    if (!recorder->DropUploads) {
-        real.CmdCopyBufferToImage(commands, buffer, image, layout, count, regions);
-    }
+    ++recorder->BufferToImageCopies;
+    real.CmdCopyBufferToImage(commands, buffer, image, layout, count, regions);
 }
 VKAPI_ATTR void VKAPI_CALL CmdCopyImageToBuffer(VkCommandBuffer commands, VkImage image, VkImageLayout layout,
                                                 VkBuffer buffer, uint32_t count,
@@ -284,7 +283,8 @@ protected:
     }
 
     // The started device, shown; null (with the refusal checked) where Vulkan does not start.
-    RecordedVulkanDevice* Start() {
+    // Unless told it runs without, the device runs under the validation layer.
+    RecordedVulkanDevice* Start(bool validated = true) {
         if (std::optional<std::string> refusal = lumbrix::test::VulkanRefusal()) {
             EXPECT_THAT(*refusal, HasSubstr("; OpenGL or Software is used instead."));
             return nullptr;
@@ -296,6 +296,10 @@ protected:
             }
         });
         device_->Initialize();
+        // The tests ask for the validation layer; CI installs it.
+        if (validated && lumbrix::test::MustReachEverything()) {
+            EXPECT_TRUE(device_->Validating()) << "the Vulkan validation layer (vulkan-validationlayers)";
+        }
         SDL_ShowWindow(device_->Window());
         SdlCompat::SyncWindow(device_->Window());
         return device_.get();
@@ -376,16 +380,14 @@ TEST_F(VulkanDeviceTest, StartsAndReadsTheValidationGradientBackFromTheOffscreen
     device->Present();
     EXPECT_EQ(recorder_.Presents, 1);
 
-    // The read-back shows what the image holds: a frame whose upload is dropped never reaches it,
-    // and a second flush of the same frame replaces the dropped recording.
+    // The frame is drawn on the GPU: no pixels are copied into an image from host memory, and a
+    // second flush of the same frame changes nothing.
     ASSERT_TRUE(device->AcquireFrame());
     device->Canvas().Clear(0xFF00FF00u);
-    recorder_.DropUploads = true;
     device->Flush();
-    EXPECT_NE(Rgba(device->ReadPixels(), 800, 400, 300), (std::array<int, 4>{0, 255, 0, 255}));
-    recorder_.DropUploads = false;
     device->Flush();
     EXPECT_EQ(Rgba(device->ReadPixels(), 800, 400, 300), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(recorder_.BufferToImageCopies, 0);
     device->Present();
 
     // The shell's own check passes, and only the main thread may use the device.
@@ -418,7 +420,8 @@ TEST_F(VulkanDeviceTest, PresentsAHundredAndTwentyFramesOnOneSwapchain) {
     }
     EXPECT_EQ(recorder_.Presents, 120);
     EXPECT_EQ(recorder_.Count("+Swapchain"), 1);
-    EXPECT_EQ(recorder_.Count("+Image"), 1);
+    // The canvas's image and its stencil, made once for all the frames.
+    EXPECT_EQ(recorder_.Count("+Image"), 2);
     // The fault points come at every acquisition.
     EXPECT_EQ(points_.size(), 1u + 2u * 120u);
     // Every blit copies the whole image pixel for pixel.
@@ -448,8 +451,10 @@ TEST_F(VulkanDeviceTest, AResizeRebuildsTheSwapchainKeepsTheCanvasAndDisposalRel
     EXPECT_EQ(recorder_.Count("+Swapchain"), 2);
     EXPECT_EQ(recorder_.Count("-Swapchain"), 1);
     EXPECT_EQ(recorder_.Swapchains.back().imageExtent.width, 801u);
-    ASSERT_EQ(recorder_.Images.size(), 2u);
-    EXPECT_EQ(recorder_.Images.back().width, 801u);
+    // The canvas's image and stencil, made anew at the new size.
+    ASSERT_EQ(recorder_.Images.size(), 4u);
+    EXPECT_EQ(recorder_.Images[2].width, 801u);
+    EXPECT_EQ(recorder_.Images[3].width, 801u);
     EXPECT_EQ(&device->Canvas(), canvasBefore);
     EXPECT_EQ(device->Canvas().Width(), 801);
     device->Canvas().Clear(0xFFFF0000u);
@@ -491,7 +496,9 @@ TEST_F(VulkanDeviceTest, OutOfDateAndSuboptimalRebuildWithoutFailing) {
     EXPECT_FALSE(device->AcquireFrame());
     EXPECT_EQ(points_.size(), pointsBefore);
     EXPECT_EQ(recorder_.Count("+Swapchain"), 2);
-    EXPECT_EQ(recorder_.Count("+Image"), 2);
+    // A new offscreen image (and its stencil) with the new swapchain, though the size is the same.
+    EXPECT_EQ(recorder_.Count("+Image"), 4);
+    EXPECT_EQ(recorder_.Count("-Image"), 2);
     EXPECT_THROW(device->Present(), tarvel2d::InvalidOperationException);
     Frame(*device, 0xFF000000u);
 
@@ -527,6 +534,12 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
          Stage::Present,
          true,
          "vkQueueSubmit failed with VkResult -4."},
+        // The canvas's submission of an ordinary frame: the frame is dropped, the next one draws.
+        {"vkQueueSubmit",
+         {VK_ERROR_OUT_OF_HOST_MEMORY},
+         Stage::Present,
+         false,
+         "vkQueueSubmit failed with VkResult -1."},
         {"vkQueuePresentKHR",
          {VK_ERROR_SURFACE_LOST_KHR},
          Stage::Present,
@@ -583,8 +596,9 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
             EXPECT_FALSE(c.lost);
             EXPECT_EQ(error.what(), c.message);
         }
-        // After an ordinary failure the next acquisition rebuilds whatever was left half made.
-        if (!c.lost && c.stage == Stage::Acquire) {
+        // After an ordinary failure the next acquisition rebuilds whatever was left half made, and
+        // a canvas whose submission failed draws the next frame.
+        if (!c.lost) {
             ASSERT_TRUE(device->AcquireFrame());
             device->Canvas().Clear(0xFF3366CCu);
             device->Flush();
@@ -601,7 +615,11 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
 }
 
 TEST_F(VulkanDeviceTest, AnUndefinedSurfaceExtentTakesTheWindowSizeClampedIntoTheLimits) {
-    VulkanDevice* device = Start();
+    // The device is told of limits the driver does not have; the validation layer, which asks the
+    // driver, would rightly call the swapchain made for them out of bounds.
+    setenv(canvas::VulkanValidation::Variable, "0", 1);
+    VulkanDevice* device = Start(false);
+    setenv(canvas::VulkanValidation::Variable, "1", 1);
     if (device == nullptr) {
         return;
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace lumbrix {
+namespace lumbrix::canvas {
 
 // Sorts Vulkan result codes: success, a lost device or surface, or an ordinary failure.
 class VulkanApi {
@@ -20,9 +20,9 @@ public:
     static constexpr int32_t ErrorFullScreenExclusiveModeLost = -1000255000;
 
     // Returns on success; otherwise "<what> failed with VkResult <result>." as a
-    // GraphicsDeviceLostException for a lost device, else an InvalidOperationException.
+    // DeviceLostException for a lost device, else an InvalidOperationException.
     static void Check(int32_t result, const std::string& what);
     static bool IsDeviceLost(int32_t result);
 };
 
-} // namespace lumbrix
+} // namespace lumbrix::canvas

@@ -1,9 +1,9 @@
-#include "platform/graphics/VulkanApi.h"
+#include "platform/canvas/vulkan/VulkanApi.h"
 
 #include "engine/util/Exceptions.h"
-#include "platform/graphics/GraphicsDeviceLostException.h"
+#include "platform/canvas/DeviceLostException.h"
 
-namespace lumbrix {
+namespace lumbrix::canvas {
 
 void VulkanApi::Check(int32_t result, const std::string& what) {
     if (result == Success) {
@@ -11,7 +11,7 @@ void VulkanApi::Check(int32_t result, const std::string& what) {
     }
     std::string message = what + " failed with VkResult " + std::to_string(result) + ".";
     if (IsDeviceLost(result)) {
-        throw GraphicsDeviceLostException(message);
+        throw DeviceLostException(message);
     }
     throw tarvel2d::InvalidOperationException(message);
 }
@@ -21,4 +21,4 @@ bool VulkanApi::IsDeviceLost(int32_t result) {
            result == ErrorFullScreenExclusiveModeLost;
 }
 
-} // namespace lumbrix
+} // namespace lumbrix::canvas
