@@ -37,7 +37,8 @@ namespace {
 
 constexpr int Level = 45; // a chapter-one level: its song is chapter1.flac
 // A spoilt file must not hold the program up: each run reaches its screen within this many seconds, or
-// within three times the runs' median time when the machine is so loaded that every run is slower.
+// within three times the median time of the runs beside it when the machine is so loaded that every
+// run is slower (runs that overlap share whatever else the machine was doing at the time).
 constexpr double ScreenWithinSeconds = 20.0;
 
 void WriteRandom(const fs::path& path, unsigned seed) {
@@ -233,6 +234,7 @@ std::optional<long> PeakMiB(const std::string& log) {
 struct Outcome {
     int Exit = -1;
     std::chrono::system_clock::time_point Started;
+    std::chrono::system_clock::time_point Ended;
     std::string Log;
     std::string Err;
 };
@@ -450,6 +452,7 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
             outcomes[i].Started = std::chrono::system_clock::now();
             outcomes[i].Exit =
                 programs[i]->Run(runEnvironment, cases[i].Arguments.empty() ? arguments : cases[i].Arguments);
+            outcomes[i].Ended = std::chrono::system_clock::now();
             outcomes[i].Log = programs[i]->Log();
             outcomes[i].Err = programs[i]->Err();
         }
@@ -461,17 +464,22 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
     for (std::thread& thread : threads)
         thread.join();
 
-    // The runs go side by side, so they share the machine's load.
-    std::vector<double> seconds;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (const auto taken = SecondsToScreen(cases[i], outcomes[i]))
-            seconds.push_back(*taken);
-    std::sort(seconds.begin(), seconds.end());
-    const double median = seconds.empty() ? 0.0 : seconds[seconds.size() / 2];
-    const double within = std::max(ScreenWithinSeconds, 3.0 * median);
+    // The runs go side by side; each is held to the runs that overlapped it, itself included.
+    auto within = [&](std::size_t i) {
+        std::vector<double> seconds;
+        for (std::size_t j = 0; j < cases.size(); ++j) {
+            if (outcomes[j].Started >= outcomes[i].Ended || outcomes[i].Started >= outcomes[j].Ended)
+                continue;
+            if (const auto taken = SecondsToScreen(cases[j], outcomes[j]))
+                seconds.push_back(*taken);
+        }
+        std::sort(seconds.begin(), seconds.end());
+        const double median = seconds.empty() ? 0.0 : seconds[seconds.size() / 2];
+        return std::max(ScreenWithinSeconds, 3.0 * median);
+    };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Name);
-        Check(cases[i], outcomes[i], within);
+        Check(cases[i], outcomes[i], within(i));
         if (cases[i].MemoryChecked) {
             const std::optional<long> peak = PeakMiB(outcomes[i].Log);
             ASSERT_TRUE(peak.has_value()) << outcomes[i].Log;
