@@ -182,8 +182,24 @@ void LumbrixApplication::OnExiting() {
 }
 
 void LumbrixApplication::OnDeactivated() {
+    inactive_ = true;
     if (LumbrixGame* level = Level())
         level->PauseForFocusLoss();
+}
+
+void LumbrixApplication::OnActivated() {
+    inactive_ = false;
+}
+
+bool LumbrixApplication::Settling() const {
+    // The overlay is up from the old screen's fade-out until the new one has faded in.
+    if (overlay_ && overlay_->Visible())
+        return true;
+    if (LumbrixGame* level = Level())
+        return level->Settling();
+    if (MainMenu* menu = Menu())
+        return menu->Settling();
+    return false;
 }
 
 LumbrixGame* LumbrixApplication::Level() const {
@@ -238,6 +254,10 @@ void LumbrixApplication::UpdatePendingShow(float seconds) {
     if (Controller()->Renderer().PendingImages() > 0 && showWaited_ < ScreenScopes::MaxImageWaitSeconds)
         return;
     showPending_ = false;
+    // A level that arrives while the window is away starts paused, as one playing then would be.
+    if (inactive_)
+        if (LumbrixGame* level = Level())
+            level->PauseForFocusLoss();
     TweeningExtensions::FadeTo(*overlay_, 1.0f, 0.0f).OnComplete(NodeValues::HideAction);
 }
 

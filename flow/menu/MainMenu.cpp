@@ -351,6 +351,13 @@ bool MainMenu::InTransition() const {
     return spinner_->Scale() != 1.0f;
 }
 
+bool MainMenu::Settling() const {
+    if (InTransition())
+        return true;
+    const tarvel2d::GesturePager& pager = spinner_->Pager();
+    return pager.ActiveTouch() == nullptr && pager.Position() != static_cast<float>(pager.TargetPage());
+}
+
 void MainMenu::ShowChapter(int chapter) {
     spinner_->SetScale(1.0f);
     if (levelsShown_) {
