@@ -53,7 +53,7 @@ std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& n
     }
     if (!stream)
         stream = fileLoader_.OpenFile(path);
-    return onDemand ? renderer_.CreateTextureOnDemand(*stream) : renderer_.CreateTexture(*stream);
+    return renderer_.CreateTextureFromFile(std::move(stream), onDemand);
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {
