@@ -116,6 +116,10 @@ private:
     // The window has lost focus: a level that arrives meanwhile opens paused.
     bool inactive_ = false;
     float showWaited_ = 0.0f;
+    // The new screen, hidden during the update that built it.
+    std::weak_ptr<tarvel2d::Node> unveiled_;
+    uint64_t updates_ = 0;
+    uint64_t shownInUpdate_ = 0;
     LevelScriptClock scriptClock_;
 };
 
