@@ -4,7 +4,8 @@ execute_process(
     COMMAND ${PROGRAM} --gtest_list_tests
     OUTPUT_VARIABLE listing
     RESULT_VARIABLE result
-    TIMEOUT 60)
+    # A sanitized program's start, on a machine with every core busy.
+    TIMEOUT 600)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}")
 endif()

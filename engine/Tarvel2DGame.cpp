@@ -117,9 +117,9 @@ void Tarvel2DGame::LoadFonts(const std::string& key) {
     std::string folder = ContentManager().RootDirectory();
     folder = folder.empty() ? "fonts" : folder + "/fonts";
     IRenderer& renderer = controller_->Renderer();
-    auto loaded =
-        FontRegistry::Load(&controller_->FileLoader(), folder, key,
-                           [&renderer](std::istream& stream) { return renderer.CreateFontFace(stream); });
+    auto loaded = FontRegistry::Load(
+        &controller_->FileLoader(), folder, key,
+        [&renderer](std::istream& stream, int face) { return renderer.CreateFontFace(stream, face); });
     if (fonts_) {
         fonts_->Dispose();
     }

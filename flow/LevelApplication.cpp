@@ -48,7 +48,7 @@ void LevelApplication::Initialize(ApplicationController* controller) {
     if (size.X >= 1200)
         Config()->Loader->SetPrefferedScaleFactor(0.5f);
     ContentManager().SetRootDirectory(contentRoot_);
-    LoadFonts(LumbrixLabelUtil::Language());
+    LumbrixLabelUtil::LoadFonts(*this);
     Config()->Loader->SetGraphicsRootDirectory("Graphics");
     SoundManager::SetFolder(contentRoot_ + "/Music");
 

@@ -76,17 +76,19 @@ fi
 classes=$(grep -rHE --include='*.h' '^(class|struct) [A-Z][A-Za-z0-9_]*' "${layers[@]}" |
           grep -vE ';[[:space:]]*$' |
           sed -E 's#^(.*)/[^/]+\.h:(class|struct) ([A-Za-z0-9_]+).*#\3 \1#' | sort -u)
-while read -r file line cls; do
-    folder=${file%/*}
-    homes=$(awk -v c="$cls" '$1 == c { print $2 }' <<<"$classes")
-    [ -n "$homes" ] && [ "$(wc -l <<<"$homes")" -eq 1 ] || continue
-    if [ "$homes" != "$folder" ]; then
-        echo "$file:$line: defines a member of $cls, declared in $homes/" >&2
-        found=$((found + 1))
-    fi
-done < <(grep -rnE --include='*.cpp' '^[A-Za-z].*[A-Z][A-Za-z0-9_]*(::[A-Za-z0-9_]+)*::~?[A-Za-z0-9_]+\(' "${layers[@]}" |
-         grep -vE '^[^:]+:[0-9]+:(return|namespace|using|static_assert)\b|;[[:space:]]*$' |
-         sed -nE 's/^([^:]+):([0-9]+):([^(]*[^A-Za-z0-9_:])?([A-Z][A-Za-z0-9_]*)(::[A-Za-z0-9_]+)*::~?[A-Za-z0-9_]+\(.*/\1 \2 \4/p')
+# One awk over every definition: a process a definition took minutes on a loaded machine.
+misplaced=$(grep -rnE --include='*.cpp' '^[A-Za-z].*[A-Z][A-Za-z0-9_]*(::[A-Za-z0-9_]+)*::~?[A-Za-z0-9_]+\(' "${layers[@]}" |
+            grep -vE '^[^:]+:[0-9]+:(return|namespace|using|static_assert)\b|;[[:space:]]*$' |
+            sed -nE 's/^([^:]+):([0-9]+):([^(]*[^A-Za-z0-9_:])?([A-Z][A-Za-z0-9_]*)(::[A-Za-z0-9_]+)*::~?[A-Za-z0-9_]+\(.*/\1 \2 \4/p' |
+            awk 'NR == FNR { home[$1] = $2; homes[$1]++; next }
+                 { folder = $1; sub(/\/[^\/]*$/, "", folder)
+                   if (homes[$3] == 1 && home[$3] != folder)
+                       print $1 ":" $2 ": defines a member of " $3 ", declared in " home[$3] "/" }' \
+                <(printf '%s\n' "$classes") -)
+if [ -n "$misplaced" ]; then
+    echo "$misplaced" >&2
+    found=$((found + $(wc -l <<<"$misplaced")))
+fi
 
 if [ "$found" -gt 0 ]; then
     echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2

@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libvulkan-dev mesa-vulkan-drivers
-    xvfb xauth fonts-dejavu-core flac
+    xvfb xauth fonts-dejavu-core fonts-noto-cjk flac
     clang lld libclang-rt-14-dev
 )
 

@@ -57,8 +57,9 @@ public:
     // are ready at once. A screen change waits for them before it shows the new screen.
     virtual size_t PendingImages() const { return 0; }
 
-    // A face from a font file, ready for any size when it returns. An unsupported font fails.
-    virtual std::shared_ptr<IFontFace> CreateFontFace(std::istream& stream) = 0;
+    // A face from a font file (faceIndex picks one of a collection's faces; 0 for a single font),
+    // ready for any size when it returns. An unsupported font or a face it lacks fails.
+    virtual std::shared_ptr<IFontFace> CreateFontFace(std::istream& stream, int faceIndex) = 0;
 
     // Draws indexCount / 3 triangles. The indices, read three at a time as unsigned 16-bit
     // numbers, select among the first vertexCount vertices; the spans may be longer than the

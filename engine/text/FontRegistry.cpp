@@ -1,13 +1,16 @@
 #include "engine/text/FontRegistry.h"
 
 #include "engine/content/IFileLoader.h"
+#include "engine/text/SystemFonts.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
 #include "engine/util/JsonReader.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace tarvel2d {
 
@@ -60,6 +63,12 @@ void FontRegistry::Dispose(bool disposing) {
 
 std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::string& folder,
                                                  const std::string& key, FaceFactory createFace) {
+    return Load(files, folder, key, std::move(createFace), SystemFonts::Folders());
+}
+
+std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::string& folder,
+                                                 const std::string& key, FaceFactory createFace,
+                                                 const std::vector<std::string>& systemFolders) {
     if (files == nullptr) {
         throw ArgumentNullException("files");
     }
@@ -106,9 +115,36 @@ std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::
         }
         scale = static_cast<float>(value);
     }
+    int faceIndex = 0;
+    auto faceValue = entry->find("face");
+    if (faceValue != entry->end()) {
+        if (!faceValue->is_number_integer() || faceValue->get<int64_t>() < 0 ||
+            faceValue->get<int64_t>() > 0xFFFF) {
+            throw fail("entry \"" + entryKey + "\" needs a \"face\" from 0 to 65535");
+        }
+        faceIndex = static_cast<int>(faceValue->get<int64_t>());
+    }
     const std::string fontFile = file->get<std::string>();
-    auto fontStream = files->OpenFile(Join(folder, fontFile));
-    return std::make_unique<FontRegistry>(fontFile, createFace(*fontStream), scale);
+    std::string fontPath = Join(folder, fontFile);
+    std::unique_ptr<std::istream> fontStream;
+    try {
+        fontStream = files->OpenFile(fontPath);
+    } catch (const FileNotFoundException&) {
+        // Large fonts (the CJK collections) stay where the system's packages put them.
+        const std::optional<std::string> installed = SystemFonts::Find(fontFile, systemFolders);
+        if (!installed) {
+            throw FileNotFoundException(fontPath + " is missing, and no font folder of the system holds " +
+                                            fontFile + " (entry \"" + entryKey + "\" of " + path + ").",
+                                        fontPath);
+        }
+        fontPath = *installed;
+        fontStream = files->OpenFile(fontPath);
+    }
+    auto registry = std::make_unique<FontRegistry>(fontFile, createFace(*fontStream, faceIndex), scale);
+    registry->fontPath_ = fontPath;
+    registry->faceIndex_ = faceIndex;
+    registry->entry_ = entryKey;
+    return registry;
 }
 
 } // namespace tarvel2d

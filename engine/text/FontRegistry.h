@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarvel2d {
 
@@ -16,16 +17,26 @@ class IFileLoader;
 class FontRegistry : public DisposableBase {
 public:
     using DisposableBase::Dispose;
-    using FaceFactory = std::function<std::shared_ptr<IFontFace>(std::istream&)>;
+    // The font file's stream and the face to take from it (0 unless the file is a collection).
+    using FaceFactory = std::function<std::shared_ptr<IFontFace>(std::istream&, int)>;
 
     FontRegistry(std::string fontFile, std::shared_ptr<IFontFace> face, float scale);
     ~FontRegistry() override;
 
     // Reads the entry for key (letter case ignored, "default" as the fallback) and makes its face.
+    // A font file the fonts folder lacks is looked for by name in the system's font folders.
     static std::unique_ptr<FontRegistry> Load(IFileLoader* files, const std::string& folder,
                                               const std::string& key, FaceFactory createFace);
+    static std::unique_ptr<FontRegistry> Load(IFileLoader* files, const std::string& folder,
+                                              const std::string& key, FaceFactory createFace,
+                                              const std::vector<std::string>& systemFolders);
 
     const std::string& FontFile() const { return fontFile_; }
+    // Where the font was read from, and which face of it.
+    const std::string& FontPath() const { return fontPath_; }
+    int FaceIndex() const { return faceIndex_; }
+    // The list entry chosen, as written in the list.
+    const std::string& Entry() const { return entry_; }
     IFontFace& Face() const { return *face_; }
     // For holders that may outlive the registry (labels made before fonts are reloaded).
     const std::shared_ptr<IFontFace>& SharedFace() const { return face_; }
@@ -40,6 +51,9 @@ private:
     std::string fontFile_;
     std::shared_ptr<IFontFace> face_;
     float scale_;
+    std::string fontPath_;
+    int faceIndex_ = 0;
+    std::string entry_;
 };
 
 } // namespace tarvel2d

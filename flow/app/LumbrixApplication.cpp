@@ -82,7 +82,7 @@ void LumbrixApplication::Initialize(ApplicationController* controller) {
         host.SetIsFullScreen(true);
     host.ApplyGraphicsChanges();
     StartApplication();
-    LoadFonts(LumbrixLabelUtil::Language());
+    LumbrixLabelUtil::LoadFonts(*this);
     const Point size = host.ClientSize();
     LumbrixConfig::SetAspectRatio(
         LumbrixConfig::ChooseAspectRatio(static_cast<float>(size.X), static_cast<float>(size.Y)));

@@ -96,7 +96,7 @@ std::shared_ptr<tarvel2d::ITexture> HarnessRenderer::CreateTexture(std::istream&
     return std::make_shared<HarnessTexture>(number(16), number(20));
 }
 
-std::shared_ptr<tarvel2d::IFontFace> HarnessRenderer::CreateFontFace(std::istream& stream) {
+std::shared_ptr<tarvel2d::IFontFace> HarnessRenderer::CreateFontFace(std::istream&, int) {
     return std::make_shared<HarnessFace>();
 }
 

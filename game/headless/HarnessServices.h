@@ -64,7 +64,7 @@ private:
 class HarnessRenderer : public tarvel2d::NullRenderer {
 public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream, int faceIndex) override;
 };
 
 // Plays nothing; each sound played is kept as its name (the file name without folder and

@@ -1,6 +1,5 @@
 #include "platform/canvas/GlyphAtlas.h"
 
-#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -29,7 +28,7 @@ GLuint GlyphAtlas::Texture() {
 
 void GlyphAtlas::Reset() {
     entries_.clear();
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    shelves_.Reset();
 }
 
 std::optional<GlyphAtlas::Entry> GlyphAtlas::Find(const Typeface& typeface, float size, uint32_t glyph) {
@@ -44,28 +43,18 @@ std::optional<GlyphAtlas::Entry> GlyphAtlas::Find(const Typeface& typeface, floa
     entry.Left = bitmap.Left;
     entry.Top = bitmap.Top;
     if (bitmap.Width > 0 && bitmap.Height > 0) {
-        constexpr int padding = 1; // keeps bilinear samples from bleeding into neighbours
-        if (bitmap.Width + padding > Side || bitmap.Height + padding > Side) {
-            return std::nullopt;
-        }
-        if (shelfX_ + bitmap.Width + padding > Side) {
-            shelfX_ = 0;
-            shelfY_ += shelfHeight_;
-            shelfHeight_ = 0;
-        }
-        if (shelfY_ + bitmap.Height + padding > Side) {
+        const std::optional<GlyphShelves::Place> place = shelves_.Add(bitmap.Width, bitmap.Height);
+        if (!place) {
             return std::nullopt;
         }
         gl_.BindTexture(GL_TEXTURE_2D, Texture());
         gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, bitmap.Width, bitmap.Height, GL_RED,
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, place->X, place->Y, bitmap.Width, bitmap.Height, GL_RED,
                           GL_UNSIGNED_BYTE, bitmap.Coverage.data());
-        entry.U0 = static_cast<float>(shelfX_) / Side;
-        entry.V0 = static_cast<float>(shelfY_) / Side;
-        entry.U1 = static_cast<float>(shelfX_ + bitmap.Width) / Side;
-        entry.V1 = static_cast<float>(shelfY_ + bitmap.Height) / Side;
-        shelfX_ += bitmap.Width + padding;
-        shelfHeight_ = std::max(shelfHeight_, bitmap.Height + padding);
+        entry.U0 = static_cast<float>(place->X) / Side;
+        entry.V0 = static_cast<float>(place->Y) / Side;
+        entry.U1 = static_cast<float>(place->X + bitmap.Width) / Side;
+        entry.V1 = static_cast<float>(place->Y + bitmap.Height) / Side;
     }
     entries_.emplace(key, entry);
     return entry;

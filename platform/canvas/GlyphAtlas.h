@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/GlFunctions.h"
+#include "platform/canvas/GlyphShelves.h"
 #include "platform/canvas/Typeface.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace lumbrix::canvas {
 // full it starts over; draws already made are not affected.
 class GlyphAtlas {
 public:
-    static constexpr int Side = 1024;
+    // Room for every letter of a CJK string table at every size the game's labels use (4 MiB).
+    static constexpr int Side = 2048;
 
     struct Entry {
         float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
@@ -51,9 +53,7 @@ private:
     const GlFunctions& gl_;
     GLuint texture_ = 0;
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    int shelfX_ = 0;
-    int shelfY_ = 0;
-    int shelfHeight_ = 0;
+    GlyphShelves shelves_{Side};
 };
 
 } // namespace lumbrix::canvas

@@ -30,8 +30,8 @@ struct Typeface::FreeTypeState {
     }
 };
 
-std::shared_ptr<Typeface> Typeface::MakeFromData(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) {
+std::shared_ptr<Typeface> Typeface::MakeFromData(std::span<const uint8_t> bytes, int faceIndex) {
+    if (bytes.empty() || faceIndex < 0 || faceIndex > 0xFFFF) {
         return nullptr;
     }
     std::shared_ptr<Typeface> face(new Typeface());
@@ -41,7 +41,7 @@ std::shared_ptr<Typeface> Typeface::MakeFromData(std::span<const uint8_t> bytes)
         return nullptr;
     }
     if (FT_New_Memory_Face(face->ft_->Library, face->bytes_.data(), static_cast<FT_Long>(face->bytes_.size()),
-                           0, &face->ft_->Face) != 0 ||
+                           faceIndex, &face->ft_->Face) != 0 ||
         !FT_IS_SCALABLE(face->ft_->Face)) {
         return nullptr;
     }

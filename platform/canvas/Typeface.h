@@ -8,11 +8,11 @@
 
 namespace lumbrix::canvas {
 
-// A font file held in memory (face index 0), scaled to any size on request.
+// One face of a font file (a collection holds several) held in memory, scaled to any size on request.
 class Typeface {
 public:
-    // Null when the bytes are no font the rasteriser knows.
-    static std::shared_ptr<Typeface> MakeFromData(std::span<const uint8_t> bytes);
+    // Null when the bytes are no font the rasteriser knows, or a collection without that face.
+    static std::shared_ptr<Typeface> MakeFromData(std::span<const uint8_t> bytes, int faceIndex = 0);
     ~Typeface();
     Typeface(const Typeface&) = delete;
     Typeface& operator=(const Typeface&) = delete;

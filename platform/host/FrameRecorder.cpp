@@ -23,8 +23,8 @@ std::shared_ptr<tarvel2d::ITexture> FrameRecorder::CreateTextureFromFile(std::un
     return target_.CreateTextureFromFile(std::move(stream), onDemand);
 }
 
-std::shared_ptr<tarvel2d::IFontFace> FrameRecorder::CreateFontFace(std::istream& stream) {
-    return target_.CreateFontFace(stream);
+std::shared_ptr<tarvel2d::IFontFace> FrameRecorder::CreateFontFace(std::istream& stream, int faceIndex) {
+    return target_.CreateFontFace(stream, faceIndex);
 }
 
 void FrameRecorder::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,

@@ -339,12 +339,14 @@ void CanvasRenderer::StartDecode(const FileReader& read, const std::weak_ptr<Can
     });
 }
 
-std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream& stream) {
+std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream& stream, int faceIndex) {
     ThrowIfDisposed();
-    const std::vector<uint8_t> bytes = ReadAll(stream);
-    auto typeface = canvas::Typeface::MakeFromData(bytes);
+    auto typeface = canvas::Typeface::MakeFromData(ReadAll(stream), faceIndex);
     if (!typeface) {
-        throw tarvel2d::InvalidDataException("The stream is not a supported font.");
+        throw tarvel2d::InvalidDataException(faceIndex == 0
+                                                 ? std::string("The stream is not a supported font.")
+                                                 : "The stream is not a supported font with a face " +
+                                                       std::to_string(faceIndex) + ".");
     }
     return std::make_shared<CanvasFontFace>(std::move(typeface), id_);
 }

@@ -87,7 +87,7 @@ public:
     size_t PendingImages() const override { return finishes_ ? 0 : decoding_ + pending_.size(); }
     // The shell finishes the images before every draw (runs driven by options).
     void SetFinishesImages(bool finishes) { finishes_ = finishes; }
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream, int faceIndex) override;
     void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
                        std::span<const uint16_t> indices, int indexCount,
                        const tarvel2d::Matrix4x4& transform, const tarvel2d::DrawState& state) override;

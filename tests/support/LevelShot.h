@@ -117,6 +117,11 @@ public:
         shell_->Start();
         Application().Update(0.0f);
     }
+    // One frame of 1/60 s without its drawing: the level plays on as in Step().
+    void Advance() {
+        shell_->PumpEvents();
+        Application().Update(1.0f / 60.0f);
+    }
     // One frame of 1/60 s: the events, the update, the drawing; before runs ahead of the update.
     void Step(const std::function<void()>& before = {}) {
         shell_->PumpEvents();
@@ -177,14 +182,25 @@ protected:
 // Shell shots of whole runs, and the pixels counted in them.
 class LevelShotTest : public ShotDisplayTest {
 protected:
-    // The last of frames frames of the level, 800 x 600 RGBA, also written as shot.
+    // Frames the shell draws at the end of Draw(): enough for the kept backdrop and the changed
+    // regions to take part.
+    static constexpr int DrawnFrames = 10;
+
+    // The last of frames frames of the level, 800 x 600 RGBA, also written as shot. The level plays
+    // every frame and the shell draws the last few: under the sanitizers the drawing, not the play,
+    // is what costs.
     static std::vector<uint8_t> Draw(int number, int frames, const std::string& shot,
                                      const std::string& content = ShotSetup().Content) {
         ShotSetup setup;
         setup.Content = content;
-        setup.QuitAfterFrames = frames;
         LevelShell shell(*display_, number, setup);
-        shell.Run();
+        shell.Start();
+        for (int frame = 1; frame <= frames; ++frame) {
+            if (frame <= frames - DrawnFrames)
+                shell.Advance();
+            else
+                shell.Step();
+        }
         shell.Finish();
         EXPECT_FALSE(shell.Application().Failed()) << number << ": " << shell.Logged();
         std::vector<uint8_t> frame = shell.LastFrame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -37,11 +38,10 @@ public:
     std::filesystem::path Saves() const { return Folder() / "Lumbrix_SaveData"; }
 
     // Runs "./lumbrix arguments" in the folder under "env environment" and returns its exit code
-    // (-1 when it did not exit normally, 124 when it ran past four minutes, so a dialog cannot hang
-    // a test; sanitized runs on the software device take two minutes on a fully loaded machine);
-    // standard output and error go to out.txt and err.txt.
+    // (-1 when it did not exit normally, 124 when it hung past the guard, so a dialog cannot hang a
+    // test); standard output and error go to out.txt and err.txt.
     int Run(const std::string& environment, const std::string& arguments) const {
-        const std::string command = "cd '" + Folder().string() + "' && timeout 240 env " + environment +
+        const std::string command = "cd '" + Folder().string() + "' && " + HangGuard() + "env " + environment +
                                     " ./lumbrix " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

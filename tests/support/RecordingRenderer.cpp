@@ -58,7 +58,7 @@ std::shared_ptr<ITexture> RecordingRenderer::CreateTexture(std::istream& stream)
     return texture;
 }
 
-std::shared_ptr<IFontFace> RecordingRenderer::CreateFontFace(std::istream& stream) {
+std::shared_ptr<IFontFace> RecordingRenderer::CreateFontFace(std::istream& stream, int) {
     if (stream.peek() == std::char_traits<char>::eof()) {
         throw InvalidDataException("The stream holds no supported font.");
     }

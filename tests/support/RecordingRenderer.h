@@ -75,7 +75,7 @@ struct RecordedCall {
 class RecordingRenderer : public tarvel2d::IRenderer {
 public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream, int faceIndex) override;
     void DrawTriangles(std::span<const tarvel2d::Vertex> vertices, int vertexCount,
                        std::span<const uint16_t> indices, int indexCount,
                        const tarvel2d::Matrix4x4& transform, const tarvel2d::DrawState& state) override;

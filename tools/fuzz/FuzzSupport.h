@@ -125,7 +125,7 @@ public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream&) override {
         return std::make_shared<PlainTexture>();
     }
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&) override {
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&, int) override {
         return std::make_shared<PlainFontFace>();
     }
 };

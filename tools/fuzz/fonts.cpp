@@ -14,14 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumbrix::fuzz::MemoryFiles files;
     files.OpenEmpty = {""}; // any font file the list names
     files.Files["fonts/fonts.json"] = std::string(lumbrix::fuzz::AsText(data, size));
-    auto createFace = [](std::istream&) -> std::shared_ptr<IFontFace> {
+    auto createFace = [](std::istream&, int) -> std::shared_ptr<IFontFace> {
         return std::make_shared<lumbrix::fuzz::PlainFontFace>();
     };
     for (const char* key : {"ja", ""}) {
         Refused<InvalidDataException, nlohmann::json::parse_error>([&] {
-            auto registry = FontRegistry::Load(&files, "fonts", key, createFace);
+            // No system folders: every run reads the same files.
+            auto registry = FontRegistry::Load(&files, "fonts", key, createFace, {});
             Check(std::isfinite(registry->Scale()) && registry->Scale() > 0.0f,
                   "a font scale that is not a positive number was accepted");
+            Check(registry->FaceIndex() >= 0 && registry->FaceIndex() <= 0xFFFF,
+                  "a face number out of range was accepted");
         });
     }
     return 0;

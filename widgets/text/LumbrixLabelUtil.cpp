@@ -1,6 +1,9 @@
 #include "widgets/text/LumbrixLabelUtil.h"
 
+#include "engine/Tarvel2DGame.h"
+#include "engine/text/FontRegistry.h"
 #include "engine/text/LocalizationBundle.h"
+#include "engine/util/Log.h"
 #include "widgets/text/Messages.h"
 
 #include <algorithm>
@@ -88,6 +91,30 @@ tarvel2d::Label& LumbrixLabelUtil::ProcessLabel(tarvel2d::Label& label, bool sca
     label.SetAnchor({0.5f, 0.5f});
     label.SetPendingAnchorY(0.5f);
     return label;
+}
+
+void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
+    const tarvel2d::Logger log = tarvel2d::Log::For(LogCategory);
+    const std::string wanted = Language();
+    try {
+        game.LoadFonts(wanted);
+    } catch (const std::exception& error) {
+        if (wanted.empty()) {
+            throw;
+        }
+        log.Warn(
+            "LanguageFontFailed",
+            "The font of language {Language} cannot be loaded; the game shows its default texts: {Error}",
+            wanted, std::string(error.what()));
+        CachedLanguage() = std::string();
+        game.LoadFonts(Language());
+    }
+    const tarvel2d::FontRegistry& fonts = game.Fonts();
+    const char* group = IsAsian() ? "Asian" : IsCjk() ? "Chinese" : IsSupported() ? "supported" : "default";
+    log.Info("LanguageChosen",
+             "Language {Language} ({Group} texts): font {Font}, face {Face}, entry {Entry}, from {Path}",
+             Language().empty() ? std::string("none") : Language(), std::string(group), fonts.FontFile(),
+             fonts.FaceIndex(), fonts.Entry(), fonts.FontPath());
 }
 
 void LumbrixLabelUtil::ResetLanguage() {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace tarvel2d {
+class Tarvel2DGame;
+} // namespace tarvel2d
+
 namespace lumbrix {
 
 // Makes the labels of the game's screens, and decides once per run the player's language group,
@@ -33,6 +37,13 @@ public:
     static std::shared_ptr<LumbrixLabel> CreateMultilineLabel(float fontSize, const std::string& key);
     // Scales the label, centres its text and anchors it at its middle.
     static tarvel2d::Label& ProcessLabel(tarvel2d::Label& label, bool scaleByLanguage);
+
+    // Loads the font entry of Language() and logs the language and the font. When that entry's
+    // font cannot be loaded (a font the system lacks) the run goes on as for a language without
+    // texts of its own: the default font, the default table and their layouts.
+    static void LoadFonts(tarvel2d::Tarvel2DGame& game);
+
+    static constexpr const char* LogCategory = "Lumbrix.Text";
 
     // For tests: the next use reads the language from the environment again.
     static void ResetLanguage();

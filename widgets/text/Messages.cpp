@@ -1,6 +1,7 @@
 #include "widgets/text/Messages.h"
 
 #include "engine/text/LocalizationBundle.h"
+#include "widgets/text/LumbrixLabelUtil.h"
 
 #include <memory>
 #include <optional>
@@ -40,7 +41,12 @@ Tables& Get() {
     MessageState& state = CurrentMessages();
     if (!state.Loaded) {
         auto tables = std::make_unique<Tables>();
-        tables->Current = OpenTable(std::nullopt);
+        // The current language's table, unless the label utility gave that language up (its font
+        // could not be loaded): then the default one.
+        const std::string& language = LumbrixLabelUtil::Language();
+        tables->Current = OpenTable(language == tarvel2d::LocalizationBundle::CurrentLocale()
+                                        ? std::nullopt
+                                        : std::optional<std::string>(language));
         tables->Default = OpenTable(std::string());
         state.Loaded = std::move(tables);
         Tables& made = *state.Loaded;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "content/levels/LevelDump.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -30,7 +31,7 @@ ProbeRun Probe(const std::string& arguments) {
     lumbrix::test::TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
-    const std::string command = "timeout 60 '" + (Build / "leveldump").string() + "' " + arguments + " > '" +
+    const std::string command = lumbrix::test::HangGuard() + "'" + (Build / "leveldump").string() + "' " + arguments + " > '" +
                                 out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::test::ReadAll(out),

@@ -51,7 +51,7 @@ public:
         ++Created;
         return std::make_shared<FakeTexture>(text, 64, 64);
     }
-    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&) override { return nullptr; }
+    std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&, int) override { return nullptr; }
 };
 
 // Keeps every log entry written while it is installed.

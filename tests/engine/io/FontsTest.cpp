@@ -4,24 +4,34 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace lumbrix::test::io {
 namespace {
 
-// Loads "fonts/fonts.json" from the given text, with font files "a.ttf" and "b.ttf".
+// Loads "fonts/fonts.json" from the given text, with font files "a.ttf" and "b.ttf", looking in the
+// system folders given (none unless told).
 struct FontRig {
     MemoryFiles files;
     std::string openedFace;
+    int openedIndex = -1;
 
-    std::unique_ptr<FontRegistry> Load(const std::string& json, const std::string& key) {
+    std::unique_ptr<FontRegistry> Load(const std::string& json, const std::string& key,
+                                       const std::vector<std::string>& systemFolders = {}) {
         files.Files["fonts/fonts.json"] = json;
         files.Files["fonts/a.ttf"] = "font a";
         files.Files["fonts/b.ttf"] = "font b";
-        return FontRegistry::Load(&files, "fonts", key, [this](std::istream& stream) {
-            std::getline(stream, openedFace);
-            return std::make_shared<FakeFontFace>();
-        });
+        return FontRegistry::Load(
+            &files, "fonts", key,
+            [this](std::istream& stream, int index) {
+                std::getline(stream, openedFace);
+                openedIndex = index;
+                return std::make_shared<FakeFontFace>();
+            },
+            systemFolders);
     }
 };
 
@@ -72,6 +82,16 @@ TEST(Fonts, FaultsInTheListNameThePathAndTheProblem) {
         // Beyond double range: still the entry's own error, not the JSON reader's.
         {R"({"default": {"file": "a.ttf", "scale": 1e400}})",
          "fonts/fonts.json entry \"default\" needs a positive \"scale\"."},
+        {R"({"default": {"file": "a.ttf", "face": -1}})",
+         "fonts/fonts.json entry \"default\" needs a \"face\" from 0 to 65535."},
+        {R"({"default": {"file": "a.ttf", "face": 1.5}})",
+         "fonts/fonts.json entry \"default\" needs a \"face\" from 0 to 65535."},
+        {R"({"default": {"file": "a.ttf", "face": "2"}})",
+         "fonts/fonts.json entry \"default\" needs a \"face\" from 0 to 65535."},
+        {R"({"default": {"file": "a.ttf", "face": 65536}})",
+         "fonts/fonts.json entry \"default\" needs a \"face\" from 0 to 65535."},
+        {R"({"default": {"file": "a.ttf", "face": 18446744073709551615}})",
+         "fonts/fonts.json entry \"default\" needs a \"face\" from 0 to 65535."},
         {R"({"default": {"file": "a.ttf", "scale": 10000000000000000000000000000000000000000000000000000000000)"
          R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
          R"(000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
@@ -100,10 +120,62 @@ TEST(Fonts, ASyntaxErrorIsTheJsonReadersOwnError) {
     EXPECT_EQ(rig.Load(R"({"default": {"file": "a.ttf", "size": -1e400}})", "fr")->Scale(), 1.0f);
 }
 
+// A collection's face by number; a font the fonts folder lacks is found in a system font folder
+// at any depth, the first folder holding it winning; a name with a folder in it is never looked for.
+TEST(Fonts, FacesAndFontsOfTheSystemAreFoundByTheEntry) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "fonts-system";
+    std::filesystem::remove_all(root);
+    const std::filesystem::path user = root / "user", shared = root / "shared";
+    std::filesystem::create_directories(user / "deep" / "er");
+    std::filesystem::create_directories(shared / "opentype");
+    std::ofstream(user / "deep" / "er" / "c.ttc") << "user c";
+    std::ofstream(shared / "opentype" / "c.ttc") << "shared c";
+    std::ofstream(shared / "opentype" / "d.ttc") << "shared d";
+    const std::vector<std::string> folders = {(root / "missing").string(), user.string(), shared.string()};
+
+    struct Case {
+        const char* json;
+        const char* face;
+        int index;
+        std::filesystem::path path;
+    };
+    const Case cases[] = {
+        {R"({"default": {"file": "a.ttf"}, "ja": {"file": "b.ttf", "face": 2}})", "font b", 2, "fonts/b.ttf"},
+        {R"({"default": {"file": "a.ttf"}, "ja": {"file": "c.ttc", "face": 1}})", "user c", 1,
+         user / "deep" / "er" / "c.ttc"},
+        {R"({"default": {"file": "a.ttf"}, "ja": {"file": "d.ttc"}})", "shared d", 0,
+         shared / "opentype" / "d.ttc"},
+    };
+    for (const Case& c : cases) {
+        FontRig rig;
+        rig.files.Files[c.path.generic_string()] = c.face; // the loader reads what the search found
+        auto fonts = rig.Load(c.json, "ja", folders);
+        EXPECT_EQ(rig.openedFace, c.face) << c.json;
+        EXPECT_EQ(rig.openedIndex, c.index) << c.json;
+        EXPECT_EQ(fonts->FaceIndex(), c.index) << c.json;
+        EXPECT_EQ(fonts->FontPath(), c.path.generic_string()) << c.json;
+        EXPECT_EQ(fonts->Entry(), "ja") << c.json;
+    }
+    for (const char* name : {"e.ttc", "opentype/d.ttc", "../shared/opentype/d.ttc"}) {
+        FontRig rig;
+        const std::string json = std::string(R"({"default": {"file": ")") + name + R"("}})";
+        try {
+            rig.Load(json, "ja", folders);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const FileNotFoundException& e) {
+            EXPECT_NE(std::string(e.what()).find("no font folder of the system holds"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("entry \"default\" of fonts/fonts.json"), std::string::npos)
+                << e.what();
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+
 TEST(Fonts, MissingFilesAndArgumentsFail) {
     FontRig rig;
     EXPECT_THROW(rig.Load(R"({"default": {"file": "missing.ttf"}})", "en"), FileNotFoundException);
-    EXPECT_THROW(FontRegistry::Load(nullptr, "fonts", "en", [](std::istream&) { return nullptr; }),
+    EXPECT_THROW(FontRegistry::Load(nullptr, "fonts", "en", [](std::istream&, int) { return nullptr; }),
                  ArgumentNullException);
     EXPECT_THROW(FontRegistry::Load(&rig.files, "fonts", "en", nullptr), ArgumentNullException);
 }

@@ -157,12 +157,13 @@ TEST(StringTables, TheCurrentLanguageComesFromTheFirstLocaleVariableThatIsSet) {
     EXPECT_EQ(LocalizationBundle("values", std::nullopt, t.files).GetString("play"), "Spielen");
 }
 
-// Files below the build folder, where the program runs from.
+// Files below the build folder, where the program runs from (a rooted path as it is).
 class BuildFiles : public IFileLoader {
 public:
     std::unique_ptr<std::istream> OpenFile(const std::string& path) override {
-        auto stream =
-            std::make_unique<std::ifstream>(std::string(LUMBRIX_BUILD_DIR) + "/" + path, std::ios::binary);
+        const std::string full =
+            !path.empty() && path.front() == '/' ? path : std::string(LUMBRIX_BUILD_DIR) + "/" + path;
+        auto stream = std::make_unique<std::ifstream>(full, std::ios::binary);
         if (!*stream) {
             throw FileNotFoundException(path, path);
         }
@@ -170,22 +171,46 @@ public:
     }
 };
 
-// The tables and the font the build puts beside the program.
+// The tables and the fonts the build puts beside the program: a table of its own for each language
+// the game names, as many texts as the default one, and each language's font entry (the CJK
+// collection from the system's font folders, in the face of that language's letter forms).
 TEST(StringTables, TheGeneratedContentLoads) {
     BuildFiles files;
-    LocalizationBundle german("values", "de", files);
+    LocalizationBundle english("values", "", files);
     LocalizationBundle fallback("values", "xx", files);
     ASSERT_TRUE(fallback.GetString("restart").has_value());
-    EXPECT_FALSE(german.GetString("restart").has_value());
-    EXPECT_NE(german.GetString("back"), fallback.GetString("back"));
+    EXPECT_EQ(fallback.Strings(), english.Strings());
+    for (const char* language : {"de", "es", "fr", "it", "nl", "ru", "uk", "zh", "ja", "ko"}) {
+        LocalizationBundle own("values", language, files);
+        EXPECT_NE(own.GetString("back"), english.GetString("back")) << language;
+        EXPECT_EQ(own.Strings().size(), english.Strings().size()) << language;
+    }
 
-    std::size_t fontBytes = 0;
-    auto fonts = FontRegistry::Load(&files, "Assets/Content/fonts", "de", [&fontBytes](std::istream& stream) {
-        fontBytes = std::string(std::istreambuf_iterator<char>(stream), {}).size();
-        return std::make_shared<FakeFontFace>();
-    });
-    EXPECT_EQ(fonts->FontFile(), "DejaVuSans.ttf");
-    EXPECT_GT(fontBytes, 100000u);
+    struct Font {
+        const char* key;
+        const char* file;
+        int face;
+    };
+    const Font fonts[] = {{"", "DejaVuSans.ttf", 0},
+                          {"de", "DejaVuSans.ttf", 0},
+                          {"ru", "DejaVuSans.ttf", 0},
+                          {"uk", "DejaVuSans.ttf", 0},
+                          {"ja", "NotoSansCJK-Regular.ttc", 0},
+                          {"ko", "NotoSansCJK-Regular.ttc", 1},
+                          {"zh", "NotoSansCJK-Regular.ttc", 2}};
+    for (const Font& font : fonts) {
+        std::size_t fontBytes = 0;
+        int face = -1;
+        auto registry = FontRegistry::Load(
+            &files, "Assets/Content/fonts", font.key, [&fontBytes, &face](std::istream& stream, int index) {
+                fontBytes = std::string(std::istreambuf_iterator<char>(stream), {}).size();
+                face = index;
+                return std::make_shared<FakeFontFace>();
+            });
+        EXPECT_EQ(registry->FontFile(), font.file) << font.key;
+        EXPECT_EQ(face, font.face) << font.key;
+        EXPECT_GT(fontBytes, 100000u) << font.key;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The built program on its menu under a private X server, every chapter open: the carousel turned
 // right six times, each planet's scene shot once at rest, the seven shots joined into one sheet.
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
@@ -91,7 +92,7 @@ TEST(PlanetsRunTest, EveryPlanetShowsItsOwnSceneOnTheRunningMenu) {
     // Over a thousand frames of seven scenes outlast the usual two minutes on a busy machine under
     // the sanitizers; ten minutes still stop a hung run.
     const std::string command = "cd '" + program.Folder().string() +
-                                "' && timeout 600 env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "' && " + HangGuard() + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display.Display() + " ./lumbrix --input-script " + file.string() +
                                 " --quit-after-frames 1160 > out.txt 2> err.txt";

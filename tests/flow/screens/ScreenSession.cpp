@@ -10,8 +10,9 @@ namespace lumbrix::test::screens {
 
 namespace fs = std::filesystem;
 
-ScreenSession::ScreenSession(int width, int height)
+ScreenSession::ScreenSession(int width, int height, std::string kept)
     : width_(width), height_(height),
+      kept_(kept.empty() ? std::to_string(width) + "x" + std::to_string(height) : kept),
       // A screen of the window's size, as a player's full screen: the game chooses its art and its
       // layout by the size it starts at, which follows the screen's.
       display_(std::make_unique<XvfbDisplay>(std::to_string(width) + "x" + std::to_string(height) + "x24")) {}
@@ -42,6 +43,23 @@ void ScreenSession::Prepare(const std::vector<ScreenRun>& runs) {
     }
 }
 
+bool ScreenSession::SaveSheet(const std::vector<std::string>& order, const fs::path& file) const {
+    const int cellWidth = 512;
+    const int cellHeight = cellWidth * height_ / width_;
+    const int columns = 4;
+    const int rows = static_cast<int>((order.size() + columns - 1) / columns);
+    ScreenPicture sheet(columns * cellWidth + (columns - 1) * 4, rows * cellHeight + (rows - 1) * 4);
+    int at = 0;
+    for (const std::string& name : order) {
+        const auto found = screens_.find(name);
+        if (found != screens_.end() && !found->second.Shot.Empty())
+            sheet.Paste(found->second.Shot.Scaled(cellWidth, cellHeight), (at % columns) * (cellWidth + 4),
+                        (at / columns) * (cellHeight + 4));
+        ++at;
+    }
+    return sheet.Save(file);
+}
+
 void ScreenSession::Play() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         PlayOne(runs_[i], *programs_[i]);
@@ -51,10 +69,12 @@ void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
     const std::string where = run.Name + " at " + Size() + ": ";
     const fs::path script = program.Folder() / "script.txt";
     const int code =
-        program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+        program.Run("LC_ALL=" + run.Locale + " LANG=" + run.Locale +
+                        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                         display_->Display(),
                     run.Arguments + " --input-script " + script.string() + " --quit-after-frames " +
                         std::to_string(run.Frames));
+    logs_[run.Name] = program.Log();
     if (code != 0) {
         failures_.push_back(where + "the program exited with " + std::to_string(code) + ": " + program.Err());
         return;
@@ -70,8 +90,8 @@ void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
         if (!std::regex_match(line, found, shot))
             continue;
         const std::string name = found[1];
-        // Kept for a person to look at: build/screens/<size>/<name>.png and .json.
-        const fs::path kept = fs::path(LUMBRIX_BUILD_DIR) / "screens" / Size();
+        // Kept for a person to look at: build/screens/<size, or the session's folder>/<name>.png and .json.
+        const fs::path kept = fs::path(LUMBRIX_BUILD_DIR) / "screens" / kept_;
         fs::create_directories(kept);
         for (const char* extension : {".png", ".json"}) {
             std::error_code ignored;

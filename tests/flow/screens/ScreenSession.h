@@ -5,6 +5,7 @@
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/XvfbDisplay.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,12 +34,17 @@ struct ScreenRun {
     int SampleNumber = 0;
     // Words the run must write to its console (a device lost on the way); none when empty.
     std::string Expect;
+    // The user's locale, which picks the texts, the font and the layouts by language: English
+    // unless the run says otherwise, whatever the machine's.
+    std::string Locale = "C.UTF-8";
 };
 
 // The runs at one window size on a private X server of its own; the screens by name.
 class ScreenSession {
 public:
-    ScreenSession(int width, int height);
+    // kept: the folder below build/screens that keeps the shots for a person to look at; the size
+    // when empty.
+    ScreenSession(int width, int height, std::string kept = {});
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -54,6 +60,11 @@ public:
     void Play();
     const std::map<std::string, Screen>& Screens() const { return screens_; }
     const std::vector<std::string>& Failures() const { return failures_; }
+    // The screens in order, scaled to cells of a sheet four wide (a blank cell for one not shot),
+    // saved as the file; whether it was written.
+    bool SaveSheet(const std::vector<std::string>& order, const std::filesystem::path& file) const;
+    // Each run's log files, by the run's name.
+    const std::map<std::string, std::string>& Logs() const { return logs_; }
 
     // The script lines that shoot the screen name at frame.
     static std::string Take(int frame, const std::string& name);
@@ -63,11 +74,13 @@ private:
 
     int width_;
     int height_;
+    std::string kept_;
     std::unique_ptr<XvfbDisplay> display_;
     std::vector<ScreenRun> runs_;
     std::vector<std::unique_ptr<ProgramCopy>> programs_;
     std::map<std::string, Screen> screens_;
     std::vector<std::string> failures_;
+    std::map<std::string, std::string> logs_;
 };
 
 } // namespace lumbrix::test::screens

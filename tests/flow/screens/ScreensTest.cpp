@@ -101,24 +101,11 @@ std::vector<ScreenRun> ScreensLargeRuns() {
     return {{"level", true, "", Thirtieths + " --level 45", ScreenSession::Take(60, "level45"), 61}};
 }
 
-// The screens in order, scaled to cells of a sheet four wide.
+// The contact sheet of a size.
 void ScreensSheet(const ScreenSession& session, const std::vector<std::string>& order) {
-    const int cellWidth = 512;
-    const int cellHeight = cellWidth * session.Height() / session.Width();
-    const int columns = 4;
-    const int rows = static_cast<int>((order.size() + columns - 1) / columns);
-    ScreenPicture sheet(columns * cellWidth + (columns - 1) * 4, rows * cellHeight + (rows - 1) * 4);
-    int at = 0;
-    for (const std::string& name : order) {
-        const auto found = session.Screens().find(name);
-        if (found != session.Screens().end() && !found->second.Shot.Empty())
-            sheet.Paste(found->second.Shot.Scaled(cellWidth, cellHeight), (at % columns) * (cellWidth + 4),
-                        (at / columns) * (cellHeight + 4));
-        ++at;
-    }
     const std::filesystem::path file =
         std::filesystem::path(LUMBRIX_BUILD_DIR) / ("screens-" + session.Size() + ".png");
-    EXPECT_TRUE(sheet.Save(file)) << file;
+    EXPECT_TRUE(session.SaveSheet(order, file)) << file;
 }
 
 } // namespace

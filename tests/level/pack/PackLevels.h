@@ -7,6 +7,7 @@
 #include "content/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
 #include "progress/LevelTable.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 #include "tools/levelrun/LevelRun.h"
@@ -155,7 +156,7 @@ inline PackReplay ReplayPack(int file, float frameTime, const std::string& extra
     const int frames = static_cast<int>(std::lround(180.0 / frameTime));
     std::ostringstream command;
     command.precision(9);
-    command << "ASAN_OPTIONS=detect_leaks=0 timeout 600 '"
+    command << "ASAN_OPTIONS=detect_leaks=0 " << HangGuard() << "'"
             << (fs::path(LUMBRIX_BUILD_DIR) / "levelrun").string() << "' --until-done --frames " << frames
             << " --frame-time " << frameTime << " --bucket base --touches '" << PackBuiltSolution(file, "").string()
             << "' " << extra

@@ -1,6 +1,7 @@
 // The levelrun probe playing sample level 1005 with scripted actions and touches.
 
 #include "tests/level/running/RunningFixture.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -30,7 +31,7 @@ ProbeRun Probe(const std::string& arguments, int level = 1005, int frames = 220)
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
     const std::string file = "Assets/Content/Levels/level" + std::to_string(level) + "iPhone.xml";
-    const std::string command = "timeout 120 '" + (Build / "levelrun").string() + "' --frames " +
+    const std::string command = lumbrix::test::HangGuard() + "'" + (Build / "levelrun").string() + "' --frames " +
                                 std::to_string(frames) + " '" + (Build / file).string() + "' " +
                                 arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());

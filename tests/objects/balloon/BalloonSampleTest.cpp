@@ -5,6 +5,7 @@
 #include "level/LumbrixGame.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/balloon/BaloonBodyClip.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -32,7 +33,7 @@ TEST(BalloonProbe, TheBalloonOf1581CarriesTheHeroIntoTheSpikesBurstsAndComesBack
     const fs::path build(LUMBRIX_BUILD_DIR);
     TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
-    const std::string command = "timeout 300 '" + (build / "levelrun").string() +
+    const std::string command = HangGuard() + "'" + (build / "levelrun").string() +
                                 "' --chapter 5 --frames 900 --touch 120:@balloon.tail:begin --touch "
                                 "121:@hero:move --touch 122:@hero:end '" +
                                 (build / "Assets/Content/Levels/level1581iPhone.xml").string() + "' > '" +
@@ -74,7 +75,7 @@ TEST(BalloonProbe, ATailTargetOfSomethingThatIsNoBalloonEndsTheRunNamingIt) {
                                               "The body with the id `hero` is no balloon with a tail."},
           {"@nobody.tail", "No body in the level has the id `nobody`."}}) {
         SCOPED_TRACE(target);
-        const std::string command = "timeout 120 '" + (build / "levelrun").string() +
+        const std::string command = HangGuard() + "'" + (build / "levelrun").string() +
                                     "' --chapter 5 --frames 10 --touch 5:" + target + ":begin '" +
                                     (build / "Assets/Content/Levels/level1581iPhone.xml").string() + "' > '" +
                                     out.string() + "' 2>&1";

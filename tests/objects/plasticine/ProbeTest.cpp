@@ -1,5 +1,6 @@
 // The levelrun probe dragging the ground of sample level 1040: the bump lifts the resting hero.
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,7 +21,7 @@ TEST(PlasticineProbe, ADragOnLevel1040RaisesTheHeroOnTheBump) {
     const fs::path build(LUMBRIX_BUILD_DIR);
     TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
-    const std::string command = "timeout 300 '" + (build / "levelrun").string() +
+    const std::string command = HangGuard() + "'" + (build / "levelrun").string() +
                                 "' --frames 300 --watch @hero --touch 120:510,300:begin --touch "
                                 "124:510,360:move --touch 240:510,360:end '" +
                                 (build / "Assets/Content/Levels/level1040iPhone.xml").string() + "' > '" +

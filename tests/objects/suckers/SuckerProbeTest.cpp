@@ -2,6 +2,7 @@
 // the plain sucker, the hero falls onto the springy bar and is bounced up, and a restart retracts
 // only the sucker the player stuck.
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,7 +25,7 @@ TEST(SuckerProbe, Level1084StickAtLoadAndOnReleaseBounceTheHeroAndRetractOnResta
     TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const std::string command =
-        "timeout 300 '" + (build / "levelrun").string() +
+        HangGuard() + "'" + (build / "levelrun").string() +
         "' --frames 260 --touch 60:300,400:begin --touch 61:390,400:move --touch 70:390,400:end --do "
         "200:restart '" +
         (build / "Assets/Content/Levels/level1084iPhone.xml").string() + "' > '" + out.string() + "' 2>&1";

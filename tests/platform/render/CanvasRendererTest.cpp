@@ -21,7 +21,7 @@ const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::shared_ptr<tarvel2d::IFontFace> LoadFace(lumbrix::CanvasRenderer& renderer) {
     std::ifstream file(kFontPath, std::ios::binary);
-    return renderer.CreateFontFace(file);
+    return renderer.CreateFontFace(file, 0);
 }
 
 class CanvasRendererTest : public RenderFixture {};
@@ -34,7 +34,7 @@ TEST_F(CanvasRendererTest, EveryRefusalHasItsMessage) {
     auto face = LoadFace(renderer);
     lumbrix::CanvasRenderer other;
     std::ifstream file(kFontPath, std::ios::binary);
-    auto foreignFace = other.CreateFontFace(file);
+    auto foreignFace = other.CreateFontFace(file, 0);
     auto disposedFace = LoadFace(renderer);
     disposedFace->Dispose();
     const auto quad = QuadVertices(0, 0, 8, 8, Color::White());
@@ -88,7 +88,7 @@ TEST_F(CanvasRendererTest, EveryRefusalHasItsMessage) {
         {"not a font",
          [&] {
              std::istringstream junk("definitely not a font");
-             renderer.CreateFontFace(junk);
+             renderer.CreateFontFace(junk, 0);
          },
          "The stream is not a supported font."},
     };

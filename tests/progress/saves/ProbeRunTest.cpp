@@ -160,15 +160,17 @@ std::string KillSaveLoop(const fs::path& saves, const fs::path& out, std::chrono
                 static_cast<char*>(nullptr));
         _exit(127);
     }
+    int status = 0;
+    // However long a loaded machine takes to start the probe, the kill waits for its first write.
     if (afterFirstSave) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (ReadAll(out).find("saved ") == std::string::npos && std::chrono::steady_clock::now() < limit) {
+        while (ReadAll(out).find("saved ") == std::string::npos) {
+            if (::waitpid(child, &status, WNOHANG) == child)
+                return ReadAll(out);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     std::this_thread::sleep_for(after);
     ::kill(child, SIGKILL);
-    int status = 0;
     ::waitpid(child, &status, 0);
     return ReadAll(out);
 }

@@ -1,14 +1,19 @@
+#include "engine/text/FontRegistry.h"
 #include "engine/text/LocalizationBundle.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
+#include "tests/support/ProgramCopy.h"
+#include "tests/widgets/texts/TextsFixture.h"
 #include "widgets/text/ProgressLabel.h"
 #include "widgets/text/TextFormat.h"
-#include "tests/widgets/texts/TextsFixture.h"
-#include "tests/support/ProgramCopy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace lumbrix::test::texts {
 namespace {
@@ -117,6 +122,76 @@ TEST(TextFormat, NumberedPlaceholdersAndEverythingElseAsWritten) {
     EXPECT_EQ(TextFormat("{0}/{1}  Score: {2}").Apply({12, 390, -5}), "12/390  Score: -5");
 }
 
+// Keeps the entries written while it is installed.
+class KeptLogs : public tarvel2d::ILoggerFactory {
+public:
+    std::vector<tarvel2d::LogEntry> Entries;
+    bool IsEnabled(const std::string&, tarvel2d::LogLevel) const override { return true; }
+    void Write(const tarvel2d::LogEntry& entry) override { Entries.push_back(entry); }
+    std::string Of(const std::string& event) const {
+        for (const auto& entry : Entries) {
+            if (entry.Event.Name == event)
+                return entry.Message;
+        }
+        return {};
+    }
+};
+
+// The language's font entry is loaded and logged with the language; a font the system lacks costs
+// the language only: the run goes on with the default font, texts and layouts, and says why.
+TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLanguage) {
+    Files.Files["Content/fonts/fonts.json"] = R"({"default": {"file": "f.ttf"},
+        "ja": {"file": "cjk.ttc", "face": 1}, "ko": {"file": "lumbrix-test-absent-font.ttc"}})";
+    Files.Files["Content/fonts/cjk.ttc"] = "cjk";
+    Files.Files["Resources/values.xml"] = R"(<resources><string name="HI">Hello</string></resources>)";
+    Files.Files["Resources/values.ja.xml"] =
+        R"(<resources><string name="HI">こんにちは</string></resources>)";
+    Files.Files["Resources/values.ko.xml"] =
+        R"(<resources><string name="HI">안녕하세요</string></resources>)";
+    struct Case {
+        const char* locale;
+        const char* language; // after loading
+        const char* font;
+        int face;
+        const char* hello;
+        const char* logged;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "ja", "cjk.ttc", 1, "こんにちは",
+         "Language ja (Asian texts): font cjk.ttc, face 1, entry ja", false},
+        {"ko_KR.UTF-8", "", "f.ttf", 0, "Hello",
+         "Language none (default texts): font f.ttf, face 0, entry default", true},
+        {"C", "", "f.ttf", 0, "Hello", "Language none (default texts): font f.ttf, face 0, entry default",
+         false},
+    };
+    const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        auto logs = std::make_shared<KeptLogs>();
+        tarvel2d::Log::SetFactory(logs);
+        LanguageScope scope(c.locale);
+        Messages::Reset(&Files);
+        LumbrixLabelUtil::LoadFonts(*Game);
+        EXPECT_EQ(LumbrixLabelUtil::Language(), c.language);
+        EXPECT_EQ(Game->Fonts().FontFile(), c.font);
+        EXPECT_EQ(Game->Fonts().FaceIndex(), c.face);
+        EXPECT_EQ(Messages::Localize("HI"), c.hello);
+        EXPECT_NE(logs->Of("LanguageChosen").find(c.logged), std::string::npos) << logs->Of("LanguageChosen");
+        const std::string warning = logs->Of("LanguageFontFailed");
+        EXPECT_EQ(!warning.empty(), c.warned) << warning;
+        if (c.warned) {
+            EXPECT_NE(warning.find("lumbrix-test-absent-font.ttc"), std::string::npos) << warning;
+            EXPECT_NE(warning.find("entry \"ko\""), std::string::npos) << warning;
+        }
+    }
+    tarvel2d::Log::SetFactory(before);
+    // Without a language the default entry's fault is the start's own.
+    Files.Files["Content/fonts/fonts.json"] = R"({"default": {"file": "lumbrix-test-absent-font.ttc"}})";
+    LanguageScope none("C");
+    EXPECT_THROW(LumbrixLabelUtil::LoadFonts(*Game), FileNotFoundException);
+}
+
 TEST_F(TextsTest, LabelScaleFollowsTheLanguageGroup) {
     struct Case {
         const char* locale;
@@ -186,13 +261,84 @@ TEST_F(TextsTest, AProgressLabelCountsUpOneStepPerFrame) {
     EXPECT_EQ(label.Steps(), 1);
 }
 
-// The string tables the build copies beside the program.
-TEST(StringTables, EveryKeyTheScreensNameIsThereInBothLanguages) {
+// The languages the game names as its own, each with a table "values.<code>.xml".
+const char* const TableLanguages[] = {"de", "es", "fr", "it", "nl", "ru", "uk", "zh", "ja", "ko"};
+
+// The default table and every language's, from the sources the build copies beside the program.
+MemoryFiles SourceTables() {
     MemoryFiles files;
-    for (const char* name : {"values.xml", "values.de.xml"}) {
-        files.Files[std::string("Resources/") + name] =
+    std::vector<std::string> names = {"values.xml"};
+    for (const char* language : TableLanguages)
+        names.push_back(std::string("values.") + language + ".xml");
+    for (const std::string& name : names) {
+        files.Files["Resources/" + name] =
             lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
     }
+    return files;
+}
+
+// The numbered placeholders of a format, sorted ("{1} {0} {1}" gives 0 1 1), and the braces that
+// are none.
+std::pair<std::vector<int>, int> Placeholders(const std::string& text) {
+    std::vector<int> numbers;
+    int stray = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '{' && text[at] != '}')
+            continue;
+        std::size_t end = at + 1;
+        while (text[at] == '{' && end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (text[at] == '{' && end > at + 1 && end < text.size() && text[end] == '}') {
+            numbers.push_back(std::stoi(text.substr(at + 1, end - at - 1)));
+            at = end;
+        } else {
+            ++stray;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return {numbers, stray};
+}
+
+// Each language's table has a text of its own for every key of the default table, no key the
+// default lacks, the same placeholders in every format, the names kept, and chapter names of two
+// lines.
+TEST(StringTables, EveryLanguageHasEveryKeyWithItsPlaceholdersAndNames) {
+    MemoryFiles files = SourceTables();
+    const tarvel2d::LocalizationBundle english("values", std::string(), files);
+    ASSERT_GT(english.Strings().size(), 60u);
+    for (const char* language : TableLanguages) {
+        SCOPED_TRACE(language);
+        const tarvel2d::LocalizationBundle own("values", std::string(language), files);
+        for (const auto& [key, text] : english.Strings()) {
+            const std::optional<std::string> mine = own.GetString(key);
+            if (!mine || Messages::Tidy(*mine).empty()) {
+                ADD_FAILURE() << key << " has no text";
+                continue;
+            }
+            EXPECT_EQ(Placeholders(*mine), Placeholders(text)) << key << ": \"" << *mine << "\"";
+            for (const char* name : {"Lumbrix", "Tarvel2D", "Box2D"}) {
+                if (text.find(name) != std::string::npos) {
+                    EXPECT_NE(mine->find(name), std::string::npos) << key << " drops the name " << name;
+                }
+            }
+            if (key.rfind("CHAPTER", 0) == 0) {
+                const std::string title = Messages::Tidy(*mine);
+                EXPECT_EQ(std::count(title.begin(), title.end(), '\n'), 1) << key << ": \"" << title << "\"";
+            }
+        }
+        for (const auto& [key, text] : own.Strings())
+            EXPECT_TRUE(english.GetString(key).has_value()) << key << " is not a key of the default table";
+    }
+    // The check itself sees a lost or an added placeholder and a broken brace.
+    EXPECT_NE(Placeholders("{0}/{1}  Score: {2}"), Placeholders("{0}/{1}  Score:"));
+    EXPECT_NE(Placeholders("Level {0}-{1}"), Placeholders("Level {0}-{1}-{1}"));
+    EXPECT_NE(Placeholders("Total: {0}"), Placeholders("Total: {0 }"));
+    EXPECT_EQ(Placeholders("{1} und {0}"), Placeholders("{0} and {1}"));
+}
+
+// The string tables the build copies beside the program.
+TEST(StringTables, EveryKeyTheScreensNameIsThereInEveryLanguage) {
+    MemoryFiles files = SourceTables();
     std::vector<std::string> keys = {
         "LEVEL",          "BEST_SCORE",      "STARS_AND_SCORE", "ENERGY_BONUS",
         "TIME_BONUS",     "TOTAL",           "IMPROVED_RESULT", "COMPLETE_MORE_CHAPTERS",
@@ -210,11 +356,17 @@ TEST(StringTables, EveryKeyTheScreensNameIsThereInBothLanguages) {
     }
     struct Expected {
         const char* locale;
-        const char *best, *stars, *energy, *time, *total;
+        const char *best, *stars, *energy, *time, *total, *level;
     };
     const Expected languages[] = {
-        {"C", "Best score: 7", "1/390  Score: 2", "Energy bonus: 7", "Time bonus: 7", "Total: 7"},
-        {"de_DE.UTF-8", "Bestwert: 7", "1/390  Punkte: 2", "Energiebonus: 7", "Zeitbonus: 7", "Gesamt: 7"},
+        {"C", "Best score: 7", "1/390  Score: 2", "Energy bonus: 7", "Time bonus: 7", "Total: 7",
+         "Level 1-2"},
+        {"de_DE.UTF-8", "Bestwert: 7", "1/390  Punkte: 2", "Energiebonus: 7", "Zeitbonus: 7", "Gesamt: 7",
+         "Level 1-2"},
+        {"ru_RU.UTF-8", "Рекорд: 7", "1/390  Очки: 2", "Бонус за энергию: 7", "Бонус за время: 7", "Итого: 7",
+         "Уровень 1-2"},
+        {"ja_JP.UTF-8", "ベストスコア：7", "1/390  スコア：2", "エネルギーボーナス：7", "タイムボーナス：7",
+         "合計：7", "レベル 1-2"},
     };
     for (const Expected& language : languages) {
         SCOPED_TRACE(language.locale);
@@ -233,18 +385,14 @@ TEST(StringTables, EveryKeyTheScreensNameIsThereInBothLanguages) {
         EXPECT_EQ(TextFormat(Messages::EnergyBonusText()).Apply({7}), language.energy);
         EXPECT_EQ(TextFormat(Messages::TimeBonusText()).Apply({7}), language.time);
         EXPECT_EQ(TextFormat(Messages::TotalText()).Apply({7}), language.total);
-        EXPECT_EQ(Messages::LevelFormat().Apply({1, 2}), "Level 1-2");
+        EXPECT_EQ(Messages::LevelFormat().Apply({1, 2}), language.level);
     }
     Messages::Reset();
 }
 
 // A hint names its text by key; a key missing from a table would show the bare key to the player.
-TEST(StringTables, EveryHintTextOfTheLevelsIsThereInBothLanguages) {
-    MemoryFiles files;
-    for (const char* name : {"values.xml", "values.de.xml"}) {
-        files.Files[std::string("Resources/") + name] =
-            lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
-    }
+TEST(StringTables, EveryHintTextOfTheLevelsIsThereInEveryLanguage) {
+    MemoryFiles files = SourceTables();
     std::map<std::string, std::string> keys; // key -> a level naming it
     for (const auto& entry : std::filesystem::directory_iterator(std::string(LUMBRIX_SOURCE_DIR) + "/tools/levels")) {
         if (entry.path().extension() != ".xml")
@@ -261,9 +409,12 @@ TEST(StringTables, EveryHintTextOfTheLevelsIsThereInBothLanguages) {
         }
     }
     ASSERT_GE(keys.size(), 10u) << "the levels' hint texts were not found";
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    std::vector<std::string> locales = {"C"};
+    for (const char* language : TableLanguages)
+        locales.push_back(std::string(language) + ".UTF-8");
+    for (const std::string& locale : locales) {
         SCOPED_TRACE(locale);
-        LanguageScope scope(locale);
+        LanguageScope scope(locale.c_str());
         Messages::Reset(&files);
         for (const auto& [key, level] : keys) {
             const std::optional<std::string> own = Messages::CurrentBundle().GetString(key);

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/TempFolder.h"
 
@@ -30,7 +31,7 @@ ProbeRun Probe(const std::string& arguments) {
     lumbrix::test::TempFolder folder;
     const fs::path out = folder.Path() / "out.txt";
     const fs::path err = folder.Path() / "err.txt";
-    const std::string command = "timeout 120 '" + (Build / "levelrun").string() + "' " + arguments + " > '" +
+    const std::string command = lumbrix::test::HangGuard() + "'" + (Build / "levelrun").string() + "' " + arguments + " > '" +
                                 out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, lumbrix::test::ReadAll(out),
