@@ -3,6 +3,7 @@
 
 #include "tests/objects/scenery/BackgroundFixture.h"
 
+#include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
 #include "objects/scenery/backgrounds/FadeBackground.h"
 #include "objects/scenery/backgrounds/MoveBackground.h"
@@ -48,8 +49,12 @@ std::unique_ptr<LevelHarness> LevelZero(const std::string& folder, int width, in
 template <class T> std::vector<T*> OfKind(LumbrixGame& level) {
     std::vector<T*> found;
     for (const auto& background : level.Backgrounds().Objects())
-        if (auto* kind = dynamic_cast<T*>(background.get()); kind != nullptr && typeid(*kind) == typeid(T))
-            found.push_back(kind);
+        if (auto* kind = dynamic_cast<T*>(background.get()); kind != nullptr) {
+            // The kind itself, not one derived from it.
+            const BackgroundBase& object = *background;
+            if (typeid(object) == typeid(T))
+                found.push_back(kind);
+        }
     return found;
 }
 
@@ -104,9 +109,11 @@ TEST(FirstLevelSceneryTest, EachFolderOpensDarkUnderTheVeilWithItsPicturesOnThei
             placed.push_back(moving->Clip()->Position());
         placed.push_back(OfKind<SunBackground>(plain).front()->Clip()->Position());
         ASSERT_EQ(placed.size(), ends.size());
+        // The intro's ends were read after its first step, which moved each picture by at most
+        // 200 px / 3600 frames.
         for (std::size_t i = 0; i < placed.size(); ++i) {
-            EXPECT_NEAR(placed[i].X, ends[i].X, 1e-3f) << i;
-            EXPECT_NEAR(placed[i].Y, ends[i].Y, 1e-3f) << i;
+            EXPECT_NEAR(placed[i].X, ends[i].X, 0.1f) << i;
+            EXPECT_NEAR(placed[i].Y, ends[i].Y, 0.1f) << i;
         }
     }
 }

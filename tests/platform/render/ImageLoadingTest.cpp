@@ -269,11 +269,13 @@ TEST_F(ImageLoadingTest, AMaskWhoseImageIsNotThereHidesWhatItCovers) {
 
 namespace {
 
-// A file's stream that counts the bytes taken from it, from any thread.
+// A file's stream that counts the bytes taken from it, from any thread; the count outlives the
+// stream, which the job that reads it closes.
 class CountingBuffer : public std::stringbuf {
 public:
-    explicit CountingBuffer(const std::string& bytes) : std::stringbuf(bytes, std::ios::in) {}
-    std::atomic<std::size_t> Taken{0};
+    CountingBuffer(const std::string& bytes, std::shared_ptr<std::atomic<std::size_t>> taken)
+        : std::stringbuf(bytes, std::ios::in), Taken(*taken), taken_(std::move(taken)) {}
+    std::atomic<std::size_t>& Taken;
 
 protected:
     std::streamsize xsgetn(char* out, std::streamsize count) override {
@@ -287,12 +289,17 @@ protected:
             ++Taken;
         return c;
     }
+
+private:
+    std::shared_ptr<std::atomic<std::size_t>> taken_;
 };
 
 class CountingStream : public std::istream {
 public:
-    explicit CountingStream(const std::string& bytes) : std::istream(nullptr), buffer_(bytes) { rdbuf(&buffer_); }
-    CountingBuffer& Buffer() { return buffer_; }
+    CountingStream(const std::string& bytes, std::shared_ptr<std::atomic<std::size_t>> taken)
+        : std::istream(nullptr), buffer_(bytes, std::move(taken)) {
+        rdbuf(&buffer_);
+    }
 
 private:
     CountingBuffer buffer_;
@@ -326,21 +333,21 @@ TEST_F(ImageLoadingTest, AFileIsReadPastItsHeaderByTheJobThatDecodesIt) {
     const auto quad = QuadVertices(0, 0, w, h, Color::White());
     for (const bool onDemand : {false, true}) {
         SCOPED_TRACE(onDemand);
-        auto stream = std::make_unique<CountingStream>(file);
-        CountingBuffer& buffer = stream->Buffer();
+        auto taken = std::make_shared<std::atomic<std::size_t>>(0);
+        auto stream = std::make_unique<CountingStream>(file, taken);
         auto texture = renderer.CreateTextureFromFile(std::move(stream), onDemand);
         texture->SetName("Graphics/streamed");
         EXPECT_EQ(texture->Width(), w);
         EXPECT_EQ(texture->Height(), h);
         if (onDemand) {
             renderer.FinishImages();
-            EXPECT_EQ(buffer.Taken.load(), lumbrix::CanvasRenderer::HeaderBytes);
+            EXPECT_EQ(taken->load(), lumbrix::CanvasRenderer::HeaderBytes);
             EXPECT_EQ(renderer.PendingImages(), 0u);
             DrawQuad(quad, {texture.get()}); // asks for it
             EXPECT_EQ(renderer.MissedDraws(), 1);
         }
         renderer.FinishImages();
-        EXPECT_EQ(buffer.Taken.load(), file.size());
+        EXPECT_EQ(taken->load(), file.size());
         renderer.SetTarget(&canvas, W, H);
         DrawQuad(quad, {texture.get()});
         EXPECT_EQ(renderer.MissedDraws(), 0);
