@@ -53,7 +53,7 @@ std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& n
     }
     if (!stream)
         stream = fileLoader_.OpenFile(path);
-    return renderer_.CreateTextureFromFile(std::move(stream), onDemand);
+    return onDemand ? renderer_.CreateTextureOnDemand(*stream) : renderer_.CreateTexture(*stream);
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {

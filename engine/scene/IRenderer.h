@@ -46,12 +46,6 @@ public:
     // atlas another screen uses): a renderer may leave it undecoded, taking no pixel memory, until
     // the first draw with it.
     virtual std::shared_ptr<ITexture> CreateTextureOnDemand(std::istream& stream) { return CreateTexture(stream); }
-    // Either of the two, taking the file's stream: the header is read before returning (so the
-    // size is known and a stream without a known image header still fails at once), the rest may
-    // be read later on another thread, so opening a screen does not wait for its files.
-    virtual std::shared_ptr<ITexture> CreateTextureFromFile(std::unique_ptr<std::istream> stream, bool onDemand) {
-        return onDemand ? CreateTextureOnDemand(*stream) : CreateTexture(*stream);
-    }
 
     // Textures made and not yet ready to draw (decoding or waiting for their upload); 0 where they
     // are ready at once. A screen change waits for them before it shows the new screen.

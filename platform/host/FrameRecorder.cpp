@@ -18,11 +18,6 @@ std::shared_ptr<tarvel2d::ITexture> FrameRecorder::CreateTextureOnDemand(std::is
     return target_.CreateTextureOnDemand(stream);
 }
 
-std::shared_ptr<tarvel2d::ITexture> FrameRecorder::CreateTextureFromFile(std::unique_ptr<std::istream> stream,
-                                                                         bool onDemand) {
-    return target_.CreateTextureFromFile(std::move(stream), onDemand);
-}
-
 std::shared_ptr<tarvel2d::IFontFace> FrameRecorder::CreateFontFace(std::istream& stream, int faceIndex) {
     return target_.CreateFontFace(stream, faceIndex);
 }

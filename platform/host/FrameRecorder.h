@@ -21,8 +21,6 @@ public:
 
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
     std::shared_ptr<tarvel2d::ITexture> CreateTextureOnDemand(std::istream& stream) override;
-    std::shared_ptr<tarvel2d::ITexture> CreateTextureFromFile(std::unique_ptr<std::istream> stream,
-                                                              bool onDemand) override;
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream, int faceIndex) override;
     size_t PendingImages() const override { return target_.PendingImages(); }
     // Counts beyond the spans are refused here, as the renderer would refuse them.

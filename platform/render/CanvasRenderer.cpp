@@ -12,9 +12,6 @@
 #include <iterator>
 #include <span>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace lumbrix {
 
 using tarvel2d::BlendMode;
@@ -23,7 +20,6 @@ using tarvel2d::ColorMode;
 namespace {
 
 std::atomic<uint64_t> nextRendererId{1};
-constexpr int DecodeNice = 5;
 
 std::vector<uint8_t> ReadAll(std::istream& stream) {
     // One read when the stream knows its length (a file does), else byte by byte.
@@ -61,15 +57,6 @@ uint32_t PremultiplyArgb(uint32_t argb) {
     const double a = ((argb >> 24) & 0xFF) / 255.0;
     return Argb(static_cast<int>(argb >> 24), RoundChannel(((argb >> 16) & 0xFF) * a),
                 RoundChannel(((argb >> 8) & 0xFF) * a), RoundChannel((argb & 0xFF) * a));
-}
-
-// Decoding runs beside the frames: on a machine short of cores the thread that draws them goes
-// first, and the images arrive a little later.
-void LowerThisThreadsPriority() {
-    thread_local const bool lowered = [] {
-        return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), DecodeNice) == 0;
-    }();
-    (void)lowered;
 }
 
 bool IsFinitePoint(const canvas::Point& p) {
@@ -227,47 +214,11 @@ std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(std::istream& stream,
     if (!canvas::Image::ReadSize(*bytes, width, height)) {
         throw tarvel2d::InvalidDataException("The stream is not a supported image.");
     }
-    return MakeTexture(width, height, [bytes] { return bytes; }, onDemand);
-}
-
-std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTextureFromFile(std::unique_ptr<std::istream> stream,
-                                                                          bool onDemand) {
-    ThrowIfDisposed();
-    if (!stream) {
-        throw tarvel2d::ArgumentNullException("stream");
-    }
-    // The header now, so the size is known and a file that is no image fails here.
-    std::vector<uint8_t> head(HeaderBytes);
-    stream->read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(std::max<std::streamsize>(stream->gcount(), 0)));
-    int width = 0, height = 0;
-    if (!canvas::Image::ReadSize(head, width, height)) {
-        throw tarvel2d::InvalidDataException("The stream is not a supported image.");
-    }
-    // The rest on the worker that decodes it: read once, by one job, so the stream is never shared.
-    struct Rest {
-        std::unique_ptr<std::istream> Stream;
-        std::vector<uint8_t> Head;
-    };
-    auto rest = std::make_shared<Rest>(Rest{std::move(stream), std::move(head)});
-    FileReader read = [rest]() -> FileBytes {
-        std::vector<uint8_t> bytes = std::move(rest->Head);
-        if (rest->Stream) {
-            const std::vector<uint8_t> more = ReadAll(*rest->Stream);
-            bytes.insert(bytes.end(), more.begin(), more.end());
-            rest->Stream.reset();
-        }
-        return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    };
-    return MakeTexture(width, height, std::move(read), onDemand);
-}
-
-std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(int width, int height, FileReader read, bool onDemand) {
     auto texture = std::make_shared<CanvasTexture>(width, height);
     std::weak_ptr<CanvasTexture> weak = texture;
     // Only the renderer starts the decode (here, or at the texture's first draw), so the request
     // never outlives it.
-    auto start = [this, read = std::move(read), weak] { StartDecode(read, weak); };
+    auto start = [this, bytes, weak] { StartDecode(bytes, weak); };
     if (onDemand) {
         texture->SetRequest(std::move(start));
     } else {
@@ -276,16 +227,15 @@ std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(int width, int height
     return texture;
 }
 
-void CanvasRenderer::StartDecode(const FileReader& read, const std::weak_ptr<CanvasTexture>& weak) {
+void CanvasRenderer::StartDecode(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                                 const std::weak_ptr<CanvasTexture>& weak) {
     if (!workers_) {
         workers_ = std::make_unique<tarvel2d::WorkerPool>(tarvel2d::WorkerPool::ThreadsFor(DecodeThreads));
     }
     ++decoding_;
-    // The job owns the file (its bytes, or what is left to read of it) and reaches the texture only
-    // through the queue, on the main thread. The image keeps the bytes to decode them again for a
-    // new context.
-    workers_->Submit([this, read, weak] {
-        LowerThisThreadsPriority();
+    // The job owns the file's bytes and reaches the texture only through the queue, on the main
+    // thread. The image keeps the bytes to decode them again for a new context.
+    workers_->Submit([this, bytes, weak] {
         std::shared_ptr<const canvas::Image> image;
         std::string error;
         // Decoding waits while enough decoded pixels wait for their upload.
@@ -295,9 +245,8 @@ void CanvasRenderer::StartDecode(const FileReader& read, const std::weak_ptr<Can
             backlogChanged_.wait(lock, [this] { return backlogBytes_ < MaxBacklogBytes || stopping_; });
             stop = stopping_;
         }
-        // A texture dropped before its turn is not read or decoded.
+        // A texture dropped before its turn is not decoded.
         if (!weak.expired() && !stop) try {
-            const FileBytes bytes = read();
             int w = 0, h = 0;
             canvas::PixelBuffer pixels = canvas::Image::DecodePixels(*bytes, w, h);
             auto made = std::make_shared<canvas::Image>(w, h, std::move(pixels));

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <memory>
 #include <unordered_map>
@@ -77,12 +76,6 @@ public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
     // Decoded at its first draw.
     std::shared_ptr<tarvel2d::ITexture> CreateTextureOnDemand(std::istream& stream) override;
-    // Reads the header at once and the rest of the file on a worker, just before decoding it (for
-    // a texture made on demand, after its first draw); the stream stays open until then.
-    std::shared_ptr<tarvel2d::ITexture> CreateTextureFromFile(std::unique_ptr<std::istream> stream,
-                                                              bool onDemand) override;
-    // What is read of a file at once: enough for the header of every image kind the canvas reads.
-    static constexpr std::size_t HeaderBytes = 4096;
     // None while every draw finishes the images first (SetFinishesImages).
     size_t PendingImages() const override { return finishes_ ? 0 : decoding_ + pending_.size(); }
     // The shell finishes the images before every draw (runs driven by options).
@@ -140,14 +133,10 @@ private:
     // Whether the texture can be drawn on the target this frame: its image is there and uploaded,
     // or uploaded now while the frame's upload budget lasts.
     bool Drawable(CanvasTexture& texture);
-    using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
-    // The whole file, read on the worker that decodes it; may throw.
-    using FileReader = std::function<FileBytes()>;
     std::shared_ptr<CanvasTexture> MakeTexture(std::istream& stream, bool onDemand);
-    std::shared_ptr<CanvasTexture> MakeTexture(int width, int height, FileReader read, bool onDemand);
-    // Queues the file's read and decode for the workers; the result reaches the texture on the main
-    // thread.
-    void StartDecode(const FileReader& read, const std::weak_ptr<CanvasTexture>& weak);
+    // Queues the file's decode for the workers; the result reaches the texture on the main thread.
+    void StartDecode(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                     const std::weak_ptr<CanvasTexture>& weak);
 
     uint64_t id_;
     bool disposed_ = false;

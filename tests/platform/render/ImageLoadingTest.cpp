@@ -8,8 +8,6 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 
-#include <algorithm>
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -265,97 +263,4 @@ TEST_F(ImageLoadingTest, AMaskWhoseImageIsNotThereHidesWhatItCovers) {
     EXPECT_EQ(renderer.MissedDraws(), 0);
     EXPECT_EQ(At(2, 2), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(At(12, 2), (Rgba{0, 0, 0, 255}));
-}
-
-namespace {
-
-// A file's stream that counts the bytes taken from it, from any thread; the count outlives the
-// stream, which the job that reads it closes.
-class CountingBuffer : public std::stringbuf {
-public:
-    CountingBuffer(const std::string& bytes, std::shared_ptr<std::atomic<std::size_t>> taken)
-        : std::stringbuf(bytes, std::ios::in), Taken(*taken), taken_(std::move(taken)) {}
-    std::atomic<std::size_t>& Taken;
-
-protected:
-    std::streamsize xsgetn(char* out, std::streamsize count) override {
-        const std::streamsize got = std::stringbuf::xsgetn(out, count);
-        Taken += static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
-        return got;
-    }
-    int_type uflow() override {
-        const int_type c = std::stringbuf::uflow();
-        if (c != traits_type::eof())
-            ++Taken;
-        return c;
-    }
-
-private:
-    std::shared_ptr<std::atomic<std::size_t>> taken_;
-};
-
-class CountingStream : public std::istream {
-public:
-    CountingStream(const std::string& bytes, std::shared_ptr<std::atomic<std::size_t>> taken)
-        : std::istream(nullptr), buffer_(bytes, std::move(taken)) {
-        rdbuf(&buffer_);
-    }
-
-private:
-    CountingBuffer buffer_;
-};
-
-// Pixels that do not pack small, so the file runs well past what is read of it at once.
-std::vector<uint8_t> Noise(int w, int h) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        state = state * 1664525u + 1013904223u;
-        pixels[i] = static_cast<uint8_t>(state >> 24);
-        pixels[i + 1] = static_cast<uint8_t>(state >> 16);
-        pixels[i + 2] = static_cast<uint8_t>(state >> 8);
-        pixels[i + 3] = 255;
-    }
-    return pixels;
-}
-
-} // namespace
-
-// Made from a file's stream, a texture knows its size at once from the header, and the rest of the
-// file is read by the worker that decodes it: for one made on demand, not before its first draw. A
-// stream that is no image still fails at once.
-TEST_F(ImageLoadingTest, AFileIsReadPastItsHeaderByTheJobThatDecodesIt) {
-    const int w = 96, h = 96;
-    const std::vector<uint8_t> pixels = Noise(w, h);
-    const std::string file = AsText(Lz4Image::Encode(w, h, pixels));
-    ASSERT_GT(file.size(), 4 * lumbrix::CanvasRenderer::HeaderBytes);
-    // One texel a pixel over the canvas.
-    const auto quad = QuadVertices(0, 0, w, h, Color::White());
-    for (const bool onDemand : {false, true}) {
-        SCOPED_TRACE(onDemand);
-        auto taken = std::make_shared<std::atomic<std::size_t>>(0);
-        auto stream = std::make_unique<CountingStream>(file, taken);
-        auto texture = renderer.CreateTextureFromFile(std::move(stream), onDemand);
-        texture->SetName("Graphics/streamed");
-        EXPECT_EQ(texture->Width(), w);
-        EXPECT_EQ(texture->Height(), h);
-        if (onDemand) {
-            renderer.FinishImages();
-            EXPECT_EQ(taken->load(), lumbrix::CanvasRenderer::HeaderBytes);
-            EXPECT_EQ(renderer.PendingImages(), 0u);
-            DrawQuad(quad, {texture.get()}); // asks for it
-            EXPECT_EQ(renderer.MissedDraws(), 1);
-        }
-        renderer.FinishImages();
-        EXPECT_EQ(taken->load(), file.size());
-        renderer.SetTarget(&canvas, W, H);
-        DrawQuad(quad, {texture.get()});
-        EXPECT_EQ(renderer.MissedDraws(), 0);
-        // The texels drawn one to one: the file's pixels.
-        const Rgba expected{pixels[(5 * w + 7) * 4], pixels[(5 * w + 7) * 4 + 1], pixels[(5 * w + 7) * 4 + 2], 255};
-        EXPECT_TRUE(Near(At(7, 5), expected, 2)) << At(7, 5) << " " << expected;
-    }
-    EXPECT_THROW(renderer.CreateTextureFromFile(std::make_unique<std::istringstream>("not an image at all"), false),
-                 tarvel2d::InvalidDataException);
-    EXPECT_TRUE(logs->Named("TextureFailed").empty());
 }
