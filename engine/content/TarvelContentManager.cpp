@@ -223,13 +223,29 @@ std::size_t TarvelContentManager::Trim(std::size_t keepBytes,
             kept += candidate.Bytes;
             continue;
         }
-        auto found = textures_.find(candidate.Name);
-        found->second->Dispose();
-        textures_.erase(found);
-        loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), candidate.Name), loadOrder_.end());
+        Drop(candidate.Name);
         released += candidate.Bytes;
     }
     return released;
+}
+
+std::size_t TarvelContentManager::Release(const std::string& name) {
+    auto found = textures_.find(name);
+    if (found == textures_.end() || !found->second || found->second->IsDisposed())
+        return 0;
+    const std::size_t bytes = found->second->MemoryBytes();
+    Drop(name);
+    return bytes;
+}
+
+void TarvelContentManager::Drop(const std::string& name) {
+    auto found = textures_.find(name);
+    if (found == textures_.end())
+        return;
+    if (found->second)
+        found->second->Dispose();
+    textures_.erase(found);
+    loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), name), loadOrder_.end());
 }
 
 const std::string& TarvelContentManager::GetDisposedTextureName(const ITexture* texture) const {

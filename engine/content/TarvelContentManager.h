@@ -65,6 +65,9 @@ public:
     // current scope began, least recently used first, until those left of that kind take at most
     // keepBytes. Returns the bytes released. A sprite still holding one loads it again when next drawn.
     std::size_t Trim(std::size_t keepBytes, const std::function<bool(const std::string&)>& releasable);
+    // Releases the texture now, whatever its scope: for a picture a screen hides for a while. A
+    // sprite still holding it loads it again when next drawn. Returns the bytes released.
+    std::size_t Release(const std::string& name);
     void Dispose() { Unload(); }
 
     // Throws KeyNotFoundException for a texture this manager never loaded.
@@ -77,6 +80,8 @@ private:
     std::shared_ptr<ITexture> ReadTexture(const std::string& name, bool onDemand);
     std::shared_ptr<ITexture> Load(const std::string& name, bool onDemand);
     std::shared_ptr<ITexture> LoadAtlasImage(const std::string& name, bool onDemand);
+    // Disposes the cached texture and forgets it; its name stays known to GetDisposedTextureName.
+    void Drop(const std::string& name);
 
     IFileLoader& fileLoader_;
     IRenderer& renderer_;
