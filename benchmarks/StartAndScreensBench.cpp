@@ -3,15 +3,19 @@
 // private 1920 x 1080 X server), `--level 1 --quit-after-frames 1` or the plain start's splash
 // (`--quit-after-frames 1`): the wall time to the process's end and the peak memory it logs. A run driven by a
 // frame count draws only whole frames, so the one frame waits for every image it shows.
-// BM_ScreenChange plays the screen changes in the shell, a 1920 x 1080 window: level 85 back to the
-// menu, and the menu into level 85, each until the new screen has faded in; it reports the slowest
-// frame of the change, the frames over 100 ms and the process's peak memory so far.
+// BM_ScreenChange plays the screen changes a player makes, in the shell in a 1920 x 1080 window on
+// the Software device (what a plain start picks here) and on OpenGL, without the whole-frame wait of
+// scripted runs: level 85 back to the menu, the carousel into level 85, the levels grid into it, and
+// level 85 on to the next, each until the new screen has faded in, three times; it reports the
+// slowest frame of the changes (and the median of each run's slowest), the frames over 100 ms and
+// the process's peak memory so far.
 //   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter='StartToFirst|ScreenChange'
 #include "engine/scene/LayerColor.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Maths.h"
 #include "level/LumbrixGame.h"
 #include "progress/LevelData.h"
+#include "progress/LevelTable.h"
 #include "flow/menu/MainMenu.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
@@ -32,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // The "Peak memory N MiB" the program logs as it ends; 0 when it wrote none.
 double LoggedPeakMiB(const std::string& log) {
@@ -120,10 +130,29 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 
-// 0: level 85 back to the menu; 1: the menu into level 85.
+// The screen changes a player makes, each measured until the new screen has faded in.
+enum class Change { LevelToMenu, MenuToLevel, GridToLevel, FinishToNext };
+
+const char* ChangeName(Change change) {
+    switch (change) {
+    case Change::LevelToMenu:
+        return "level 85 -> menu";
+    case Change::MenuToLevel:
+        return "menu -> level 85";
+    case Change::GridToLevel:
+        return "grid -> level 85";
+    case Change::FinishToNext:
+        return "level 85 -> next";
+    }
+    return "";
+}
+
+// range(0): the change; range(1): 0 the Software device (what a plain start picks here), 1 OpenGL.
+// The shell runs as a player's would: no option that makes every frame wait for its images.
 void BM_ScreenChange(benchmark::State& state) {
-    const bool intoLevel = state.range(0) == 1;
-    state.SetLabel(intoLevel ? "menu -> level 85" : "level 85 -> menu");
+    const auto change = static_cast<Change>(state.range(0));
+    const bool software = state.range(1) == 0;
+    state.SetLabel(std::string(ChangeName(change)) + (software ? ", Software" : ", OpenGL"));
     bench::Display();
     const fs::path content = bench::ContentFolder();
     if (content.empty()) {
@@ -134,11 +163,16 @@ void BM_ScreenChange(benchmark::State& state) {
     fs::current_path(content);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    const lumbrix::DesktopOptions options = lumbrix::DesktopOptions::Parse({"--renderer", "opengl"});
+    const lumbrix::DesktopOptions options =
+        lumbrix::DesktopOptions::Parse({"--renderer", software ? "software" : "opengl"});
     tarvel2d::NullAudioBackend audio;
-    double slowest = 0.0;
+    constexpr int32_t Level = 85;
+    const int chapter = lumbrix::LevelTable::GetLevelPosition(Level).Chapter;
+    const bool startsInLevel = change == Change::LevelToMenu || change == Change::FinishToNext;
+    std::vector<double> slowest;
     int over100 = 0;
     int frames = 0;
+    double seconds = 0.0;
     for (auto _ : state) {
         lumbrix::Preferences::Reset();
         lumbrix::Preferences::SetStore(std::make_unique<bench::MemoryStore>());
@@ -156,10 +190,10 @@ void BM_ScreenChange(benchmark::State& state) {
         settings.SetBool(lumbrix::WindowPreferences::FullScreenKey, false);
         auto shell = std::make_unique<lumbrix::SdlApplication>(
             audio, options, fs::temp_directory_path().string(),
-            [intoLevel] {
+            [startsInLevel, Level] {
                 auto game = std::make_unique<bench::WindowedApplication>();
-                if (!intoLevel)
-                    game->SetStartLevel(85);
+                if (startsInLevel)
+                    game->SetStartLevel(Level);
                 return game;
             },
             &lumbrix::MakeCanvasShellRenderer, settings);
@@ -172,42 +206,71 @@ void BM_ScreenChange(benchmark::State& state) {
             shell->DrawFrame();
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         };
-        if (intoLevel)
+        auto settle = [&](const std::function<bool()>& there) {
+            for (int i = 0; i < 600 && (game.Overlay()->Visible() || !there()); ++i)
+                frame();
+            for (int i = 0; i < 60; ++i)
+                frame();
+        };
+        if (!startsInLevel)
             game.ShowMainMenu();
         // The first screen, fully in.
-        for (int i = 0; i < 600 && (game.Overlay()->Visible() || (intoLevel ? !game.Menu() : !game.Level())); ++i)
-            frame();
-        for (int i = 0; i < 60; ++i)
-            frame();
-        if (intoLevel)
-            game.LoadLevel(85);
-        else
+        settle([&] { return startsInLevel ? game.Level() != nullptr : game.Menu() != nullptr; });
+        if (change == Change::GridToLevel) {
+            game.Menu()->OnChapterSelect(chapter);
+            settle([&] { return game.Menu()->LevelsShown() && !game.Menu()->InTransition(); });
+        }
+        switch (change) {
+        case Change::LevelToMenu:
             game.OnLevelBack();
+            break;
+        case Change::MenuToLevel:
+            game.LoadLevel(Level);
+            break;
+        case Change::GridToLevel:
+            game.Menu()->OnLevelSelect(Level);
+            break;
+        case Change::FinishToNext:
+            game.NextLevel();
+            break;
+        }
         // The change: the fade out, the new screen built, its images, the fade in.
+        double worst = 0.0;
         int i = 0;
         for (; i < 900; ++i) {
             const double ms = frame();
-            slowest = std::max(slowest, ms);
+            worst = std::max(worst, ms);
             over100 += ms > 100.0 ? 1 : 0;
             ++frames;
-            const bool arrived = intoLevel ? game.Level() != nullptr : game.Menu() != nullptr;
+            const bool arrived = change == Change::LevelToMenu ? game.Menu() != nullptr
+                                 : change == Change::FinishToNext
+                                     ? game.Level() != nullptr && game.LevelIndex() != Level
+                                     : game.Level() != nullptr;
             if (i > 10 && !game.Overlay()->Visible() && arrived)
                 break;
         }
-        state.counters["change_s"] = i * FrameSeconds;
+        slowest.push_back(worst);
+        seconds += i * FrameSeconds;
         game.OnExiting();
         shell->Dispose();
         shell.reset();
         bench::ResetGameState();
     }
     fs::current_path(previous);
-    state.counters["slowest_ms"] = slowest;
+    if (slowest.empty())
+        return;
+    state.counters["slowest_ms"] = *std::max_element(slowest.begin(), slowest.end());
+    state.counters["slowest_median_ms"] = Median(slowest);
     state.counters["over_100ms"] = over100;
     state.counters["frames"] = frames;
+    state.counters["change_s"] = seconds / static_cast<double>(slowest.size());
     state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 
 BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScreenChange)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenChange)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

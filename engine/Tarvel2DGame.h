@@ -46,6 +46,10 @@ public:
     virtual void OnExiting();
     virtual void OnApplicationViewChanged() {}
     virtual void OnDeactivated() {}
+    virtual void OnActivated() {}
+    // Whether what the screen shows is still on its way (a fade, a panel sliding in): a window
+    // that loses focus goes on updating until it has arrived, then idles.
+    virtual bool Settling() const { return false; }
 
     // The game asks to quit (the platform loop ends when it sees the flag), and OnExiting sets it.
     bool IsExiting() const { return isExiting_.load(); }

@@ -124,4 +124,8 @@ void LevelApplication::OnDeactivated() {
         running_->PauseForFocusLoss();
 }
 
+bool LevelApplication::Settling() const {
+    return running_ && running_->Settling();
+}
+
 } // namespace lumbrix

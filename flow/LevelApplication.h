@@ -32,6 +32,7 @@ public:
     void Update(float seconds) override;
     // The window lost focus: the level pauses.
     void OnDeactivated() override;
+    bool Settling() const override;
 
     // The level could not be loaded; the program ends with 1.
     bool Failed() const { return failed_; }

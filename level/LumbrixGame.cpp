@@ -491,6 +491,10 @@ void LumbrixGame::PauseForFocusLoss() {
     OpenPausePanel();
 }
 
+bool LumbrixGame::Settling() const {
+    return pausePanel_ && pausePanel_->Tweening();
+}
+
 void LumbrixGame::OpenPausePanel() {
     if (hud_.PauseButton())
         hud_.PauseButton()->SetEnabled(false);

@@ -103,6 +103,8 @@ public:
     void OnBackPress();
     void OnRestartKey();
     void PauseForFocusLoss();
+    // Whether the pause panel is still coming in or going.
+    bool Settling() const;
     void OpenPausePanel();
     void HideBonuses() override;
     void ShowBonuses() override;

@@ -43,6 +43,12 @@ void PreferenceLog::FolderPassedOver(const std::string& folder, const std::vecto
                   folder, others);
 }
 
+void PreferenceLog::ValueSetAside(const std::string& file, const std::string& key, const std::string& value,
+                                  int low, int high) {
+    Logger().Warn(LogEventId(1523306641, "ValueSetAside"),
+                  "{File}: {Key} is {Value}, outside {Low}..{High}; set aside", file, key, value, low, high);
+}
+
 void PreferenceLog::Loaded(const std::string& store) {
     Logger().Info(LogEventId(1279895328, "Loaded"), "Preferences loaded from {Store}", store);
 }

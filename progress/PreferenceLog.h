@@ -18,6 +18,9 @@ public:
     static void SaveAbandoned(int attempts, const std::exception& error);
     static void Saved(const std::string& file);
     static void Loaded(const std::string& store);
+    // A stored value outside what the game writes, read as absent.
+    static void ValueSetAside(const std::string& file, const std::string& key, const std::string& value,
+                              int low, int high);
     // Where the saves go when an earlier candidate folder was passed over, and why each was.
     static void FolderPassedOver(const std::string& folder, const std::vector<std::string>& passedOver);
 };

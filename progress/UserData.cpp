@@ -3,9 +3,11 @@
 #include "engine/sound/SoundManager.h"
 #include "progress/Achievements.h"
 #include "progress/LevelTable.h"
+#include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -18,9 +20,37 @@ std::unique_ptr<UserData>& Slot() {
     return instance;
 }
 
-// Sums wrap like the stored 32-bit values they add up, instead of overflowing.
-int32_t WrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+constexpr const char* Statistics[] = {UserData::StatBlocksDestroyed, UserData::StatAccupuncture,
+                                      UserData::StatOutOfScreen, UserData::StatFeedMonster,
+                                      UserData::StatSpringShot};
+
+// The chapter a key of the game save ends in ("UNLOCKED_LEVELS_3"), when it is one of the table's.
+std::optional<int> ChapterOf(const std::string& key, const std::string& prefix) {
+    if (key.size() != prefix.size() + 1 || !key.starts_with(prefix) || key.back() < '0' ||
+        key.back() >= '0' + LevelTable::ChapterCount)
+        return std::nullopt;
+    return key.back() - '0';
+}
+
+// Whether a key is a record's ("STARS_2_7") for one of the places.
+bool IsRecordKey(const std::string& key, const std::string& prefix) {
+    static const std::set<std::string> levelKeys = [] {
+        std::set<std::string> keys;
+        for (int place = 0; place < UserData::PlaceCount; ++place)
+            keys.insert(UserData::LevelKey(place));
+        return keys;
+    }();
+    return key.starts_with(prefix) && levelKeys.contains(key.substr(prefix.size()));
+}
+
+std::string Describe(const PreferenceValue& value) {
+    if (const auto* small = std::get_if<int32_t>(&value))
+        return std::to_string(*small);
+    if (const auto* large = std::get_if<int64_t>(&value))
+        return std::to_string(*large);
+    if (const auto* flag = std::get_if<bool>(&value))
+        return *flag ? "true" : "false";
+    return "\"" + std::get<std::string>(value) + "\"";
 }
 
 } // namespace
@@ -31,6 +61,7 @@ UserData& UserData::Instance() {
         Preferences::Load();
         slot.reset(new UserData(Preferences::SettingsFile(), Preferences::GameSaveFile()));
         slot->InitializeDefaults();
+        slot->SetAsideOutOfBounds();
     }
     return *slot;
 }
@@ -52,6 +83,33 @@ void UserData::InitializeDefaults() {
     if (settings_.Dirty()) {
         Preferences::RequestSave();
     }
+}
+
+void UserData::SetAsideOutOfBounds() const {
+    // Copied: the warnings are all that may happen while the values are walked.
+    const PreferenceFile::ValueMap values = gameSave_.Values();
+    for (const auto& [key, value] : values) {
+        if (IsRecordKey(key, StarsPrefix))
+            Bounded(key, 0, MaxStars);
+        else if (IsRecordKey(key, ScorePrefix))
+            Bounded(key, 0, MaxScore);
+        else if (const std::optional<int> chapter = ChapterOf(key, UnlockedLevelsPrefix))
+            Bounded(key, 0, LevelTable::ChapterSize(*chapter));
+        else if (std::find(std::begin(Statistics), std::end(Statistics), key) != std::end(Statistics))
+            Bounded(key, 0, std::numeric_limits<int32_t>::max());
+    }
+}
+
+std::optional<int32_t> UserData::Bounded(const std::string& key, int32_t low, int32_t high) const {
+    const auto found = gameSave_.Values().find(key);
+    if (found == gameSave_.Values().end())
+        return std::nullopt;
+    // A 64-bit value is out of bounds whatever its low half says.
+    if (const auto* stored = std::get_if<int32_t>(&found->second); stored && *stored >= low && *stored <= high)
+        return *stored;
+    if (setAside_.insert(key).second)
+        PreferenceLog::ValueSetAside(gameSave_.FileName(), key, Describe(found->second), low, high);
+    return std::nullopt;
 }
 
 bool UserData::SoundDisabled() const {
@@ -100,7 +158,7 @@ int UserData::AvailableBonusLevels() const {
 }
 
 int UserData::GetUnlockedLevels(int chapter) const {
-    return gameSave_.GetInt(UnlockedLevelsPrefix + std::to_string(chapter), 0);
+    return Bounded(UnlockedLevelsPrefix + std::to_string(chapter), 0, LevelTable::ChapterSize(chapter)).value_or(0);
 }
 
 void UserData::SetUnlockedLevelsChapter(int value, int chapter) {
@@ -133,7 +191,8 @@ std::optional<LevelData> UserData::GetLevelData(int place) const {
     if (!gameSave_.Contains(ScorePrefix + key)) {
         return std::nullopt;
     }
-    return LevelData{gameSave_.GetInt(ScorePrefix + key, 0), gameSave_.GetInt(StarsPrefix + key, 0)};
+    return LevelData{Bounded(ScorePrefix + key, 0, MaxScore).value_or(0),
+                     Bounded(StarsPrefix + key, 0, MaxStars).value_or(0)};
 }
 
 std::optional<LevelData> UserData::GetLevelDataByFile(int file) const {
@@ -152,7 +211,7 @@ void UserData::SetLevelData(const std::optional<LevelData>& data, int place) {
 }
 
 template <typename Field> int UserData::SumEnd(int first, int end, Field field) const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     const int last = std::min(end, PlaceCount);
     for (int place = first; place < last; ++place) {
         int chapter = place / 20;
@@ -160,10 +219,10 @@ template <typename Field> int UserData::SumEnd(int first, int end, Field field) 
             continue;
         }
         if (std::optional<LevelData> data = GetLevelData(place)) {
-            sum = WrappingAdd(sum, field(*data));
+            sum += field(*data);
         }
     }
-    return sum;
+    return static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
 }
 
 int UserData::GetStarsEnd(int first, int end) const {
@@ -217,15 +276,20 @@ int UserData::CompleteLevel(const LevelPosition& position, int stars, float seco
     SkipLevel(position);
     const int place = position.GlobalPosition();
     const LevelData old = GetLevelData(place).value_or(LevelData{});
-    // Wraps as 32-bit arithmetic does instead of overflowing.
-    const auto score = static_cast<int32_t>(static_cast<uint32_t>(stars) * 1000u +
-                                            static_cast<uint32_t>(GetTimeBonus(seconds)));
+    // Within what a record may hold, whatever the level passes.
+    stars = std::clamp(stars, 0, MaxStars);
+    const int score = stars * 1000 + std::min(GetTimeBonus(seconds), MaxTimeBonus);
     if (score > old.Score || stars > old.Stars) {
         SetLevelData(LevelData{std::max(score, old.Score), std::max<int32_t>(stars, old.Stars)}, place);
     }
     lastCompleted_ = position;
     PostLevelAchievements();
     return score;
+}
+
+void UserData::AddStatistic(const char* key) {
+    const int32_t count = Bounded(key, 0, std::numeric_limits<int32_t>::max()).value_or(0);
+    gameSave_.Set(key, count < std::numeric_limits<int32_t>::max() ? count + 1 : count);
 }
 
 void UserData::PostLevelAchievements() const {

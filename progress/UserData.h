@@ -4,7 +4,9 @@
 #include "progress/LevelPosition.h"
 #include "progress/PreferenceFile.h"
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace lumbrix {
@@ -28,8 +30,14 @@ public:
     static constexpr const char* StatSpringShot = "STAT_SPRING_SHOT";
     // Places 0..139: seven chapters of twenty slots.
     static constexpr int PlaceCount = 140;
+    // What the game writes: at most three stars a level, each worth 1000, and a time bonus of at
+    // most 2000. A stored value outside these bounds is set aside (read as absent) with one warning.
+    static constexpr int MaxStars = 3;
+    static constexpr int MaxTimeBonus = 2000;
+    static constexpr int MaxScore = MaxStars * 1000 + MaxTimeBonus;
 
-    // Made on first use, which loads both preference files.
+    // Made on first use, which loads both preference files and sets aside, with one warning each,
+    // the values of the game save that lie outside what the game writes.
     static UserData& Instance();
     // For tests: the next Instance() loads the files again.
     static void ResetInstance();
@@ -62,7 +70,8 @@ public:
     std::optional<LevelData> GetLevelDataByFile(int file) const;
     // A record stores score and stars; none removes both.
     void SetLevelData(const std::optional<LevelData>& data, int place);
-    // Sums over places first .. min(end, 140) - 1, empty slots of the chapter of ten left out.
+    // Sums over places first .. min(end, 140) - 1, empty slots of the chapter of ten left out. Records
+    // are read within their bounds, so the sums hold; they stop at the largest int all the same.
     int GetStarsEnd(int first, int end) const;
     int GetScoreEnd(int first, int end) const;
     int GetChapterStars(int chapter) const;
@@ -74,6 +83,8 @@ public:
     static int GetTimeBonus(float seconds);
     // Opens the next slot, keeps the better score and the better stars, and returns this play's score.
     int CompleteLevel(const LevelPosition& position, int stars, float seconds);
+    // Counts one more of a statistic ("STAT_..."), up to the largest int.
+    void AddStatistic(const char* key);
     const std::optional<LevelPosition>& LastCompleted() const { return lastCompleted_; }
 
     // "2_7" for place 47.
@@ -82,12 +93,19 @@ public:
 private:
     UserData(PreferenceFile& settings, PreferenceFile& gameSave);
     void InitializeDefaults();
+    // Warns of every value of the game save outside its bounds now, so reads later stay quiet.
+    void SetAsideOutOfBounds() const;
+    // The stored whole number when it lies within low..high; otherwise none, and a value that is
+    // there but out of bounds (or no number) is set aside with one warning naming file and key.
+    std::optional<int32_t> Bounded(const std::string& key, int32_t low, int32_t high) const;
     void PostLevelAchievements() const;
     template <typename Field> int SumEnd(int first, int end, Field field) const;
 
     PreferenceFile& settings_;
     PreferenceFile& gameSave_;
     std::optional<LevelPosition> lastCompleted_;
+    // Keys whose stored value was set aside and warned of.
+    mutable std::set<std::string> setAside_;
 };
 
 } // namespace lumbrix

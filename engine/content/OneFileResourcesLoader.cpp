@@ -81,8 +81,9 @@ std::shared_ptr<IConfig> OneFileResourcesLoader::LoadData(ResourceKind kind, con
 
     std::unique_ptr<std::istream> stream = OpenFile(atlasPath);
     TarvelContentManager& content = ContentManager();
-    TextureLoader textureLoader = [&content](const std::string& textureName, bool onDemand) {
-        return onDemand ? content.LoadOnDemand(textureName) : content.Load(textureName);
+    TextureLoader textureLoader = [&content](const std::string& textureName, const ImageBound& bound,
+                                             bool onDemand) {
+        return content.LoadAtlasImage(textureName, bound, onDemand);
     };
     const ViewSettingsMap& views = GetViews(group);
     auto resources = TexturePackerAtlasReader::Read(

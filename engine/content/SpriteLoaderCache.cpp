@@ -59,7 +59,7 @@ void SpriteLoaderCache::RefreshTexture(const std::shared_ptr<IConfig>& data) con
     std::shared_ptr<ITexture> texture = textureData->Texture();
     if (!texture || !texture->IsDisposed())
         return;
-    std::shared_ptr<ITexture> reloaded = ContentManager().Load(textureData->TextureName());
+    std::shared_ptr<ITexture> reloaded = ContentManager().ReloadAtlasImage(textureData->TextureName());
     if (auto* sprite = dynamic_cast<SpriteData*>(data.get()))
         sprite->SetTexture(std::move(reloaded));
     else if (auto* clip = dynamic_cast<MovieClipData*>(data.get()))

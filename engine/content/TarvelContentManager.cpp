@@ -43,17 +43,53 @@ std::string TarvelContentManager::GetTexturePath(const std::string& name) const 
 
 std::shared_ptr<ITexture> TarvelContentManager::ReadTexture(const std::string& name, bool onDemand) {
     const std::string path = GetTexturePath(name);
-    std::unique_ptr<std::istream> stream;
+    TextureRequest request;
+    if (auto bound = bounds_.find(name); bound != bounds_.end())
+        request.Bound = bound->second;
+    request.OnDemand = onDemand;
+    // The packed form decodes faster; the image beside it stands in when it is damaged.
+    std::string packedProblem;
     if (!formats_.PackedImage.empty()) {
         const std::string packed = path.substr(0, path.size() - formats_.Image.size()) + formats_.PackedImage;
+        std::unique_ptr<std::istream> stream;
         try {
             stream = fileLoader_.OpenFile(packed);
         } catch (const FileNotFoundException&) {
         }
+        if (stream) {
+            request.File = packed;
+            // The loader outlives the manager; a texture may ask for its fallback later.
+            request.Fallback = [&loader = fileLoader_, path] { return loader.OpenFile(path); };
+            request.FallbackFile = path;
+            try {
+                return renderer_.CreateRequestedTexture(*stream, request);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& error) {
+                packedProblem = packed + ": " + error.what();
+            }
+            request.Fallback = nullptr;
+            request.FallbackFile.clear();
+        }
     }
-    if (!stream)
-        stream = fileLoader_.OpenFile(path);
-    return onDemand ? renderer_.CreateTextureOnDemand(*stream) : renderer_.CreateTexture(*stream);
+    request.File = path;
+    std::shared_ptr<ITexture> texture;
+    try {
+        std::unique_ptr<std::istream> stream = fileLoader_.OpenFile(path);
+        texture = renderer_.CreateRequestedTexture(*stream, request);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const FileNotFoundException& error) {
+        if (packedProblem.empty())
+            throw;
+        throw InvalidDataException(packedProblem + " " + error.what());
+    } catch (const std::exception& error) {
+        const std::string problem = path + ": " + error.what();
+        throw InvalidDataException(packedProblem.empty() ? problem : packedProblem + " " + problem);
+    }
+    if (!packedProblem.empty())
+        EngineLog::ImageReplaced(Log::For("Lumbrix.Content"), packedProblem, path);
+    return texture;
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {
@@ -62,6 +98,34 @@ std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name) {
 
 std::shared_ptr<ITexture> TarvelContentManager::LoadOnDemand(const std::string& name) {
     return Load(name, true);
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::LoadAtlasImage(const std::string& name, const ImageBound& bound,
+                                                              bool onDemand) {
+    bounds_[name] = bound;
+    return LoadAtlasImage(name, onDemand);
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::ReloadAtlasImage(const std::string& name) {
+    return LoadAtlasImage(name, onDemand_.contains(name));
+}
+
+std::shared_ptr<ITexture> TarvelContentManager::LoadAtlasImage(const std::string& name, bool onDemand) {
+    try {
+        return Load(name, onDemand);
+    } catch (const std::exception&) {
+        // Logged by Load. What lies on the image keeps its place and draws nothing; the stand-in is
+        // kept like a texture, so the file is not read (nor logged) again.
+    }
+    const auto bound = bounds_.find(name);
+    std::shared_ptr<ITexture> missing = bound == bounds_.end()
+                                            ? renderer_.CreateMissingTexture(1, 1)
+                                            : renderer_.CreateMissingTexture(bound->second.Width, bound->second.Height);
+    missing->SetName(name);
+    names_[missing.get()] = name;
+    textures_[name] = missing;
+    loadOrder_.push_back(name);
+    return missing;
 }
 
 std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name, bool onDemand) {
@@ -159,13 +223,29 @@ std::size_t TarvelContentManager::Trim(std::size_t keepBytes,
             kept += candidate.Bytes;
             continue;
         }
-        auto found = textures_.find(candidate.Name);
-        found->second->Dispose();
-        textures_.erase(found);
-        loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), candidate.Name), loadOrder_.end());
+        Drop(candidate.Name);
         released += candidate.Bytes;
     }
     return released;
+}
+
+std::size_t TarvelContentManager::Release(const std::string& name) {
+    auto found = textures_.find(name);
+    if (found == textures_.end() || !found->second || found->second->IsDisposed())
+        return 0;
+    const std::size_t bytes = found->second->MemoryBytes();
+    Drop(name);
+    return bytes;
+}
+
+void TarvelContentManager::Drop(const std::string& name) {
+    auto found = textures_.find(name);
+    if (found == textures_.end())
+        return;
+    if (found->second)
+        found->second->Dispose();
+    textures_.erase(found);
+    loadOrder_.erase(std::remove(loadOrder_.begin(), loadOrder_.end(), name), loadOrder_.end());
 }
 
 const std::string& TarvelContentManager::GetDisposedTextureName(const ITexture* texture) const {

@@ -11,6 +11,7 @@
 
 #include "engine/content/ContentFormats.h"
 #include "engine/content/IFileLoader.h"
+#include "engine/scene/ImageBound.h"
 
 namespace tarvel2d {
 
@@ -40,6 +41,13 @@ public:
     // at its first draw. A later Prefetch leaves it so.
     std::shared_ptr<ITexture> LoadOnDemand(const std::string& name);
 
+    // An image of an atlas, which gives its size: a file of another size is refused before its
+    // pixels are made. An image that cannot be read is logged (by Load) and gives a texture of the
+    // atlas's size that draws nothing, kept under its name, so only what lies on it is lost.
+    std::shared_ptr<ITexture> LoadAtlasImage(const std::string& name, const ImageBound& bound, bool onDemand);
+    // The same again, with the size the atlas gave, for one let go since (Trim, Unload).
+    std::shared_ptr<ITexture> ReloadAtlasImage(const std::string& name);
+
     // Disposes every cached texture; their names stay known to GetDisposedTextureName.
     void Unload();
 
@@ -57,6 +65,9 @@ public:
     // current scope began, least recently used first, until those left of that kind take at most
     // keepBytes. Returns the bytes released. A sprite still holding one loads it again when next drawn.
     std::size_t Trim(std::size_t keepBytes, const std::function<bool(const std::string&)>& releasable);
+    // Releases the texture now, whatever its scope: for a picture a screen hides for a while. A
+    // sprite still holding it loads it again when next drawn. Returns the bytes released.
+    std::size_t Release(const std::string& name);
     void Dispose() { Unload(); }
 
     // Throws KeyNotFoundException for a texture this manager never loaded.
@@ -68,6 +79,9 @@ public:
 private:
     std::shared_ptr<ITexture> ReadTexture(const std::string& name, bool onDemand);
     std::shared_ptr<ITexture> Load(const std::string& name, bool onDemand);
+    std::shared_ptr<ITexture> LoadAtlasImage(const std::string& name, bool onDemand);
+    // Disposes the cached texture and forgets it; its name stays known to GetDisposedTextureName.
+    void Drop(const std::string& name);
 
     IFileLoader& fileLoader_;
     IRenderer& renderer_;
@@ -82,6 +96,8 @@ private:
     std::unordered_map<std::string, uint64_t> lastUse_;
     std::unordered_map<std::string, std::vector<std::string>> scopes_;
     std::unordered_set<std::string> onDemand_;
+    // What the atlases say of their images' sizes, by texture name.
+    std::unordered_map<std::string, ImageBound> bounds_;
 };
 
 } // namespace tarvel2d

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -150,6 +151,43 @@ std::string ReadImage(const Json& root, const std::string& atlasPath) {
     if (image == meta->end() || !image->is_string())
         throw InvalidDataException(atlasPath + ": the atlas has no meta.image.");
     return ImageStem(image->get<std::string>());
+}
+
+// A declared image size, when it is whole sides from 1 to the largest an image may have.
+std::optional<ImageBound> ReadSize(const Json& size) {
+    int width = 0, height = 0;
+    auto w = size.is_object() ? size.find("w") : size.end();
+    auto h = size.is_object() ? size.find("h") : size.end();
+    if (!size.is_object() || w == size.end() || h == size.end() || !TryGetInt(*w, width) ||
+        !TryGetInt(*h, height) || width < 1 || height < 1 || width > ImageBound::LargestSide ||
+        height > ImageBound::LargestSide)
+        return std::nullopt;
+    return ImageBound::Exactly(width, height);
+}
+
+// The sizes the atlas declares, by image ("" for its own): meta.size and meta.pages. A declaration
+// that is not a plain size declares nothing: that image is then bound by its frames.
+std::unordered_map<std::string, ImageBound> ReadDeclaredSizes(const Json& root) {
+    std::unordered_map<std::string, ImageBound> sizes;
+    auto meta = root.find("meta");
+    if (meta == root.end() || !meta->is_object())
+        return sizes;
+    if (auto size = meta->find("size"); size != meta->end())
+        if (std::optional<ImageBound> bound = ReadSize(*size))
+            sizes.emplace("", *bound);
+    auto pages = meta->find("pages");
+    if (pages == meta->end() || !pages->is_array())
+        return sizes;
+    for (const Json& page : *pages) {
+        auto image = page.is_object() ? page.find("image") : page.end();
+        auto size = page.is_object() ? page.find("size") : page.end();
+        if (image == page.end() || !image->is_string() || size == page.end())
+            continue;
+        const std::string stem = ImageStem(image->get<std::string>());
+        if (std::optional<ImageBound> bound = ReadSize(*size); bound && !stem.empty())
+            sizes.emplace(stem, *bound);
+    }
+    return sizes;
 }
 
 float ReadMetaScale(const Json& root, const std::string& atlasPath) {
@@ -349,12 +387,31 @@ TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, f
         ownOnDemand = !sprite->second.Image.empty();
     else if (auto clip = clips.find(wanted); clip != clips.end())
         ownOnDemand = !clip->second.front().Image.empty();
+    // Each image's size as declared, or else bounded by how far its frames reach.
+    const std::unordered_map<std::string, ImageBound> declared = ReadDeclaredSizes(root);
+    std::unordered_map<std::string, std::pair<long long, long long>> extents;
+    auto reach = [&extents](const AtlasFrame& frame) {
+        auto& [right, bottom] = extents[frame.Image];
+        right = std::max(right, static_cast<long long>(frame.Rect.X) + frame.Rect.Width);
+        bottom = std::max(bottom, static_cast<long long>(frame.Rect.Y) + frame.Rect.Height);
+    };
+    for (const auto& [key, frame] : sprites)
+        reach(frame);
+    for (const auto& [key, frames] : clips)
+        for (const AtlasFrame& frame : frames)
+            reach(frame);
+    auto boundOf = [&](const std::string& image) {
+        if (auto size = declared.find(image); size != declared.end())
+            return size->second;
+        const auto& [right, bottom] = extents[image];
+        return ImageBound::Covering(right, bottom);
+    };
     std::unordered_map<std::string, std::shared_ptr<ITexture>> textures;
     auto textureOf = [&](const std::string& image) -> std::pair<std::string, std::shared_ptr<ITexture>> {
         const std::string pathName = image.empty() ? textureName : JoinPath(graphicsRoot, group + "/" + image);
         auto [found, added] = textures.try_emplace(pathName);
         if (added)
-            found->second = textureLoader(pathName, !image.empty() || ownOnDemand);
+            found->second = textureLoader(pathName, boundOf(image), !image.empty() || ownOnDemand);
         return {pathName, found->second};
     };
     for (const std::string& item : order) {

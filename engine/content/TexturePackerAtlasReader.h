@@ -11,17 +11,22 @@
 #include "engine/content/MovieClipData.h"
 #include "engine/content/SpriteData.h"
 #include "engine/content/ViewConfigReader.h"
+#include "engine/scene/ImageBound.h"
 
 namespace tarvel2d {
 
-// Loads a texture by name; onDemand for a page of the atlas, which need not be decoded before it is
-// drawn.
-using TextureLoader = std::function<std::shared_ptr<ITexture>(const std::string& textureName, bool onDemand)>;
+// Loads a texture by name, which the bound says the size of; onDemand for a page of the atlas,
+// which need not be decoded before it is drawn.
+using TextureLoader = std::function<std::shared_ptr<ITexture>(const std::string& textureName,
+                                                              const ImageBound& bound, bool onDemand)>;
 
 // Reads one group's texture atlas (a packer's JSON in its hash or array layout) into sprite data
 // (key "Name") and movie-clip data (keys "Name/NNNN"). A frame may lie on a page of the atlas, an
-// image of its own named by the frame's "image"; a clip's frames share one. Every content fault is an
-// InvalidDataException naming the atlas and the frame.
+// image of its own named by the frame's "image"; a clip's frames share one. The atlas's own image
+// has the size meta.size declares, and a page the size its entry of meta.pages ({"image", "size"})
+// declares; an image the atlas declares no plain size for is bounded by its frames' extent (ImageBound).
+// Every content fault is an InvalidDataException naming the atlas and the frame; the images are the
+// loader's, so a bad one costs only what lies on it.
 class TexturePackerAtlasReader {
 public:
     // The resources in the order their names first occur. atlasPath only names the atlas in errors.

@@ -3,6 +3,8 @@
 #include "engine/scene/DrawState.h"
 #include "engine/scene/IFontFace.h"
 #include "engine/scene/ITexture.h"
+#include "engine/scene/SizedTexture.h"
+#include "engine/scene/TextureRequest.h"
 #include "engine/scene/Vertex.h"
 #include "engine/util/Color.h"
 #include "engine/util/Matrix4x4.h"
@@ -46,6 +48,19 @@ public:
     // atlas another screen uses): a renderer may leave it undecoded, taking no pixel memory, until
     // the first draw with it.
     virtual std::shared_ptr<ITexture> CreateTextureOnDemand(std::istream& stream) { return CreateTexture(stream); }
+    // The same with what is known of the file: an image the request's bound does not admit fails
+    // (an InvalidDataException saying why) before any of its pixels is made. A renderer that decodes
+    // later reads the request's fallback when the pixels turn out damaged. This default checks the
+    // size of the texture made, which suits renderers that make no pixels.
+    virtual std::shared_ptr<ITexture> CreateRequestedTexture(std::istream& stream, const TextureRequest& request) {
+        std::shared_ptr<ITexture> texture = request.OnDemand ? CreateTextureOnDemand(stream) : CreateTexture(stream);
+        CheckBound(request, texture->Width(), texture->Height());
+        return texture;
+    }
+    // A texture of the size for an image that could not be read: it draws nothing.
+    virtual std::shared_ptr<ITexture> CreateMissingTexture(int width, int height) {
+        return std::make_shared<SizedTexture>(width, height);
+    }
 
     // Textures made and not yet ready to draw (decoding or waiting for their upload); 0 where they
     // are ready at once. A screen change waits for them before it shows the new screen.
@@ -84,6 +99,10 @@ public:
 
     // Releases everything the renderer holds; the platform calls it at shutdown.
     virtual void Dispose() = 0;
+
+protected:
+    // Fails with an InvalidDataException when the request's bound does not admit the size.
+    static void CheckBound(const TextureRequest& request, int width, int height);
 };
 
 } // namespace tarvel2d

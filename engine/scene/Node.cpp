@@ -41,6 +41,15 @@ std::vector<std::shared_ptr<Node>> Node::ChildrenSnapshot() const {
     return {children_.begin(), children_.end()};
 }
 
+bool Node::Tweening() const {
+    if (tweener_.Count() > 0)
+        return true;
+    for (const std::shared_ptr<Node>& child : children_)
+        if (child->Tweening())
+            return true;
+    return false;
+}
+
 std::string Node::ToString() const {
     return "Node type:" + TypeName(typeid(*this)) + " name:" + name_.value_or("");
 }

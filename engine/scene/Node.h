@@ -64,6 +64,8 @@ public:
     virtual Vector2 GlobalToLocal(Vector2 point, bool refresh);
 
     tarvel2d::Tweener& GetTweener() { return tweener_; }
+    // Whether a tween runs on this node or on any node below it.
+    bool Tweening() const;
     // Absent until the node's first transform pass.
     tarvel2d::VisualState* GetVisualState() { return visualState_ ? &*visualState_ : nullptr; }
     const tarvel2d::VisualState* GetVisualState() const { return visualState_ ? &*visualState_ : nullptr; }

@@ -12,6 +12,10 @@ struct EngineLog {
     static void TextureFailed(const Logger& logger, const std::string& asset, const std::exception& error) {
         logger.Error({682331849, "TextureFailed"}, "Could not load texture {Asset}", asset, error);
     }
+    // A damaged file of a picture whose other file is read in its place: the problem names the first.
+    static void ImageReplaced(const Logger& logger, const std::string& problem, const std::string& other) {
+        logger.Warn({1930571146, "ImageReplaced"}, "{Problem} Reading {Other} in its place.", problem, other);
+    }
     static void AudioLoaded(const Logger& logger, const std::string& file) {
         logger.Info({1650273540, "AudioLoaded"}, "Loaded audio {File}", file);
     }

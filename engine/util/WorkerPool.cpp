@@ -1,6 +1,7 @@
 #include "engine/util/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #ifdef __linux__
@@ -8,6 +9,56 @@
 #endif
 
 namespace tarvel2d {
+
+namespace {
+
+std::atomic<WorkerPool::UnobservedHandler> unobserved{nullptr};
+
+} // namespace
+
+void WorkerPool::TaskState::Finish(bool ran, std::exception_ptr error) {
+    {
+        std::lock_guard lock(Mutex);
+        Done = true;
+        Ran = ran;
+        Error = std::move(error);
+    }
+    Finished.notify_all();
+}
+
+WorkerPool::TaskState::~TaskState() {
+    if (!Error || Observed)
+        return;
+    if (UnobservedHandler handler = unobserved.load()) {
+        try {
+            handler(Error);
+        } catch (...) {
+            // The report of a lost error must not become one.
+        }
+    }
+}
+
+bool WorkerPool::Task::Wait() const {
+    if (!state_)
+        return false;
+    std::unique_lock lock(state_->Mutex);
+    state_->Finished.wait(lock, [this] { return state_->Done; });
+    state_->Observed = true;
+    if (state_->Error)
+        std::rethrow_exception(state_->Error);
+    return state_->Ran;
+}
+
+bool WorkerPool::Task::Done() const {
+    if (!state_)
+        return true;
+    std::lock_guard lock(state_->Mutex);
+    return state_->Done;
+}
+
+void WorkerPool::SetUnobservedHandler(UnobservedHandler handler) {
+    unobserved.store(handler);
+}
 
 WorkerPool::WorkerPool(int threads) {
     const int count = std::max(threads, 1);
@@ -17,14 +68,17 @@ WorkerPool::WorkerPool(int threads) {
 }
 
 WorkerPool::~WorkerPool() {
+    std::deque<Job> dropped;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
+        dropped.swap(jobs_);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
+    for (Job& job : dropped)
+        job.State->Finish(false, nullptr);
 }
 
 int WorkerPool::Cores() {
@@ -43,14 +97,21 @@ int WorkerPool::ThreadsFor(int limit) {
     return std::clamp(cores - 1, 1, std::max(limit, 1));
 }
 
-void WorkerPool::Submit(std::function<void()> job) {
+WorkerPool::Task WorkerPool::Submit(std::function<void()> job) {
+    auto state = std::make_shared<TaskState>();
+    bool queued = false;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_)
-            return;
-        jobs_.push_back(std::move(job));
+        if (!stopping_) {
+            jobs_.push_back({std::move(job), state});
+            queued = true;
+        }
     }
-    wake_.notify_one();
+    if (queued)
+        wake_.notify_one();
+    else
+        state->Finish(false, nullptr);
+    return Task(state);
 }
 
 std::size_t WorkerPool::Pending() const {
@@ -69,16 +130,21 @@ void WorkerPool::Work() {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (stopping_)
             return;
-        std::function<void()> job = std::move(jobs_.front());
+        Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++running_;
         lock.unlock();
-        // A job reports its own failures; one that escapes must not take the thread down.
+        // What escapes a job is its task's; it must not take the thread down.
+        std::exception_ptr error;
         try {
-            job();
+            job.Run();
         } catch (...) {
+            error = std::current_exception();
         }
-        job = nullptr;
+        job.Run = nullptr;
+        job.State->Finish(true, std::move(error));
+        // The last handle may go here: an error nobody will wait for is reported now.
+        job.State.reset();
         lock.lock();
         --running_;
         if (jobs_.empty() && running_ == 0)

@@ -160,6 +160,7 @@ void LumbrixApplication::OnApplicationViewChanged() {
 }
 
 void LumbrixApplication::Update(float seconds) {
+    ++updates_;
     scriptClock_.Before(Level());
     Tarvel2DGame::Update(seconds);
     UpdatePendingShow(seconds);
@@ -182,8 +183,24 @@ void LumbrixApplication::OnExiting() {
 }
 
 void LumbrixApplication::OnDeactivated() {
+    inactive_ = true;
     if (LumbrixGame* level = Level())
         level->PauseForFocusLoss();
+}
+
+void LumbrixApplication::OnActivated() {
+    inactive_ = false;
+}
+
+bool LumbrixApplication::Settling() const {
+    // The overlay is up from the old screen's fade-out until the new one has faded in.
+    if (overlay_ && overlay_->Visible())
+        return true;
+    if (LumbrixGame* level = Level())
+        return level->Settling();
+    if (MainMenu* menu = Menu())
+        return menu->Settling();
+    return false;
 }
 
 LumbrixGame* LumbrixApplication::Level() const {
@@ -222,22 +239,37 @@ void LumbrixApplication::OnViewHide(const std::weak_ptr<Node>& view, const std::
     done();
 }
 
-void LumbrixApplication::ShowView(Node&) {
+void LumbrixApplication::ShowView(Node& view) {
     // The screen before is gone: idle textures of other screens beyond a small reserve go too.
     ContentManager().Trim(ScreenScopes::KeptIdleBytes, &ScreenScopes::Releasable);
+    // Drawn from the next frame on: the frame that builds a screen does not draw it too.
+    view.SetVisible(false);
+    unveiled_ = view.weak_from_this();
+    shownInUpdate_ = updates_;
     showPending_ = true;
     showWaited_ = 0.0f;
-    UpdatePendingShow(0.0f);
 }
 
 void LumbrixApplication::UpdatePendingShow(float seconds) {
     if (!showPending_)
         return;
+    if (std::shared_ptr<Node> view = unveiled_.lock(); view && !view->Visible()) {
+        if (shownInUpdate_ == updates_)
+            return;
+        // Its first draw asks for the pictures it shows first (pages are decoded on demand); the
+        // wait for them starts after it.
+        view->SetVisible(true);
+        return;
+    }
     showWaited_ += seconds;
     // The fade stays black while the images decode and upload, so the screen never shows in pieces.
     if (Controller()->Renderer().PendingImages() > 0 && showWaited_ < ScreenScopes::MaxImageWaitSeconds)
         return;
     showPending_ = false;
+    // A level that arrives while the window is away starts paused, as one playing then would be.
+    if (inactive_)
+        if (LumbrixGame* level = Level())
+            level->PauseForFocusLoss();
     TweeningExtensions::FadeTo(*overlay_, 1.0f, 0.0f).OnComplete(NodeValues::HideAction);
 }
 

@@ -42,6 +42,9 @@ public:
     void Update(float seconds) override;
     void OnExiting() override;
     void OnDeactivated() override;
+    void OnActivated() override;
+    // A screen change (its fades included), the pause panel coming in, the carousel gliding.
+    bool Settling() const override;
     void OnApplicationViewChanged() override;
 
     // Before Initialize: the level entered in place of the splash (the --level option).
@@ -110,7 +113,13 @@ private:
     bool leaveFailedLevel_ = false;
     // A new screen waits black until its images are ready (or the wait runs out), then fades in.
     bool showPending_ = false;
+    // The window has lost focus: a level that arrives meanwhile opens paused.
+    bool inactive_ = false;
     float showWaited_ = 0.0f;
+    // The new screen, hidden during the update that built it.
+    std::weak_ptr<tarvel2d::Node> unveiled_;
+    uint64_t updates_ = 0;
+    uint64_t shownInUpdate_ = 0;
     LevelScriptClock scriptClock_;
 };
 

@@ -6,8 +6,9 @@
 
 namespace lumbrix {
 
-BackgroundChanger::BackgroundChanger(std::vector<std::shared_ptr<tarvel2d::Sprite>> backgrounds)
-    : backgrounds_(std::move(backgrounds)) {}
+BackgroundChanger::BackgroundChanger(std::vector<std::shared_ptr<tarvel2d::Sprite>> backgrounds,
+                                     HiddenAction hidden)
+    : backgrounds_(std::move(backgrounds)), hidden_(std::move(hidden)), shown_(backgrounds_.size(), false) {}
 
 void BackgroundChanger::RefreshOpacity() {
     const int count = static_cast<int>(backgrounds_.size());
@@ -23,6 +24,12 @@ void BackgroundChanger::RefreshOpacity() {
         background->SetVisible(false);
     SetBackgroundOpacity(lowerIndex_, weight_);
     SetBackgroundOpacity(upperIndex_, 1.0f - weight_);
+    for (std::size_t i = 0; i < backgrounds_.size(); ++i) {
+        const bool shown = backgrounds_[i]->Visible();
+        if (shown_[i] && !shown && hidden_)
+            hidden_(*backgrounds_[i]);
+        shown_[i] = shown;
+    }
 }
 
 void BackgroundChanger::SetBackgroundOpacity(int index, float weight) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,10 +10,15 @@ class Sprite;
 
 namespace lumbrix {
 
-// Cross-fades the menu's seven chapter backgrounds by the carousel's fractional index.
+// Cross-fades the menu's seven chapter backgrounds by the carousel's fractional index. A
+// background the carousel leaves is handed to the hidden action, which may give its picture back
+// (it is loaded again when it next shows).
 class BackgroundChanger {
 public:
-    explicit BackgroundChanger(std::vector<std::shared_ptr<tarvel2d::Sprite>> backgrounds);
+    using HiddenAction = std::function<void(tarvel2d::Sprite&)>;
+
+    explicit BackgroundChanger(std::vector<std::shared_ptr<tarvel2d::Sprite>> backgrounds,
+                               HiddenAction hidden = {});
 
     float CurrentIndex() const { return currentIndex_; }
     void SetCurrentIndex(float v) { currentIndex_ = v; }
@@ -26,6 +32,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<tarvel2d::Sprite>> backgrounds_;
+    HiddenAction hidden_;
+    std::vector<bool> shown_; // after the last refresh
     int lowerIndex_ = 0;
     int upperIndex_ = 1;
     float weight_ = 0.0f;

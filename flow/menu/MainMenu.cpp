@@ -188,7 +188,13 @@ void MainMenu::CreateBackgrounds() {
 
     backgrounds_[Chapters::Black]->SetColor(MenuBlue);
     backgrounds_[Chapters::Bonus]->SetPosition({0.0f, rootSize_.Y - 100.0f});
-    changer_ = std::make_unique<BackgroundChanger>(backgrounds_);
+    // A chapter's background is a picture of its own (a page), 10 MiB decoded at full size: one
+    // the carousel leaves is given back, so a turn round the planets never holds all seven.
+    changer_ = std::make_unique<BackgroundChanger>(backgrounds_, [](tarvel2d::Sprite& background) {
+        tarvel2d::Tarvel2DGame* running = tarvel2d::Tarvel2DGame::Instance();
+        if (running != nullptr && running->Controller() != nullptr && background.Texture())
+            running->ContentManager().Release(background.Texture()->Name());
+    });
     changer_->RefreshOpacity();
 }
 
@@ -349,6 +355,13 @@ bool MainMenu::InTransition() const {
     if (levelsShown_)
         return !backButton_ || !backButton_->Enabled();
     return spinner_->Scale() != 1.0f;
+}
+
+bool MainMenu::Settling() const {
+    if (InTransition())
+        return true;
+    const tarvel2d::GesturePager& pager = spinner_->Pager();
+    return pager.ActiveTouch() == nullptr && pager.Position() != static_cast<float>(pager.TargetPage());
 }
 
 void MainMenu::ShowChapter(int chapter) {

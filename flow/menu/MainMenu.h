@@ -66,6 +66,8 @@ public:
     void OnBackClick();
     // Between the planets and the grid, either way: back does nothing then.
     bool InTransition() const;
+    // In transition, or the carousel still gliding to its planet.
+    bool Settling() const;
 
     int CurrentChapter() const { return currentChapter_; }
     bool LevelsShown() const { return levelsShown_; }

@@ -1,6 +1,7 @@
 #include "game/headless/HarnessServices.h"
 
 #include "engine/scene/FontMetrics.h"
+#include "engine/scene/SizedTexture.h"
 #include "engine/sound/ISong.h"
 #include "engine/sound/ISoundEffect.h"
 #include "engine/util/Exceptions.h"
@@ -11,23 +12,6 @@
 namespace lumbrix {
 
 namespace {
-
-class HarnessTexture : public tarvel2d::ITexture {
-public:
-    HarnessTexture(int width, int height) : width_(width), height_(height) {}
-    const std::string& Name() const override { return name_; }
-    void SetName(const std::string& name) override { name_ = name; }
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-    bool IsDisposed() const override { return disposed_; }
-    void Dispose() override { disposed_ = true; }
-
-private:
-    std::string name_;
-    int width_;
-    int height_;
-    bool disposed_ = false;
-};
 
 // Ascent 0.8 and descent 0.2 of the size; every byte half the size wide.
 class HarnessFace : public tarvel2d::IFontFace {
@@ -83,7 +67,7 @@ std::shared_ptr<tarvel2d::ITexture> HarnessRenderer::CreateTexture(std::istream&
                                     (static_cast<uint32_t>(header[at + 2]) << 16) |
                                     (static_cast<uint32_t>(header[at + 3]) << 24));
         };
-        return std::make_shared<HarnessTexture>(little(8), little(12));
+        return std::make_shared<tarvel2d::SizedTexture>(little(8), little(12));
     }
     if (read != static_cast<std::streamsize>(header.size()) ||
         !std::equal(Signature.begin(), Signature.end(), header.begin()))
@@ -93,7 +77,7 @@ std::shared_ptr<tarvel2d::ITexture> HarnessRenderer::CreateTexture(std::istream&
                                 (static_cast<uint32_t>(header[at + 1]) << 16) |
                                 (static_cast<uint32_t>(header[at + 2]) << 8) | header[at + 3]);
     };
-    return std::make_shared<HarnessTexture>(number(16), number(20));
+    return std::make_shared<tarvel2d::SizedTexture>(number(16), number(20));
 }
 
 std::shared_ptr<tarvel2d::IFontFace> HarnessRenderer::CreateFontFace(std::istream&, int) {

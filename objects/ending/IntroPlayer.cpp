@@ -56,11 +56,15 @@ void IntroPlayer::PlayItem() {
 
 void IntroPlayer::ShowMessageRightMessageIndex(const std::string& titleKey, const std::string& nameKey) {
     std::shared_ptr<LumbrixLabel> title = LumbrixLabelUtil::CreateMultilineLabel(15.0f, titleKey);
+    // The role and the name read as one line: one space of the font between their texts, each
+    // label's box holding a margin on either side of its text.
+    const float half =
+        title->ScaleX() * (0.5f * title->Face().MeasureText(" ", title->EmSize()) - tarvel2d::Label::Margin.X);
     title->SetAnchorX(1.0f);
     title->SetColor(CreditColour);
-    title->SetPosition({-10.0f, 0.0f});
+    title->SetPosition({-half, 0.0f});
     std::shared_ptr<LumbrixLabel> name = LumbrixLabelUtil::CreateMultilineLabel(15.0f, nameKey);
-    name->SetPosition({10.0f, 0.0f});
+    name->SetPosition({half, 0.0f});
     name->SetColor(CreditColour);
     name->SetAnchorX(0.0f);
     auto pair = std::make_shared<Node>();

@@ -53,8 +53,7 @@ void DestroyOnHitClip::Explode(const std::string& how) {
         return;
     broken_ = true;
     std::shared_ptr<BodyClip> self = shared_from_this();
-    PreferenceFile& saves = UserData::Instance().GameSaveFile();
-    saves.Set(UserData::StatBlocksDestroyed, saves.GetInt(UserData::StatBlocksDestroyed, 0) + 1);
+    UserData::Instance().AddStatistic(UserData::StatBlocksDestroyed);
     const std::vector<std::string>& sounds = Sounds::Explosion();
     const std::string& sound =
         sounds[static_cast<std::size_t>(tarvel2d::Maths::NextDouble() * static_cast<double>(sounds.size())) %

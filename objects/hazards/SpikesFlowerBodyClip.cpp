@@ -167,8 +167,7 @@ void SpikesFlowerBodyClip::Eat(const std::shared_ptr<BodyClip>& victim) {
             balloon->ReleaseHero();
         // The hero's swallow: dying, failing 1.3 s after it is drawn in, eyes shut, shrinking.
         eatable.EatSpeedPauseScaleTime(target, 0.5f, 1.3f, 0.0f, 0.2f);
-        PreferenceFile& saves = UserData::Instance().GameSaveFile();
-        saves.Set(UserData::StatFeedMonster, saves.GetInt(UserData::StatFeedMonster, 0) + 1);
+        UserData::Instance().AddStatistic(UserData::StatFeedMonster);
     }
     if (const std::shared_ptr<tarvel2d::Node>& clip = victim->Clip()) {
         if (tarvel2d::Node* parent = clip->Parent())

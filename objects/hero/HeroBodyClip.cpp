@@ -52,8 +52,7 @@ tarvel2d::Vector2 HeroVec(const b2Vec2& v) {
 }
 
 void HeroAddStatistic(const char* key) {
-    PreferenceFile& file = UserData::Instance().GameSaveFile();
-    file.Set(key, file.GetInt(key, 0) + 1);
+    UserData::Instance().AddStatistic(key);
 }
 
 } // namespace

@@ -288,8 +288,7 @@ void SpringBodyClip::Launch() {
     SetSticked(nullptr);
     tarvel2d::SoundManager::PlaySound("perdelkaOut0", 0.7f);
     Spit();
-    PreferenceFile& save = UserData::Instance().GameSaveFile();
-    save.Set(UserData::StatSpringShot, save.GetInt(UserData::StatSpringShot, 0) + 1);
+    UserData::Instance().AddStatistic(UserData::StatSpringShot);
 }
 
 void SpringBodyClip::ApplyImpulseTo(BodyClip& creature) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -28,6 +29,29 @@ namespace lumbrix::canvas {
 namespace {
 
 std::atomic<uint64_t> nextImageId{1};
+
+// stb_image grows its buffer of a PNG's compressed data to each chunk's declared length before it
+// reads the chunk, so a few bytes claiming a chunk of 2 GiB would cost that much. Such a file (which
+// stb refuses anyway once its bytes run out) is refused before stb sees it.
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof Signature || !std::equal(std::begin(Signature), std::end(Signature), bytes.begin()))
+        return true;
+    size_t at = sizeof Signature;
+    while (bytes.size() - at >= 8) {
+        const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                                (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
+        const bool last = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+        at += 8;
+        if (length > bytes.size() - at)
+            return false;
+        // Its data and the check sum after it.
+        at += std::min<size_t>(bytes.size() - at, size_t{length} + 4);
+        if (last)
+            break;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -172,6 +196,8 @@ PixelBuffer Image::DecodePixels(std::span<const uint8_t> bytes, int& width, int&
         return Lz4Image::Decode(bytes, width, height);
     if (!ReadSize(bytes, width, height))
         throw tarvel2d::InvalidDataException("The stream is not a supported image.");
+    if (!PngChunksFit(bytes))
+        throw tarvel2d::InvalidDataException("The PNG has a chunk longer than the file.");
     int channels = 0;
     stbi_uc* decoded =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);

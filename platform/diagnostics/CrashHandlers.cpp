@@ -2,6 +2,7 @@
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "engine/util/WorkerPool.h"
 #include "platform/diagnostics/CrashDialog.h"
 
 #include <atomic>
@@ -85,6 +86,7 @@ void CrashHandlers::Configure(std::shared_ptr<LoggerFactory> factory) {
 
 void CrashHandlers::Install() {
     std::set_terminate(&CrashHandlers::OnUnhandled);
+    tarvel2d::WorkerPool::SetUnobservedHandler(&CrashHandlers::OnUnobserved);
 }
 
 void CrashHandlers::ReportFatal(const std::exception_ptr& error) {
@@ -158,6 +160,7 @@ void CrashHandlers::OnUnobserved(const std::exception_ptr& error) {
 
 void CrashHandlers::ResetForTests() {
     reporting.store(0);
+    tarvel2d::WorkerPool::SetUnobservedHandler(nullptr);
     std::lock_guard guard(FactoryLock());
     HeldFactory().reset();
 }

@@ -24,7 +24,8 @@ class CrashHandlers {
 public:
     // The factory to close when a report runs (nothing after a report has closed it).
     static void Configure(std::shared_ptr<LoggerFactory> factory);
-    // Routes uncaught exceptions (std::terminate, on any thread) to Report, then aborts.
+    // Routes uncaught exceptions (std::terminate, on any thread) to Report, then aborts, and errors
+    // of worker jobs nobody waited for to OnUnobserved.
     static void Install();
 
     static void ReportFatal(const std::exception_ptr& error);

@@ -21,6 +21,13 @@ public:
 
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
     std::shared_ptr<tarvel2d::ITexture> CreateTextureOnDemand(std::istream& stream) override;
+    std::shared_ptr<tarvel2d::ITexture> CreateRequestedTexture(std::istream& stream,
+                                                               const tarvel2d::TextureRequest& request) override {
+        return target_.CreateRequestedTexture(stream, request);
+    }
+    std::shared_ptr<tarvel2d::ITexture> CreateMissingTexture(int width, int height) override {
+        return target_.CreateMissingTexture(width, height);
+    }
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream& stream, int faceIndex) override;
     size_t PendingImages() const override { return target_.PendingImages(); }
     // Counts beyond the spans are refused here, as the renderer would refuse them.

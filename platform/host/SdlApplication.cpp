@@ -244,25 +244,31 @@ void SdlApplication::Run() {
     while (!host_->QuitRequested()) {
         PushScriptedInput();
         PumpEvents();
-        if (!host_->IsActive()) {
+        // Unfocused, what is on its way (a fade, the pause panel coming in) still arrives and is
+        // shown; then nothing updates until focus comes back.
+        const bool running = host_->IsActive() || Settling();
+        if (!running) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             lastUpdateTicks_ = ElapsedTicks();
         } else {
             int64_t now = ElapsedTicks();
             const auto& fixed = options_.FrameTime();
-            game_->Update(
-                fixed ? *fixed
-                      : static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond));
+            const float seconds =
+                fixed ? *fixed : static_cast<float>(static_cast<double>(now - lastUpdateTicks_) / TicksPerSecond);
+            game_->Update(seconds);
             lastUpdateTicks_ = now;
+            if (!host_->IsActive()) {
+                settlingSeconds_ += seconds;
+            }
         }
         const bool shot = script_ && !script_->ShotsAt(frameIndex_).empty();
         const bool capturing = captureFrames_;
         if (shot) {
             captureFrames_ = true;
         }
-        // Unfocused nothing updates, so the picture presented last still stands unless the window
-        // lost it (expose, resize) or the device changed.
-        if (host_->IsActive() || redrawNeeded_ || shot) {
+        // Unfocused and settled nothing updates, so the picture presented last still stands unless
+        // the window lost it (expose, resize) or the device changed.
+        if (running || redrawNeeded_ || shot) {
             DrawFrame();
         } else {
             ++idlePasses_;
@@ -289,8 +295,8 @@ void SdlApplication::Run() {
             HostLog::QuittingAfterFrames(*quitAfter);
             host_->RequestQuit();
         }
-        // While inactive the 20 ms sleep paces the loop; while active the display's rate does.
-        if (host_->IsActive() && !host_->QuitRequested()) {
+        // While idle the 20 ms sleep paces the loop; while running the display's rate does.
+        if (running && !host_->QuitRequested()) {
             pacer_.Wait();
         } else {
             pacer_.Restart();
@@ -298,6 +304,10 @@ void SdlApplication::Run() {
     }
     game_->OnExiting();
     HostLog::PeakMemory(PeakMebibytes());
+}
+
+bool SdlApplication::Settling() const {
+    return !host_->IsActive() && settlingSeconds_ < MaxSettlingSeconds && game_->Settling();
 }
 
 void SdlApplication::PushScriptedInput() {
@@ -530,6 +540,7 @@ void SdlApplication::OnActiveChanged(bool active) {
     redrawNeeded_ = true;
     auto* sdlAudio = dynamic_cast<SdlAudioBackend*>(&audio_);
     if (!active) {
+        settlingSeconds_ = 0.0f;
         input_->ReleaseAll();
         game_->OnDeactivated();
         if (sdlAudio != nullptr) {
@@ -537,6 +548,7 @@ void SdlApplication::OnActiveChanged(bool active) {
         }
     } else {
         lastUpdateTicks_ = ElapsedTicks();
+        game_->OnActivated();
         if (sdlAudio != nullptr) {
             sdlAudio->SetSuspended(false);
         }

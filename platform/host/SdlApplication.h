@@ -83,6 +83,10 @@ public:
     // Runs driven by options (a frame count, a fixed frame time, an input script) draw only whole
     // frames, waiting for images still decoding.
     bool WaitsForImages() const;
+    // Unfocused, whether the game still updates: what it shows is on its way somewhere, for at most
+    // MaxSettlingSeconds of updates since focus went.
+    bool Settling() const;
+    static constexpr float MaxSettlingSeconds = 10.0f;
     // The refresh rate of the window's display in Hz; 0 when SDL does not know it.
     static int RefreshRateOf(SDL_Window* window);
 
@@ -172,6 +176,8 @@ private:
     bool disposed_ = false;
     bool abandoned_ = false;
     int64_t lastUpdateTicks_ = 0;
+    // Update time since focus went.
+    float settlingSeconds_ = 0.0f;
     bool captureFrames_ = false;
     std::vector<uint8_t> lastFrame_;
     FramePacer pacer_;

@@ -210,26 +210,44 @@ bool CanvasRenderer::Drawable(CanvasTexture& texture) {
 }
 
 std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTexture(std::istream& stream) {
-    return MakeTexture(stream, false);
+    return MakeTexture(stream, {});
 }
 
 std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateTextureOnDemand(std::istream& stream) {
-    return MakeTexture(stream, true);
+    tarvel2d::TextureRequest request;
+    request.OnDemand = true;
+    return MakeTexture(stream, request);
 }
 
-std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(std::istream& stream, bool onDemand) {
+std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateRequestedTexture(std::istream& stream,
+                                                                           const tarvel2d::TextureRequest& request) {
+    return MakeTexture(stream, request);
+}
+
+std::shared_ptr<tarvel2d::ITexture> CanvasRenderer::CreateMissingTexture(int width, int height) {
+    ThrowIfDisposed();
+    auto texture = std::make_shared<CanvasTexture>(std::max(width, 1), std::max(height, 1));
+    texture->SetFailed();
+    return texture;
+}
+
+std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(std::istream& stream,
+                                                           const tarvel2d::TextureRequest& request) {
     ThrowIfDisposed();
     auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadAll(stream));
     int width = 0, height = 0;
     if (!canvas::Image::ReadSize(*bytes, width, height)) {
         throw tarvel2d::InvalidDataException("The stream is not a supported image.");
     }
+    // Before a worker may make its pixels.
+    CheckBound(request, width, height);
     auto texture = std::make_shared<CanvasTexture>(width, height);
     std::weak_ptr<CanvasTexture> weak = texture;
+    Fallback fallback{request.Fallback, request.File, request.FallbackFile, {}};
     // Only the renderer starts the decode (here, or at the texture's first draw), so the request
     // never outlives it.
-    auto start = [this, bytes, weak] { StartDecode(bytes, weak); };
-    if (onDemand) {
+    auto start = [this, bytes, weak, fallback = std::move(fallback)] { StartDecode(bytes, weak, fallback); };
+    if (request.OnDemand) {
         texture->SetRequest(std::move(start));
     } else {
         start();
@@ -237,15 +255,41 @@ std::shared_ptr<CanvasTexture> CanvasRenderer::MakeTexture(std::istream& stream,
     return texture;
 }
 
+bool CanvasRenderer::DecodeFallback(const std::weak_ptr<CanvasTexture>& weak, const Fallback& fallback,
+                                    std::string& problem) {
+    const std::shared_ptr<CanvasTexture> target = weak.lock();
+    if (!fallback.Open || target == nullptr) {
+        return false;
+    }
+    std::string failure;
+    try {
+        std::unique_ptr<std::istream> stream = fallback.Open();
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadAll(*stream));
+        int width = 0, height = 0;
+        if (!canvas::Image::ReadSize(*bytes, width, height)) {
+            failure = "The stream is not a supported image.";
+        } else if (width != target->Width() || height != target->Height()) {
+            failure = "Its size differs from the damaged file's.";
+        } else {
+            StartDecode(bytes, weak, {{}, fallback.Other, {}, problem});
+            return true;
+        }
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    problem += " " + fallback.Other + ": " + failure;
+    return false;
+}
+
 void CanvasRenderer::StartDecode(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
-                                 const std::weak_ptr<CanvasTexture>& weak) {
+                                 const std::weak_ptr<CanvasTexture>& weak, Fallback fallback) {
     if (!workers_) {
         workers_ = std::make_unique<tarvel2d::WorkerPool>(tarvel2d::WorkerPool::ThreadsFor(DecodeThreads));
     }
     ++decoding_;
     // The job owns the file's bytes and reaches the texture only through the queue, on the main
     // thread. The image keeps the bytes to decode them again for a new context.
-    workers_->Submit([this, bytes, weak] {
+    workers_->Submit([this, bytes, weak, fallback = std::move(fallback)] {
         std::shared_ptr<const canvas::Image> image;
         std::string error;
         // Decoding waits while enough decoded pixels wait for their upload.
@@ -271,7 +315,7 @@ void CanvasRenderer::StartDecode(const std::shared_ptr<const std::vector<uint8_t
         } catch (const std::exception& failure) {
             error = failure.what();
         }
-        decoded_.Post([this, weak, image = std::move(image), error = std::move(error)] {
+        decoded_.Post([this, weak, fallback, image = std::move(image), error = std::move(error)] {
             --decoding_;
             std::shared_ptr<CanvasTexture> target = weak.lock();
             if (target == nullptr || target->IsDisposed()) {
@@ -280,16 +324,26 @@ void CanvasRenderer::StartDecode(const std::shared_ptr<const std::vector<uint8_t
                 }
                 return;
             }
-            std::string problem = error;
+            std::string problem = fallback.File.empty() ? error : fallback.File + ": " + error;
             if (image != nullptr) {
                 try {
                     target->SetImage(image);
                     pending_.push_back({image, image->PixelBytes()});
+                    if (!fallback.Replaced.empty()) {
+                        tarvel2d::EngineLog::ImageReplaced(tarvel2d::Log::For("Lumbrix.Content"), fallback.Replaced,
+                                                           fallback.File);
+                    }
                     return;
                 } catch (const std::exception& refused) {
-                    problem = refused.what();
+                    problem = fallback.File.empty() ? refused.what() : fallback.File + ": " + refused.what();
                 }
                 AddBacklog(-static_cast<std::ptrdiff_t>(image->PixelBytes()));
+            }
+            if (DecodeFallback(weak, fallback, problem)) {
+                return;
+            }
+            if (!fallback.Replaced.empty()) {
+                problem = fallback.Replaced + " " + problem;
             }
             target->SetFailed();
             tarvel2d::EngineLog::TextureFailed(tarvel2d::Log::For("Lumbrix.Content"), target->Name(),
@@ -402,7 +456,10 @@ void CanvasRenderer::DrawTriangles(std::span<const tarvel2d::Vertex> vertices, i
     }
     // An image still decoding (or whose file was bad) draws nothing for now.
     if (suppressed_ > 0 || (texture != nullptr && !Drawable(*texture))) {
-        ++missedDraws_;
+        // An image that failed never comes: leaving it out leaves the frame whole.
+        if (waitingMasks_ > 0 || (suppressed_ == 0 && !texture->Failed())) {
+            ++missedDraws_;
+        }
         return;
     }
     if (vertexCount < 0 || static_cast<size_t>(vertexCount) > vertices.size()) {
@@ -639,9 +696,15 @@ void CanvasRenderer::BeginAlphaMask(std::span<const tarvel2d::Vertex> quad, tarv
     auto* maskTexture = dynamic_cast<CanvasTexture*>(texture);
     if (suppressed_ > 0 || (maskTexture != nullptr && !Drawable(*maskTexture))) {
         // Without its mask nothing inside may show.
-        masks_.push_back({{}, texture, transform, true});
+        const bool waiting = suppressed_ == 0 && !maskTexture->Failed();
+        masks_.push_back({{}, texture, transform, true, waiting});
         ++suppressed_;
-        ++missedDraws_;
+        if (waiting) {
+            ++waitingMasks_;
+        }
+        if (waitingMasks_ > 0) {
+            ++missedDraws_;
+        }
         return;
     }
     const canvas::Affine toPixels = ToPixels(transform);
@@ -672,6 +735,9 @@ void CanvasRenderer::EndAlphaMask() {
     masks_.pop_back();
     if (mask.Suppressed) {
         --suppressed_;
+        if (mask.Waiting) {
+            --waitingMasks_;
+        }
         return;
     }
     static constexpr uint16_t indices[6] = {0, 1, 2, 1, 3, 2};

@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +39,7 @@ public:
         tarvel2d::ITexture* Texture = nullptr;
         tarvel2d::Matrix4x4 Transform;
         bool Suppressed = false;
+        bool Waiting = false; // suppressed for an image still to come, not one that failed
     };
 
     static constexpr const char* PrimitiveShaderSource =
@@ -68,7 +71,8 @@ public:
     // that must draw whole frames (tests, shots, probes). Needs a target.
     void FinishImages();
     // Draws passed over since the last SetTarget because their image was not decoded or uploaded
-    // yet (or failed): such a frame is not the whole picture.
+    // yet: such a frame is not the whole picture. An image that failed never comes, so its draws
+    // are not counted.
     int MissedDraws() const { return missedDraws_; }
     // Image files read and not yet decoded.
     size_t Decoding() const { return decoding_; }
@@ -79,6 +83,12 @@ public:
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override;
     // Decoded at its first draw.
     std::shared_ptr<tarvel2d::ITexture> CreateTextureOnDemand(std::istream& stream) override;
+    // Refuses a size the request's bound does not admit before anything is decoded; a file whose
+    // pixels are bad is replaced by the request's fallback when it has one, with one warning.
+    std::shared_ptr<tarvel2d::ITexture> CreateRequestedTexture(std::istream& stream,
+                                                               const tarvel2d::TextureRequest& request) override;
+    // A texture that has failed already: it draws nothing and is no missed draw.
+    std::shared_ptr<tarvel2d::ITexture> CreateMissingTexture(int width, int height) override;
     // None while every draw finishes the images first (SetFinishesImages).
     size_t PendingImages() const override { return finishes_ ? 0 : decoding_ + pending_.size(); }
     // The shell finishes the images before every draw (runs driven by options).
@@ -136,10 +146,23 @@ private:
     // Whether the texture can be drawn on the target this frame: its image is there and uploaded,
     // or uploaded now while the frame's upload budget lasts.
     bool Drawable(CanvasTexture& texture);
-    std::shared_ptr<CanvasTexture> MakeTexture(std::istream& stream, bool onDemand);
+    std::shared_ptr<CanvasTexture> MakeTexture(std::istream& stream, const tarvel2d::TextureRequest& request);
+    // The file a texture is decoded from and another of its picture, read when the first one's
+    // pixels are bad (none when Open is empty). Replaced says what was wrong with the file this one
+    // stands in for, when it does.
+    struct Fallback {
+        std::function<std::unique_ptr<std::istream>()> Open;
+        std::string File;
+        std::string Other;
+        std::string Replaced;
+    };
     // Queues the file's decode for the workers; the result reaches the texture on the main thread.
     void StartDecode(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
-                     const std::weak_ptr<CanvasTexture>& weak);
+                     const std::weak_ptr<CanvasTexture>& weak, Fallback fallback = {});
+    // On the main thread, for a texture whose file's pixels were bad (problem says why, naming the
+    // file): decodes its fallback in its place; false when there is none or it cannot be read too,
+    // which problem then adds.
+    bool DecodeFallback(const std::weak_ptr<CanvasTexture>& weak, const Fallback& fallback, std::string& problem);
 
     uint64_t id_;
     bool disposed_ = false;
@@ -163,6 +186,7 @@ private:
     bool maskPass_ = false;
     // Masks opened over a texture that cannot be drawn yet: everything inside them is passed over.
     int suppressed_ = 0;
+    int waitingMasks_ = 0;
     int missedDraws_ = 0;
     bool finishes_ = false;
     size_t decoding_ = 0;

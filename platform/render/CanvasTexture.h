@@ -29,9 +29,9 @@ public:
     int Height() const override { return height_; }
     bool IsDisposed() const override { return disposed_; }
     void Dispose() override;
-    // Nothing while a texture made on demand was never asked for.
+    // Nothing while a texture made on demand was never asked for, nor for one that failed.
     std::size_t MemoryBytes() const override {
-        return request_ ? 0 : static_cast<std::size_t>(width_) * height_ * 4;
+        return request_ || failed_ ? 0 : static_cast<std::size_t>(width_) * height_ * 4;
     }
 
     // The cached shader of the slot (2 for LinearWrap, else 0, plus 1 with premultiply); the image

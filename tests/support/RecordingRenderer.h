@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/IRenderer.h"
+#include "engine/scene/SizedTexture.h"
 
 #include <string>
 #include <vector>
@@ -8,23 +9,9 @@
 namespace lumbrix::test {
 
 // A texture that only knows its name and size.
-class FakeTexture : public tarvel2d::ITexture {
+class FakeTexture : public tarvel2d::SizedTexture {
 public:
-    FakeTexture(std::string name, int width, int height)
-        : name_(std::move(name)), width_(width), height_(height) {}
-
-    const std::string& Name() const override { return name_; }
-    void SetName(const std::string& name) override { name_ = name; }
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-    bool IsDisposed() const override { return disposed_; }
-    void Dispose() override { disposed_ = true; }
-
-private:
-    std::string name_;
-    int width_;
-    int height_;
-    bool disposed_ = false;
+    FakeTexture(const std::string& name, int width, int height) : SizedTexture(width, height) { SetName(name); }
 };
 
 // A face with simple proportional metrics: ascent -0.8 x size, descent 0.2 x size, and every

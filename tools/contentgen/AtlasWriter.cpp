@@ -173,12 +173,17 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
         }
     }
     std::pair<int, int> size{0, 0};
+    // Each page's size is declared too, so the game refuses a page file of another size unread.
+    nlohmann::ordered_json pages = nlohmann::ordered_json::array();
     for (Sheet& sheet : sheets)
         if (!sheet.Frames.empty()) {
             const auto written =
                 WriteImage(folder_ + "/" + stem + (sheet.Page.empty() ? "" : "-" + sheet.Page), sheet, scale);
             if (sheet.Page.empty())
                 size = written;
+            else
+                pages.push_back({{"image", stem + "-" + sheet.Page + ".png"},
+                                 {"size", {{"w", written.first}, {"h", written.second}}}});
         }
 
     nlohmann::ordered_json hash = nlohmann::ordered_json::object();
@@ -208,6 +213,8 @@ void AtlasWriter::Write(const std::vector<const ClipRow*>& clips, float scale) c
     root["meta"] = {{"app", "lumbrix_contentgen"}, {"image", stem + ".png"}, {"format", "RGBA8888"}};
     if (size.first > 0)
         root["meta"]["size"] = {{"w", size.first}, {"h", size.second}};
+    if (!pages.empty())
+        root["meta"]["pages"] = pages;
     // The loader already draws the scaled atlas at its scale, so neither atlas scales its frames
     // again; the scaled one writes its scale as text, the way packers often do.
     if (scale == 1.0f)

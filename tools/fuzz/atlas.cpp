@@ -24,7 +24,10 @@ const char* const DefaultAtlas = R"({"frames":{
 void ReadDirectly(const std::string& text) {
     const ViewSettingsMap views{{"A", {{"key", "value"}}}, {"C", {{"loop", "True"}}}};
     int textureLoads = 0;
-    TextureLoader loadTexture = [&textureLoads](const std::string&, bool onDemand) {
+    TextureLoader loadTexture = [&textureLoads](const std::string&, const ImageBound& bound, bool onDemand) {
+        Check(bound.Width >= 1 && bound.Height >= 1 && bound.Width <= ImageBound::LargestSide &&
+                  bound.Height <= ImageBound::LargestSide,
+              "an image bound outside 1..16384");
         textureLoads += onDemand ? 0 : 1;
         return std::make_shared<lumbrix::fuzz::PlainTexture>();
     };

@@ -466,6 +466,8 @@ void GlCanvas::DrawTexturePixels(GLuint texture, int width, int height, const IR
 
 void GlCanvas::Flush() {
     gl_.Flush();
+    // A picture given back during the frame leaves the memory now, not at the next upload.
+    ReleaseDeadUploads();
 }
 void GlCanvas::Finish() {
     gl_.Finish();

@@ -197,30 +197,36 @@ void RasterCanvas::Flush(const RowsDrawn& drawn) {
         return;
     const int strips = workers_ == nullptr ? 1 : bands_ * StripsPerBand;
     std::atomic<int> next{0};
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(bands_));
-    const auto work = [this, strips, &next, &drawn](std::exception_ptr& failure) {
-        try {
-            for (int s = next++; s < strips; s = next++) {
-                const IRect rows{0, height_ * s / strips, width_, height_ * (s + 1) / strips};
-                for (const Op& op : ops_)
-                    Run(op, rows);
-                if (drawn)
-                    drawn(rows, target_.Pixels());
-            }
-        } catch (...) {
-            failure = std::current_exception();
+    const auto work = [this, strips, &next, &drawn] {
+        for (int s = next++; s < strips; s = next++) {
+            const IRect rows{0, height_ * s / strips, width_, height_ * (s + 1) / strips};
+            for (const Op& op : ops_)
+                Run(op, rows);
+            if (drawn)
+                drawn(rows, target_.Pixels());
         }
     };
+    std::vector<tarvel2d::WorkerPool::Task> bands;
     for (int i = 1; i < bands_ && workers_ != nullptr; ++i)
-        workers_->Submit([&work, &failure = failures[static_cast<size_t>(i)]] { work(failure); });
-    work(failures[0]);
-    if (workers_ != nullptr)
-        workers_->WaitIdle();
-    ops_.clear();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
+        bands.push_back(workers_->Submit([&work] { work(); }));
+    // Every band is waited for before the operations go, whichever fails; the first failure is thrown.
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    for (const tarvel2d::WorkerPool::Task& band : bands) {
+        try {
+            band.Wait();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    ops_.clear();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void RasterCanvas::DrawRect(const Rect& rect, const Paint& paint) {

@@ -36,11 +36,13 @@ public:
     }
 };
 
-// Makes a texture from any stream; the stream's text becomes the texture's first name so tests
-// can tell which file was read. A stream reading "fail" is refused, "oom" runs out of memory.
+// Makes a 64 × 64 texture from any stream; the stream's text becomes the texture's first name and
+// is kept in Texts, so tests can tell which file was read. A stream reading "fail" is refused, "oom"
+// runs out of memory, "size W H" makes a texture of that size.
 class TextRenderer : public tarvel2d::NullRenderer {
 public:
     int Created = 0;
+    std::vector<std::string> Texts;
 
     std::shared_ptr<tarvel2d::ITexture> CreateTexture(std::istream& stream) override {
         std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
@@ -48,8 +50,12 @@ public:
             throw tarvel2d::InvalidDataException("not an image");
         if (text == "oom")
             throw std::bad_alloc();
+        int width = 64, height = 64;
+        if (text.starts_with("size "))
+            std::istringstream(text.substr(5)) >> width >> height;
         ++Created;
-        return std::make_shared<FakeTexture>(text, 64, 64);
+        Texts.push_back(text);
+        return std::make_shared<FakeTexture>(text, width, height);
     }
     std::shared_ptr<tarvel2d::IFontFace> CreateFontFace(std::istream&, int) override { return nullptr; }
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -249,6 +251,91 @@ TEST_F(ContentLoading, NumbersBeyondDoubleRangeAreContentErrorsNeverRetried) {
         EXPECT_EQ(logs->Count("ResourceFallback"), 0);
         EXPECT_EQ(logs->Count("ResourceFailed"), 1);
         EXPECT_EQ(scaledFiles.OpenCount("Content/Graphics/g/g.json"), 0);
+    }
+}
+
+TEST_F(ContentLoading, AnImageThatCannotBeReadCostsOnlyWhatLiesOnItWithOneLine) {
+    // A on the atlas's own image; Back and the clip C on the page g-back, Fore on the page g-fore.
+    const std::string atlas =
+        R"({"frames":{"A":{"frame":{"x":0,"y":0,"w":8,"h":8}},)"
+        R"("Back":{"frame":{"x":0,"y":0,"w":32,"h":16},"image":"g-back.png"},)"
+        R"("C/0001":{"frame":{"x":0,"y":0,"w":4,"h":4},"image":"g-back.png"},)"
+        R"("Fore":{"frame":{"x":0,"y":0,"w":8,"h":8},"image":"g-fore.png"}},)"
+        R"("meta":{"image":"g.png","size":{"w":64,"h":64},)"
+        R"("pages":[{"image":"g-back.png","size":{"w":32,"h":16}}]}})";
+    const std::string back = "Content/Graphics/g/g-back";
+    struct Case {
+        const char* Name;
+        std::map<std::string, std::string> Files; // beside the atlas, g.png and g-fore.png
+        std::string Read;                         // what the back page was read from; empty: nothing
+        std::vector<std::string> Line;            // what the one problem line says
+        const char* Event;
+    };
+    const Case cases[] = {
+        {"a page that is no image", {{back + ".png", "fail"}}, "", {back + ".png", "not an image"}, "TextureFailed"},
+        {"a page that is not there", {}, "", {back + ".png"}, "TextureFailed"},
+        {"a bad packed page beside a good PNG",
+         {{back + ".lz4i", "fail"}, {back + ".png", "size 32 16"}},
+         "size 32 16",
+         {back + ".lz4i", "not an image", back + ".png"},
+         "ImageReplaced"},
+        {"a packed page of another size beside a good PNG",
+         {{back + ".lz4i", "size 16384 16384"}, {back + ".png", "size 32 16"}},
+         "size 32 16",
+         {back + ".lz4i", "16384x16384 where its atlas declares 32x16", back + ".png"},
+         "ImageReplaced"},
+        {"both files of a page bad",
+         {{back + ".lz4i", "size 16384 16384"}, {back + ".png", "fail"}},
+         "",
+         {back + ".lz4i", "16384x16384", back + ".png", "not an image"},
+         "TextureFailed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logs->Entries.clear();
+        MemoryFileLoader pageFiles;
+        pageFiles.Files = c.Files;
+        pageFiles.Files["Content/Graphics/g/g.json"] = atlas;
+        pageFiles.Files["Content/Graphics/g/g.png"] = "own";
+        pageFiles.Files["Content/Graphics/g/g-fore.png"] = "fore";
+        TextRenderer pageRenderer;
+        TarvelContentManager pageContent(pageFiles, pageRenderer, ContentFormats::Default());
+        pageContent.SetRootDirectory("Content");
+        SpriteLoaderCache loader(std::make_shared<OneFileResourcesLoader>(&pageContent), &pageContent);
+        loader.SetGraphicsRootDirectory("Graphics");
+
+        // What lies elsewhere loads as if nothing were wrong; what lies on the page keeps its size.
+        auto a = loader.Load<SpriteData>("g/A");
+        auto spoilt = loader.Load<SpriteData>("g/Back");
+        auto clip = loader.Load<MovieClipData>("g/C");
+        EXPECT_EQ(loader.Load<SpriteData>("g/Fore")->Texture()->Width(), 64);
+        EXPECT_EQ(a->Texture()->Width(), 64);
+        EXPECT_EQ(spoilt->Texture(), clip->Texture());
+        EXPECT_EQ(spoilt->Texture()->Width(), 32);
+        EXPECT_EQ(spoilt->Texture()->Height(), 16);
+        const bool read = !c.Read.empty();
+        // The renderer makes fakes; what stands in for a page no file gave is the default stand-in.
+        EXPECT_EQ(dynamic_cast<lumbrix::test::FakeTexture*>(spoilt->Texture().get()) != nullptr, read);
+        EXPECT_EQ(std::count(pageRenderer.Texts.begin(), pageRenderer.Texts.end(), c.Read), read ? 1 : 0);
+
+        // One line, naming the file and what was wrong with it.
+        std::vector<std::string> problems;
+        for (const LogEntry& entry : logs->Entries)
+            if (entry.Level >= LogLevel::Warning)
+                problems.push_back(entry.Message + " " + entry.Exception.value_or(""));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(logs->Count(c.Event), 1);
+        for (const std::string& part : c.Line)
+            EXPECT_NE(problems[0].find(part), std::string::npos) << part << " not in " << problems[0];
+
+        // Asked for again (a later screen, or after the textures were let go), the page is not read again.
+        const std::size_t opened = pageFiles.Opened.size();
+        EXPECT_EQ(pageContent.LoadAtlasImage("Graphics/g/g-back", ImageBound::Exactly(32, 16), true),
+                  spoilt->Texture());
+        EXPECT_EQ(pageFiles.Opened.size(), opened);
+        EXPECT_EQ(std::count_if(logs->Entries.begin(), logs->Entries.end(),
+                                [](const LogEntry& e) { return e.Level >= LogLevel::Warning; }),
+                  1);
     }
 }
 

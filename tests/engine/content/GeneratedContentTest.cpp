@@ -109,8 +109,12 @@ TEST(GeneratedContent, EveryListedClipResolvesThroughTheEngineLoader) {
     EXPECT_GT(checked, 0);
     EXPECT_GT(checkedLarge, 0);
 
-    // The start-up sprite is one white pixel.
-    EXPECT_EQ(full.cache.Load<ISpriteData>("menu/whitePixel")->Rect().Width, 1);
+    // The start-up sprite is one white pixel, on the menu atlas's own image: a page, which may be
+    // damaged on its own, never takes down what every screen draws with.
+    auto white = full.cache.Load<ISpriteData>("menu/whitePixel");
+    EXPECT_EQ(white->Rect().Width, 1);
+    ASSERT_TRUE(white->Texture());
+    EXPECT_EQ(white->Texture()->Name(), "Graphics/menu/menu");
 }
 
 TEST(GeneratedContent, ViewsAndAnimationsResolve) {

@@ -16,13 +16,15 @@ struct AtlasRead {
     std::vector<std::shared_ptr<ITextureNodeData>> Resources;
     std::vector<std::string> TexturesLoaded;
     std::vector<std::string> LoadedOnDemand;
+    std::vector<ImageBound> Bounds;
 };
 
 AtlasRead Read(const std::string& json, float scale = 1.0f, const ViewSettingsMap& views = {}) {
     AtlasRead read;
     std::istringstream stream(json);
-    auto loader = [&read](const std::string& name, bool onDemand) -> std::shared_ptr<ITexture> {
+    auto loader = [&read](const std::string& name, const ImageBound& bound, bool onDemand) -> std::shared_ptr<ITexture> {
         read.TexturesLoaded.push_back(name);
+        read.Bounds.push_back(bound);
         if (onDemand)
             read.LoadedOnDemand.push_back(name);
         return std::make_shared<lumbrix::test::FakeTexture>(name, 256, 256);
@@ -181,7 +183,7 @@ TEST(TexturePackerAtlasReader, EveryContentFaultHasItsExactMessage) {
 TEST(TexturePackerAtlasReader, FaultBeforeTheResourcesAreMadeLoadsNoTexture) {
     AtlasRead read;
     std::istringstream stream(HashAtlas(R"("A":{"rotated":true})"));
-    auto loader = [&read](const std::string& name, bool) -> std::shared_ptr<ITexture> {
+    auto loader = [&read](const std::string& name, const ImageBound&, bool) -> std::shared_ptr<ITexture> {
         read.TexturesLoaded.push_back(name);
         return nullptr;
     };
@@ -302,7 +304,7 @@ TEST(TexturePackerAtlasReader, FramesOnPagesLoadEachPageOnceOnDemand) {
     std::vector<std::string> onDemand;
     TexturePackerAtlasReader::Read(
         stream, "g", 1, "Graphics",
-        [&onDemand](const std::string& name, bool later) -> std::shared_ptr<ITexture> {
+        [&onDemand](const std::string& name, const ImageBound&, bool later) -> std::shared_ptr<ITexture> {
             if (later)
                 onDemand.push_back(name);
             return std::make_shared<lumbrix::test::FakeTexture>(name, 256, 256);
@@ -321,6 +323,60 @@ TEST(TexturePackerAtlasReader, FramesOnPagesLoadEachPageOnceOnDemand) {
         EXPECT_EQ(ReadError(HashAtlas(R"("A":)" + Frame(0, 0, 8, 8, image))),
                   "g/g.json: frame \"A\" has a malformed image.")
             << image;
+}
+
+TEST(TexturePackerAtlasReader, EachImageIsBoundByItsDeclaredSizeOrByHowFarItsFramesReach) {
+    const std::string page = R"(,"image":"g-back.png")";
+    const std::string frames = R"("Back":)" + Frame(0, 0, 1024, 640, page) + R"(,"A":)" + Frame(3000, 10, 8, 8) +
+                               R"(,"C/0001":)" + Frame(0, 5000, 4, 4);
+    struct Case {
+        const char* Name;
+        std::string Meta;
+        ImageBound Own;
+        ImageBound Back;
+    };
+    const Case cases[] = {
+        {"both declared",
+         R"({"image":"g.png","size":{"w":3100,"h":5004},"pages":[{"image":"g-back.png","size":{"w":1024,"h":640}}]})",
+         ImageBound::Exactly(3100, 5004), ImageBound::Exactly(1024, 640)},
+        // Undeclared: the frames' reach in powers of two, never below 2048 a side.
+        {"none declared", R"({"image":"g.png"})", ImageBound::Covering(3008, 5004), ImageBound::Covering(1024, 640)},
+        {"a page declared, not this one",
+         R"({"image":"g.png","size":{"w":3008,"h":5004},"pages":[{"image":"g-front.png","size":{"w":1,"h":1}}]})",
+         ImageBound::Exactly(3008, 5004), ImageBound::Covering(1024, 640)},
+        // A declaration that is no plain size declares nothing.
+        {"sizes out of range",
+         R"({"image":"g.png","size":{"w":16385,"h":4},"pages":[{"image":"g-back.png","size":{"w":0,"h":4}}]})",
+         ImageBound::Covering(3008, 5004), ImageBound::Covering(1024, 640)},
+        {"sizes of other kinds",
+         R"({"image":"g.png","size":[4,4],"pages":[{"image":"g-back.png","size":{"w":4}},{"image":3}]})",
+         ImageBound::Covering(3008, 5004), ImageBound::Covering(1024, 640)},
+        {"pages of another kind", R"({"image":"g.png","size":{"w":3100,"h":5004},"pages":{"g-back.png":1}})",
+         ImageBound::Exactly(3100, 5004), ImageBound::Covering(1024, 640)},
+        {"a page declared twice: the first holds",
+         R"({"image":"g.png","pages":[{"image":"g-back.png","size":{"w":1024,"h":640}},)"
+         R"({"image":"other/g-back.png","size":{"w":8,"h":8}}]})",
+         ImageBound::Covering(3008, 5004), ImageBound::Exactly(1024, 640)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AtlasRead read = Read(HashAtlas(frames, c.Meta));
+        ASSERT_EQ(read.TexturesLoaded, (std::vector<std::string>{"Graphics/g/g-back", "Graphics/g/g"}));
+        EXPECT_EQ(read.Bounds[0], c.Back);
+        EXPECT_EQ(read.Bounds[1], c.Own);
+    }
+    EXPECT_EQ(ImageBound::Covering(3008, 5004), (ImageBound{4096, 8192, false}));
+    EXPECT_EQ(ImageBound::Covering(0, -5), (ImageBound{2048, 2048, false}));
+    EXPECT_EQ(ImageBound::Covering(1LL << 40, 2049), (ImageBound{16384, 4096, false}));
+
+    // What each bound lets through, and what it says of an image it refuses.
+    EXPECT_TRUE(ImageBound::Exactly(1024, 640).Admits(1024, 640));
+    EXPECT_FALSE(ImageBound::Exactly(1024, 640).Admits(512, 640));
+    EXPECT_EQ(ImageBound::Exactly(1024, 640).Refusal(16384, 16384), "is 16384x16384 where its atlas declares 1024x640");
+    EXPECT_TRUE(ImageBound::Covering(8, 8).Admits(64, 2048));
+    EXPECT_FALSE(ImageBound::Covering(8, 8).Admits(64, 2049));
+    EXPECT_EQ(ImageBound::Covering(8, 8).Refusal(16384, 16384),
+              "is 16384x16384, beyond the 2048x2048 its atlas's frames allow");
 }
 
 TEST(TexturePackerAtlasReader, ViewSettingsAreCopiedByBareName) {

@@ -11,7 +11,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,6 +33,26 @@ struct FlowPicture {
     bool Black(int x, int y) const {
         const unsigned char* p = &Pixels[(static_cast<std::size_t>(y) * Width + x) * 4];
         return p[0] < 8 && p[1] < 8 && p[2] < 8;
+    }
+    // The mean of the colour channels, 0 to 1.
+    double MeanBrightness() const {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < Pixels.size(); i += 4)
+            sum += Pixels[i] + Pixels[i + 1] + Pixels[i + 2];
+        return Pixels.empty() ? 0.0 : sum / (3.0 * 255.0 * static_cast<double>(Pixels.size() / 4));
+    }
+    // The share of pixels of which a channel differs by more than 16 from the other picture's.
+    double DifferingShare(const FlowPicture& other) const {
+        if (other.Pixels.size() != Pixels.size() || Pixels.empty())
+            return 1.0;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < Pixels.size(); i += 4) {
+            int most = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(static_cast<int>(Pixels[i + c]) - static_cast<int>(other.Pixels[i + c])));
+            differing += most > 16 ? 1 : 0;
+        }
+        return static_cast<double>(differing) / static_cast<double>(Pixels.size() / 4);
     }
 };
 
@@ -105,6 +128,39 @@ TEST_F(FlowProgramTest, FocusLossOpensThePausePanelWhoseSoundToggleSavesAtOnce) 
     ASSERT_TRUE(fs::exists(program_.Folder() / "pause.png"));
     fs::copy_file(program_.Folder() / "pause.png", fs::path(LUMBRIX_BUILD_DIR) / "flow-pause-panel.png",
                   fs::copy_options::overwrite_existing);
+}
+
+// Unfocused, what is on its way still arrives: a level whose opening fade the loss interrupted
+// fades in (paused, as a level playing then would be), and the pause panel a loss opens comes in
+// whole over the dimmed level, the same picture the back key's pause shows.
+TEST_F(FlowProgramTest, FocusLostWhileSomethingMovesLetsItArriveBeforeTheWindowIdles) {
+    struct Case {
+        const char* script;
+        const char* shot;
+        int frames;
+    };
+    const Case opening{"5:focus:lost\n120:shot:opening.png\n", "opening.png", 122};
+    const Case lost{"300:focus:lost\n420:shot:lost.png\n", "lost.png", 422};
+    const Case back{"300:key:back\n420:shot:back.png\n", "back.png", 422};
+    std::map<std::string, FlowPicture> shots;
+    for (const Case& run : {opening, lost, back}) {
+        SCOPED_TRACE(run.script);
+        ASSERT_EQ(Run(*display_, "--level 45 --input-script " + program_.Script(run.script).string() +
+                                     " --quit-after-frames " + std::to_string(run.frames)),
+                  0)
+            << program_.Err();
+        shots[run.shot] = ReadFlowPicture(program_.Folder() / run.shot);
+        ASSERT_GT(shots[run.shot].Width, 0);
+    }
+    fs::copy_file(program_.Folder() / "lost.png", fs::path(LUMBRIX_BUILD_DIR) / "flow-focus-lost-pause.png",
+                  fs::copy_options::overwrite_existing);
+    // The level shows through the shade: nowhere near the black of a fade stopped at its start.
+    EXPECT_GT(shots["opening.png"].MeanBrightness(), 0.15);
+    EXPECT_GT(shots["lost.png"].MeanBrightness(), 0.15);
+    // The panel and the shade where the back key's pause leaves them.
+    EXPECT_LT(shots["lost.png"].DifferingShare(shots["back.png"]), 0.01);
+    EXPECT_LT(shots["opening.png"].DifferingShare(shots["back.png"]), 0.1)
+        << "the panel and shade over the level at its start";
 }
 
 TEST_F(FlowProgramTest, AWideScreenIsPillarBoxedBetweenBlackBars) {

@@ -1,6 +1,7 @@
 // The program on copies of its folder, each with one bad file: a sound or a song that cannot be read,
-// a level no one can build, a save that is no file. Each run reaches its level or its menu, exits
-// cleanly and says what was wrong in one line.
+// a level no one can build, a save that is no file or holds values the game never writes, a picture
+// that is empty, random, missing or claims to be huge. Each run reaches its level or its menu, exits
+// cleanly and says what was wrong in one line; a picture's file never swells its memory.
 
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/ProgramDisplayTest.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -34,7 +37,8 @@ namespace {
 
 constexpr int Level = 45; // a chapter-one level: its song is chapter1.flac
 // A spoilt file must not hold the program up: each run reaches its screen within this many seconds, or
-// within three times the runs' median time when the machine is so loaded that every run is slower.
+// within three times the median time of the runs beside it when the machine is so loaded that every
+// run is slower (runs that overlap share whatever else the machine was doing at the time).
 constexpr double ScreenWithinSeconds = 20.0;
 
 void WriteRandom(const fs::path& path, unsigned seed) {
@@ -94,6 +98,64 @@ fs::path GameSave(const ProgramCopy& program) {
     return program.Saves() / "lumbrix_gamesave.json";
 }
 
+fs::path Graphics(const ProgramCopy& program, const std::string& file) {
+    return program.Folder() / "Assets" / "Content" / "Graphics" / file;
+}
+
+// The picture at both scales: "menu/menu-McMenuBackground3.lz4i" and "menu/menu_x2-McMenuBackground3.lz4i".
+std::vector<fs::path> BothScales(const ProgramCopy& program, const std::string& group, const std::string& page,
+                                 const std::string& ending) {
+    const std::string dash = page.empty() ? "" : "-" + page;
+    return {Graphics(program, group + "/" + group + dash + ending),
+            Graphics(program, group + "/" + group + "_x2" + dash + ending)};
+}
+
+void WriteEmpty(const fs::path& path) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc);
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+void PutU32(std::string& out, uint32_t value) {
+    for (int b = 0; b < 4; ++b)
+        out += static_cast<char>((value >> (8 * b)) & 0xFF);
+}
+
+// A whole, valid packed picture of 16384 x 16384 transparent pixels in about 4 MiB: one LZ4 block of
+// a literal zero, a match of the byte before it all the way, and the five literals a block ends with.
+std::string HugePicture() {
+    constexpr uint32_t Side = 16384;
+    const uint64_t bytes = uint64_t{Side} * Side * 4;
+    std::string block;
+    block += static_cast<char>(0x1F); // one literal, a match of 15 + more
+    block += '\0';
+    block += '\x01';
+    block += '\0'; // offset 1
+    uint64_t more = bytes - 1 - 5 - 4 - 15;
+    block.append(more / 255, static_cast<char>(0xFF));
+    block += static_cast<char>(more % 255);
+    block += static_cast<char>(0x50); // five literals
+    block.append(5, '\0');
+    std::string file = "LZ4I";
+    PutU32(file, 1);
+    PutU32(file, Side);
+    PutU32(file, Side);
+    PutU32(file, Side);
+    PutU32(file, static_cast<uint32_t>(block.size()));
+    return file + block;
+}
+
+// Settings of a player who has watched the intro, in a 1280 x 720 window: a plain start opens the menu.
+void WatchedIntro(const ProgramCopy& program) {
+    fs::create_directories(program.Saves());
+    std::ofstream(program.Saves() / "lumbrix_preferences.json")
+        << "{\n  \"PREFS_INTRO_WATCHED\": true,\n  \"PREFS_WINDOW_WIDTH\": 1280,\n"
+           "  \"PREFS_WINDOW_HEIGHT\": 720,\n  \"PREFS_WINDOW_MAXIMIZED\": false,\n"
+           "  \"PREFS_WINDOW_FULLSCREEN\": false\n}\n";
+}
+
 // The log's lines, an entry's exception text joined to the line of its message.
 std::vector<std::string> Entries(const std::string& log) {
     std::vector<std::string> entries;
@@ -148,14 +210,31 @@ std::optional<std::chrono::system_clock::time_point> StampOf(const std::string& 
 struct Case {
     std::string Name;
     std::function<void(const ProgramCopy&)> Spoil;
-    std::string Screen;                   // the line of the screen it reaches
+    std::string Screen;                   // the line of the screen it reaches (soon: it is timed)
     std::vector<std::string> Clear;       // what the one problem line names, all of it
     std::vector<std::string> OncePerName; // names no two problem lines may share
+    std::string Arguments = {};           // the run's own, beside the display's; none: level 45 for a while
+    bool MemoryChecked = false;           // its peak memory stays below a huge picture's pixels
+    std::string Then = {};                // a line the run writes later, at its own pace
+    bool OwnDisplay = false;              // it needs the focus: its run has an X server of its own
 };
+
+// A run whose peak stays below the pixels of a 16384 x 16384 picture alone never made them; a
+// sanitized run of level 45 peaks near 600 MiB whatever the machine's load.
+constexpr long HugePictureMiB = 1024;
+
+std::optional<long> PeakMiB(const std::string& log) {
+    const std::string mark = "Peak memory ";
+    const std::size_t at = log.rfind(mark);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atol(log.c_str() + at + mark.size());
+}
 
 struct Outcome {
     int Exit = -1;
     std::chrono::system_clock::time_point Started;
+    std::chrono::system_clock::time_point Ended;
     std::string Log;
     std::string Err;
 };
@@ -190,6 +269,12 @@ void Check(const Case& c, const Outcome& run, double withinSeconds) {
     const auto reached = StampOf(*screen);
     ASSERT_TRUE(reached.has_value()) << *screen;
     EXPECT_LE(std::chrono::duration<double>(*reached - run.Started).count(), withinSeconds) << *screen;
+    if (!c.Then.empty()) {
+        EXPECT_NE(std::find_if(screen, entries.end(),
+                               [&](const std::string& e) { return e.find(c.Then) != std::string::npos; }),
+                  entries.end())
+            << c.Then << " not after " << *screen << "\n" << run.Log;
+    }
 
     std::vector<std::string> problems;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(problems), IsProblem);
@@ -225,6 +310,11 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
     const std::string levelFile = "level" + std::to_string(Level) + "iPhone.xml";
     const std::vector<std::string> wavs = WavNames();
     ASSERT_FALSE(wavs.empty());
+    // A plain start on the menu; the menu's first planet opened and its first level tapped, in frames
+    // of 1/30 s so the taps fall on the same moments on any machine.
+    const std::string menuRun = "--renderer software --frame-time 0.0333333 --quit-after-frames 350";
+    const std::string menuLevel =
+        "--renderer software --frame-time 0.0333333 --input-script script.txt --quit-after-frames 400";
     const std::vector<Case> cases = {
         {"begin5.wav missing", [](const ProgramCopy& p) { fs::remove(Music(p, "begin5.wav")); }, level,
          {"begin5"}, {"begin5"}},
@@ -252,6 +342,84 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
          {"Could not load lumbrix_gamesave.json", "not a regular file"}, {}},
         {"a FIFO save", [](const ProgramCopy& p) { ::mkfifo(GameSave(p).c_str(), 0644); }, level,
          {"Could not load lumbrix_gamesave.json", "not a regular file"}, {}},
+
+        // Pictures. The menu's background page, empty in its packed form: the PNG beside it is read.
+        {"a zero-length menu page",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             for (const fs::path& page : BothScales(p, "menu", "McMenuBackground3", ".lz4i"))
+                 WriteEmpty(page);
+         },
+         "Screen: splash", {"McMenuBackground3.lz4i", "Reading", "McMenuBackground3.png"},
+         {"McMenuBackground3.lz4i"}, menuRun, false, "Screen: main menu", true},
+        // Both its files random: what lies on the page is drawn as nothing, the rest of the menu is there.
+        {"a random menu page",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             unsigned seed = 30;
+             for (const char* ending : {".lz4i", ".png"})
+                 for (const fs::path& page : BothScales(p, "menu", "McMenuBackground3", ending))
+                     WriteRandom(page, seed++);
+         },
+         "Screen: splash", {"Could not load texture", "McMenuBackground3.lz4i", "McMenuBackground3.png"},
+         {"McMenuBackground3"}, menuRun, false, "Screen: main menu", true},
+        {"a menu page that is not there",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             for (const char* ending : {".lz4i", ".png"})
+                 for (const fs::path& page : BothScales(p, "menu", "McMenuBackground3", ending))
+                     fs::remove(page);
+         },
+         "Screen: splash", {"Could not load texture", "McMenuBackground3.png"}, {"McMenuBackground3"}, menuRun,
+         false, "Screen: main menu", true},
+        // A hint page level 45 never shows, empty: the level plays its solution to the end.
+        {"a zero-length unused hint page",
+         [](const ProgramCopy& p) {
+             for (const fs::path& page : BothScales(p, "chapter1", "McFlyHintView", ".lz4i"))
+                 WriteEmpty(page);
+             p.Script("coords level\n" + ReadAll(fs::path(LUMBRIX_BUILD_DIR) / "Solutions" / "16X9" /
+                                                 ("level" + std::to_string(Level) + ".touches")));
+         },
+         level, {"McFlyHintView.lz4i"}, {"McFlyHintView"},
+         "--renderer software --frame-time 0.016666668 --level " + std::to_string(Level) +
+             " --input-script script.txt --quit-after-frames 420",
+         false, "Finished level " + std::to_string(Level), true},
+        // Packed pictures that claim 16384 x 16384: refused unread, the PNG beside each is read.
+        {"a 16384 x 16384 sky page",
+         [](const ProgramCopy& p) {
+             for (const fs::path& page : BothScales(p, "chapter1", "McBackgroundSkyContent", ".lz4i"))
+                 WriteText(page, HugePicture());
+         },
+         level, {"McBackgroundSkyContent.lz4i", "16384x16384 where its atlas declares"},
+         {"McBackgroundSkyContent"}, {}, true},
+        {"a 16384 x 16384 common atlas",
+         [](const ProgramCopy& p) {
+             for (const fs::path& page : BothScales(p, "common", "", ".lz4i"))
+                 WriteText(page, HugePicture());
+         },
+         level, {"common", ".lz4i", "16384x16384 where its atlas declares"}, {}, {}, true},
+
+        // Saves with values the game never writes: the first planet, which needs no stars, stays
+        // open, and its first level is played from the menu.
+        {"a save with -7 stars",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             p.PutSample(1091, 0);
+             WriteText(GameSave(p), R"({"SCORE_0_0": 100, "STARS_0_0": 1, "SCORE_0_1": 100, "STARS_0_1": -7})");
+             p.Script("300:key:enter\n350:315,159:tap\n");
+         },
+         "Screen: splash", {"lumbrix_gamesave.json", "STARS_0_1", "-7", "set aside"}, {}, menuLevel, false,
+         "Screen: level 0", true},
+        {"a save with 2147483647 stars",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             p.PutSample(1091, 0);
+             WriteText(GameSave(p),
+                       R"({"SCORE_0_0": 100, "STARS_0_0": 3, "SCORE_0_1": 100, "STARS_0_1": 2147483647})");
+             p.Script("300:key:enter\n350:315,159:tap\n");
+         },
+         "Screen: splash", {"lumbrix_gamesave.json", "STARS_0_1", "2147483647", "set aside"}, {}, menuLevel,
+         false, "Screen: level 0", true},
     };
 
     // Sanitized runs are slow: they go side by side, a few at a time, each a few seconds of play so
@@ -269,8 +437,22 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
         "--renderer software --level " + std::to_string(Level) + " --quit-after-frames 240";
     auto work = [&] {
         for (std::size_t i = next++; i < cases.size(); i = next++) {
+            // The shared display gives its focus to one window at a time; the others' screens wait.
+            std::unique_ptr<XvfbDisplay> own;
+            std::string runEnvironment = environment;
+            if (cases[i].OwnDisplay) {
+                own = std::make_unique<XvfbDisplay>("1280x720x24");
+                if (!own->Running()) {
+                    outcomes[i].Err = "no X server of its own: " + own->Problem();
+                    continue;
+                }
+                runEnvironment = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                                 own->Display();
+            }
             outcomes[i].Started = std::chrono::system_clock::now();
-            outcomes[i].Exit = programs[i]->Run(environment, arguments);
+            outcomes[i].Exit =
+                programs[i]->Run(runEnvironment, cases[i].Arguments.empty() ? arguments : cases[i].Arguments);
+            outcomes[i].Ended = std::chrono::system_clock::now();
             outcomes[i].Log = programs[i]->Log();
             outcomes[i].Err = programs[i]->Err();
         }
@@ -282,17 +464,27 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
     for (std::thread& thread : threads)
         thread.join();
 
-    // The runs go side by side, so they share the machine's load.
-    std::vector<double> seconds;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (const auto taken = SecondsToScreen(cases[i], outcomes[i]))
-            seconds.push_back(*taken);
-    std::sort(seconds.begin(), seconds.end());
-    const double median = seconds.empty() ? 0.0 : seconds[seconds.size() / 2];
-    const double within = std::max(ScreenWithinSeconds, 3.0 * median);
+    // The runs go side by side; each is held to the runs that overlapped it, itself included.
+    auto within = [&](std::size_t i) {
+        std::vector<double> seconds;
+        for (std::size_t j = 0; j < cases.size(); ++j) {
+            if (outcomes[j].Started >= outcomes[i].Ended || outcomes[i].Started >= outcomes[j].Ended)
+                continue;
+            if (const auto taken = SecondsToScreen(cases[j], outcomes[j]))
+                seconds.push_back(*taken);
+        }
+        std::sort(seconds.begin(), seconds.end());
+        const double median = seconds.empty() ? 0.0 : seconds[seconds.size() / 2];
+        return std::max(ScreenWithinSeconds, 3.0 * median);
+    };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Name);
-        Check(cases[i], outcomes[i], within);
+        Check(cases[i], outcomes[i], within(i));
+        if (cases[i].MemoryChecked) {
+            const std::optional<long> peak = PeakMiB(outcomes[i].Log);
+            ASSERT_TRUE(peak.has_value()) << outcomes[i].Log;
+            EXPECT_LT(*peak, HugePictureMiB);
+        }
     }
 }
 

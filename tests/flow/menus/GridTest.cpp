@@ -144,7 +144,7 @@ TEST_F(GridTest, OpenLevelsShowTheirRecordsStarsAndClosedOnesTakeNoTouch) {
     OpenMenu([](UserData& progress) {
         progress.SetUnlockedLevelsChapter(2, 0);
         progress.SetLevelData(LevelData{1200, 2}, 0);
-        // A damaged record: more stars than there are marks.
+        // A damaged record: more stars than a level has, read as none.
         progress.SetLevelData(LevelData{1200, 9}, 2);
     });
     std::shared_ptr<LevelsMenu> grid = Grid(0);
@@ -156,7 +156,7 @@ TEST_F(GridTest, OpenLevelsShowTheirRecordsStarsAndClosedOnesTakeNoTouch) {
     };
     EXPECT_EQ(lit(*grid->Items()[0]), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(lit(*grid->Items()[1]), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(lit(*grid->Items()[2]), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(lit(*grid->Items()[2]), (std::vector<bool>{false, false, false}));
     for (int slot = 0; slot < 20; ++slot) {
         SCOPED_TRACE(slot);
         const LevelItem& item = *grid->Items()[static_cast<std::size_t>(slot)];

@@ -13,6 +13,8 @@
 #include "widgets/Button.h"
 #include "widgets/ToggleButton.h"
 
+#include <algorithm>
+
 namespace lumbrix::test::menus {
 
 TEST_F(MenusTest, EnterZoomsIntoTheCentredChapterAndBackReturnsToThePlanets) {
@@ -211,6 +213,41 @@ TEST_F(MenusTest, WithoutTiltTheParallaxSettlesAtZeroEighty) {
     EXPECT_TRUE(menu.Names()->Names()[6]->Visible());
     EXPECT_EQ(menu.Names()->Names()[5]->X(), -650.0f);
     EXPECT_EQ(menu.Names()->Names()[6]->X(), 650.0f);
+}
+
+// A background the carousel leaves gives its picture back (a page of 10 MiB at full size), so a
+// turn round the planets holds only what shows; one the carousel comes back to is read again when
+// it is next drawn.
+TEST_F(MenusTest, TheCarouselGivesBackTheBackgroundsItLeaves) {
+    OpenMenu();
+    Settle();
+    MainMenu& menu = *Menu();
+    auto texture = [&](int i) { return menu.Backgrounds()[static_cast<std::size_t>(i)]->Texture(); };
+    std::vector<bool> everShown(7, false);
+    for (int step = 0; step <= 14; ++step) {
+        SCOPED_TRACE(step);
+        Spinner().SetCurrentIndex(0.5f * static_cast<float>(step));
+        Spinner().StopPager();
+        Frames(1);
+        App->Draw();
+        int held = 0;
+        for (int i = 0; i < 7; ++i) {
+            const bool shown = menu.Backgrounds()[static_cast<std::size_t>(i)]->Visible();
+            ASSERT_NE(texture(i), nullptr) << i;
+            if (shown) {
+                // Drawn: loaded again if it had been given back.
+                EXPECT_FALSE(texture(i)->IsDisposed()) << i;
+                everShown[static_cast<std::size_t>(i)] = true;
+            } else if (everShown[static_cast<std::size_t>(i)]) {
+                EXPECT_TRUE(texture(i)->IsDisposed()) << i;
+            }
+            held += texture(i)->IsDisposed() ? 0 : 1;
+        }
+        EXPECT_LE(held, 7 - std::count(everShown.begin(), everShown.end(), true) + 2);
+    }
+    // The whole turn, back at the first planet.
+    EXPECT_EQ(std::count(everShown.begin(), everShown.end(), true), 7);
+    EXPECT_FALSE(texture(0)->IsDisposed());
 }
 
 TEST_F(MenusTest, SoundAndMusicTogglesSwitchAndStoreTheSettings) {

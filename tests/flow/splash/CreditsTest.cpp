@@ -80,8 +80,17 @@ TEST_F(CreditsTest, TheIntroTitlesShowThePairsFromTheEndOfTheListsThenInspiredBy
         EXPECT_EQ(labels[1]->Text(), CreditText(pairs[i].Name));
         EXPECT_FLOAT_EQ(labels[0]->Anchor().X, 1.0f);
         EXPECT_FLOAT_EQ(labels[1]->Anchor().X, 0.0f);
-        EXPECT_EQ(labels[0]->Position(), Vector2(-10.0f, 0.0f));
-        EXPECT_EQ(labels[1]->Position(), Vector2(10.0f, 0.0f));
+        // One line about the centre: the role's text ends one space of the font before the name's
+        // begins (each label's box holds a margin beside its text).
+        const float scale = labels[0]->ScaleX();
+        const float space = labels[0]->Face().MeasureText(" ", labels[0]->EmSize()) * scale;
+        ASSERT_GT(space, 1.0f);
+        const float roleEnd = labels[0]->Position().X - tarvel2d::Label::Margin.X * scale;
+        const float nameStart = labels[1]->Position().X + tarvel2d::Label::Margin.X * labels[1]->ScaleX();
+        EXPECT_NEAR(nameStart - roleEnd, space, 1e-3f);
+        EXPECT_FLOAT_EQ(labels[0]->Position().X, -labels[1]->Position().X);
+        EXPECT_FLOAT_EQ(labels[0]->Position().Y, 0.0f);
+        EXPECT_FLOAT_EQ(labels[1]->Position().Y, 0.0f);
     }
     // The first pair is fully shown from 2.8 s to 4.3 s and hidden after 5.1 s.
     const tarvel2d::Node& first = *LabelsOf(*player.Children()[0])[0];

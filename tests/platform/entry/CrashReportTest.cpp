@@ -3,6 +3,7 @@
 #include "platform/diagnostics/CrashDialog.h"
 #include "platform/diagnostics/CrashHandlers.h"
 #include "platform/diagnostics/NativeMessageBox.h"
+#include "engine/util/WorkerPool.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -10,8 +11,10 @@
 
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,47 @@ TEST(CrashDialogTest, FolderUrlIsPercentEncoded) {
 } // namespace
 
 namespace {
+
+class KeptEntries : public tarvel2d::ILoggerFactory {
+public:
+    bool IsEnabled(const std::string&, LogLevel) const override { return true; }
+    void Write(const tarvel2d::LogEntry& entry) override {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(entry);
+    }
+    std::vector<tarvel2d::LogEntry> Entries() {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<tarvel2d::LogEntry> entries_;
+};
+
+// A worker job's error that nobody waits for is logged, without a dialog, and the run goes on; one
+// that its waiter takes is that code's to handle.
+TEST_F(CrashReportTest, AWorkerErrorNobodyWaitsForIsLoggedAsUnobserved) {
+    auto log = std::make_shared<KeptEntries>();
+    tarvel2d::Log::SetFactory(log);
+    const std::terminate_handler previous = std::get_terminate();
+    CrashHandlers::Install();
+    {
+        tarvel2d::WorkerPool pool(1);
+        pool.Submit([] { throw tarvel2d::InvalidDataException("a job nobody waits for"); });
+        tarvel2d::WorkerPool::Task waited = pool.Submit([] { throw tarvel2d::InvalidDataException("waited"); });
+        EXPECT_THROW(waited.Wait(), tarvel2d::InvalidDataException);
+        pool.WaitIdle();
+    }
+    std::set_terminate(previous);
+    const std::vector<tarvel2d::LogEntry> entries = log->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Level, LogLevel::Error);
+    EXPECT_EQ(entries[0].Category, "Lumbrix.Host");
+    EXPECT_EQ(entries[0].Event.Name, "Unobserved");
+    EXPECT_EQ(entries[0].Message, "Unobserved task exception");
+    EXPECT_NE(entries[0].Exception.value_or("").find("a job nobody waits for"), std::string::npos);
+}
 
 TEST(CrashHandlersDeathTest, UncaughtExceptionOnAnyThreadIsReported) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -3,13 +3,16 @@
 #include "RenderFixture.h"
 
 #include "platform/canvas/gl/GlCanvas.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/Lz4Image.h"
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +130,48 @@ TEST(Lz4ImageTest, KeepsEveryPixelAcrossBlocksAndRefusesDamage) {
     }
 }
 
+// A PNG whose chunk claims more bytes than the file has is refused before the decoder, which would
+// first make room for all of them (2 GiB from a file of a hundred bytes).
+TEST(PngImageTest, AChunkLongerThanTheFileIsRefusedUnread) {
+    const std::string good = EncodePng(4, 4, std::vector<uint8_t>(64, 200));
+    const std::size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    auto withLength = [&](std::size_t chunk, uint32_t length) {
+        std::string changed = good;
+        for (int k = 0; k < 4; ++k)
+            changed[chunk - 4 + k] = static_cast<char>(length >> (8 * (3 - k)));
+        return changed;
+    };
+    const std::size_t iend = good.find("IEND");
+    ASSERT_NE(iend, std::string::npos);
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Refused; // by the chunks' lengths, before the decoder
+    };
+    const Case cases[] = {
+        {"whole", good, false},
+        {"data claiming 2 GiB", withLength(idat, 0x7FFFFFF0u), true},
+        {"data a few bytes longer than what is left", withLength(idat, static_cast<uint32_t>(good.size() - idat)), true},
+        {"the end claiming more than is left", withLength(iend, 5), true},
+        {"bytes after the end", good + std::string(16, '\xFF'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.Bytes.data()), c.Bytes.size());
+        int w = 0, h = 0;
+        EXPECT_TRUE(lumbrix::canvas::Image::ReadSize(bytes, w, h));
+        try {
+            lumbrix::canvas::Image::DecodePixels(bytes, w, h);
+            EXPECT_FALSE(c.Refused);
+            EXPECT_EQ(w, 4);
+        } catch (const tarvel2d::InvalidDataException& e) {
+            EXPECT_TRUE(c.Refused) << e.what();
+            EXPECT_STREQ(e.what(), "The PNG has a chunk longer than the file.");
+        }
+    }
+}
+
 TEST_F(ImageLoadingTest, ATextureDrawsNothingUntilItsImageIsUploadedThenReleasesThePixels) {
     const int w = 16, h = 16;
     auto texture = FromBytes(AsText(Lz4Image::Encode(w, h, HalfRed(w, h))), "Graphics/half");
@@ -240,6 +285,89 @@ TEST_F(ImageLoadingTest, AFileBadPastItsHeaderIsNamedOnceAndDrawsNothing) {
     }
     EXPECT_EQ(logs->Named("TextureFailed").size(), 2u); // named once each
     EXPECT_TRUE(dynamic_cast<lumbrix::CanvasTexture*>(bad.get())->Failed());
+    EXPECT_EQ(At(2, 2), (Rgba{0, 0, 0, 255}));
+}
+
+// A picture its atlas gives a size: a file that says otherwise is refused before a pixel is made. A
+// packed file damaged past its header gives way to the PNG beside it; a picture with no good file
+// draws nothing and leaves its frames whole.
+TEST_F(ImageLoadingTest, AtlasSizesAreCheckedUnreadAndADamagedPackedFileGivesWayToItsPng) {
+    std::vector<uint8_t> huge(64, 0);
+    const uint32_t header[] = {Lz4Image::Version, 16384, 16384, 64};
+    std::copy(Lz4Image::Magic.begin(), Lz4Image::Magic.end(), huge.begin());
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t b = 0; b < 4; ++b)
+            huge[4 + i * 4 + b] = static_cast<uint8_t>(header[i] >> (8 * b));
+    tarvel2d::TextureRequest sized;
+    sized.File = "Graphics/sky.lz4i";
+    sized.Bound = tarvel2d::ImageBound::Exactly(16, 16);
+    for (const bool onDemand : {false, true}) {
+        sized.OnDemand = onDemand;
+        std::istringstream stream(AsText(huge));
+        try {
+            renderer.CreateRequestedTexture(stream, sized);
+            ADD_FAILURE() << "a 16384 x 16384 file was taken for a 16 x 16 picture";
+        } catch (const tarvel2d::InvalidDataException& e) {
+            EXPECT_STREQ(e.what(), "The image is 16384x16384 where its atlas declares 16x16.");
+        }
+        EXPECT_EQ(renderer.Decoding(), 0u);
+    }
+
+    std::vector<uint8_t> damaged = Lz4Image::Encode(8, 8, HalfRed(8, 8));
+    damaged[Lz4Image::HeaderSize + 4] ^= 0xFF;
+    std::vector<uint8_t> red(8 * 8 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    struct Case {
+        const char* Name;
+        std::string Png;
+        bool Drawn;
+    };
+    const Case cases[] = {
+        {"a good PNG beside it", EncodePng(8, 8, red), true},
+        {"a PNG of another size beside it", EncodePng(4, 8, red), false},
+        {"a PNG cut short beside it", EncodePng(8, 8, red).substr(0, 40), false},
+    };
+    const auto quad = QuadVertices(0, 0, 16, 16, Color::White());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logs->Entries.clear();
+        tarvel2d::TextureRequest request;
+        request.File = "Graphics/g.lz4i";
+        request.Bound = tarvel2d::ImageBound::Exactly(8, 8);
+        request.FallbackFile = "Graphics/g.png";
+        request.Fallback = [png = c.Png] { return std::make_unique<std::istringstream>(png); };
+        std::istringstream stream(AsText(damaged));
+        auto texture = renderer.CreateRequestedTexture(stream, request);
+        texture->SetName("Graphics/g");
+        renderer.FinishImages();
+        renderer.SetTarget(&canvas, W, H);
+        canvas.Clear(0xFF000000u);
+        DrawQuad(quad, {texture.get()});
+        EXPECT_EQ(renderer.MissedDraws(), 0) << "a picture that failed is no picture still to come";
+        EXPECT_EQ(At(2, 2), c.Drawn ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(logs->Named("ImageReplaced").size(), c.Drawn ? 1u : 0u);
+        EXPECT_EQ(logs->Named("TextureFailed").size(), c.Drawn ? 0u : 1u);
+        std::string line;
+        for (const auto& entry : logs->Entries)
+            if (entry.Level >= tarvel2d::LogLevel::Warning)
+                line += entry.Message + " " + entry.Exception.value_or("");
+        EXPECT_NE(line.find("Graphics/g.lz4i"), std::string::npos) << line;
+        EXPECT_NE(line.find("damaged block"), std::string::npos) << line;
+        EXPECT_NE(line.find("Graphics/g.png"), std::string::npos) << line;
+    }
+
+    // A stand-in for a picture no file gave: its size, no pixels, and no draw waiting for it.
+    auto missing = renderer.CreateMissingTexture(32, 16);
+    EXPECT_EQ(missing->Width(), 32);
+    EXPECT_EQ(missing->MemoryBytes(), 0u);
+    renderer.BeginAlphaMask(quad, missing.get(), screen);
+    DrawQuad(quad, {SolidTexture(0, 255, 0, 255).get()});
+    renderer.EndAlphaMask();
+    DrawQuad(quad, {missing.get()});
+    EXPECT_EQ(renderer.MissedDraws(), 0);
     EXPECT_EQ(At(2, 2), (Rgba{0, 0, 0, 255}));
 }
 

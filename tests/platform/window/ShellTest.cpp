@@ -258,6 +258,81 @@ TEST_F(ShellTest, UnfocusedTheShellDrawsOnlyWhenThePictureIsLost) {
     EXPECT_EQ(game.Updates(), updatesAtLoss);
 }
 
+// The probe with something on its way after each focus loss: it settles after a number of
+// updates, or never.
+class SettlingGame : public ProbeGame {
+public:
+    explicit SettlingGame(int updates) : settlesAfter_(updates) {}
+    void OnDeactivated() override {
+        ProbeGame::OnDeactivated();
+        sinceLoss_ = 0;
+    }
+    void Update(float seconds) override {
+        ProbeGame::Update(seconds);
+        ++sinceLoss_;
+    }
+    bool Settling() const override { return settlesAfter_ < 0 || sinceLoss_ < settlesAfter_; }
+
+private:
+    int settlesAfter_;
+    int sinceLoss_ = 0;
+};
+
+// Unfocused, a game whose picture is still on its way goes on updating and drawing at the frame
+// time until it says it has arrived, then idles; one that never arrives stops after the shell's
+// bound of update time.
+TEST_F(ShellTest, UnfocusedTheShellRunsUntilTheGameHasSettled) {
+    struct Case {
+        int settlesAfter;
+        const char* frameTime;
+        int updatesUnfocused;
+    };
+    const int bounded = static_cast<int>(SdlApplication::MaxSettlingSeconds / 0.5f);
+    for (const Case& c : {Case{12, "0.02", 12}, Case{-1, "0.5", bounded}}) {
+        SCOPED_TRACE(c.settlesAfter);
+        DesktopOptions options = DesktopOptions::Parse(
+            {"--renderer", "software", "--frame-time", c.frameTime, "--quit-after-frames", "60"});
+        int updatesAtLoss = -1;
+        int drawnAtLoss = -1;
+        SdlApplication shell(
+            audio_, options, std::filesystem::temp_directory_path().string(),
+            [&c] { return std::make_unique<SettlingGame>(c.settlesAfter); },
+            [&]() {
+                ShellRenderer renderer;
+                renderer.Renderer = std::make_unique<RecordingRenderer>();
+                renderer.SetTarget = [&](canvas::Canvas&, int, int) {
+                    SdlApplication& app = *current_;
+                    const int frame = frame_++;
+                    if (frame == 0) {
+                        PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+                    } else if (frame == 3) {
+                        updatesAtLoss = static_cast<ProbeGame&>(app.Game()).Updates();
+                        drawnAtLoss = app.FramesDrawn();
+                        PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
+                    }
+                };
+                return renderer;
+            },
+            settings_);
+        current_ = &shell;
+        frame_ = 0;
+        shell.SetCaptureFrames(true);
+        shell.Run();
+
+        auto& game = static_cast<ProbeGame&>(shell.Game());
+        ASSERT_EQ(game.Deactivations(), 1);
+        ASSERT_GE(updatesAtLoss, 0);
+        // The frame being drawn at the loss updated before it; each settling update draws its frame.
+        EXPECT_EQ(game.Updates() - updatesAtLoss, c.updatesUnfocused);
+        EXPECT_EQ(shell.FramesDrawn() - drawnAtLoss, c.updatesUnfocused + 1);
+        for (size_t i = static_cast<size_t>(updatesAtLoss); i < game.UpdateSeconds().size(); ++i) {
+            EXPECT_FLOAT_EQ(game.UpdateSeconds()[i], std::stof(c.frameTime));
+        }
+        shell.Dispose();
+        SDL_Quit();
+    }
+}
+
 TEST_F(ShellTest, TheProbeSceneDrawsThroughTheCanvasOnEachDevice) {
     std::vector<std::string> names = {"gl", "software"};
     if (VulkanStarts()) {

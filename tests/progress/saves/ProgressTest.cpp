@@ -143,11 +143,19 @@ TEST_F(Progress, EdgeCases) {
              data.SetLevelData(LevelData{1, 1}, 109);
              EXPECT_FALSE(data.RoseSaved());
          }},
-        {"huge stored values wrap instead of overflowing",
+        {"huge stored values are set aside, so sums never wrap",
          [](UserData& data, PreferenceFile& save) {
              save.Set("SCORE_0_0", 2147483647);
              save.Set("SCORE_0_1", 2);
-             EXPECT_EQ(data.GetScoreEnd(0, 20), -2147483647);
+             save.Set("STARS_0_1", 2147483647);
+             EXPECT_EQ(data.GetScoreEnd(0, 20), 2);
+             EXPECT_EQ(data.GetStarsEnd(0, 20), 0);
+             EXPECT_EQ(data.GetLevelData(0), (LevelData{0, 0})) << "still a record";
+         }},
+        {"a play's score stays within what a record may hold",
+         [](UserData& data, PreferenceFile& save) {
+             EXPECT_EQ(data.CompleteLevel(LevelPosition(0, 0), 7, -1e30f), UserData::MaxScore);
+             EXPECT_EQ(data.GetLevelData(0), (LevelData{UserData::MaxScore, UserData::MaxStars}));
          }},
     };
     for (const Case& c : cases) {
@@ -157,6 +165,64 @@ TEST_F(Progress, EdgeCases) {
         Preferences::SetStore(std::make_unique<FakeStore>());
         c.run(UserData::Instance(), Save());
     }
+}
+
+// A save whose values lie outside what the game writes: each is read as absent, with one warning
+// naming the file and the key however often it is read, and the player is never locked out.
+TEST_F(Progress, ValuesOutsideWhatTheGameWritesAreSetAsideWithOneWarningEach) {
+    Store->Files["lumbrix_gamesave.json"] = R"({
+        "SCORE_0_0": 4500, "STARS_0_0": 3,
+        "SCORE_0_1": 1200, "STARS_0_1": -7,
+        "SCORE_0_2": 5001, "STARS_0_2": 4294967298,
+        "SCORE_0_3": "lots", "STARS_0_3": 2,
+        "SCORE_5_9": -1, "STARS_5_9": 1,
+        "UNLOCKED_LEVELS_0": -7, "UNLOCKED_LEVELS_1": 20, "UNLOCKED_LEVELS_5": 11,
+        "STAT_SPRING_SHOT": 2147483647, "STAT_OUT_OF_SCREEN": -5,
+        "SCORE_9_9": -4, "UNLOCKED_LEVELS_9": -4, "OTHER": -4})";
+    UserData& data = UserData::Instance();
+    // In the file's order.
+    const std::vector<std::string> setAside = {"SCORE_0_2",         "SCORE_0_3",         "SCORE_5_9",
+                                               "STARS_0_1",         "STARS_0_2",         "STAT_OUT_OF_SCREEN",
+                                               "UNLOCKED_LEVELS_0", "UNLOCKED_LEVELS_5"};
+    auto warnings = [this] {
+        std::vector<std::string> lines;
+        for (const auto& entry : Log->Entries)
+            if (entry.Event.Name == "ValueSetAside") {
+                EXPECT_EQ(entry.Level, tarvel2d::LogLevel::Warning);
+                lines.push_back(entry.Message);
+            }
+        return lines;
+    };
+    ASSERT_EQ(warnings().size(), setAside.size()) << "one each, at load";
+    for (std::size_t i = 0; i < setAside.size(); ++i)
+        EXPECT_NE(warnings()[i].find("lumbrix_gamesave.json: " + setAside[i] + " is "), std::string::npos)
+            << warnings()[i];
+    EXPECT_EQ(warnings()[3], "lumbrix_gamesave.json: STARS_0_1 is -7, outside 0..3; set aside");
+    EXPECT_EQ(warnings()[4], "lumbrix_gamesave.json: STARS_0_2 is 4294967298, outside 0..3; set aside");
+
+    EXPECT_EQ(data.GetLevelData(1), (LevelData{1200, 0}));
+    EXPECT_EQ(data.GetLevelData(2), (LevelData{0, 0}));
+    EXPECT_EQ(data.GetLevelData(3), (LevelData{0, 2}));
+    EXPECT_EQ(data.GetLevelData(109), (LevelData{0, 1}));
+    EXPECT_EQ(data.GetStarsEnd(0, UserData::PlaceCount), 6) << "the first planet needs none: it stays open";
+    EXPECT_EQ(data.GetScoreEnd(0, UserData::PlaceCount), 5700);
+    EXPECT_EQ(data.GetUnlockedLevels(0), 0) << "slot 0 stays open";
+    EXPECT_EQ(data.GetUnlockedLevels(1), 20);
+    EXPECT_EQ(data.GetUnlockedLevels(5), 0);
+
+    // Counting on from the largest int stays there; a count set aside starts again.
+    data.AddStatistic(UserData::StatSpringShot);
+    data.AddStatistic(UserData::StatOutOfScreen);
+    EXPECT_EQ(Preferences::GameSaveFile().GetInt(UserData::StatSpringShot, 0), 2147483647);
+    EXPECT_EQ(Preferences::GameSaveFile().GetInt(UserData::StatOutOfScreen, 0), 1);
+
+    // Read again and again (the menu reads every record each time it opens): no more lines.
+    for (int i = 0; i < 3; ++i)
+        data.GetStarsEnd(0, UserData::PlaceCount);
+    EXPECT_EQ(warnings().size(), setAside.size());
+    // A better play writes a good value over a bad one.
+    data.CompleteLevel(LevelPosition(1, 0), 2, 100.0f);
+    EXPECT_EQ(data.GetLevelData(1), (LevelData{2000 + UserData::GetTimeBonus(100.0f), 2}));
 }
 
 TEST_F(Progress, TheSwitchesRequestASaveOnlyWhenTheyChange) {
