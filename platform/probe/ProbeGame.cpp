@@ -102,6 +102,9 @@ void ProbeGame::Initialize(tarvel2d::ApplicationController* controller) {
 }
 
 void ProbeGame::Update(float seconds) {
+    if (!active_) {
+        ++updatesWhileInactive_;
+    }
     updates_.push_back(seconds);
     Tarvel2DGame::Update(seconds);
     // The save policy, as the game application will run it: each frame and at the end.

@@ -212,23 +212,32 @@ TEST_F(ShellTest, FocusLossDeactivatesOnceAndTheNextUpdateExcludesThePause) {
 
     auto& game = static_cast<ProbeGame&>(shell->Game());
     EXPECT_EQ(game.Deactivations(), deactivationsBefore + 1);
-    // While inactive (about a dozen passes of 20 ms) no update ran.
+    // While inactive (about a dozen passes of 20 ms) no update ran; counted by the game itself, so
+    // a focus event of the server's own arriving late under load cannot change the count.
     const std::vector<float>& seconds = game.UpdateSeconds();
     ASSERT_GT(seconds.size(), updatesBeforeLoss + 1);
-    EXPECT_LT(seconds.size(), 40u);
+    EXPECT_EQ(game.UpdatesWhileInactive(), 0);
     ASSERT_NE(regainedAt.load(), 0);
-    // The updates after the loss add up to no more than the time from the regain to the last frame
-    // drawn after them. Carrying the pause would add its 250 ms; a slow machine only stretches the
-    // wall time, so this holds under any load.
+    // The updates after the regain add up to no more than the time from the regain to the last
+    // frame drawn after them. Carrying the pause would add its 250 ms; a slow machine only stretches
+    // the wall time, so this holds under any load. Updates drawn before the regain (the window
+    // finishing what moved) are not counted: they took their time before it.
     const Clock::time_point regained{Clock::duration{regainedAt.load()}};
     const auto& [lastFrameAt, updatesByThen] = frames.back();
     ASSERT_GT(updatesByThen, updatesBeforeLoss);
+    size_t updatesAtRegain = updatesBeforeLoss;
+    for (const auto& [at, updates] : frames) {
+        if (at < regained) {
+            updatesAtRegain = std::max(updatesAtRegain, updates);
+        }
+    }
+    ASSERT_GT(updatesByThen, updatesAtRegain);
     double sum = 0.0;
-    for (size_t i = updatesBeforeLoss; i < updatesByThen; ++i) {
+    for (size_t i = updatesAtRegain; i < updatesByThen; ++i) {
         sum += seconds[i];
     }
     EXPECT_LE(sum, std::chrono::duration<double>(lastFrameAt - regained).count() + 1e-4)
-        << "updates after the loss " << updatesByThen - updatesBeforeLoss;
+        << "updates after the regain " << updatesByThen - updatesAtRegain;
 }
 
 // Unfocused nothing updates: the shell draws once for the focus change, then only when the window
