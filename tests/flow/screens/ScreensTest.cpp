@@ -55,16 +55,16 @@ std::vector<ScreenRun> ScreensRuns() {
             solution += line + "\n";
     }
     runs.push_back({"finish", true, "complete 45 1 600", "--level 45", S::Take(640, "finish") + solution, 642});
-    // Back skips the splash and the notice: the menu rests on the first planet from frame 150. Then the grid
-    // of chapter 0 while the menu's overlay fades off it, and after the overlay has gone and the graphics
-    // device was lost while it came in: the fitted tiles keep their size.
+    // Back skips the splash and the notice: the menu rests on the first planet, its background faded in,
+    // from frame 190. Then the grid of chapter 0 while the menu's overlay fades off it, and after the
+    // overlay has gone and the graphics device was lost while it came in: the fitted tiles keep their size.
     ScreenRun menu{"menu",
                    true,
                    ScreensProgress,
-                   Thirtieths + " --lose-device 200",
-                   "3:key:back\n20:key:back\n" + S::Take(150, "menu") + "160:key:enter\n" +
-                       S::Take(195, "grid0-fade") + S::Take(240, "grid0"),
-                   241};
+                   Thirtieths + " --lose-device 240",
+                   "3:key:back\n20:key:back\n" + S::Take(190, "menu") + "200:key:enter\n" +
+                       S::Take(235, "grid0-fade") + S::Take(280, "grid0"),
+                   281};
     menu.Expect = "Graphics device lost";
     runs.push_back(menu);
     // The locked chapter 2, the balloon planet's title, then the bonus chapter's grid, each after a
