@@ -1,5 +1,6 @@
 #include "platform/canvas/gl/GlCanvas.h"
 
+#include "platform/canvas/Argb.h"
 #include "platform/canvas/GlyphAtlas.h"
 
 #include "engine/util/Exceptions.h"
@@ -11,17 +12,6 @@
 namespace lumbrix::canvas {
 
 namespace {
-
-constexpr uint8_t Channel(uint32_t argb, int shift) {
-    return static_cast<uint8_t>((argb >> shift) & 0xFF);
-}
-
-// Premultiplied RGBA bytes of an unpremultiplied ARGB colour.
-std::array<uint8_t, 4> Premultiply(uint32_t argb) {
-    const unsigned a = Channel(argb, 24);
-    auto mul = [a](unsigned c) { return static_cast<uint8_t>((c * a + 127) / 255); };
-    return {mul(Channel(argb, 16)), mul(Channel(argb, 8)), mul(Channel(argb, 0)), static_cast<uint8_t>(a)};
-}
 
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
@@ -99,14 +89,14 @@ void GlCanvas::Clear(uint32_t argb) {
     if (state.Paths == 0) {
         BindTarget(state.Layer);
         ApplyClip(state, state.Clip);
-        const auto c = Premultiply(argb);
+        const auto c = PremultipliedRgba(argb);
         gl_.ClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
         gl_.Clear(GL_COLOR_BUFFER_BIT);
         ++stats_.Clears;
         return;
     }
     ++stats_.Clears;
-    const auto c = Premultiply(argb);
+    const auto c = PremultipliedRgba(argb);
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     const GpuVertex quad[4] = {{0, 0, 0, 0, c[0], c[1], c[2], c[3]},
                                {w, 0, 0, 0, c[0], c[1], c[2], c[3]},
@@ -261,7 +251,7 @@ void GlCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
     const auto& positions = vertices.Positions();
     const auto& texCoords = vertices.TexCoords();
     const auto& colors = vertices.Colors();
-    const auto fallback = Premultiply(paint.Color);
+    const auto fallback = PremultipliedRgba(paint.Color);
     scratch_.resize(positions.size());
     // Opaque white everywhere leaves the shader's colour as it is, so the draw can skip the tint.
     bool untinted = paint.Shader != nullptr;
@@ -279,10 +269,10 @@ void GlCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
             v.A = fallback[3];
         } else {
             const uint32_t c = colors[i];
-            v.R = Channel(c, 16);
-            v.G = Channel(c, 8);
-            v.B = Channel(c, 0);
-            v.A = Channel(c, 24);
+            v.R = ArgbChannel(c, 16);
+            v.G = ArgbChannel(c, 8);
+            v.B = ArgbChannel(c, 0);
+            v.A = ArgbChannel(c, 24);
         }
         untinted = untinted && v.R == 255 && v.G == 255 && v.B == 255 && v.A == 255;
     }
@@ -292,7 +282,7 @@ void GlCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
 void GlCanvas::DrawRect(const Rect& rect, const Paint& paint) {
     // With a shader only the paint's alpha counts.
     const uint32_t color = paint.Shader ? ((paint.Color & 0xFF000000u) | 0x00FFFFFFu) : paint.Color;
-    const auto c = Premultiply(color);
+    const auto c = PremultipliedRgba(color);
     const GpuVertex quad[4] = {{rect.Left, rect.Top, rect.Left, rect.Top, c[0], c[1], c[2], c[3]},
                                {rect.Right, rect.Top, rect.Right, rect.Top, c[0], c[1], c[2], c[3]},
                                {rect.Right, rect.Bottom, rect.Right, rect.Bottom, c[0], c[1], c[2], c[3]},
@@ -306,7 +296,7 @@ void GlCanvas::DrawText(const std::string& text, float x, float y, const Font& f
         return;
     }
     const Typeface& typeface = *font.GetTypeface();
-    const auto c = Premultiply(paint.Color);
+    const auto c = PremultipliedRgba(paint.Color);
     if (!atlas_->Layout(typeface, font.Size(), codePoints, x, y, placed_)) {
         atlas_->Reset(); // start over with only this line's glyphs
         atlas_->Layout(typeface, font.Size(), codePoints, x, y, placed_);

@@ -1,5 +1,6 @@
 #include "platform/canvas/vulkan/VulkanCanvas.h"
 
+#include "platform/canvas/Argb.h"
 #include "platform/canvas/RuntimeEffect.h"
 #include "platform/canvas/vulkan/VulkanApi.h"
 #include "platform/canvas/vulkan/VulkanBuffer.h"
@@ -25,17 +26,6 @@ constexpr VkAccessFlags StencilAccess =
     VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
 constexpr VkPipelineStageFlags StencilStages =
     VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
-
-constexpr uint8_t ChannelOf(uint32_t argb, int shift) {
-    return static_cast<uint8_t>((argb >> shift) & 0xFF);
-}
-
-// Premultiplied RGBA bytes of an unpremultiplied ARGB colour.
-std::array<uint8_t, 4> PremultipliedRgba(uint32_t argb) {
-    const unsigned a = ChannelOf(argb, 24);
-    auto mul = [a](unsigned c) { return static_cast<uint8_t>((c * a + 127) / 255); };
-    return {mul(ChannelOf(argb, 16)), mul(ChannelOf(argb, 8)), mul(ChannelOf(argb, 0)), static_cast<uint8_t>(a)};
-}
 
 constexpr uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
 
@@ -699,7 +689,7 @@ VulkanCanvas::Fill VulkanCanvas::FillFor(const Shader* shader) {
     }
     case Shader::Kind::LinearGradient: {
         fill.Module = pipelines_->Module(VulkanPipelines::Fragment::Gradient);
-        auto unit = [](uint32_t argb, int shift) { return static_cast<float>(ChannelOf(argb, shift)) / 255.0f; };
+        auto unit = [](uint32_t argb, int shift) { return static_cast<float>(ArgbChannel(argb, shift)) / 255.0f; };
         fill.Constants = {d.P0.X,
                           d.P0.Y,
                           d.P1.X,
@@ -785,8 +775,8 @@ void VulkanCanvas::DrawVertices(const Vertices& vertices, const Paint& paint) {
         const uint32_t c = colors.empty() ? 0 : colors[i];
         scratch_[i] = At(matrix.Map(positions[i]), uv,
                          colors.empty() ? fallback
-                                        : std::array<uint8_t, 4>{ChannelOf(c, 16), ChannelOf(c, 8), ChannelOf(c, 0),
-                                                                 ChannelOf(c, 24)});
+                                        : std::array<uint8_t, 4>{ArgbChannel(c, 16), ArgbChannel(c, 8), ArgbChannel(c, 0),
+                                                                 ArgbChannel(c, 24)});
     }
     Submit(scratch_, vertices.Indices(), fill, paint.Blend, state);
 }
