@@ -138,21 +138,24 @@ source.
    <build>/Assets/Content/Levels/level<N>iPhone.xml | grep '^replay'` prints
    `replay finish frame=... time=... stars=...` (add `--frame-time 0.0333333` for 1/30 s, and
    `--tree`/`--watch @id` to see why not). The same lines after a line `coords level` in an
-   `--input-script` replay it in `build/lumbrix --level <N>` in a 5:3 window; in another window
-   take the bucket's solution (below).
+   `--input-script` replay it in `build/lumbrix --level <N>` on a 5:3 display (for example a
+   private `Xvfb :N -screen 0 1066x640x24`); on a display of another shape take the bucket's
+   solution (below).
 4. Run `scripts/levels-doc.sh <build>` to write the row below, then `ctest --test-dir <build> -L
    level-pack` and `scripts/pack-checks.sh -R level<N>` (and `-R 'SlipsCheck.*chapter<C>'` for
    the slips check of its chapter C).
 
 ## The window shapes
 
-The game reads a level from the folder of the window's aspect-ratio bucket: `Levels/` itself for
-5:3 windows (ratios from 1.45 to 1.70), `Levels/16X9/` for wider ones (1280 x 720, 1920 x 1080) and
-`Levels/4X3/` for narrower ones (1024 x 768, 1280 x 1024). The camera fills the window's width with
-the level and puts the level's top on the window's top, so a level shows whole with its floor on
-the window's bottom when it is as high as the window at the level's width: 640 pixels at 5:3, 600 at
-16:9, 750 at the 4:3 bucket's ratio (1.42; a 4:3 window shows 50 pixels more below the level's
-bottom edge, a 5:4 one about 100).
+The game reads a level from the folder of the display's aspect-ratio bucket: `Levels/` itself for
+5:3 displays (ratios from 1.45 to 1.70), `Levels/16X9/` for wider ones (1280 x 720, 1920 x 1080) and
+`Levels/4X3/` for narrower ones (1024 x 768, 1280 x 1024). The display's shape decides, not the
+window's: the game draws on a canvas of the display's shape, chosen at start, and letterboxes it
+into the window, so a 1024 x 768 window on a 16:9 display shows the 16:9 layout between black bars
+(docs/RUNNING.md). The camera fills the screen's width with the level and puts the level's top on
+the screen's top, so a level shows whole with its floor on the screen's bottom when it is as high
+as the screen at the level's width: 640 pixels at 5:3, 600 at 16:9, 750 at the 4:3 bucket's ratio
+(1.42; a 4:3 display shows 50 pixels more below the level's bottom edge, a 5:4 one about 100).
 
 The sources stay the only levels written by hand. At build time `lumbrix_levelbuckets`
 (tools/levelbuckets) writes each one into the three folders, and its solution into
