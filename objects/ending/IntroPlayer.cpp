@@ -16,8 +16,9 @@ using tarvel2d::Vector2;
 
 namespace {
 
-// Dark enough to read on the first level's pale sky and hills.
-constexpr tarvel2d::Color CreditColour{40, 40, 40, 255};
+// The titles play while the first level's night veil is still up: light text reads on the dark
+// scenery for as long as they show, as the day slowly comes up behind them.
+constexpr tarvel2d::Color CreditColour{255, 255, 255, 255};
 
 } // namespace
 
@@ -78,7 +79,7 @@ void IntroPlayer::ShowMessageRightMessageIndex(const std::string& titleKey, cons
 
 void IntroPlayer::PlayInspired() {
     std::shared_ptr<LumbrixLabel> label = LumbrixLabelUtil::CreateMultilineLabel(15.0f, "INSPIRED_BY");
-    label->SetColor(tarvel2d::Color(0, 0, 0, 255));
+    label->SetColor(CreditColour);
     label->SetPosition(centre_ + Vector2(-40.0f, 0.0f));
     AddChild(label, 0);
     FadeItemShowTime(*label, 1.5f);

@@ -713,8 +713,10 @@ void Landscape(Look& k) {
     bool front = kind == "front";
     double blur = kind == "blur" ? k.Min() * 0.04 : 0.0;
     if (!front) {
+        // How much the sky pales toward its foot: a day's haze by default, a night keeps it dark.
+        const double horizon = std::stod(k.Row.Setting("horizon", "0.55"));
         k.C.Shade([](double, double) { return -1.0; },
-                  [&](double, double y) { return Mix(Dark(sky, 0.25), Light(sky, 0.55), y / k.H); });
+                  [&](double, double y) { return Mix(Dark(sky, 0.25), Light(sky, horizon), y / k.H); });
         if (kind == "sky")
             for (int i = 0; i < 40; ++i) {
                 // One draw a line: the order of a call's arguments is the compiler's to choose.

@@ -36,10 +36,13 @@ const char* const ScreensProgress = "complete chapter:0 3 10 unlock 1";
 std::vector<ScreenRun> ScreensRuns() {
     using S = ScreenSession;
     std::vector<ScreenRun> runs;
-    // A first start: the splash, the notice after it, the first level with the rose's intro.
+    // A first start: the splash, the notice after it, the first level with the rose's intro, each of
+    // its titles shown in full over the night that slowly lifts.
     runs.push_back({"start", false, "", Thirtieths,
-                    S::Take(75, "splash") + "80:key:back\n" + S::Take(130, "headphones") + S::Take(300, "level0"),
-                    301});
+                    S::Take(75, "splash") + "80:key:back\n" + S::Take(130, "headphones") + S::Take(300, "level0") +
+                        S::Take(400, "level0-graphics") + S::Take(512, "level0-music") +
+                        S::Take(626, "level0-inspired"),
+                    627});
     // Level 45: the level, the veil of a restart, the pause panel; each shading shot after a shot
     // of the level just before it.
     runs.push_back({"level", true, "", Thirtieths + " --level 45",
@@ -111,10 +114,10 @@ void ScreensSheet(const ScreenSession& session, const std::vector<std::string>& 
 } // namespace
 
 // The order of the contact sheets, left to right, top to bottom.
-const std::vector<std::string> ScreensOrder = {"splash", "headphones", "level0",    "level45",    "veil",
-                                               "pause",  "finish",     "menu",      "grid0-fade", "grid0",
-                                               "locked", "newfriend",  "grid6",     "outro",      "hint18",
-                                               "hint3"};
+const std::vector<std::string> ScreensOrder = {
+    "splash", "headphones", "level0", "level0-graphics", "level0-music", "level0-inspired", "level45",
+    "veil",   "pause",      "finish", "menu",            "grid0-fade",   "grid0",           "locked",
+    "newfriend", "grid6",   "outro",  "hint18",          "hint3"};
 
 TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
     std::vector<std::unique_ptr<ScreenSession>> sessions;

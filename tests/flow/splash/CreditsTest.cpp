@@ -100,7 +100,8 @@ TEST_F(CreditsTest, TheIntroTitlesShowThePairsFromTheEndOfTheListsThenInspiredBy
     auto* inspired = dynamic_cast<LumbrixLabel*>(player.Children()[3].get());
     ASSERT_NE(inspired, nullptr);
     EXPECT_EQ(inspired->Text(), CreditText("INSPIRED_BY"));
-    EXPECT_EQ(inspired->GetColor(), tarvel2d::Color(0, 0, 0, 255));
+    // In the pairs' colour: every title is read over the same night scenery.
+    EXPECT_EQ(inspired->GetColor(), LabelsOf(*player.Children()[0])[0]->GetColor());
     Play(player, 19.45f - 13.4f);
     ASSERT_EQ(static_cast<std::size_t>(player.Children().Count()), 5u);
     EXPECT_NE(dynamic_cast<tarvel2d::Sprite*>(player.Children()[4].get()), nullptr);
