@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -65,6 +66,11 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
         return 2;
     }
     const DesktopOptions& options = *parsed;
+    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+        errorOutput << problem << '\n';
+        errorOutput.flush();
+        return 1;
+    }
 
     const std::string& saveFolder = Preferences::SaveDirectory();
 
@@ -99,6 +105,20 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     factory->Dispose();
     SDL_Quit();
     return exitCode;
+}
+
+std::string Program::DisplayProblem() {
+#if defined(__linux__)
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+        return "No display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are unset): run it in a "
+               "desktop session or under xvfb-run -a, or set SDL_VIDEODRIVER=offscreen to run it unseen.";
+    }
+#endif
+    return {};
 }
 
 std::vector<std::string> Program::WithPathsFrom(std::vector<std::string> args, const fs::path& folder) {

@@ -40,6 +40,9 @@ public:
     // The arguments with the file paths they name (--input-script) made absolute from the folder the
     // program was started in, since the entry then moves to the program's own folder.
     static std::vector<std::string> WithPathsFrom(std::vector<std::string> args, const std::filesystem::path& folder);
+    // Why no window can be opened, or empty: on Linux, with no X or Wayland display named and no video
+    // driver chosen, SDL would quietly play the game on its offscreen driver, seen by nobody.
+    static std::string DisplayProblem();
     static bool Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell);
     // The SDL back end, or the silent one (with a warning) when no device opens.
     static std::unique_ptr<tarvel2d::IAudioBackend> OpenAudio();

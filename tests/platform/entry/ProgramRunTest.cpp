@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -41,6 +42,16 @@ TEST_F(ProgramRunTest, UnknownRendererPrintsItsMessageAndOpensNothing) {
     EXPECT_EQ(Run("", "--renderer nosuch"), 2);
     EXPECT_EQ(Err(),
               "Unknown --renderer 'nosuch'. Expected auto, metal, vulkan, angle, gl, opengl or software.\n");
+    EXPECT_FALSE(fs::exists(Saves()));
+}
+
+TEST_F(ProgramRunTest, WithoutADisplayOneLineSaysSoAndTheGameDoesNotRunUnseen) {
+    // Unknown options such as --help change nothing; without a display the run ends at once.
+    EXPECT_EQ(Run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--help"), 1);
+    const std::string error = Err();
+    EXPECT_EQ(error.rfind("No display to open the game's window on", 0), 0u) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(Saves()));
 }
 
