@@ -15,6 +15,10 @@
 #include <optional>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumbrix::canvas {
 
 namespace {
@@ -39,6 +43,12 @@ bool TopLeft(const Point& a, const Point& b, bool clockwise) {
     // Seen with the triangle's inside on the right (clockwise on screen): a top edge runs right,
     // a left edge runs up.
     return clockwise ? ((dy == 0.0 && dx > 0.0) || dy < 0.0) : ((dy == 0.0 && dx < 0.0) || dy > 0.0);
+}
+
+// The nearest whole number, halves away from zero, as std::llround rounds (which is a library call
+// here, too slow for every run of pixels).
+int64_t Nearest(double v) {
+    return static_cast<int64_t>(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
 int Wrap(int i, int size, TileMode mode) {
@@ -343,7 +353,7 @@ private:
     // the row, weights in sevenths of a texel's 1/128 as pixman's.
     void TurnedRun(int y, int left, int right) {
         const double px = left + 0.5, py = y + 0.5;
-        const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
+        const auto fixed = [](double v) { return Nearest(v * 65536.0); };
         int64_t u = fixed(map_.ScaleX * px + map_.SkewX * py + map_.TransX - 0.5);
         int64_t v = fixed(map_.SkewY * px + map_.ScaleY * py + map_.TransY - 0.5);
         const int64_t du = fixed(map_.ScaleX), dv = fixed(map_.SkewY);
@@ -633,6 +643,13 @@ MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
     Sampler sampler;
     if (shader.GetKind() == Shader::Kind::Runtime && d.Effect && d.Effect->Cpu()) {
         sampler.Effect = &shader;
+        if (d.Effect->AffineForm()) {
+            const RuntimeEffect::Channels channels = d.Effect->AffineForm()(d.Uniforms);
+            sampler.Steps = true;
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 3; ++j)
+                    sampler.Channels[k][j] = channels[k][j];
+        }
         return sampler;
     }
     if (shader.GetKind() == Shader::Kind::LinearGradient) {
@@ -961,7 +978,11 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 cs[k] = planeC[k].Slope;
                 cb[k] = planeC[k].PerRow * py + planeC[k].Base;
             }
-            // A run at a time: the sources in floating point, then in bytes, then blended.
+            // Sources affine along the row (a colour, a ramp of colours, one colour times an
+            // affine effect) are stepped in whole numbers; the rest are made in floating point.
+            const bool steps = !sampler || (uniform && sampler->Steps);
+            const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
+            // A run at a time: the sources, then in bytes, then blended.
             uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
             ForEachRun(y, xs, xe, [&](int left, int right) {
                 constexpr int Run = 128;
@@ -971,6 +992,23 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 for (int x0 = left; x0 <= right; x0 += Run) {
                     const int n = std::min(Run, right - x0 + 1);
                     const float px0 = static_cast<float>(x0) + 0.5f;
+                    if (steps) {
+                        double start[4], slope[4];
+                        for (int k = 0; k < 4; ++k) {
+                            if (!sampler) {
+                                start[k] = uniform ? colour[k] : cs[k] * px0 + cb[k];
+                                slope[k] = uniform ? 0.0 : cs[k];
+                            } else {
+                                const float* m = sampler->Channels[k];
+                                start[k] = colour[k] * (m[0] * (su * px0 + bu) + m[1] * (sv * px0 + bv) + m[2]);
+                                slope[k] = colour[k] * (m[0] * su + m[1] * sv);
+                            }
+                        }
+                        if (SteppedSources(bytes, start, slope, n)) {
+                            BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
+                            continue;
+                        }
+                    }
                     if (uniform) {
                         for (int j = 0; j < n; ++j) {
                             source[j * 4] = c[0].R;
@@ -1022,6 +1060,48 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
 }
 
+bool MeshRaster::SteppedSources(uint8_t* bytes, const double start[4], const double slope[4], int count) {
+    // A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
+    // the steps' rounding adds up to far less than a byte.
+    constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
+    int32_t q[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
+        const double last = first + step * (count - 1);
+        if (!(std::abs(first) < Bound && std::abs(last) < Bound && std::abs(step) < Bound))
+            return false;
+        q[k] = static_cast<int32_t>(Nearest(first));
+        d[k] = static_cast<int32_t>(Nearest(step));
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step: the sums shifted to bytes, packed with saturation to 0..255.
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i d4 = _mm_slli_epi32(dv, 2);
+    __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    __m128i q1 = _mm_add_epi32(q0, dv);
+    __m128i q2 = _mm_add_epi32(q1, dv);
+    __m128i q3 = _mm_add_epi32(q2, dv);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(q0, 16), _mm_srai_epi32(q1, 16));
+        const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(q2, 16), _mm_srai_epi32(q3, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + static_cast<size_t>(i) * 4), _mm_packus_epi16(lo, hi));
+        q0 = _mm_add_epi32(q0, d4);
+        q1 = _mm_add_epi32(q1, d4);
+        q2 = _mm_add_epi32(q2, d4);
+        q3 = _mm_add_epi32(q3, d4);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), q0);
+#endif
+    int64_t v[4] = {q[0], q[1], q[2], q[3]};
+    for (; i < count; ++i)
+        for (int k = 0; k < 4; ++k) {
+            bytes[i * 4 + k] = static_cast<uint8_t>(std::clamp<int64_t>(v[k] >> 16, 0, 255));
+            v[k] += d[k];
+        }
+    return true;
+}
+
 void MeshRaster::BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode) {
     // In whole steps of 1/255, rounded as the GL canvas's 8-bit target rounds.
     const auto times = [](int a, int b) {
@@ -1033,12 +1113,30 @@ void MeshRaster::BlendRun(uint8_t* pixels, const uint8_t* source, int count, Ble
     case BlendMode::Src:
         std::copy_n(source, n, pixels);
         return;
-    case BlendMode::SrcOver:
-        for (int i = 0; i < n; ++i) {
+    case BlendMode::SrcOver: {
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels a step in 16-bit lanes, the same sums as below.
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+        const auto under = [&](__m128i target, __m128i src) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(target, _mm_sub_epi16(full, alpha)), half);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        for (; i + 16 <= n; i += 16) {
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+            const __m128i lo = under(_mm_unpacklo_epi8(target, zero), _mm_unpacklo_epi8(src, zero));
+            const __m128i hi = under(_mm_unpackhi_epi8(target, zero), _mm_unpackhi_epi8(src, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_adds_epu8(src, _mm_packus_epi16(lo, hi)));
+        }
+#endif
+        for (; i < n; ++i) {
             const int rest = 255 - source[(i & ~3) + 3];
             pixels[i] = static_cast<uint8_t>(std::min(255, source[i] + times(pixels[i], rest)));
         }
         return;
+    }
     case BlendMode::Plus:
         for (int i = 0; i < n; ++i)
             pixels[i] = static_cast<uint8_t>(std::min(255, source[i] + pixels[i]));
