@@ -386,7 +386,74 @@ private:
             constexpr bool Inside = decltype(insideTag)::value;
             constexpr bool Grey = decltype(greyTag)::value;
             constexpr int Mode = decltype(modeTag)::value; // 0 replace, 1 add, 2 source-over
-            for (int i = 0; i < count; ++i, u += du, v += dv, ++out) {
+            int i = 0;
+#if defined(__SSE2__)
+            // Two pixels a step, their channels in 16-bit lanes: the same sums as below, so the
+            // same pixels.
+            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), eighth = _mm_set1_epi16(128);
+            const __m128i half = _mm_set1_epi16(64), round = _mm_set1_epi16(128);
+            const __m128i tint = _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(g),
+                                               static_cast<int16_t>(r), static_cast<int16_t>(a), static_cast<int16_t>(b),
+                                               static_cast<int16_t>(g), static_cast<int16_t>(r));
+            const auto mix = [&](__m128i p, __m128i q, __m128i weight) {
+                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(eighth, weight)), _mm_mullo_epi16(q, weight));
+                return _mm_srli_epi16(_mm_add_epi16(sum, half), 7);
+            };
+            const auto times = [&](__m128i p, __m128i f) {
+                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(p, f), round);
+                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            };
+            // A pixel's texels, the top pair and the bottom pair, two to a 64-bit half.
+            const auto texels = [&](int64_t at, int64_t down, __m128i& top, __m128i& bottom) {
+                const int64_t x0 = at >> 16, y0 = down >> 16;
+                if constexpr (Inside) {
+                    const uint32_t* t = texels_ + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
+                    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
+                    bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + w));
+                } else {
+                    const uint32_t* t = texels_ + static_cast<size_t>(line(y0)) * w;
+                    const uint32_t* d = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
+                    const int c0 = column(x0), c1 = column(x0 + 1);
+                    top = _mm_set_epi32(0, 0, static_cast<int>(t[c1]), static_cast<int>(t[c0]));
+                    bottom = _mm_set_epi32(0, 0, static_cast<int>(d[c1]), static_cast<int>(d[c0]));
+                }
+            };
+            for (; i + 2 <= count; i += 2, u += 2 * du, v += 2 * dv, out += 2) {
+                __m128i topA, bottomA, topB, bottomB;
+                texels(u, v, topA, bottomA);
+                texels(u + du, v + dv, topB, bottomB);
+                const __m128i top = _mm_unpacklo_epi32(topA, topB);          // t00 A, t00 B, t01 A, t01 B
+                const __m128i bottom = _mm_unpacklo_epi32(bottomA, bottomB); // t10 A, t10 B, t11 A, t11 B
+                if (Mode != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xFFFF)
+                    continue;
+                const auto weight = [](int64_t at, int64_t next) {
+                    const int16_t wa = static_cast<int16_t>((at >> 9) & 0x7F), wb = static_cast<int16_t>((next >> 9) & 0x7F);
+                    return _mm_set_epi16(wb, wb, wb, wb, wa, wa, wa, wa);
+                };
+                const __m128i wx = weight(u, u + du), wy = weight(v, v + dv);
+                const __m128i upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), wx);
+                const __m128i lower = mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx);
+                __m128i s = mix(upper, lower, wy);
+                if (!Grey || a != 255)
+                    s = times(s, tint);
+                const __m128i packed = _mm_packus_epi16(s, zero);
+                __m128i result;
+                if constexpr (Mode == 0) {
+                    result = packed;
+                } else {
+                    const __m128i target = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+                    if constexpr (Mode == 1) {
+                        result = _mm_adds_epu8(target, packed);
+                    } else {
+                        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+                        const __m128i kept = times(_mm_unpacklo_epi8(target, zero), _mm_sub_epi16(full, alpha));
+                        result = _mm_adds_epu8(packed, _mm_packus_epi16(kept, zero));
+                    }
+                }
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), result);
+            }
+#endif
+            for (; i < count; ++i, u += du, v += dv, ++out) {
                 const int64_t x0 = u >> 16, y0 = v >> 16;
                 const uint32_t wx = static_cast<uint32_t>(u >> 9) & 0x7Fu, wy = static_cast<uint32_t>(v >> 9) & 0x7Fu;
                 uint32_t t00, t01, t10, t11;
