@@ -30,9 +30,6 @@ const Exemptions NoInputExempt{
 // Levels whose solution has a gesture they finish with all stars without, or a pair of the idea's
 // gestures they finish without.
 const Exemptions LeftOutExempt{
-    {"", {{156, "without both the gesture at frame 180 and the one at 240 it still finishes, with 2 stars"}}},
-    {"16X9", {{156, "without both the gesture at frame 180 and the one at 240 it still finishes, with 2 stars"}}},
-    {"4X3", {{156, "without both the gesture at frame 180 and the one at 240 it still finishes, with 2 stars"}}},
 };
 
 // Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
