@@ -45,8 +45,6 @@ const Exemptions SlackExempt{
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const Exemptions CoveredButtonExempt{
-    {"16X9",
-     {{98, "the restart button is covered from the start to frame 269"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
