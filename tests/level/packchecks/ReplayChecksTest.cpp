@@ -37,10 +37,7 @@ const Exemptions LeftOutExempt{
 // have less slack there.)
 const Exemptions SlackExempt{
     {"16X9",
-     {{104, "every touch 15 px low does not finish"},
-      {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"}}},
-    {"4X3",
-     {{104, "every touch 15 px low does not finish"}}},
+     {{146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
