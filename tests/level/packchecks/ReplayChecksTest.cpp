@@ -32,12 +32,8 @@ const Exemptions NoInputExempt{
 const Exemptions LeftOutExempt{
 };
 
-// Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
-// the other folders the level's top, the window and the moved items differ, and these solutions
-// have less slack there.)
+// Levels whose solution fails with a slip a player makes.
 const Exemptions SlackExempt{
-    {"16X9",
-     {{146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
