@@ -280,6 +280,9 @@ void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int window
 }
 
 bool InputScript::WriteShot(const std::string& name, int width, int height, const uint8_t* rgba) {
+    // A shot is read back by a test or a tool, not kept small: the fastest deflate makes a large
+    // window's shot cost a few times less, which matters most under the sanitizers.
+    stbi_write_png_compression_level = 1;
     return stbi_write_png(name.c_str(), width, height, 4, rgba, width * 4) != 0;
 }
 
