@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +21,40 @@ namespace tarvel2d {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+struct ParsedAtlases {
+    std::mutex Lock;
+    bool Keep = false;
+    // Keyed by the atlas's path and text.
+    std::unordered_map<std::string, std::shared_ptr<const Json>> Trees;
+};
+
+ParsedAtlases& Parsed() {
+    static ParsedAtlases parsed;
+    return parsed;
+}
+
+std::shared_ptr<const Json> ParseAtlas(std::istream& stream, const std::string& atlasPath) {
+    ParsedAtlases& parsed = Parsed();
+    {
+        std::lock_guard lock(parsed.Lock);
+        if (!parsed.Keep)
+            return std::make_shared<const Json>(JsonReader::Parse(stream, atlasPath));
+    }
+    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::string key = atlasPath + '\n' + text;
+    {
+        std::lock_guard lock(parsed.Lock);
+        if (auto found = parsed.Trees.find(key); found != parsed.Trees.end())
+            return found->second;
+    }
+    std::istringstream in(std::move(text));
+    auto tree = std::make_shared<const Json>(JsonReader::Parse(in, atlasPath));
+    std::lock_guard lock(parsed.Lock);
+    if (parsed.Keep)
+        parsed.Trees.emplace(std::move(key), tree);
+    return tree;
+}
 
 const char* KindName(const Json& value) {
     switch (value.type()) {
@@ -341,7 +378,8 @@ TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, f
                                const std::string& graphicsRoot, const TextureLoader& textureLoader,
                                const ViewSettingsMap& views, const std::string& atlasPath,
                                const std::string& wanted) {
-    const Json root = JsonReader::Parse(stream, atlasPath);
+    const std::shared_ptr<const Json> tree = ParseAtlas(stream, atlasPath);
+    const Json& root = *tree;
     std::string textureName = JoinPath(graphicsRoot, group + "/" + ReadImage(root, atlasPath));
     float drawingScale = scale / ReadMetaScale(root, atlasPath);
 
@@ -439,6 +477,14 @@ TexturePackerAtlasReader::Read(std::istream& stream, const std::string& group, f
         }
     }
     return resources;
+}
+
+void TexturePackerAtlasReader::SetKeepParsed(bool keep) {
+    ParsedAtlases& parsed = Parsed();
+    std::lock_guard lock(parsed.Lock);
+    parsed.Keep = keep;
+    if (!keep)
+        parsed.Trees.clear();
 }
 
 } // namespace tarvel2d

@@ -45,6 +45,11 @@ public:
     // atlasPath + ": frame \"key\" " + problem + "."
     [[noreturn]] static void Error(const std::string& atlasPath, const std::string& key,
                                    const std::string& problem);
+
+    // While on (off by default), each atlas text is parsed once for the process and its tree kept:
+    // a tool that builds one game after another (the level replays) reads the atlases again but
+    // parses them once. Keyed by the text, so a changed file is parsed anew.
+    static void SetKeepParsed(bool keep);
 };
 
 } // namespace tarvel2d

@@ -6,6 +6,7 @@
 #include "engine/ApplicationController.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/content/IGraphicsLoader.h"
+#include "engine/content/TexturePackerAtlasReader.h"
 #include "engine/scene/RootNode.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Exceptions.h"
@@ -88,6 +89,8 @@ std::string SavedValueText(const PreferenceValue& value) {
 
 LevelHarness::LevelHarness(Options options)
     : options_(std::move(options)), host_(options_.Width, options_.Height), files_(options_.BaseFolder) {
+    // Replays build one game after another in a process: each parses the atlases once, not per game.
+    TexturePackerAtlasReader::SetKeepParsed(true);
     previousRootSize_ = LumbrixConfig::RootSize();
     previousBucket_ = LumbrixConfig::GetAspectRatio().Name;
     const ScreenFit fit = ScreenFit::For(options_.Width, options_.Height);

@@ -389,3 +389,29 @@ TEST(TexturePackerAtlasReader, ViewSettingsAreCopiedByBareName) {
     views["McFly"]["speed"] = "3";
     EXPECT_EQ(read.Resources[0]->Config()->at("speed"), "2");
 }
+
+TEST(TexturePackerAtlasReader, KeptParsedAtlasesReadAsFreshOnesAndFollowTheirText) {
+    TexturePackerAtlasReader::SetKeepParsed(true);
+    const std::string first = HashAtlas(R"("A":)" + Frame(0, 0, 8, 8));
+    const std::string edited = HashAtlas(R"("A":)" + Frame(4, 2, 6, 6));
+    AtlasRead once = Read(first);
+    AtlasRead again = Read(first);
+    AtlasRead changed = Read(edited);
+    // A syntax error is never kept: it is thrown on every read.
+    EXPECT_THROW(Read(R"({"frames":{},)"), nlohmann::json::parse_error);
+    EXPECT_THROW(Read(R"({"frames":{},)"), nlohmann::json::parse_error);
+    TexturePackerAtlasReader::SetKeepParsed(false);
+    AtlasRead after = Read(edited);
+
+    ASSERT_EQ(once.Resources.size(), 1u);
+    ASSERT_EQ(again.Resources.size(), 1u);
+    // Each read makes resources and loads its texture of its own.
+    EXPECT_NE(once.Resources[0], again.Resources[0]);
+    EXPECT_EQ(again.TexturesLoaded, std::vector<std::string>{"Graphics/g/g"});
+    auto sprite = [](const AtlasRead& read) { return std::dynamic_pointer_cast<SpriteData>(read.Resources.at(0)); };
+    EXPECT_EQ(sprite(once)->Rect(), (Rectangle{0, 0, 8, 8}));
+    EXPECT_EQ(sprite(again)->Rect(), (Rectangle{0, 0, 8, 8}));
+    // The same path with another text is that text's frames.
+    EXPECT_EQ(sprite(changed)->Rect(), (Rectangle{4, 2, 6, 6}));
+    EXPECT_EQ(sprite(after)->Rect(), (Rectangle{4, 2, 6, 6}));
+}
