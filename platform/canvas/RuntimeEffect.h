@@ -26,11 +26,17 @@ public:
     // points p, p + step, p + 2·step, ..., four floats each, into rgba. What a canvas without a GL
     // compiler draws; an effect without it cannot be drawn there.
     using CpuMain = std::function<void(Point p, Point step, std::span<const float> uniforms, std::span<float> rgba)>;
+    // For an effect whose every channel is affine in p: the channels (r, g, b, a) as rows
+    // {x, y, 1}·(p.x, p.y, 1) for the uniforms. The CPU raster then steps a row's colours in whole
+    // numbers instead of calling the CPU form for every run.
+    using Channels = std::array<std::array<float, 3>, 4>;
+    using CpuAffine = std::function<Channels(std::span<const float> uniforms)>;
 
     // Checks the source's form; the GL compiler sees it when a canvas first draws with it. spirv is
     // the same effect compiled for the Vulkan canvas (a fragment shader that includes
     // platform/canvas/vulkan/shaders/Effect.glsl); an effect without it cannot be drawn there.
-    static Result Make(const std::string& source, CpuMain cpu = {}, std::span<const uint32_t> spirv = {});
+    static Result Make(const std::string& source, CpuMain cpu = {}, std::span<const uint32_t> spirv = {},
+                       CpuAffine affine = {});
 
     // Uniforms an effect may take (the Vulkan canvas passes them as push constants).
     static constexpr size_t MostUniforms = 16;
@@ -41,6 +47,8 @@ public:
     const std::string& Source() const { return source_; }
     const std::vector<std::string>& UniformNames() const { return uniformNames_; }
     const CpuMain& Cpu() const { return cpu_; }
+    // Empty unless the effect is affine in p (and then it has a CPU form too).
+    const CpuAffine& AffineForm() const { return affine_; }
     // Empty when the effect has no Vulkan form.
     std::span<const uint32_t> Spirv() const { return spirv_; }
 
@@ -51,6 +59,7 @@ private:
     std::string source_;
     std::vector<std::string> uniformNames_;
     CpuMain cpu_;
+    CpuAffine affine_;
     std::vector<uint32_t> spirv_;
 };
 

@@ -66,7 +66,8 @@ std::shared_ptr<const Shader> Shader::MakeGlTexture(unsigned texture, bool cover
     return std::make_shared<Shader>(Kind::GlTexture, std::move(data));
 }
 
-RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu, std::span<const uint32_t> spirv) {
+RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu, std::span<const uint32_t> spirv,
+                                          CpuAffine affine) {
     static const std::regex anyUniform(R"(\buniform\s+(\w+)\s+(\w+)\s*;)");
     static const std::regex entry(R"(\bvec4\s+main\s*\(\s*vec2\s+\w+\s*\))");
     std::vector<std::string> names;
@@ -99,6 +100,8 @@ RuntimeEffect::Result RuntimeEffect::Make(const std::string& source, CpuMain cpu
     }
     auto effect = std::make_shared<RuntimeEffect>(source, std::move(names), std::move(cpu));
     effect->spirv_.assign(spirv.begin(), spirv.end());
+    if (effect->cpu_)
+        effect->affine_ = std::move(affine);
     return {std::move(effect), {}};
 }
 

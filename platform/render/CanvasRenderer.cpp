@@ -91,7 +91,12 @@ std::shared_ptr<const canvas::RuntimeEffect> CanvasRenderer::MakePrimitiveEffect
                 out[i * 4 + 3] = a;
             }
         },
-        primitiveSpirv);
+        primitiveSpirv,
+        // Affine in p.x: the raster steps it along a row in whole numbers.
+        [](std::span<const float> u) {
+            const float k = u[0] * u[0];
+            return canvas::RuntimeEffect::Channels{{{k, 0, 0}, {k, 0, 0}, {k, 0, 0}, {u[0], 0, 0}}};
+        });
     if (!made.Effect) {
         throw tarvel2d::InvalidOperationException("The canvas rejected the primitive shader: " + made.Error);
     }

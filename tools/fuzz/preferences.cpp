@@ -1,5 +1,6 @@
 // The two preference files, loaded from a save folder as the game loads them at start, then used,
-// saved and loaded again. Only "LoadFailed" may answer bad input; what loads must write back as
+// saved and loaded again. Only "LoadFailed" (a file that does not read) and "ValueSetAside" (a
+// progress value outside what the game writes) may answer bad input; what loads must write back as
 // text that loads to the same values.
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadAll(*log);
     const int failed = Count(*log, "LoadFailed");
     Check(failed == 0 || failed == 2, "the same text failed for one file only");
-    Check(Count(*log, "Loaded") == 1 && log->Entries.size() == static_cast<size_t>(failed) + 1,
+    const int setAside = Count(*log, "ValueSetAside");
+    Check(Count(*log, "Loaded") == 1 && log->Entries.size() == static_cast<size_t>(failed + setAside) + 1,
           "loading wrote other messages");
     for (const PreferenceFile* file : {&Preferences::SettingsFile(), &Preferences::GameSaveFile()}) {
         // The settings file gains the two sound switches when they are missing.

@@ -15,6 +15,10 @@
 #include <optional>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumbrix::canvas {
 
 namespace {
@@ -39,6 +43,12 @@ bool TopLeft(const Point& a, const Point& b, bool clockwise) {
     // Seen with the triangle's inside on the right (clockwise on screen): a top edge runs right,
     // a left edge runs up.
     return clockwise ? ((dy == 0.0 && dx > 0.0) || dy < 0.0) : ((dy == 0.0 && dx < 0.0) || dy > 0.0);
+}
+
+// The nearest whole number, halves away from zero, as std::llround rounds (which is a library call
+// here, too slow for every run of pixels).
+int64_t Nearest(double v) {
+    return static_cast<int64_t>(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
 int Wrap(int i, int size, TileMode mode) {
@@ -343,7 +353,7 @@ private:
     // the row, weights in sevenths of a texel's 1/128 as pixman's.
     void TurnedRun(int y, int left, int right) {
         const double px = left + 0.5, py = y + 0.5;
-        const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
+        const auto fixed = [](double v) { return Nearest(v * 65536.0); };
         int64_t u = fixed(map_.ScaleX * px + map_.SkewX * py + map_.TransX - 0.5);
         int64_t v = fixed(map_.SkewY * px + map_.ScaleY * py + map_.TransY - 0.5);
         const int64_t du = fixed(map_.ScaleX), dv = fixed(map_.SkewY);
@@ -376,7 +386,74 @@ private:
             constexpr bool Inside = decltype(insideTag)::value;
             constexpr bool Grey = decltype(greyTag)::value;
             constexpr int Mode = decltype(modeTag)::value; // 0 replace, 1 add, 2 source-over
-            for (int i = 0; i < count; ++i, u += du, v += dv, ++out) {
+            int i = 0;
+#if defined(__SSE2__)
+            // Two pixels a step, their channels in 16-bit lanes: the same sums as below, so the
+            // same pixels.
+            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), eighth = _mm_set1_epi16(128);
+            const __m128i half = _mm_set1_epi16(64), round = _mm_set1_epi16(128);
+            const __m128i tint = _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(g),
+                                               static_cast<int16_t>(r), static_cast<int16_t>(a), static_cast<int16_t>(b),
+                                               static_cast<int16_t>(g), static_cast<int16_t>(r));
+            const auto mix = [&](__m128i p, __m128i q, __m128i weight) {
+                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(eighth, weight)), _mm_mullo_epi16(q, weight));
+                return _mm_srli_epi16(_mm_add_epi16(sum, half), 7);
+            };
+            const auto times = [&](__m128i p, __m128i f) {
+                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(p, f), round);
+                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            };
+            // A pixel's texels, the top pair and the bottom pair, two to a 64-bit half.
+            const auto texels = [&](int64_t at, int64_t down, __m128i& top, __m128i& bottom) {
+                const int64_t x0 = at >> 16, y0 = down >> 16;
+                if constexpr (Inside) {
+                    const uint32_t* t = texels_ + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
+                    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
+                    bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + w));
+                } else {
+                    const uint32_t* t = texels_ + static_cast<size_t>(line(y0)) * w;
+                    const uint32_t* d = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
+                    const int c0 = column(x0), c1 = column(x0 + 1);
+                    top = _mm_set_epi32(0, 0, static_cast<int>(t[c1]), static_cast<int>(t[c0]));
+                    bottom = _mm_set_epi32(0, 0, static_cast<int>(d[c1]), static_cast<int>(d[c0]));
+                }
+            };
+            for (; i + 2 <= count; i += 2, u += 2 * du, v += 2 * dv, out += 2) {
+                __m128i topA, bottomA, topB, bottomB;
+                texels(u, v, topA, bottomA);
+                texels(u + du, v + dv, topB, bottomB);
+                const __m128i top = _mm_unpacklo_epi32(topA, topB);          // t00 A, t00 B, t01 A, t01 B
+                const __m128i bottom = _mm_unpacklo_epi32(bottomA, bottomB); // t10 A, t10 B, t11 A, t11 B
+                if (Mode != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xFFFF)
+                    continue;
+                const auto weight = [](int64_t at, int64_t next) {
+                    const int16_t wa = static_cast<int16_t>((at >> 9) & 0x7F), wb = static_cast<int16_t>((next >> 9) & 0x7F);
+                    return _mm_set_epi16(wb, wb, wb, wb, wa, wa, wa, wa);
+                };
+                const __m128i wx = weight(u, u + du), wy = weight(v, v + dv);
+                const __m128i upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), wx);
+                const __m128i lower = mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx);
+                __m128i s = mix(upper, lower, wy);
+                if (!Grey || a != 255)
+                    s = times(s, tint);
+                const __m128i packed = _mm_packus_epi16(s, zero);
+                __m128i result;
+                if constexpr (Mode == 0) {
+                    result = packed;
+                } else {
+                    const __m128i target = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+                    if constexpr (Mode == 1) {
+                        result = _mm_adds_epu8(target, packed);
+                    } else {
+                        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+                        const __m128i kept = times(_mm_unpacklo_epi8(target, zero), _mm_sub_epi16(full, alpha));
+                        result = _mm_adds_epu8(packed, _mm_packus_epi16(kept, zero));
+                    }
+                }
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), result);
+            }
+#endif
+            for (; i < count; ++i, u += du, v += dv, ++out) {
                 const int64_t x0 = u >> 16, y0 = v >> 16;
                 const uint32_t wx = static_cast<uint32_t>(u >> 9) & 0x7Fu, wy = static_cast<uint32_t>(v >> 9) & 0x7Fu;
                 uint32_t t00, t01, t10, t11;
@@ -633,6 +710,13 @@ MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
     Sampler sampler;
     if (shader.GetKind() == Shader::Kind::Runtime && d.Effect && d.Effect->Cpu()) {
         sampler.Effect = &shader;
+        if (d.Effect->AffineForm()) {
+            const RuntimeEffect::Channels channels = d.Effect->AffineForm()(d.Uniforms);
+            sampler.Steps = true;
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 3; ++j)
+                    sampler.Channels[k][j] = channels[k][j];
+        }
         return sampler;
     }
     if (shader.GetKind() == Shader::Kind::LinearGradient) {
@@ -961,7 +1045,11 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 cs[k] = planeC[k].Slope;
                 cb[k] = planeC[k].PerRow * py + planeC[k].Base;
             }
-            // A run at a time: the sources in floating point, then in bytes, then blended.
+            // Sources affine along the row (a colour, a ramp of colours, one colour times an
+            // affine effect) are stepped in whole numbers; the rest are made in floating point.
+            const bool steps = !sampler || (uniform && sampler->Steps);
+            const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
+            // A run at a time: the sources, then in bytes, then blended.
             uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
             ForEachRun(y, xs, xe, [&](int left, int right) {
                 constexpr int Run = 128;
@@ -971,6 +1059,23 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 for (int x0 = left; x0 <= right; x0 += Run) {
                     const int n = std::min(Run, right - x0 + 1);
                     const float px0 = static_cast<float>(x0) + 0.5f;
+                    if (steps) {
+                        double start[4], slope[4];
+                        for (int k = 0; k < 4; ++k) {
+                            if (!sampler) {
+                                start[k] = uniform ? colour[k] : cs[k] * px0 + cb[k];
+                                slope[k] = uniform ? 0.0 : cs[k];
+                            } else {
+                                const float* m = sampler->Channels[k];
+                                start[k] = colour[k] * (m[0] * (su * px0 + bu) + m[1] * (sv * px0 + bv) + m[2]);
+                                slope[k] = colour[k] * (m[0] * su + m[1] * sv);
+                            }
+                        }
+                        if (SteppedSources(bytes, start, slope, n)) {
+                            BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
+                            continue;
+                        }
+                    }
                     if (uniform) {
                         for (int j = 0; j < n; ++j) {
                             source[j * 4] = c[0].R;
@@ -1022,6 +1127,48 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
 }
 
+bool MeshRaster::SteppedSources(uint8_t* bytes, const double start[4], const double slope[4], int count) {
+    // A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
+    // the steps' rounding adds up to far less than a byte.
+    constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
+    int32_t q[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
+        const double last = first + step * (count - 1);
+        if (!(std::abs(first) < Bound && std::abs(last) < Bound && std::abs(step) < Bound))
+            return false;
+        q[k] = static_cast<int32_t>(Nearest(first));
+        d[k] = static_cast<int32_t>(Nearest(step));
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step: the sums shifted to bytes, packed with saturation to 0..255.
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i d4 = _mm_slli_epi32(dv, 2);
+    __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    __m128i q1 = _mm_add_epi32(q0, dv);
+    __m128i q2 = _mm_add_epi32(q1, dv);
+    __m128i q3 = _mm_add_epi32(q2, dv);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(q0, 16), _mm_srai_epi32(q1, 16));
+        const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(q2, 16), _mm_srai_epi32(q3, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + static_cast<size_t>(i) * 4), _mm_packus_epi16(lo, hi));
+        q0 = _mm_add_epi32(q0, d4);
+        q1 = _mm_add_epi32(q1, d4);
+        q2 = _mm_add_epi32(q2, d4);
+        q3 = _mm_add_epi32(q3, d4);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), q0);
+#endif
+    int64_t v[4] = {q[0], q[1], q[2], q[3]};
+    for (; i < count; ++i)
+        for (int k = 0; k < 4; ++k) {
+            bytes[i * 4 + k] = static_cast<uint8_t>(std::clamp<int64_t>(v[k] >> 16, 0, 255));
+            v[k] += d[k];
+        }
+    return true;
+}
+
 void MeshRaster::BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode) {
     // In whole steps of 1/255, rounded as the GL canvas's 8-bit target rounds.
     const auto times = [](int a, int b) {
@@ -1033,12 +1180,30 @@ void MeshRaster::BlendRun(uint8_t* pixels, const uint8_t* source, int count, Ble
     case BlendMode::Src:
         std::copy_n(source, n, pixels);
         return;
-    case BlendMode::SrcOver:
-        for (int i = 0; i < n; ++i) {
+    case BlendMode::SrcOver: {
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels a step in 16-bit lanes, the same sums as below.
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+        const auto under = [&](__m128i target, __m128i src) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(target, _mm_sub_epi16(full, alpha)), half);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        for (; i + 16 <= n; i += 16) {
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+            const __m128i lo = under(_mm_unpacklo_epi8(target, zero), _mm_unpacklo_epi8(src, zero));
+            const __m128i hi = under(_mm_unpackhi_epi8(target, zero), _mm_unpackhi_epi8(src, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_adds_epu8(src, _mm_packus_epi16(lo, hi)));
+        }
+#endif
+        for (; i < n; ++i) {
             const int rest = 255 - source[(i & ~3) + 3];
             pixels[i] = static_cast<uint8_t>(std::min(255, source[i] + times(pixels[i], rest)));
         }
         return;
+    }
     case BlendMode::Plus:
         for (int i = 0; i < n; ++i)
             pixels[i] = static_cast<uint8_t>(std::min(255, source[i] + pixels[i]));

@@ -73,6 +73,9 @@ private:
         FilterMode Filter = FilterMode::Linear;
         Affine ToTexels;
         const Shader* Effect = nullptr;
+        // The effect's channels as rows {x, y, 1}·(u, v, 1), when it is affine in the point.
+        bool Steps = false;
+        float Channels[4][3] = {};
         // A linear gradient: t = (p − From)·Along, its colours unpremultiplied.
         bool Gradient = false;
         Point From, Along;
@@ -82,6 +85,10 @@ private:
     static Colour Sample(const Sampler& sampler, float u, float v);
     // Blends count premultiplied RGBA sources onto as many pixels.
     static void BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode);
+    // Writes count RGBA sources whose channels are start + i·slope (0 to 1), in bytes rounded and
+    // clamped as the float path rounds, stepped in whole numbers; false (nothing written) when the
+    // values do not fit the steps. A source differs from the float path's by at most one unit.
+    static bool SteppedSources(uint8_t* bytes, const double start[4], const double slope[4], int count);
 
     // Calls f(left, right) for the pixels left..right (inclusive) of row y inside the region.
     template <typename F>

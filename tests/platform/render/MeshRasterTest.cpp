@@ -6,6 +6,8 @@
 #include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/raster/MeshRaster.h"
 #include "platform/canvas/raster/RasterCanvas.h"
+#include "platform/canvas/RuntimeEffect.h"
+#include "platform/render/CanvasRenderer.h"
 
 #include "engine/util/Exceptions.h"
 
@@ -34,6 +36,7 @@ using lumbrix::canvas::Paint;
 using lumbrix::canvas::Point;
 using lumbrix::canvas::RasterCanvas;
 using lumbrix::canvas::Rect;
+using lumbrix::canvas::RuntimeEffect;
 using lumbrix::canvas::Shader;
 using lumbrix::canvas::TileMode;
 using lumbrix::canvas::Vertices;
@@ -224,6 +227,53 @@ TEST_F(MeshRasterTest, OneColourTrianglesBlendAsTheCanvasInEveryMode) {
             EXPECT_LE(worst, 1) << "mode " << static_cast<int>(blend) << std::hex << ", colour " << colour;
         }
     }
+}
+
+// The renderer's primitive effect (coverage in p.x, times an opacity) through its affine form, whose
+// rows are stepped in whole numbers, against its CPU form run by run in floating point: every colour,
+// opacity and blend mode over a varied backdrop, coverage clamped at both ends, each channel within
+// one step of 1/255.
+TEST_F(MeshRasterTest, AnAffineEffectDrawsAsItsCpuForm) {
+    const auto stepped = lumbrix::CanvasRenderer::MakePrimitiveEffect();
+    ASSERT_TRUE(stepped->AffineForm());
+    const auto plain = RuntimeEffect::Make(stepped->Source(), stepped->Cpu()).Effect;
+    ASSERT_TRUE(plain && !plain->AffineForm());
+    Paint backdrop;
+    backdrop.Blend = BlendMode::Src;
+    backdrop.Shader = Shader::MakeImage(Picture(24, 20), TileMode::Repeat, TileMode::Repeat, {}, FilterMode::Nearest);
+    const auto whole = Quad({0, 0, W, H}, {}, {0, 0, W, H});
+    // Coverage from −0.2 to 1.3 across a turned triangle, and a strip falling from 1 to 0 across an edge.
+    const std::vector<Point> positions{{6.5f, 4}, {90, 17.25f}, {30.75f, 76}, {2, 60}, {94, 66.5f}, {2, 78}, {94, 79}};
+    const std::vector<Point> coverage{{1.3f, 0}, {-0.2f, 0}, {0.45f, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}};
+    const std::vector<uint16_t> indices{0, 1, 2, 3, 4, 5, 4, 6, 5};
+    size_t changed = 0;
+    for (BlendMode blend :
+         {BlendMode::SrcOver, BlendMode::Plus, BlendMode::Src, BlendMode::DstIn, BlendMode::Modulate}) {
+        for (uint32_t colour : {0xFF3080C0u, 0x80402010u, 0xFFFFFFFFu, 0x00000000u}) {
+            for (float opacity : {1.0f, 0.55f}) {
+                const auto mesh = Vertices::MakeCopy(positions, coverage, std::vector<uint32_t>(7, colour), indices);
+                std::vector<uint8_t> pictures[2];
+                for (int k = 0; k < 2; ++k) {
+                    Paint paint;
+                    paint.Blend = blend;
+                    paint.Shader = (k == 0 ? plain : stepped)->MakeShader({opacity});
+                    MeshRaster r(W, H);
+                    r.DrawVertices(*whole, backdrop);
+                    const std::vector<uint8_t> before = r.Pixels();
+                    r.DrawVertices(*mesh, paint);
+                    pictures[k] = r.Pixels();
+                    for (size_t i = 0; k == 1 && i < before.size(); ++i)
+                        changed += before[i] != pictures[k][i];
+                }
+                int worst = 0;
+                for (size_t i = 0; i < pictures[0].size(); ++i)
+                    worst = std::max(worst, std::abs(int(pictures[0][i]) - int(pictures[1][i])));
+                EXPECT_LE(worst, 1) << "mode " << static_cast<int>(blend) << ", opacity " << opacity << std::hex
+                                    << ", colour " << colour;
+            }
+        }
+    }
+    EXPECT_GT(changed, static_cast<size_t>(W * H)); // the draws are seen
 }
 
 // A batch of sprites as the renderer sends them: quads of two triangles sharing their diagonal,
