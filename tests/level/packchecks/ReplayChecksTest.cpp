@@ -30,26 +30,14 @@ const Exemptions NoInputExempt{
 // Levels whose solution has a gesture they finish with all stars without, or a pair of the idea's
 // gestures they finish without.
 const Exemptions LeftOutExempt{
-    {"", {{156, "without both the gesture at frame 180 and the one at 240 it still finishes, with 2 stars"}}},
-    {"16X9", {{156, "without both the gesture at frame 180 and the one at 240 it still finishes, with 2 stars"}}},
-    {"4X3", {{156, "without both the gesture at frame 180 and the one at 240 it still finishes, with 2 stars"}}},
 };
 
-// Levels whose solution fails with a slip a player makes. (On the 5:3 screen these slips finish; in
-// the other folders the level's top, the window and the moved items differ, and these solutions
-// have less slack there.)
+// Levels whose solution fails with a slip a player makes.
 const Exemptions SlackExempt{
-    {"16X9",
-     {{104, "every touch 15 px low does not finish"},
-      {146, "every touch 15 px right or low, or the gesture at frame 450 12 frames early, does not finish"}}},
-    {"4X3",
-     {{104, "every touch 15 px low does not finish"}}},
 };
 
 // Levels in which an object covers a HUD button (so it dims and wants a hold) at the start or for long.
 const Exemptions CoveredButtonExempt{
-    {"16X9",
-     {{98, "the restart button is covered from the start to frame 269"}}},
 };
 
 // Levels with a hint that has nothing of its kind within reach (it then never hides on its cue).
