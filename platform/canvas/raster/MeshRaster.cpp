@@ -817,10 +817,11 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
     pixman_image_t* to = pixman_image_create_bits_no_clear(PixmanPixels, width_, height_,
                                                            reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
     pixman_region32_t clip;
-    const bool clipped = !regionRects_.empty();
+    const std::vector<IRect> within = RegionWithin(in);
+    const bool clipped = !within.empty();
     if (clipped) {
         std::vector<pixman_box32_t> boxes;
-        for (const IRect& r : regionRects_)
+        for (const IRect& r : within)
             boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
         pixman_region32_init_rects(&clip, boxes.data(), static_cast<int>(boxes.size()));
         if (to != nullptr)
@@ -847,8 +848,20 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
             pixman_image_unref(image);
 }
 
+std::vector<IRect> MeshRaster::RegionWithin(const IRect& area) const {
+    std::vector<IRect> within;
+    if (regionRects_.empty())
+        return within;
+    for (const IRect& r : regionRects_)
+        if (const IRect in = IRect::Intersect(r, area); !in.IsEmpty())
+            within.push_back(in);
+    if (within.empty())
+        within.push_back({0, 0, 0, 0}); // an empty region clips everything away
+    return within;
+}
+
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
-                          std::span<const std::vector<Point>> paths) {
+                              std::span<const std::vector<Point>> paths, const std::vector<uint32_t>* triangles) {
     const auto& positions = mesh.Positions();
     const auto& texCoords = mesh.TexCoords();
     const auto& colors = mesh.Colors();
@@ -876,7 +889,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     if (sampler && sampler->Texels != nullptr && Compositor::Takes(paint.Blend)) {
         compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
                            sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend,
-                           regionRects_, region_);
+                           RegionWithin(area), region_);
         if (!compositor->Ready())
             compositor.reset();
     }
@@ -890,7 +903,13 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                std::max({a.X, b.X, c.X}) + 0.5f < static_cast<float>(area.Left) ||
                std::min({a.X, b.X, c.X}) - 0.5f > static_cast<float>(area.Right);
     };
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const size_t count = triangles != nullptr ? triangles->size() : indices.size() / 3;
+    size_t unseen = 0; // the first index no triangle drawn has taken
+    for (size_t k = 0; k < count; ++k) {
+        const size_t t = triangles != nullptr ? (*triangles)[k] : k * 3;
+        if (t < unseen || t + 2 >= indices.size())
+            continue;
+        unseen = t + 3;
         // A triangle outside costs no setup, unless the next one, inside, may make a quad with it:
         // the quad is drawn with the first triangle's map, and a strip must draw what the whole does.
         if (outside(t) && (t + 5 >= indices.size() || outside(t + 3)))
@@ -937,7 +956,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 if (const std::optional<Quad> quad = Quad::Of(p, uv, corners, pd, uvd);
                     quad && compositor->SetMap(sampler->ToTexels * quad->ToLocal, area)) {
                     quad->Fill(*compositor, area);
-                    t += 3;
+                    unseen = t + 6;
                     continue;
                 }
             }
