@@ -67,6 +67,7 @@ private:
     // or the effect's CPU form.
     struct Sampler {
         const uint8_t* Texels = nullptr;
+        const Image* Picture = nullptr;
         int Width = 0;
         int Height = 0;
         TileMode TileX = TileMode::Clamp;

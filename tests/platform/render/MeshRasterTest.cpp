@@ -360,6 +360,55 @@ TEST(RasterCanvasBands, DrawTheSamePixels) {
     EXPECT_THROW(banded.DrawVertices(*Quad({0, 0, 512, 400}), filtered), tarvel2d::NotSupportedException);
 }
 
+// A large upright image is drawn by the kind of the texels each part samples (all clear: nothing
+// to blend; all opaque in an opaque colour: a copy; else blended): the very same pixels as the same
+// image drawn as cells too small to be split, over every blend mode, colour and edge it is used with.
+TEST(MeshRasterImages, LargeUprightImagesDrawAsTheirCells) {
+    constexpr int TexW = 64, TexH = 48, TargetW = 256, TargetH = 192;
+    // Clear rows on top and a clear band on the left (one texel inside it not clear), an opaque
+    // middle and a soft right side.
+    std::vector<uint8_t> texels(static_cast<size_t>(TexW) * TexH * 4, 0);
+    for (int y = 8; y < TexH; ++y)
+        for (int x = 0; x < TexW; ++x) {
+            const bool lone = x == 5 && y == 30;
+            if (x < 16 && !lone)
+                continue;
+            const int a = x < 40 || lone ? 255 : 60 + (x * 7 + y * 3) % 190;
+            uint8_t* p = &texels[(static_cast<size_t>(y) * TexW + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 4) * a / 255);
+            p[1] = static_cast<uint8_t>((y * 5) * a / 255);
+            p[2] = static_cast<uint8_t>(((x + y) % 5) * 50 * a / 255);
+            p[3] = static_cast<uint8_t>(a);
+        }
+    const auto picture = std::make_shared<Image>(TexW, TexH, std::move(texels));
+    Paint paint;
+    paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
+    // Four pixels a texel, the image's edges sampled a few pixels beyond (clamped): the maps of the
+    // whole and of every cell are the same, exactly.
+    const auto quad = [](Rect r, uint32_t colour) {
+        return Quad(r, std::vector<uint32_t>(4, colour), {r.Left / 4, r.Top / 4, r.Right / 4, r.Bottom / 4});
+    };
+    const auto backdrop = [](MeshRaster& raster) {
+        std::vector<uint8_t>& pixels = raster.Pixels();
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>((i * 37 + i / 1024 * 11) % 256);
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = std::max({pixels[i], pixels[i - 1], pixels[i - 2], pixels[i - 3]});
+    };
+    for (const BlendMode mode : {BlendMode::SrcOver, BlendMode::Plus})
+        for (const uint32_t colour : {0xFFFFFFFFu, 0x80808080u, 0xFFC08040u}) {
+            paint.Blend = mode;
+            MeshRaster whole(TargetW, TargetH), cells(TargetW, TargetH);
+            backdrop(whole);
+            backdrop(cells);
+            whole.DrawVertices(*quad({-16, -16, 272, 208}, colour), paint);
+            for (float y = -16; y < 208; y += 16)
+                for (float x = -16; x < 272; x += 32)
+                    cells.DrawVertices(*quad({x, y, x + 32, y + 16}, colour), paint);
+            EXPECT_EQ(whole.Pixels(), cells.Pixels()) << static_cast<int>(mode) << " " << std::hex << colour;
+        }
+}
+
 // Draws of many triangles are binned to the strips their rows meet, and the strips follow the
 // work: triangles and quads across strip edges, a quad whose first triangle lies in other strips
 // than its second, a triangle with a corner at infinity, clip polygons, layers and the tiles of a
