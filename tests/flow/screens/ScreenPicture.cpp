@@ -3,6 +3,30 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The contact sheets are large and only looked at: zlib's fastest level, outside the sanitizers,
+// in place of the writer's own deflate compiled with them. Null on failure; the writer frees it.
+unsigned char* DeflateSheet(unsigned char* data, int length, int* written, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (out == nullptr)
+        return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *written = static_cast<int>(size);
+    return out;
+}
+
+} // namespace
+
+#define STBIW_ZLIB_COMPRESS DeflateSheet
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -54,6 +78,8 @@ ScreenPicture ScreenPicture::Load(const std::filesystem::path& file) {
 }
 
 bool ScreenPicture::Save(const std::filesystem::path& file) const {
+    // One filter for every row: trying each of them for each row costs more than the deflate.
+    stbi_write_force_png_filter = 1;
     return stbi_write_png(file.string().c_str(), width_, height_, 3, pixels_.data(), width_ * 3) != 0;
 }
 
