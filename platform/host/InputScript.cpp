@@ -305,9 +305,13 @@ void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int window
 }
 
 bool InputScript::WriteShot(const std::string& name, int width, int height, const uint8_t* rgba) {
+    return WritePng(name, width, height, 4, rgba);
+}
+
+bool InputScript::WritePng(const std::string& name, int width, int height, int channels, const uint8_t* pixels) {
     // One filter for every row: trying each of them for each row costs more than the deflate.
     stbi_write_force_png_filter = 1;
-    return stbi_write_png(name.c_str(), width, height, 4, rgba, width * 4) != 0;
+    return stbi_write_png(name.c_str(), width, height, channels, pixels, width * channels) != 0;
 }
 
 std::vector<std::string> InputScript::FilesAt(Event::Kind kind, int frame) const {

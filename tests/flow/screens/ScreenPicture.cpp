@@ -1,35 +1,10 @@
 #include "tests/flow/screens/ScreenPicture.h"
 
+#include "platform/host/InputScript.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
-#include <zlib.h>
-
-#include <cstdlib>
-
-namespace {
-
-// The contact sheets are large and only looked at: zlib's fastest level, outside the sanitizers,
-// in place of the writer's own deflate compiled with them. Null on failure; the writer frees it.
-unsigned char* DeflateSheet(unsigned char* data, int length, int* written, int /*quality*/) {
-    uLongf size = compressBound(static_cast<uLong>(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(size));
-    if (out == nullptr)
-        return nullptr;
-    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
-        std::free(out);
-        return nullptr;
-    }
-    *written = static_cast<int>(size);
-    return out;
-}
-
-} // namespace
-
-#define STBIW_ZLIB_COMPRESS DeflateSheet
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,9 +53,8 @@ ScreenPicture ScreenPicture::Load(const std::filesystem::path& file) {
 }
 
 bool ScreenPicture::Save(const std::filesystem::path& file) const {
-    // One filter for every row: trying each of them for each row costs more than the deflate.
-    stbi_write_force_png_filter = 1;
-    return stbi_write_png(file.string().c_str(), width_, height_, 3, pixels_.data(), width_ * 3) != 0;
+    // The program's writer: a sheet is only looked at, and the fast deflate matters under the sanitizers.
+    return InputScript::WritePng(file.string(), width_, height_, 3, pixels_.data());
 }
 
 double ScreenPicture::Luminance(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
