@@ -10,6 +10,8 @@
 namespace lumbrix::test::pack {
 namespace {
 
+// The runs are judged by their logs: they draw no frame (--draw-shots-only with no shot), and are
+// updated and counted as drawn ones are.
 class ProgramReplayTest : public lumbrix::test::ProgramDisplayTest {
 protected:
     int Run(int file, const std::string& frameTime, int frames) {
@@ -17,7 +19,8 @@ protected:
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
                             "--frame-time " + frameTime + " --level " + std::to_string(file) +
-                                " --input-script " + script.string() + " --quit-after-frames " +
+                                " --draw-shots-only --input-script " + script.string() +
+                                " --quit-after-frames " +
                                 std::to_string(frames));
     }
 
@@ -75,8 +78,8 @@ TEST_F(ProgramReplayTest, ChapterFoursLastLevelAndTheSkipButtonLeadToTheFinalLev
     const fs::path path = program_.Script(script);
     ASSERT_EQ(program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                display_->Display(),
-                           "--frame-time 0.033333335 --level 134 --input-script " + path.string() +
-                               " --quit-after-frames " + std::to_string(first + 360)),
+                           "--frame-time 0.033333335 --level 134 --draw-shots-only --input-script " +
+                               path.string() + " --quit-after-frames " + std::to_string(first + 360)),
               0)
         << program_.Err();
     const std::string log = program_.Log();
