@@ -29,13 +29,14 @@ protected:
     // The saves the progress probe writes with these steps.
     void Progress(const std::string& steps) { ASSERT_EQ(program_.Progress(steps), 0) << steps; }
     // Frames of 0.04 s (the longest the game steps), so that the 36 s of the ending draw in time under
-    // the sanitizers.
+    // the sanitizers. The runs are judged by their logs and the shot's being there: only the shot is
+    // drawn.
     int Run(const std::string& script, int frames) {
         const fs::path path = program_.Script(script);
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
-                            "--frame-time 0.04 --level 169 --input-script " + path.string() +
-                                " --quit-after-frames " + std::to_string(frames));
+                            "--frame-time 0.04 --level 169 --draw-shots-only --input-script " +
+                                path.string() + " --quit-after-frames " + std::to_string(frames));
     }
 
     ProgramCopy program_{true};
