@@ -90,12 +90,13 @@ TEST(PlanetsRunTest, EveryPlanetShowsItsOwnSceneOnTheRunningMenu) {
     }
     const fs::path file = program.Script(script.str());
     // Over a thousand frames of seven scenes outlast the usual two minutes on a busy machine under
-    // the sanitizers; ten minutes still stop a hung run.
+    // the sanitizers; ten minutes still stop a hung run. Only the shots are looked at, so only they
+    // are drawn.
     const std::string command = "cd '" + program.Folder().string() +
                                 "' && " + HangGuard() + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
-                                display.Display() + " ./lumbrix --input-script " + file.string() +
-                                " --quit-after-frames 1160 > out.txt 2> err.txt";
+                                display.Display() + " ./lumbrix --draw-shots-only --input-script " +
+                                file.string() + " --quit-after-frames 1160 > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << program.Err();
     ASSERT_EQ(WEXITSTATUS(status), 0) << program.Err();
