@@ -34,6 +34,11 @@ protected:
                                 display_->Display(),
                             "--frame-time 0.0333333 " + arguments);
     }
+    // A scripted run, judged by its logs, saves and the shots' being there: only the shots are drawn.
+    int RunScript(const fs::path& script, int frames) {
+        return Run("--draw-shots-only --input-script " + script.string() + " --quit-after-frames " +
+                   std::to_string(frames));
+    }
     std::string Saved(const char* file) const { return ReadAll(program_.Saves() / file); }
     static int Occurrences(const std::string& text, const std::string& part) {
         int count = 0;
@@ -56,7 +61,7 @@ TEST_F(MenuRunTest, AChapterReachedByStarsUnlocksOnceAndIsStored) {
     // Chapter index 0 with three stars and five levels of chapter index 1: 75 stars.
     Progress("complete chapter:0 3 10 complete 33 3 10 complete 13 3 10 complete 121 3 10 complete 16 3 10 "
              "complete 90 3 10 unlock 1");
-    ASSERT_EQ(Run("--input-script " + program_.Script("").string() + " --quit-after-frames 450"), 0)
+    ASSERT_EQ(RunScript(program_.Script(""), 450), 0)
         << program_.Err();
     EXPECT_EQ(Occurrences(program_.Log(), "Unlock: chapter 2"), 1) << program_.Log();
     EXPECT_EQ(Occurrences(program_.Log(), "Unlock:"), 1) << program_.Log();
@@ -75,7 +80,7 @@ TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
     // The first grid item on a 1280 x 720 window, in window pixels.
     const fs::path script = program_.Script("300:key:enter\n350:315,159:tap\n");
     // The level is on screen after the fade that follows the tap.
-    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 400"), 0) << program_.Err();
+    ASSERT_EQ(RunScript(script, 400), 0) << program_.Err();
     const std::string log = program_.Log();
     std::size_t at = 0;
     for (const char* line : {"Chapter chosen: 0", "Grid: chapter 0", "Level chosen: 0", "Screen: level 0"}) {
@@ -87,9 +92,7 @@ TEST_F(MenuRunTest, EnterAndATapChooseTheFirstLevelOfTheFirstChapter) {
 
 TEST_F(MenuRunTest, BackOnThePlanetsEndsTheProgramAndWritesTheSettings) {
     WatchedIntro();
-    ASSERT_EQ(
-        Run("--input-script " + program_.Script("300:key:back\n").string() + " --quit-after-frames 450"), 0)
-        << program_.Err();
+    ASSERT_EQ(RunScript(program_.Script("300:key:back\n"), 450), 0) << program_.Err();
     EXPECT_EQ((program_.Out() + program_.Err() + program_.Log()).find("Quitting after"), std::string::npos)
         << program_.Log();
     EXPECT_NE(Saved("lumbrix_preferences.json").find("\"SOUND_ON\""), std::string::npos)
@@ -101,7 +104,7 @@ TEST_F(MenuRunTest, PicturesOfThePlanetsAndOfAGrid) {
     // Chapter index 0: won levels with one to three stars, the open one after them, closed ones.
     Progress("complete 0 3 10 complete 45 2 10 complete 1 1 10 complete 4 3 30");
     const fs::path script = program_.Script("280:shot:planets.png\n300:key:enter\n380:shot:grid.png\n");
-    ASSERT_EQ(Run("--input-script " + script.string() + " --quit-after-frames 390"), 0) << program_.Err();
+    ASSERT_EQ(RunScript(script, 390), 0) << program_.Err();
     KeepShot("planets.png", "menu-planets.png");
     KeepShot("grid.png", "menu-grid.png");
 }
