@@ -28,10 +28,11 @@ protected:
 
     int Run(const std::string& script, int frames) {
         const fs::path path = program_.Script(script);
-        // A fixed frame time: frame numbers are times, however fast the machine draws.
+        // A fixed frame time: frame numbers are times, however fast the machine draws. The runs are
+        // judged by their logs, saves and the shots' being there: only the shots are drawn.
         return program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                 display_->Display(),
-                            "--frame-time 0.0166667 --input-script " + path.string() +
+                            "--frame-time 0.0166667 --draw-shots-only --input-script " + path.string() +
                                 " --quit-after-frames " + std::to_string(frames));
     }
     void Keep(const char* shot, const char* name) {
