@@ -21,9 +21,11 @@ protected:
 
 TEST_F(HintProgramTest, TheRopeLessonShowsItsRopeHintAndTheHintBesideTheHero) {
     const fs::path script = program_.Script("60:shot:hint-wait.png\n300:shot:hint-shown.png\n");
+    // Judged by its log and the shots' being there: only the shots are drawn.
     ASSERT_EQ(program_.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                                display_->Display(),
-                           "--level 1050 --input-script " + script.string() + " --quit-after-frames 400"),
+                           "--level 1050 --draw-shots-only --input-script " + script.string() +
+                               " --quit-after-frames 400"),
               0)
         << program_.Err();
     const std::string log = program_.Log();
