@@ -69,6 +69,9 @@ FlowPicture ReadFlowPicture(const fs::path& path) {
 
 } // namespace
 
+// Scripted runs judged by their logs, saves and the shots' being there draw only the frames they
+// shoot (--draw-shots-only); the runs that look at the picture of an unfocused window or of a wide
+// screen's bars draw every frame, as a player's window would.
 class FlowProgramTest : public lumbrix::test::ProgramDisplayTest {
 protected:
     int Run(const XvfbDisplay& display, const std::string& arguments) {
@@ -83,8 +86,8 @@ protected:
 
 TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpensTheMenu) {
     program_.PutSample(1091, 0);
-    ASSERT_EQ(Run(*display_, "--frame-time 0.0166667 --input-script " + program_.Script("").string() +
-                                 " --quit-after-frames 600"),
+    ASSERT_EQ(Run(*display_, "--frame-time 0.0166667 --draw-shots-only --input-script " +
+                                 program_.Script("").string() + " --quit-after-frames 600"),
               0)
         << program_.Err();
     EXPECT_NE(program_.Log().find("Lumbrix.Flow Screen: level 0, intro"), std::string::npos)
@@ -101,7 +104,9 @@ TEST_F(FlowProgramTest, TheFirstStartEntersLevelZeroWithItsIntroAndTheSecondOpen
 TEST_F(FlowProgramTest, AFinishedLevelIsSavedShownAndLeftForTheMenuWithTheBackKey) {
     program_.PutSample(1090, 0);
     const fs::path script = program_.Script("600:shot:finish.png\n620:key:back\n");
-    ASSERT_EQ(Run(*display_, "--level 0 --input-script " + script.string() + " --quit-after-frames 720"), 0)
+    ASSERT_EQ(Run(*display_, "--level 0 --draw-shots-only --input-script " + script.string() +
+                                 " --quit-after-frames 720"),
+              0)
         << program_.Err();
     const std::string log = program_.Log();
     const auto finished = log.find("Lumbrix.Flow Finished level 0: stars 1");
@@ -121,7 +126,9 @@ TEST_F(FlowProgramTest, FocusLossOpensThePausePanelWhoseSoundToggleSavesAtOnce) 
     // at (root width + 10 − 216, 60) units from the top left.
     const fs::path script =
         program_.Script("60:focus:lost\n61:focus:gained\n120:shot:pause.png\n130:826,58:tap\n");
-    ASSERT_EQ(Run(*display_, "--level 0 --input-script " + script.string() + " --quit-after-frames 134"), 0)
+    ASSERT_EQ(Run(*display_, "--level 0 --draw-shots-only --input-script " + script.string() +
+                                 " --quit-after-frames 134"),
+              0)
         << program_.Err();
     EXPECT_NE(Saved("lumbrix_preferences.json").find("\"SOUND_ON\": false"), std::string::npos)
         << Saved("lumbrix_preferences.json");
