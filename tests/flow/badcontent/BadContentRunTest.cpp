@@ -311,10 +311,11 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
     const std::vector<std::string> wavs = WavNames();
     ASSERT_FALSE(wavs.empty());
     // A plain start on the menu; the menu's first planet opened and its first level tapped, in frames
-    // of 1/30 s so the taps fall on the same moments on any machine.
+    // of 1/30 s so the taps fall on the same moments on any machine. The scripted runs spoil saves
+    // and a page never shown, and shoot nothing: they draw no frame (--draw-shots-only).
     const std::string menuRun = "--renderer software --frame-time 0.0333333 --quit-after-frames 350";
-    const std::string menuLevel =
-        "--renderer software --frame-time 0.0333333 --input-script script.txt --quit-after-frames 400";
+    const std::string menuLevel = "--renderer software --frame-time 0.0333333 --draw-shots-only --input-script "
+                                  "script.txt --quit-after-frames 400";
     const std::vector<Case> cases = {
         {"begin5.wav missing", [](const ProgramCopy& p) { fs::remove(Music(p, "begin5.wav")); }, level,
          {"begin5"}, {"begin5"}},
@@ -382,7 +383,7 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
          },
          level, {"McFlyHintView.lz4i"}, {"McFlyHintView"},
          "--renderer software --frame-time 0.016666668 --level " + std::to_string(Level) +
-             " --input-script script.txt --quit-after-frames 420",
+             " --draw-shots-only --input-script script.txt --quit-after-frames 420",
          false, "Finished level " + std::to_string(Level), true},
         // Packed pictures that claim 16384 x 16384: refused unread, the PNG beside each is read.
         {"a 16384 x 16384 sky page",
