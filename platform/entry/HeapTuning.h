@@ -7,12 +7,12 @@ namespace lumbrix {
 // texture storage beside them.
 class HeapTuning {
 public:
-    // Blocks this large or larger are mapped on their own and go back to the system when freed.
-    static constexpr int MappedBlockBytes = 1 << 20;
-    // Free memory at the heap's top given back once it passes this; low enough that the heap does
-    // not keep a picture's worth, high enough that a frame's passing allocations do not move it
-    // up and down every frame.
-    static constexpr int TrimBytes = 4 << 20;
+    // Blocks this large or larger (a texture's storage, a decoded picture) are mapped on their own
+    // and go back to the system when freed. Smaller ones, a frame's passing buffers among them,
+    // keep reusing the heap: mapping those fresh each time made frames slower.
+    static constexpr int MappedBlockBytes = 8 << 20;
+    // Free memory at the heap's top is given back once it passes this.
+    static constexpr int TrimBytes = 16 << 20;
 
     // glibc raises its mapping threshold to the size of each mapped block freed (up to 32 MiB), so
     // after the first texture freed, every later one would come from the heap and stay in the
