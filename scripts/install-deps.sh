@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git ccache
     libsdl2-dev libsdl2-mixer-dev libx11-dev libbox2d-dev libfreetype-dev libstb-dev
-    nlohmann-json3-dev libpugixml-dev liblz4-dev libpixman-1-dev
+    nlohmann-json3-dev libpugixml-dev liblz4-dev libpixman-1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libvulkan-dev mesa-vulkan-drivers glslc vulkan-validationlayers

@@ -28,9 +28,14 @@ DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args) {
             options.frameTime_ = ParseFrameTime(ValueAfter(args, i));
         } else if (arg == "--input-script") {
             options.script_ = std::make_shared<const InputScript>(InputScript::Load(ValueAfter(args, i)));
+        } else if (arg == "--draw-shots-only") {
+            options.drawShotsOnly_ = true;
         } else if (arg == "--fail-renderer") {
             faultSpecs.push_back(ValueAfter(args, i));
         }
+    }
+    if (options.drawShotsOnly_ && !options.script_) {
+        throw ArgumentException("--draw-shots-only needs an --input-script that shoots.");
     }
     if (options.script_ && !options.frameTime_) {
         options.frameTime_ = 1.0f / 60.0f;

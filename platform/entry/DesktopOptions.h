@@ -24,6 +24,9 @@ public:
     const std::optional<float>& FrameTime() const { return frameTime_; }
     // --input-script FILE, read and checked while parsing.
     const std::shared_ptr<const InputScript>& Script() const { return script_; }
+    // --draw-shots-only: a scripted run draws only the frames it shoots; the others are updated and
+    // counted as before but not drawn or shown.
+    bool DrawsShotsOnly() const { return drawShotsOnly_; }
     // Ascending, duplicates kept.
     const std::vector<int>& LoseDeviceAt() const { return loseDeviceAt_; }
     // Shared with every copy: the plan counts devices and fires each fault once.
@@ -47,6 +50,7 @@ private:
     std::optional<float> frameTime_;
     std::shared_ptr<const InputScript> script_;
     std::vector<int> loseDeviceAt_;
+    bool drawShotsOnly_ = false;
     FaultPlan faults_;
 };
 

@@ -5,6 +5,31 @@
 #include "game/headless/SolutionFrames.h"
 #include "game/headless/SolutionTouch.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A shot is read back by a test or a tool, not kept small: zlib's fastest level, outside the
+// sanitizers' reach, costs a fraction of the writer's own deflate under them. Null on failure, as
+// the writer expects; the writer frees the result.
+unsigned char* DeflateShot(unsigned char* data, int length, int* written, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (out == nullptr)
+        return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *written = static_cast<int>(size);
+    return out;
+}
+
+} // namespace
+
+#define STBIW_ZLIB_COMPRESS DeflateShot
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -280,10 +305,13 @@ void InputScript::Push(int frame, uint32_t windowId, int windowWidth, int window
 }
 
 bool InputScript::WriteShot(const std::string& name, int width, int height, const uint8_t* rgba) {
-    // A shot is read back by a test or a tool, not kept small: the fastest deflate makes a large
-    // window's shot cost a few times less, which matters most under the sanitizers.
-    stbi_write_png_compression_level = 1;
-    return stbi_write_png(name.c_str(), width, height, 4, rgba, width * 4) != 0;
+    return WritePng(name, width, height, 4, rgba);
+}
+
+bool InputScript::WritePng(const std::string& name, int width, int height, int channels, const uint8_t* pixels) {
+    // One filter for every row: trying each of them for each row costs more than the deflate.
+    stbi_write_force_png_filter = 1;
+    return stbi_write_png(name.c_str(), width, height, channels, pixels, width * channels) != 0;
 }
 
 std::vector<std::string> InputScript::FilesAt(Event::Kind kind, int frame) const {

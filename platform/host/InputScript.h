@@ -83,6 +83,9 @@ public:
     const std::vector<Event>& Events() const { return events_; }
     // Straight RGBA, top row first, as a PNG file; false when it cannot be written.
     static bool WriteShot(const std::string& name, int width, int height, const uint8_t* rgba);
+    // Pixels of channels bytes (3 RGB, 4 RGBA), top row first, as a PNG file made fast rather than
+    // small; false when it cannot be written.
+    static bool WritePng(const std::string& name, int width, int height, int channels, const uint8_t* pixels);
 
 private:
     std::vector<std::string> FilesAt(Event::Kind kind, int frame) const;

@@ -295,8 +295,9 @@ void SdlApplication::Run() {
             HostLog::QuittingAfterFrames(*quitAfter);
             host_->RequestQuit();
         }
-        // While idle the 20 ms sleep paces the loop; while running the display's rate does.
-        if (running && !host_->QuitRequested()) {
+        // While idle the 20 ms sleep paces the loop; while running the display's rate does. A run
+        // that draws only its shots shows nothing to pace.
+        if (running && !host_->QuitRequested() && !options_.DrawsShotsOnly()) {
             pacer_.Wait();
         } else {
             pacer_.Restart();
@@ -398,6 +399,15 @@ bool SdlApplication::DrawScene() {
         ++framesUnchanged_;
         return false;
     }
+    // Between shots (--draw-shots-only) the frame counts as drawn and shown, so the frame counts,
+    // the device losses and what repeats go as in a run that draws it; only the pixels are left
+    // out. The game has drawn into the recorder all the same: whatever its draw moves on does.
+    if (options_.DrawsShotsOnly() && !captureFrames_) {
+        recorder_->MarkShown();
+        shownFrame_ = shown;
+        pictureBehind_ = true;
+        return true;
+    }
     // Leading draws that repeat the last frame's are kept as a backdrop once they cover the window.
     size_t stable = shown == shownFrame_ ? recorder_->StablePrefix() : 0;
     if (stable > 0 && recorder_->Coverage(stable) < BackdropCoverage) {
@@ -405,7 +415,7 @@ bool SdlApplication::DrawScene() {
     }
     // A device that keeps its picture draws only the tiles where this frame differs from it.
     std::optional<canvas::TileRegion> changed;
-    if (device.KeepsPicture() && !redrawNeeded_ && shown == shownFrame_ && device.Width() > 0 && device.Height() > 0) {
+    if (device.KeepsPicture() && !redrawNeeded_ && !pictureBehind_ && shown == shownFrame_ && device.Width() > 0 && device.Height() > 0) {
         changed.emplace(device.Width(), device.Height(), ChangeTile);
         const bool told = recorder_->Damage(static_cast<float>(size.X), static_cast<float>(size.Y),
                                             [&](float left, float top, float right, float bottom) {
@@ -501,6 +511,7 @@ bool SdlApplication::DrawScene() {
             .count());
     recorder_->MarkShown();
     shownFrame_ = shown;
+    pictureBehind_ = false;
     // A frame that passed over draws for want of an image is not the whole picture: the next one is
     // drawn in full, and nothing of this one is kept.
     if (renderer_.MissedDraws && renderer_.MissedDraws() > 0) {

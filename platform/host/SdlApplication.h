@@ -169,6 +169,9 @@ private:
     // Whether the picture on screen may be stale: nothing drawn yet, an expose, a resize, a
     // focus change or a new device.
     bool redrawNeeded_ = true;
+    // Whether the device's picture is older than the frame counted as shown (frames left undrawn
+    // between shots): the next frame drawn is drawn whole.
+    bool pictureBehind_ = false;
     // Loop passes so far: the frame numbers of the input script.
     int frameIndex_ = 0;
     std::optional<InputScript> script_;

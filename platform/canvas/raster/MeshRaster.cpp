@@ -184,10 +184,10 @@ public:
     }
 
     // clip: the target's pixels it may touch, as rectangles (none: all); region: the same as runs.
-    Compositor(const uint8_t* texels, int textureWidth, int textureHeight, bool repeat, bool nearest,
+    Compositor(const Image* image, const uint8_t* texels, int textureWidth, int textureHeight, bool repeat, bool nearest,
                uint8_t* pixels, int width, int height, BlendMode mode, std::span<const IRect> clip,
                const TileRegion* region)
-        : mode_(mode), texels_(reinterpret_cast<const uint32_t*>(texels)), textureWidth_(textureWidth),
+        : mode_(mode), image_(image), texels_(reinterpret_cast<const uint32_t*>(texels)), textureWidth_(textureWidth),
           textureHeight_(textureHeight), repeat_(repeat), nearest_(nearest),
           pixels_(reinterpret_cast<uint32_t*>(pixels)), width_(width), region_(region) {
         source_ = pixman_image_create_bits_no_clear(PixmanPixels, textureWidth, textureHeight,
@@ -303,14 +303,88 @@ public:
             return;
         }
         MakeMasks();
+        if (Splits(area)) {
+            Split(area);
+            return;
+        }
+        Composite(area, false);
+    }
+
+private:
+    void Composite(const IRect& area, bool replace) {
         const int w = area.Right - area.Left, h = area.Bottom - area.Top;
+        if (replace) {
+            pixman_image_composite32(PIXMAN_OP_SRC, source_, nullptr, target_, area.Left, area.Top, 0, 0, area.Left,
+                                     area.Top, w, h);
+            return;
+        }
         if (down_ != nullptr)
             pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source_, down_, target_, area.Left, area.Top, 0, 0,
                                      area.Left, area.Top, w, h);
         pixman_image_composite32(op_, source_, mask_, target_, area.Left, area.Top, 0, 0, area.Left, area.Top, w, h);
     }
 
-private:
+    // Whether a large upright image is worth drawing by the kind of its texels: where every texel
+    // it samples is clear, blending or adding leaves the target as it is; where every one is opaque
+    // (and the colour too), source-over is a copy.
+    bool Splits(const IRect& area) const {
+        return image_ != nullptr && !repeat_ && !turned_ && map_.ScaleX > 0.0f && map_.ScaleY > 0.0f &&
+               (mode_ == BlendMode::SrcOver || mode_ == BlendMode::Plus) &&
+               static_cast<int64_t>(area.Right - area.Left) * (area.Bottom - area.Top) >= 16384;
+    }
+
+    void Split(const IRect& area) {
+        constexpr int B = Image::OpacityBlock;
+        const int w = textureWidth_, h = textureHeight_;
+        const int blocksWide = (w + B - 1) / B;
+        const bool copies = mode_ == BlendMode::SrcOver && mask_ == nullptr && down_ == nullptr;
+        const double sx = map_.ScaleX, tx = map_.TransX, sy = map_.ScaleY, ty = map_.TransY;
+        // A pixel samples the texels next to its centre's image in the texture (clamped at the
+        // edges); a texel to spare on either side covers the map's rounding.
+        const auto firstTexel = [](double at) { return static_cast<int>(std::floor(at - 0.5)) - 1; };
+        const auto lastTexel = [](double at) { return static_cast<int>(std::floor(at - 0.5)) + 2; };
+        const int bandRows = std::clamp(static_cast<int>(B / sy), 4, 64);
+        enum Kind : uint8_t { Clear, Opaque, Mixed };
+        std::vector<uint8_t> kinds(static_cast<size_t>(blocksWide));
+        for (int y0 = area.Top; y0 < area.Bottom; y0 += bandRows) {
+            const int y1 = std::min(area.Bottom, y0 + bandRows);
+            const int top = std::clamp(firstTexel(sy * (y0 + 0.5) + ty), 0, h - 1);
+            const int bottom = std::clamp(lastTexel(sy * (y1 - 0.5) + ty), 0, h - 1) + 1;
+            const int from = std::clamp(firstTexel(sx * (area.Left + 0.5) + tx), 0, w - 1) / B;
+            const int to = std::clamp(lastTexel(sx * (area.Right - 0.5) + tx), 0, w - 1) / B;
+            for (int bx = from; bx <= to; ++bx) {
+                int l = bx * B, t = top, r = std::min(w, l + B), b = bottom;
+                if (!image_->ShrinkToVisible(l, t, r, b))
+                    kinds[static_cast<size_t>(bx)] = Clear;
+                else if (copies && image_->IsOpaque(bx * B, top, std::min(w, bx * B + B), bottom))
+                    kinds[static_cast<size_t>(bx)] = Opaque;
+                else
+                    kinds[static_cast<size_t>(bx)] = Mixed;
+            }
+            // Runs of pixels whose texels are all of one kind.
+            const auto kindAt = [&](int x) {
+                const double at = sx * (x + 0.5) + tx;
+                const int b0 = std::clamp(firstTexel(at), 0, w - 1) / B, b1 = std::clamp(lastTexel(at), 0, w - 1) / B;
+                const uint8_t k = kinds[static_cast<size_t>(b0)];
+                for (int b = b0 + 1; b <= b1; ++b)
+                    if (kinds[static_cast<size_t>(b)] != k)
+                        return static_cast<uint8_t>(Mixed);
+                return k;
+            };
+            int start = area.Left;
+            uint8_t kind = kindAt(start);
+            for (int x = area.Left + 1; x <= area.Right; ++x) {
+                const uint8_t next = x < area.Right ? kindAt(x) : static_cast<uint8_t>(255);
+                if (next == kind)
+                    continue;
+                if (kind != Clear)
+                    Composite({start, y0, x, y1}, kind == Opaque);
+                start = x;
+                kind = next;
+            }
+        }
+    }
+
     // The pixels left..right of row y inside the region.
     void TurnedRows(int y, int left, int right) {
         if (region_ == nullptr) {
@@ -554,6 +628,7 @@ private:
     }
 
     BlendMode mode_;
+    const Image* image_;
     const uint32_t* texels_;
     int textureWidth_;
     int textureHeight_;
@@ -737,6 +812,7 @@ MeshRaster::Sampler MeshRaster::Prepare(const Shader& shader) {
         throw tarvel2d::InvalidOperationException("The raster needs the image's pixels.");
     }
     sampler.Texels = image.Pixels().data();
+    sampler.Picture = &image;
     sampler.Width = image.Width();
     sampler.Height = image.Height();
     sampler.TileX = d.TileX;
@@ -817,10 +893,11 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
     pixman_image_t* to = pixman_image_create_bits_no_clear(PixmanPixels, width_, height_,
                                                            reinterpret_cast<uint32_t*>(pixels_.data()), width_ * 4);
     pixman_region32_t clip;
-    const bool clipped = !regionRects_.empty();
+    const std::vector<IRect> within = RegionWithin(in);
+    const bool clipped = !within.empty();
     if (clipped) {
         std::vector<pixman_box32_t> boxes;
-        for (const IRect& r : regionRects_)
+        for (const IRect& r : within)
             boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
         pixman_region32_init_rects(&clip, boxes.data(), static_cast<int>(boxes.size()));
         if (to != nullptr)
@@ -847,8 +924,20 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
             pixman_image_unref(image);
 }
 
+std::vector<IRect> MeshRaster::RegionWithin(const IRect& area) const {
+    std::vector<IRect> within;
+    if (regionRects_.empty())
+        return within;
+    for (const IRect& r : regionRects_)
+        if (const IRect in = IRect::Intersect(r, area); !in.IsEmpty())
+            within.push_back(in);
+    if (within.empty())
+        within.push_back({0, 0, 0, 0}); // an empty region clips everything away
+    return within;
+}
+
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
-                          std::span<const std::vector<Point>> paths) {
+                              std::span<const std::vector<Point>> paths, const std::vector<uint32_t>* triangles) {
     const auto& positions = mesh.Positions();
     const auto& texCoords = mesh.TexCoords();
     const auto& colors = mesh.Colors();
@@ -874,9 +963,9 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     // Image triangles in one colour go to pixman a span at a time.
     std::optional<Compositor> compositor;
     if (sampler && sampler->Texels != nullptr && Compositor::Takes(paint.Blend)) {
-        compositor.emplace(sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
+        compositor.emplace(sampler->Picture, sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
                            sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend,
-                           regionRects_, region_);
+                           RegionWithin(area), region_);
         if (!compositor->Ready())
             compositor.reset();
     }
@@ -890,7 +979,13 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                std::max({a.X, b.X, c.X}) + 0.5f < static_cast<float>(area.Left) ||
                std::min({a.X, b.X, c.X}) - 0.5f > static_cast<float>(area.Right);
     };
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const size_t count = triangles != nullptr ? triangles->size() : indices.size() / 3;
+    size_t unseen = 0; // the first index no triangle drawn has taken
+    for (size_t k = 0; k < count; ++k) {
+        const size_t t = triangles != nullptr ? (*triangles)[k] : k * 3;
+        if (t < unseen || t + 2 >= indices.size())
+            continue;
+        unseen = t + 3;
         // A triangle outside costs no setup, unless the next one, inside, may make a quad with it:
         // the quad is drawn with the first triangle's map, and a strip must draw what the whole does.
         if (outside(t) && (t + 5 >= indices.size() || outside(t + 3)))
@@ -937,7 +1032,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 if (const std::optional<Quad> quad = Quad::Of(p, uv, corners, pd, uvd);
                     quad && compositor->SetMap(sampler->ToTexels * quad->ToLocal, area)) {
                     quad->Fill(*compositor, area);
-                    t += 3;
+                    unseen = t + 6;
                     continue;
                 }
             }

@@ -36,9 +36,10 @@ public:
     void Clear(uint32_t argb, const IRect& clip);
     void Clear(uint32_t argb) { Clear(argb, {0, 0, width_, height_}); }
     // The mesh's positions mapped by matrix to pixels, drawn inside clip and inside every one of
-    // the convex polygons (pixels) of paths.
+    // the convex polygons (pixels) of paths. triangles, when given, lists in rising order the first
+    // index of every triangle that may reach the clip (or whose next one may); the rest are passed over.
     void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
-                      std::span<const std::vector<Point>> paths = {});
+                      std::span<const std::vector<Point>> paths = {}, const std::vector<uint32_t>* triangles = nullptr);
     void DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix = {}) {
         DrawVertices(mesh, paint, matrix, {0, 0, width_, height_});
     }
@@ -66,6 +67,7 @@ private:
     // or the effect's CPU form.
     struct Sampler {
         const uint8_t* Texels = nullptr;
+        const Image* Picture = nullptr;
         int Width = 0;
         int Height = 0;
         TileMode TileX = TileMode::Clamp;
@@ -109,6 +111,9 @@ private:
     std::vector<uint8_t> pixels_;
     const TileRegion* region_ = nullptr;
     std::vector<IRect> regionRects_;
+
+    // The region's rectangles that meet area, as pixman's clip (none: no region; one empty: nothing).
+    std::vector<IRect> RegionWithin(const IRect& area) const;
 };
 
 } // namespace lumbrix::canvas

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace lumbrix::canvas {
 
@@ -15,8 +16,8 @@ namespace {
 
 constexpr uint16_t QuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
-// The strips of rows a flush deals out per thread: more even out a frame whose work gathers in
-// some rows; fewer set each triangle up fewer times.
+// The strips of rows a flush deals out per thread, cut where the work (not the rows) divides
+// evenly: more even out what the estimate misses; fewer set up each draw fewer times.
 constexpr int StripsPerBand = 8;
 
 uint32_t Premultiplied(uint32_t argb) {
@@ -175,16 +176,16 @@ void RasterCanvas::Keep(Op op, const State& state) {
     ops_.push_back(std::move(op));
 }
 
-void RasterCanvas::Run(const Op& op, const IRect& rows) const {
+void RasterCanvas::Run(const Op& op, const IRect& rows, const std::vector<uint32_t>* triangles) const {
     const IRect area = IRect::Intersect(op.Area, rows);
-    if (area.IsEmpty())
+    if (area.IsEmpty() || (triangles != nullptr && triangles->empty()))
         return;
     switch (op.Type) {
     case Op::Kind::Clear:
         op.Target->Clear(op.Argb, area);
         break;
     case Op::Kind::Draw:
-        op.Target->DrawVertices(*op.Mesh, op.Drawn, op.Matrix, area, op.Paths);
+        op.Target->DrawVertices(*op.Mesh, op.Drawn, op.Matrix, area, op.Paths, triangles);
         break;
     case Op::Kind::Composite:
         op.Target->Composite(*op.Source, area, op.Mode, op.Paths);
@@ -192,16 +193,127 @@ void RasterCanvas::Run(const Op& op, const IRect& rows) const {
     }
 }
 
+void RasterCanvas::Bin(int strips) {
+    const size_t h = static_cast<size_t>(height_);
+    // The work of every row, roughly in pixels: what each op covers of it, and a share for setting
+    // up each triangle and each of its rows. Kept as differences from the row above.
+    constexpr double TriangleWork = 96.0, RowWork = 12.0;
+    rowWork_.assign(h + 1, 0.0);
+    const auto add = [this, h](double top, double bottom, double work) {
+        const auto row = [h](double v) { return static_cast<size_t>(std::clamp(v, 0.0, static_cast<double>(h))); };
+        const size_t y0 = row(std::floor(top)), y1 = row(std::ceil(bottom));
+        if (y0 < y1) {
+            rowWork_[y0] += work;
+            rowWork_[y1] -= work;
+        }
+    };
+    add(0.0, static_cast<double>(h), RowWork); // every row is cleared or converted, if nothing else
+    // Each draw's triangles' rows, top and bottom with half a row's margin, mapped once.
+    bounds_.resize(ops_.size());
+    for (size_t o = 0; o < ops_.size(); ++o) {
+        const Op& op = ops_[o];
+        std::vector<float>& bounds = bounds_[o];
+        bounds.clear();
+        const IRect& area = op.Area;
+        if (op.Type != Op::Kind::Draw) {
+            const int width = area.Right - area.Left;
+            add(area.Top, area.Bottom, op.Type == Op::Kind::Clear ? width * 0.25 : width);
+            continue;
+        }
+        const auto& positions = op.Mesh->Positions();
+        const auto& indices = op.Mesh->Indices();
+        const size_t triangles = indices.size() / 3;
+        bounds.resize(triangles * 2);
+        for (size_t k = 0; k < triangles; ++k) {
+            const Point a = op.Matrix.Map(positions[indices[k * 3]]), b = op.Matrix.Map(positions[indices[k * 3 + 1]]),
+                        c = op.Matrix.Map(positions[indices[k * 3 + 2]]);
+            float low = std::min({a.Y, b.Y, c.Y}) - 0.5f, high = std::max({a.Y, b.Y, c.Y}) + 0.5f;
+            if (!std::isfinite(low) || !std::isfinite(high)) {
+                // Passed over by every strip, as it was before the strips were binned.
+                low = -std::numeric_limits<float>::max();
+                high = std::numeric_limits<float>::max();
+            } else {
+                const float left = std::max(std::min({a.X, b.X, c.X}) - 0.5f, static_cast<float>(area.Left));
+                const float right = std::min(std::max({a.X, b.X, c.X}) + 0.5f, static_cast<float>(area.Right));
+                const double top = std::max<double>(low, area.Top), bottom = std::min<double>(high, area.Bottom);
+                add(top, top + 1.0, TriangleWork);
+                add(top, bottom, std::max(0.0f, right - left) + RowWork);
+            }
+            bounds[k * 2] = low;
+            bounds[k * 2 + 1] = high;
+        }
+    }
+    // Strips of about equal work, each at least a row while rows last.
+    std::vector<double> work(h);
+    double total = 0.0, running = 0.0;
+    for (size_t y = 0; y < h; ++y) {
+        running += rowWork_[y];
+        work[y] = std::max(0.0, running);
+        total += work[y];
+    }
+    stripTops_.assign(1, 0);
+    double sum = 0.0;
+    for (size_t y = 0; y + 1 < h && static_cast<int>(stripTops_.size()) < strips; ++y) {
+        sum += work[y];
+        const int s = static_cast<int>(stripTops_.size());
+        const int rowsLeft = static_cast<int>(h - y - 1);
+        if (sum >= total * s / strips || rowsLeft <= strips - s)
+            stripTops_.push_back(static_cast<int>(y) + 1);
+    }
+    while (static_cast<int>(stripTops_.size()) <= strips)
+        stripTops_.push_back(height_);
+    // The strip holding pixel rows at y (clamped to the first and last).
+    const auto stripOf = [this, strips](float y) {
+        const auto at = std::upper_bound(stripTops_.begin() + 1, stripTops_.begin() + strips, y,
+                                         [](float v, int top) { return v < static_cast<float>(top); });
+        return static_cast<int>(at - stripTops_.begin()) - 1;
+    };
+    // Each triangle goes to the strips its rows meet, and to those the next one's meet: the two
+    // may make one quad, drawn with the first one's map, and every strip must draw what the whole does.
+    bins_.resize(ops_.size());
+    for (size_t o = 0; o < ops_.size(); ++o) {
+        auto& bins = bins_[o];
+        const std::vector<float>& bounds = bounds_[o];
+        const size_t triangles = bounds.size() / 2;
+        if (triangles < 8) {
+            bins.clear(); // few enough to look at in every strip
+            continue;
+        }
+        bins.resize(static_cast<size_t>(strips));
+        for (auto& bin : bins)
+            bin.clear();
+        for (size_t k = 0; k < triangles; ++k) {
+            float low = bounds[k * 2], high = bounds[k * 2 + 1];
+            if (k + 1 < triangles) {
+                low = std::min(low, bounds[k * 2 + 2]);
+                high = std::max(high, bounds[k * 2 + 3]);
+            }
+            // A row's margin more on either side than the strips' own test.
+            const int first = stripOf(low - 1.0f), last = stripOf(high + 1.0f);
+            for (int s = first; s <= last; ++s)
+                bins[static_cast<size_t>(s)].push_back(static_cast<uint32_t>(k * 3));
+        }
+    }
+}
+
 void RasterCanvas::Flush(const RowsDrawn& drawn) {
     if (ops_.empty() && !drawn)
         return;
     const int strips = workers_ == nullptr ? 1 : bands_ * StripsPerBand;
+    if (strips > 1) {
+        Bin(strips);
+    } else {
+        stripTops_ = {0, height_};
+        bins_.assign(ops_.size(), {});
+    }
     std::atomic<int> next{0};
     const auto work = [this, strips, &next, &drawn] {
         for (int s = next++; s < strips; s = next++) {
-            const IRect rows{0, height_ * s / strips, width_, height_ * (s + 1) / strips};
-            for (const Op& op : ops_)
-                Run(op, rows);
+            const IRect rows{0, stripTops_[static_cast<size_t>(s)], width_, stripTops_[static_cast<size_t>(s) + 1]};
+            if (rows.IsEmpty())
+                continue;
+            for (size_t o = 0; o < ops_.size(); ++o)
+                Run(ops_[o], rows, bins_[o].empty() ? nullptr : &bins_[o][static_cast<size_t>(s)]);
             if (drawn)
                 drawn(rows, target_.Pixels());
         }

@@ -26,7 +26,8 @@ namespace lumbrix::canvas {
 // (MeshRaster). Images are drawn from their pixels, which must stay until the frame is flushed.
 // A frame's clears, draws and composites are kept until the pixels are asked for (Flush, Pixels):
 // every one of them touches only its own rows, so the cores then take strips of rows and draw the
-// whole list in each, without waiting for one another between draws.
+// whole list in each, without waiting for one another between draws. Each draw's triangles are
+// mapped once a flush and handed only to the strips they reach.
 class RasterCanvas : public Canvas {
 public:
     RasterCanvas(int width, int height);
@@ -95,7 +96,11 @@ private:
     };
     void DrawMesh(std::shared_ptr<const Vertices> mesh, const Paint& paint);
     void Keep(Op op, const State& state);
-    void Run(const Op& op, const IRect& rows) const;
+    // triangles: the draw's triangles that may reach the rows (null: all of them).
+    void Run(const Op& op, const IRect& rows, const std::vector<uint32_t>* triangles) const;
+    // Divides the rows into strips of about equal work and lists, for every draw of many
+    // triangles, those that may reach each strip: each triangle is mapped once a flush, not once a strip.
+    void Bin(int strips);
 
     MeshRaster& Target(int layer);
     std::span<const std::vector<Point>> PathsOf(const State& state) const {
@@ -121,6 +126,12 @@ private:
     std::unique_ptr<tarvel2d::WorkerPool> workers_;
     std::vector<Op> ops_;
     const TileRegion* region_ = nullptr;
+    // Made by Bin for a flush: the strips' first rows (and the last row's end), and per op the
+    // triangles of each strip (empty for ops drawn whole in every strip).
+    std::vector<int> stripTops_;
+    std::vector<std::vector<std::vector<uint32_t>>> bins_;
+    std::vector<std::vector<float>> bounds_; // per op, each triangle's top and bottom
+    std::vector<double> rowWork_;
 };
 
 } // namespace lumbrix::canvas

@@ -1,11 +1,10 @@
 #include "tests/flow/screens/ScreenPicture.h"
 
+#include "platform/host/InputScript.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +53,8 @@ ScreenPicture ScreenPicture::Load(const std::filesystem::path& file) {
 }
 
 bool ScreenPicture::Save(const std::filesystem::path& file) const {
-    return stbi_write_png(file.string().c_str(), width_, height_, 3, pixels_.data(), width_ * 3) != 0;
+    // The program's writer: a sheet is only looked at, and the fast deflate matters under the sanitizers.
+    return InputScript::WritePng(file.string(), width_, height_, 3, pixels_.data());
 }
 
 double ScreenPicture::Luminance(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -72,7 +72,8 @@ void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {
         program.Run("LC_ALL=" + run.Locale + " LANG=" + run.Locale +
                         " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
                         display_->Display(),
-                    run.Arguments + " --input-script " + script.string() + " --quit-after-frames " +
+                    run.Arguments + (run.DrawEveryFrame ? "" : " --draw-shots-only") + " --input-script " +
+                        script.string() + " --quit-after-frames " +
                         std::to_string(run.Frames));
     logs_[run.Name] = program.Log();
     if (code != 0) {

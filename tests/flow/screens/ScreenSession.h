@@ -37,6 +37,8 @@ struct ScreenRun {
     // The user's locale, which picks the texts, the font and the layouts by language: English
     // unless the run says otherwise, whatever the machine's.
     std::string Locale = "C.UTF-8";
+    // Draws every frame, not only the shots (--draw-shots-only): for comparing the two.
+    bool DrawEveryFrame = false;
 };
 
 // The runs at one window size on a private X server of its own; the screens by name.

@@ -219,3 +219,50 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
 }
 
 } // namespace lumbrix::test::screens
+
+namespace lumbrix::test::screens {
+
+// A run that draws only the frames it shoots (as every run above does) against the same run drawing
+// every frame: a level restarted behind its veil, a lost device and a spell without focus on the
+// way. Both reach every shot at the same frame, dump the same node trees and shoot the same pictures:
+// a frame drawn whole may differ from one drawn over earlier frames by a level in a few channels,
+// nothing more.
+TEST(ShotsOnlyTest, DrawingOnlyTheShotsLeavesThePicturesTreesAndFrameCountsAsTheyWere) {
+    ScreenSession session(1024, 576, "shots-only");
+    LUMBRIX_NEEDS(session.Running(), "a 1024x576 X server: " << session.Problem());
+    const std::vector<std::string> names = {"level", "veil", "restarted", "unfocused", "refocused"};
+    auto script = [](const std::string& prefix) {
+        using S = ScreenSession;
+        return S::Take(40, prefix + "level") + "41:key:f5\n" + S::Take(50, prefix + "veil") +
+               S::Take(100, prefix + "restarted") + "101:focus:lost\n" + S::Take(115, prefix + "unfocused") +
+               "120:focus:gained\n" + S::Take(135, prefix + "refocused");
+    };
+    std::vector<ScreenRun> runs;
+    for (const bool every : {true, false}) {
+        // The last shot is the last frame the run counts: one counted more and it is never shot.
+        ScreenRun run{every ? "every-frame" : "shots-only", true, "",
+                      Thirtieths + " --level 45 --lose-device 20 --lose-device 90", script(every ? "all-" : "only-"),
+                      136};
+        run.Expect = "Graphics device lost";
+        run.DrawEveryFrame = every;
+        runs.push_back(run);
+    }
+    session.Prepare(runs);
+    session.Play();
+    for (const std::string& failure : session.Failures())
+        ADD_FAILURE() << failure;
+    const std::filesystem::path kept = std::filesystem::path(LUMBRIX_BUILD_DIR) / "screens" / "shots-only";
+    for (const std::string& name : names) {
+        const auto all = session.Screens().find("all-" + name);
+        const auto only = session.Screens().find("only-" + name);
+        if (all == session.Screens().end() || only == session.Screens().end())
+            continue; // a failure above
+        const double difference = all->second.Shot.MeanDifference(only->second.Shot);
+        EXPECT_LT(difference, 0.01) << name << ": drawn alone, the shot differs by " << difference
+                                    << " on average from the one drawn after every frame";
+        EXPECT_EQ(ReadAll(kept / ("all-" + name + ".json")), ReadAll(kept / ("only-" + name + ".json")))
+            << name << ": the node trees differ";
+    }
+}
+
+} // namespace lumbrix::test::screens

@@ -166,7 +166,8 @@ inline std::vector<Slips::Run> SlippedReplays(const BucketFile& level, const Tou
 
 // The replaying checks replay each level about twenty times (about 4 minutes of CPU on an optimised
 // build); under the sanitizers that is over an hour, so there they are left out unless
-// LUMBRIX_PACK_CHECKS=1 asks for them, and run on an optimised build (scripts/pack-checks.sh).
+// LUMBRIX_PACK_CHECKS=1 asks for them (running the program by hand: a sanitized build lists none of
+// a level's checks with ctest), and run on an optimised build (scripts/pack-checks.sh).
 // GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMBRIX_PACK_SANITIZED 1

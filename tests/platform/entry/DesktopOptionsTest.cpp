@@ -60,6 +60,8 @@ TEST(CommandLineTest, BadCommandLinesPrintTheirMessageAndExitWithTwo) {
         {{"--fail-renderer", "gl:after-device#"}, "Could not read the fault 'gl:after-device#" + FaultHelp},
         {{"--fail-renderer", "gl:after-device#+2"},
          "Could not read the fault 'gl:after-device#+2" + FaultHelp},
+        // Without a script there is no shot to draw: every frame would go undrawn.
+        {{"--draw-shots-only", "--quit-after-frames", "5"}, "--draw-shots-only needs an --input-script that shoots."},
         {{"--log-level"}, "--log-level needs a value."},
         {{"--log-level", "verbose"},
          "Unknown --log-level 'verbose'. Expected trace, debug, info, warn or error."},
@@ -99,6 +101,7 @@ TEST(CommandLineTest, NoArgumentsAndUnknownArgumentsGiveTheDefaults) {
         EXPECT_FALSE(options.QuitAfterFrames().has_value());
         EXPECT_TRUE(options.LoseDeviceAt().empty());
         EXPECT_TRUE(options.Faults().Empty());
+        EXPECT_FALSE(options.DrawsShotsOnly());
         EXPECT_FALSE(LoggingSetup::ParseLevel(args).has_value());
     }
 }

@@ -6,6 +6,7 @@
 #include "tests/platform/render/PictureDifference.h"
 #include "platform/canvas/raster/MeshRaster.h"
 #include "platform/canvas/raster/RasterCanvas.h"
+#include "platform/canvas/TileRegion.h"
 #include "platform/canvas/RuntimeEffect.h"
 #include "platform/render/CanvasRenderer.h"
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +358,145 @@ TEST(RasterCanvasBands, DrawTheSamePixels) {
     Paint filtered;
     filtered.Shader = Shader::MakeColorFilter(Shader::MakeLinearGradient({0, 0}, {8, 0}, 0xFF000000u, 0xFFFFFFFFu), {});
     EXPECT_THROW(banded.DrawVertices(*Quad({0, 0, 512, 400}), filtered), tarvel2d::NotSupportedException);
+}
+
+// A large upright image is drawn by the kind of the texels each part samples (all clear: nothing
+// to blend; all opaque in an opaque colour: a copy; else blended): the very same pixels as the same
+// image drawn as cells too small to be split, over every blend mode, colour and edge it is used with.
+TEST(MeshRasterImages, LargeUprightImagesDrawAsTheirCells) {
+    constexpr int TexW = 64, TexH = 48, TargetW = 256, TargetH = 192;
+    // Clear rows on top and a clear band on the left (one texel inside it not clear), an opaque
+    // middle and a soft right side.
+    std::vector<uint8_t> texels(static_cast<size_t>(TexW) * TexH * 4, 0);
+    for (int y = 8; y < TexH; ++y)
+        for (int x = 0; x < TexW; ++x) {
+            const bool lone = x == 5 && y == 30;
+            if (x < 16 && !lone)
+                continue;
+            const int a = x < 40 || lone ? 255 : 60 + (x * 7 + y * 3) % 190;
+            uint8_t* p = &texels[(static_cast<size_t>(y) * TexW + x) * 4];
+            p[0] = static_cast<uint8_t>((x * 4) * a / 255);
+            p[1] = static_cast<uint8_t>((y * 5) * a / 255);
+            p[2] = static_cast<uint8_t>(((x + y) % 5) * 50 * a / 255);
+            p[3] = static_cast<uint8_t>(a);
+        }
+    const auto picture = std::make_shared<Image>(TexW, TexH, std::move(texels));
+    Paint paint;
+    paint.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, {});
+    // Four pixels a texel, the image's edges sampled a few pixels beyond (clamped): the maps of the
+    // whole and of every cell are the same, exactly.
+    const auto quad = [](Rect r, uint32_t colour) {
+        return Quad(r, std::vector<uint32_t>(4, colour), {r.Left / 4, r.Top / 4, r.Right / 4, r.Bottom / 4});
+    };
+    const auto backdrop = [](MeshRaster& raster) {
+        std::vector<uint8_t>& pixels = raster.Pixels();
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>((i * 37 + i / 1024 * 11) % 256);
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = std::max({pixels[i], pixels[i - 1], pixels[i - 2], pixels[i - 3]});
+    };
+    for (const BlendMode mode : {BlendMode::SrcOver, BlendMode::Plus})
+        for (const uint32_t colour : {0xFFFFFFFFu, 0x80808080u, 0xFFC08040u}) {
+            paint.Blend = mode;
+            MeshRaster whole(TargetW, TargetH), cells(TargetW, TargetH);
+            backdrop(whole);
+            backdrop(cells);
+            whole.DrawVertices(*quad({-16, -16, 272, 208}, colour), paint);
+            for (float y = -16; y < 208; y += 16)
+                for (float x = -16; x < 272; x += 32)
+                    cells.DrawVertices(*quad({x, y, x + 32, y + 16}, colour), paint);
+            EXPECT_EQ(whole.Pixels(), cells.Pixels()) << static_cast<int>(mode) << " " << std::hex << colour;
+        }
+}
+
+// Draws of many triangles are binned to the strips their rows meet, and the strips follow the
+// work: triangles and quads across strip edges, a quad whose first triangle lies in other strips
+// than its second, a triangle with a corner at infinity, clip polygons, layers and the tiles of a
+// partial frame draw the very same pixels on any number of threads as on one.
+TEST(RasterCanvasBands, ManyTrianglesBinnedToStripsDrawTheSamePixels) {
+    const auto picture = Picture(24, 20);
+    Paint sprite;
+    sprite.Shader = Shader::MakeImage(picture, TileMode::Clamp, TileMode::Clamp, Affine::Scale(1.0f / 24.0f, 1.0f / 20.0f));
+    Paint repeated;
+    repeated.Shader = Shader::MakeImage(picture, TileMode::Repeat, TileMode::Repeat, {});
+    Paint plain;
+    // A batch of sprites: tinted, turned and upright quads of two triangles, scattered over the rows.
+    std::vector<Point> positions, texCoords;
+    std::vector<uint32_t> colors;
+    std::vector<uint16_t> indices;
+    for (int k = 0; k < 60; ++k) {
+        const Point centre{static_cast<float>((k * 97) % 520) - 4.0f, static_cast<float>((k * 53) % 410) - 5.0f};
+        const float size = 6.0f + static_cast<float>((k * 31) % 70);
+        const Affine turn = Turn(k % 3 == 0 ? 0.0f : static_cast<float>(k * 23), centre);
+        const auto at = static_cast<uint16_t>(positions.size());
+        for (const auto& [dx, dy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            positions.push_back(turn.Map({centre.X + dx * size, centre.Y + dy * size * 0.6f}));
+            texCoords.push_back({dx > 0 ? 1.0f : 0.0f, dy > 0 ? 1.0f : 0.0f});
+            colors.push_back(k % 4 == 0 ? 0xFFFFFFFFu : (k % 4 == 1 ? 0x80808080u : 0xC0C04020u));
+        }
+        for (const int i : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<uint16_t>(at + i));
+    }
+    const auto sprites = Vertices::MakeCopy(positions, texCoords, colors, indices);
+    // Thin triangles of ramped colours, long and short, a tall quad split along its long diagonal,
+    // and a triangle with a corner at infinity.
+    positions.clear();
+    colors.clear();
+    indices.clear();
+    for (int k = 0; k < 40; ++k) {
+        const float x = static_cast<float>(k * 13 % 500), y = static_cast<float>(k * 41 % 380);
+        positions.insert(positions.end(), {{x, y}, {x + 9.5f, y + 0.7f + static_cast<float>(k % 9) * 20.0f}, {x + 3.0f, y + 33.3f}});
+        colors.insert(colors.end(), {0xFF2080F0u, 0x80F08020u, 0x4020F040u});
+    }
+    positions.insert(positions.end(), {{300, 2}, {310, 3}, {309, 398}, {299, 397}});
+    colors.insert(colors.end(), 4, 0xFF40C080u);
+    positions.insert(positions.end(), {{40, 40}, {std::numeric_limits<float>::infinity(), 90}, {60, 200}});
+    colors.insert(colors.end(), 3, 0xFFFFFFFFu);
+    for (uint16_t i = 0; i < 120; ++i)
+        indices.push_back(i);
+    for (const uint16_t i : {120, 121, 122, 120, 122, 123, 124, 125, 126})
+        indices.push_back(i);
+    const auto ramps = Vertices::MakeCopy(positions, {}, colors, indices);
+    ASSERT_TRUE(sprites && ramps);
+
+    const auto draw = [&](RasterCanvas& raster) {
+        raster.Clear(0xFF102030u);
+        raster.DrawVertices(*Quad({0, 0, 512, 400}, {}, {0, 0, 21.3f, 20.0f}), repeated);
+        raster.DrawVertices(*sprites, sprite);
+        raster.Save();
+        raster.Concat(Turn(9, {256, 200}));
+        raster.DrawVertices(*ramps, plain);
+        raster.ClipRect({60, 30, 420, 350});
+        raster.SaveLayer();
+        raster.DrawVertices(*sprites, sprite);
+        raster.Restore();
+        raster.Restore();
+    };
+    const auto frames = [&](RasterCanvas& raster) {
+        draw(raster);
+        std::vector<uint8_t> pixels = raster.ReadPixels();
+        // A second frame drawn only inside some tiles, the rest kept.
+        lumbrix::canvas::TileRegion changed(512, 400, 32);
+        changed.Mark({100, 70, 170, 300});
+        changed.Mark({380, 0, 512, 40});
+        raster.SetRegion(&changed);
+        raster.Translate(3.0f, 5.0f);
+        draw(raster);
+        raster.Translate(-3.0f, -5.0f);
+        const std::vector<uint8_t> partial = raster.ReadPixels();
+        raster.SetRegion(nullptr);
+        pixels.insert(pixels.end(), partial.begin(), partial.end());
+        return pixels;
+    };
+    RasterCanvas one(512, 400);
+    const std::vector<uint8_t> expected = frames(one);
+    ASSERT_NE(std::vector<uint8_t>(expected.begin(), expected.begin() + 512 * 400 * 4),
+              std::vector<uint8_t>(expected.begin() + 512 * 400 * 4, expected.end()));
+    for (int bands : {2, 3, 7}) {
+        RasterCanvas banded(512, 400);
+        banded.SetBands(bands);
+        EXPECT_EQ(frames(banded), expected) << bands;
+    }
 }
 
 TEST(MeshRaster, RefusesWhatItCannotDraw) {
