@@ -7,8 +7,8 @@
 // the Software device (what a plain start picks here) and on OpenGL, without the whole-frame wait of
 // scripted runs: level 85 back to the menu, the carousel into level 85, the levels grid into it, and
 // level 85 on to the next, each until the new screen has faded in, three times; it reports the
-// slowest frame of the changes (and the median of each run's slowest), the frames over 100 ms and
-// the process's peak memory so far.
+// slowest frame of the changes (its update and its draw apart, and the median of each run's
+// slowest), the frames over 100 ms and the process's peak memory so far.
 //   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter='StartToFirst|ScreenChange'
 #include "engine/scene/LayerColor.h"
 #include "engine/sound/NullAudioBackend.h"
@@ -18,6 +18,7 @@
 #include "progress/LevelTable.h"
 #include "flow/menu/MainMenu.h"
 #include "platform/entry/DesktopOptions.h"
+#include "platform/entry/HeapTuning.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
@@ -152,6 +153,8 @@ const char* ChangeName(Change change) {
 void BM_ScreenChange(benchmark::State& state) {
     const auto change = static_cast<Change>(state.range(0));
     const bool software = state.range(1) == 0;
+    // As the program starts.
+    lumbrix::HeapTuning::Apply();
     state.SetLabel(std::string(ChangeName(change)) + (software ? ", Software" : ", OpenGL"));
     bench::Display();
     const fs::path content = bench::ContentFolder();
@@ -170,6 +173,9 @@ void BM_ScreenChange(benchmark::State& state) {
     const int chapter = lumbrix::LevelTable::GetLevelPosition(Level).Chapter;
     const bool startsInLevel = change == Change::LevelToMenu || change == Change::FinishToNext;
     std::vector<double> slowest;
+    // The slowest frame's update and draw.
+    double slowestUpdate = 0.0;
+    double slowestDraw = 0.0;
     int over100 = 0;
     int frames = 0;
     double seconds = 0.0;
@@ -199,12 +205,20 @@ void BM_ScreenChange(benchmark::State& state) {
             &lumbrix::MakeCanvasShellRenderer, settings);
         shell->Start();
         auto& game = static_cast<bench::WindowedApplication&>(shell->Game());
+        // The last frame's update (events included) and draw, apart.
+        double updateMs = 0.0;
+        double drawMs = 0.0;
         auto frame = [&] {
+            using Ms = std::chrono::duration<double, std::milli>;
             const auto begin = std::chrono::steady_clock::now();
             shell->PumpEvents();
             game.Update(FrameSeconds);
+            const auto updated = std::chrono::steady_clock::now();
             shell->DrawFrame();
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            const auto end = std::chrono::steady_clock::now();
+            updateMs = Ms(updated - begin).count();
+            drawMs = Ms(end - updated).count();
+            return Ms(end - begin).count();
         };
         auto settle = [&](const std::function<bool()>& there) {
             for (int i = 0; i < 600 && (game.Overlay()->Visible() || !there()); ++i)
@@ -236,10 +250,16 @@ void BM_ScreenChange(benchmark::State& state) {
         }
         // The change: the fade out, the new screen built, its images, the fade in.
         double worst = 0.0;
+        double worstUpdate = 0.0;
+        double worstDraw = 0.0;
         int i = 0;
         for (; i < 900; ++i) {
             const double ms = frame();
-            worst = std::max(worst, ms);
+            if (ms > worst) {
+                worst = ms;
+                worstUpdate = updateMs;
+                worstDraw = drawMs;
+            }
             over100 += ms > 100.0 ? 1 : 0;
             ++frames;
             const bool arrived = change == Change::LevelToMenu ? game.Menu() != nullptr
@@ -250,6 +270,10 @@ void BM_ScreenChange(benchmark::State& state) {
                 break;
         }
         slowest.push_back(worst);
+        if (worst >= *std::max_element(slowest.begin(), slowest.end())) {
+            slowestUpdate = worstUpdate;
+            slowestDraw = worstDraw;
+        }
         seconds += i * FrameSeconds;
         game.OnExiting();
         shell->Dispose();
@@ -260,6 +284,8 @@ void BM_ScreenChange(benchmark::State& state) {
     if (slowest.empty())
         return;
     state.counters["slowest_ms"] = *std::max_element(slowest.begin(), slowest.end());
+    state.counters["slowest_update_ms"] = slowestUpdate;
+    state.counters["slowest_draw_ms"] = slowestDraw;
     state.counters["slowest_median_ms"] = Median(slowest);
     state.counters["over_100ms"] = over100;
     state.counters["frames"] = frames;

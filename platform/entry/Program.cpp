@@ -1,4 +1,5 @@
 #include "platform/entry/Program.h"
+#include "platform/entry/HeapTuning.h"
 
 #include "content/DiagnosticTrace.h"
 #include "engine/sound/NullAudioBackend.h"
@@ -34,6 +35,8 @@ std::string Program::Version() {
 }
 
 int Program::Main(int argc, char** argv, const ShellRunner& shell) {
+    // Before anything allocates: textures and pictures freed later go back to the system.
+    HeapTuning::Apply();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i] != nullptr ? argv[i] : "");
