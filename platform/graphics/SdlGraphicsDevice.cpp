@@ -85,7 +85,7 @@ void SdlGraphicsDevice::ClearSurface() {
 
 void SdlGraphicsDevice::Flush() {
     CheckThread();
-    if (surface_ != nullptr) {
+    if (surface_ != nullptr && !DrawsAtPresent()) {
         surface_->Flush();
         surface_->Finish();
         FrameFinished();

@@ -49,11 +49,16 @@ public:
     virtual void SetRegion(const canvas::TileRegion* /*region*/) {}
     // Shows the frame, of which only the rectangles changed since the last one shown (empty: all).
     virtual void PresentChanged(std::span<const canvas::IRect> /*changed*/) { Present(); }
+    // A device may return from Present while the frame is still being drawn, so that the caller
+    // can go on with the next frame's work meanwhile; this waits for that frame and shows it.
+    // AcquireFrame and Present show it first too; drawing, ReadPixels and Dispose wait for it.
+    virtual void FinishFrame() {}
 
     // "Lumbrix v<version> | <kind>".
     static std::string TitleFor(GraphicsBackendKind kind, const std::string& version);
 
-    // Submits the frame's work and waits for it; a lost context is a GraphicsDeviceLostException.
+    // Submits the frame's work and waits for it (a device that draws the frame as it presents it
+    // leaves it to Present); a lost context is a GraphicsDeviceLostException.
     void Flush();
     // The frame as RGBA 8888 premultiplied, top row first, Width() x Height().
     std::vector<uint8_t> ReadPixels();
@@ -77,6 +82,8 @@ protected:
     // Called by Flush once the canvas's work is complete: a back end that shows the frame through
     // memory of its own takes the finished frame from here.
     virtual void FrameFinished() {}
+    // True when the frame is drawn as it is presented, so Flush leaves it to Present.
+    virtual bool DrawsAtPresent() const { return false; }
     // The frame for ReadPixels (RGBA 8888 premultiplied, top row first): the canvas's by default.
     virtual std::vector<uint8_t> ReadFrame();
 

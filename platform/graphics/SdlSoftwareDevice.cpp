@@ -74,6 +74,7 @@ canvas::RasterCanvas& SdlSoftwareDevice::Raster() {
 }
 
 bool SdlSoftwareDevice::AcquireFrame() {
+    FinishFrame();
     int width = 0;
     int height = 0;
     if (!GetDrawableSize(width, height)) {
@@ -128,6 +129,8 @@ void SdlSoftwareDevice::Resize(int width, int height) {
 }
 
 void SdlSoftwareDevice::ReleasePixels() {
+    // The canvas waits for its threads as it goes; the frame they drew is not sent.
+    presenting_ = false;
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
@@ -145,6 +148,7 @@ void SdlSoftwareDevice::Present() {
 
 void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
     CheckThread();
+    FinishFrame();
     const int pitch = Width() * 4;
     const canvas::IRect whole{0, 0, Width(), Height()};
     std::span<const canvas::IRect> areas = changed.empty() ? std::span<const canvas::IRect>(&whole, 1) : changed;
@@ -161,43 +165,60 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
             shownSurface_ = surface->pixels;
         }
         // The canvas's pixels are RGBA in memory (ABGR8888 to SDL), the surface's usually XRGB: each
-        // changed rectangle is converted into it, strip by strip as the canvas's threads finish
-        // them, and only those are sent.
-        std::vector<SDL_Rect> rects;
-        rects.reserve(areas.size());
+        // changed rectangle is converted into it, strip by strip as the canvas's threads draw them,
+        // and only those are sent, once all are drawn.
+        pending_.clear();
         for (const canvas::IRect& area : areas) {
             const canvas::IRect in = canvas::IRect::Intersect(area, whole);
             if (!in.IsEmpty())
-                rects.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
+                pending_.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
         }
-        const int bytes = surface->format->BytesPerPixel;
-        Raster().Flush([&](const canvas::IRect& rows, const std::vector<uint8_t>& frame) {
-            for (const SDL_Rect& rect : rects) {
-                const canvas::IRect in = canvas::IRect::Intersect({rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, rows);
-                if (in.IsEmpty())
-                    continue;
-                Check(SDL_ConvertPixels(
-                    in.Right - in.Left, in.Bottom - in.Top, SDL_PIXELFORMAT_ABGR8888,
-                    &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4], pitch,
-                    surface->format->format,
-                    static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(in.Top) * surface->pitch +
-                        static_cast<ptrdiff_t>(in.Left) * bytes,
-                    surface->pitch));
-            }
-        });
         // Each rectangle is a request of its own to the X server, and the server then copies the
         // pixels once more: many small ones cost more than the whole picture.
-        if (rects.size() > MostRectsSent) {
-            Check(SDL_UpdateWindowSurface(Window()));
-        } else if (!rects.empty()) {
-            Check(SDL_UpdateWindowSurfaceRects(Window(), rects.data(), static_cast<int>(rects.size())));
-        }
+        pendingWhole_ = pending_.size() > MostRectsSent;
+        const int bytes = surface->format->BytesPerPixel;
+        const uint32_t format = surface->format->format;
+        uint8_t* const to = static_cast<uint8_t*>(surface->pixels);
+        const int toPitch = surface->pitch;
+        presenting_ = true;
+        Raster().Start([rects = pending_, pitch, bytes, format, to, toPitch](const canvas::IRect& rows,
+                                                                             const std::vector<uint8_t>& frame) {
+            for (const SDL_Rect& rect : rects) {
+                const canvas::IRect in =
+                    canvas::IRect::Intersect({rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, rows);
+                if (in.IsEmpty())
+                    continue;
+                Check(SDL_ConvertPixels(in.Right - in.Left, in.Bottom - in.Top, SDL_PIXELFORMAT_ABGR8888,
+                                        &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4],
+                                        pitch, format,
+                                        to + static_cast<ptrdiff_t>(in.Top) * toPitch +
+                                            static_cast<ptrdiff_t>(in.Left) * bytes,
+                                        toPitch));
+            }
+        });
         return;
     }
     const std::vector<uint8_t>& frame = Raster().Pixels();
     Check(SDL_UpdateTexture(texture_, nullptr, frame.data(), pitch));
     Check(SDL_RenderCopy(renderer_, texture_, nullptr, nullptr));
     SDL_RenderPresent(renderer_);
+}
+
+void SdlSoftwareDevice::FinishFrame() {
+    if (!presenting_)
+        return;
+    presenting_ = false;
+    Raster().Settle();
+    // No one asks SDL for the window surface while the frame is drawn into it, so SDL still holds
+    // it unless the window changed size meanwhile: then SDL refuses to send it, and the frame that
+    // no longer fits is passed over; the next, drawn for the new size, goes whole to the new surface.
+    if (pending_.empty())
+        return;
+    const int sent = pendingWhole_ ? SDL_UpdateWindowSurface(Window())
+                                   : SDL_UpdateWindowSurfaceRects(Window(), pending_.data(),
+                                                                  static_cast<int>(pending_.size()));
+    if (sent != 0)
+        shownSurface_ = nullptr;
 }
 
 } // namespace lumbrix

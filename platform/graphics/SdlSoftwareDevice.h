@@ -3,6 +3,7 @@
 #include "platform/graphics/SdlGraphicsDevice.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace lumbrix {
 
@@ -14,6 +15,10 @@ class RasterCanvas;
 // the finished frame is copied into the window's own surface (SDL's software framebuffer, a shared
 // memory image on X11), converted to the surface's pixel format on the way. Where SDL gives no
 // window surface, the frame reaches the window through SDL's software renderer instead.
+//
+// Into the window surface, Present returns while the canvas's threads still draw the frame, each
+// strip converted for the window by the thread that drew it; the frame is sent to the window
+// when the device is next used (or FinishFrame), so the game's next update runs meanwhile.
 class SdlSoftwareDevice : public SdlGraphicsDevice {
 public:
     using SdlGraphicsDevice::SdlGraphicsDevice;
@@ -26,9 +31,13 @@ public:
     bool KeepsPicture() const override { return true; }
     void SetRegion(const canvas::TileRegion* region) override;
     void PresentChanged(std::span<const canvas::IRect> changed) override;
+    void FinishFrame() override;
 
     // True when frames go to the window surface (not through a renderer).
     bool DrawsIntoWindowSurface() const { return direct_; }
+
+protected:
+    bool DrawsAtPresent() const override { return direct_; }
 
 private:
     void Resize(int width, int height);
@@ -37,6 +46,10 @@ private:
 
     bool direct_ = false;
     const void* shownSurface_ = nullptr; // the window surface the last frame went to
+    // The rectangles of a frame still being drawn into the window surface, to send once it is.
+    std::vector<SDL_Rect> pending_;
+    bool pendingWhole_ = false;
+    bool presenting_ = false;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
 };

@@ -272,6 +272,8 @@ void SdlApplication::Run() {
             DrawFrame();
         } else {
             ++idlePasses_;
+            if (selection_ != nullptr)
+                selection_->Device().FinishFrame(); // a frame still on its way is shown
         }
         if (shot) {
             WriteScriptedShots();
@@ -373,6 +375,8 @@ void SdlApplication::DrawFrame() {
             redrawNeeded_ = false;
             ++framesDrawn_;
             recovery_->FrameDrawn();
+        } else {
+            selection_->Device().FinishFrame(); // the last frame drawn is shown now, not with the next
         }
     } catch (const GraphicsDeviceLostException& error) {
         lost = error;
@@ -493,7 +497,6 @@ bool SdlApplication::DrawScene() {
     }
     canvas.Restore();
     device.Flush();
-    device.SetRegion(nullptr);
     if (captureFrames_) {
         lastFrame_ = device.ReadPixels();
     }

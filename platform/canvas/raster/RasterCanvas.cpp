@@ -33,6 +33,14 @@ RasterCanvas::RasterCanvas(int width, int height)
     ResetState(width, height);
 }
 
+RasterCanvas::~RasterCanvas() {
+    // The threads may still be drawing into these pixels (and through drawn, into a window's).
+    try {
+        Settle();
+    } catch (...) {
+    }
+}
+
 void RasterCanvas::SetBands(int bands) {
     Flush();
     bands_ = std::max(1, bands);
@@ -40,12 +48,32 @@ void RasterCanvas::SetBands(int bands) {
 }
 
 void RasterCanvas::SetRegion(const TileRegion* region) {
-    Flush();
-    region_ = region;
-    target_.SetRegion(region);
+    // What was kept under the old region is drawn under it.
+    if (!ops_.empty())
+        Flush();
+    if (region != nullptr && (region->Width() != width_ || region->Height() != height_))
+        throw tarvel2d::ArgumentException("The region differs from the raster in size.", "region");
+    nextRegion_ = region != nullptr ? std::make_unique<TileRegion>(*region) : nullptr;
+    regionSet_ = true;
+    // A started frame keeps the region it was kept under until it is drawn.
+    if (running_ == nullptr)
+        ApplyRegion();
+}
+
+void RasterCanvas::ApplyRegion() {
+    if (!regionSet_)
+        return;
+    regionSet_ = false;
+    region_ = std::move(nextRegion_);
+    target_.SetRegion(region_.get());
     for (const auto& layer : layers_) {
-        layer->SetRegion(region);
+        layer->SetRegion(region_.get());
     }
+}
+
+void RasterCanvas::Ready() {
+    Settle();
+    ApplyRegion();
 }
 
 void RasterCanvas::Resize(int width, int height) {
@@ -64,7 +92,9 @@ void RasterCanvas::Resize(int width, int height) {
     target_ = MeshRaster(width, height);
     backdrop_ = MeshRaster(width, height);
     layers_.clear();
-    region_ = nullptr;
+    region_.reset();
+    nextRegion_.reset();
+    regionSet_ = false;
     backdropKept_ = false;
     ResetState(width, height);
 }
@@ -104,10 +134,11 @@ void RasterCanvas::Clear(uint32_t argb) {
 }
 
 void RasterCanvas::OpenLayer(const State& opened) {
+    Ready();
     if (layers_.size() < static_cast<size_t>(opened.Layer)) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
     }
-    layers_[opened.Layer - 1]->SetRegion(region_);
+    layers_[opened.Layer - 1]->SetRegion(region_.get());
     // Only the layer's bounds are drawn and put back, so only they need clearing.
     Op op;
     op.Type = Op::Kind::Clear;
@@ -171,6 +202,7 @@ void RasterCanvas::DrawMesh(std::shared_ptr<const Vertices> mesh, const Paint& p
 }
 
 void RasterCanvas::Keep(Op op, const State& state) {
+    Ready();
     const auto paths = PathsOf(state);
     op.Paths.assign(paths.begin(), paths.end());
     ops_.push_back(std::move(op));
@@ -297,8 +329,15 @@ void RasterCanvas::Bin(int strips) {
 }
 
 void RasterCanvas::Flush(const RowsDrawn& drawn) {
+    Settle();
     if (ops_.empty() && !drawn)
         return;
+    Start(drawn);
+    Settle();
+}
+
+void RasterCanvas::Start(RowsDrawn drawn) {
+    Ready();
     const int strips = workers_ == nullptr ? 1 : bands_ * StripsPerBand;
     if (strips > 1) {
         Bin(strips);
@@ -306,29 +345,42 @@ void RasterCanvas::Flush(const RowsDrawn& drawn) {
         stripTops_ = {0, height_};
         bins_.assign(ops_.size(), {});
     }
-    std::atomic<int> next{0};
-    const auto work = [this, strips, &next, &drawn] {
-        for (int s = next++; s < strips; s = next++) {
-            const IRect rows{0, stripTops_[static_cast<size_t>(s)], width_, stripTops_[static_cast<size_t>(s) + 1]};
-            if (rows.IsEmpty())
-                continue;
-            for (size_t o = 0; o < ops_.size(); ++o)
-                Run(ops_[o], rows, bins_[o].empty() ? nullptr : &bins_[o][static_cast<size_t>(s)]);
-            if (drawn)
-                drawn(rows, target_.Pixels());
-        }
-    };
-    std::vector<tarvel2d::WorkerPool::Task> bands;
+    running_ = std::make_unique<Running>();
+    running_->Ops.swap(ops_);
+    ops_.swap(spareOps_); // empty, its room kept
+    running_->Drawn = std::move(drawn);
+    running_->Strips = strips;
     for (int i = 1; i < bands_ && workers_ != nullptr; ++i)
-        bands.push_back(workers_->Submit([&work] { work(); }));
+        running_->Bands.push_back(workers_->Submit([this] { TakeStrips(); }));
+    if (running_->Bands.empty())
+        Settle();
+}
+
+void RasterCanvas::TakeStrips() {
+    Running& run = *running_;
+    for (int s = run.Next++; s < run.Strips; s = run.Next++) {
+        const IRect rows{0, stripTops_[static_cast<size_t>(s)], width_, stripTops_[static_cast<size_t>(s) + 1]};
+        if (rows.IsEmpty())
+            continue;
+        for (size_t o = 0; o < run.Ops.size(); ++o)
+            Run(run.Ops[o], rows, bins_[o].empty() ? nullptr : &bins_[o][static_cast<size_t>(s)]);
+        if (run.Drawn)
+            run.Drawn(rows, target_.Pixels());
+    }
+}
+
+void RasterCanvas::Settle() {
+    if (running_ == nullptr)
+        return;
     // Every band is waited for before the operations go, whichever fails; the first failure is thrown.
     std::exception_ptr failure;
     try {
-        work();
+        TakeStrips();
     } catch (...) {
         failure = std::current_exception();
+        running_->Next = running_->Strips; // the others stop at their next strip
     }
-    for (const tarvel2d::WorkerPool::Task& band : bands) {
+    for (const tarvel2d::WorkerPool::Task& band : running_->Bands) {
         try {
             band.Wait();
         } catch (...) {
@@ -336,7 +388,10 @@ void RasterCanvas::Flush(const RowsDrawn& drawn) {
                 failure = std::current_exception();
         }
     }
-    ops_.clear();
+    running_->Ops.clear();
+    spareOps_.swap(running_->Ops);
+    running_.reset();
+    ApplyRegion();
     if (failure)
         std::rethrow_exception(failure);
 }

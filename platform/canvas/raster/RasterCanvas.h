@@ -11,6 +11,7 @@
 
 #include "engine/util/WorkerPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,15 +29,22 @@ namespace lumbrix::canvas {
 // every one of them touches only its own rows, so the cores then take strips of rows and draw the
 // whole list in each, without waiting for one another between draws. Each draw's triangles are
 // mapped once a flush and handed only to the strips they reach.
+//
+// A frame may also be left drawing (Start) while the caller goes on with the next one's work: the
+// canvas's threads take the strips, and the caller's thread joins them at the first thing that
+// touches the canvas again (Settle), so what it keeps next never meets the pixels being drawn.
 class RasterCanvas : public Canvas {
 public:
     RasterCanvas(int width, int height);
+    ~RasterCanvas() override;
+    RasterCanvas(const RasterCanvas&) = delete;
+    RasterCanvas& operator=(const RasterCanvas&) = delete;
 
     // The frame is drawn by this many threads (1: the caller's only).
     void SetBands(int bands);
     // Until set again, what is drawn reaches only the region's pixels (null: all); the rest keeps
-    // the last frame's picture. The region must outlive its use and match the canvas's size. The
-    // kept backdrop is drawn in full regardless.
+    // the last frame's picture. The region is copied and must match the canvas's size. The kept
+    // backdrop is drawn in full regardless.
     void SetRegion(const TileRegion* region);
 
     int Width() const override { return width_; }
@@ -66,6 +74,13 @@ public:
     // when nothing was kept.
     using RowsDrawn = std::function<void(const IRect& rows, const std::vector<uint8_t>& pixels)>;
     void Flush(const RowsDrawn& drawn);
+    // Starts drawing what the frame has kept, as Flush does, and returns while the canvas's threads
+    // draw it (with one thread, it is drawn before this returns). drawn is called as Flush calls it.
+    void Start(RowsDrawn drawn);
+    // Waits for a started frame, drawing on this thread the strips no other has taken yet; the
+    // first failure of any strip is thrown here.
+    void Settle();
+    bool Drawing() const { return running_ != nullptr; }
     void Finish() override { Flush(); }
     std::vector<uint8_t> ReadPixels() override { return Pixels(); }
     // The target's pixels in place (RGBA 8888 premultiplied, top row first), the frame drawn.
@@ -96,6 +111,11 @@ private:
     };
     void DrawMesh(std::shared_ptr<const Vertices> mesh, const Paint& paint);
     void Keep(Op op, const State& state);
+    // Settles a started frame and puts a region set meanwhile in force: before anything is kept.
+    void Ready();
+    void ApplyRegion();
+    // Draws the started frame's strips until none is left untaken.
+    void TakeStrips();
     // triangles: the draw's triangles that may reach the rows (null: all of them).
     void Run(const Op& op, const IRect& rows, const std::vector<uint32_t>* triangles) const;
     // Divides the rows into strips of about equal work and lists, for every draw of many
@@ -125,7 +145,21 @@ private:
     int bands_ = 1;
     std::unique_ptr<tarvel2d::WorkerPool> workers_;
     std::vector<Op> ops_;
-    const TileRegion* region_ = nullptr;
+    // The region in force (a copy), and one set while a started frame still draws with the old.
+    std::unique_ptr<TileRegion> region_;
+    std::unique_ptr<TileRegion> nextRegion_;
+    bool regionSet_ = false;
+    // A started frame: its ops, what is called with each strip, the next strip to take, and the
+    // other threads' tasks.
+    struct Running {
+        std::vector<Op> Ops;
+        RowsDrawn Drawn;
+        int Strips = 1;
+        std::atomic<int> Next{0};
+        std::vector<tarvel2d::WorkerPool::Task> Bands;
+    };
+    std::unique_ptr<Running> running_;
+    std::vector<Op> spareOps_; // the last frame's ops' room
     // Made by Bin for a flush: the strips' first rows (and the last row's end), and per op the
     // triangles of each strip (empty for ops drawn whole in every strip).
     std::vector<int> stripTops_;
