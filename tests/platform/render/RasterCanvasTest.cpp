@@ -148,6 +148,70 @@ TEST_F(RasterCanvasTest, TheFlushHandsOverEveryRowOnceDrawn) {
     EXPECT_EQ(raster.ReadPixels(), expected);
 }
 
+// A frame left drawing on the canvas's threads while the next one is kept: the next one's region,
+// set meanwhile, waits for the started frame (whose own region was a copy, gone since), every row
+// of the started frame is handed over once with its pixels, and the two frames end as they do
+// drawn one after the other on one thread.
+TEST_F(RasterCanvasTest, AStartedFrameDrawsWhileTheNextIsKept) {
+    ASSERT_TRUE(typeface);
+    lumbrix::canvas::TileRegion sprite(W, H, 16);
+    sprite.Mark(Rect{8, 8, 72, 72});
+    RasterCanvas single{W, H};
+    Scene(single, typeface, false);
+    const std::vector<uint8_t> first = single.ReadPixels();
+    single.SetRegion(&sprite);
+    Scene(single, typeface, true);
+    single.SetRegion(nullptr);
+    const std::vector<uint8_t> second = single.ReadPixels();
+    ASSERT_NE(first, second);
+
+    raster.SetBands(2);
+    {
+        lumbrix::canvas::TileRegion all(W, H, 16);
+        all.MarkAll();
+        raster.SetRegion(&all);
+        Scene(raster, typeface, false);
+    }
+    std::mutex mutex;
+    std::vector<int> handed(H, 0);
+    std::vector<uint8_t> seen(first.size(), 0);
+    raster.Start([&](const lumbrix::canvas::IRect& rows, const std::vector<uint8_t>& pixels) {
+        std::lock_guard lock(mutex);
+        for (int y = rows.Top; y < rows.Bottom; ++y) {
+            ++handed[static_cast<size_t>(y)];
+            const size_t at = static_cast<size_t>(y) * W * 4;
+            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(at), W * 4,
+                        seen.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    });
+    {
+        lumbrix::canvas::TileRegion changed(W, H, 16);
+        changed.Mark(Rect{8, 8, 72, 72});
+        raster.SetRegion(&changed);
+    }
+    Scene(raster, typeface, true);
+    EXPECT_FALSE(raster.Drawing());
+    EXPECT_EQ(handed, std::vector<int>(H, 1));
+    EXPECT_EQ(seen, first);
+    raster.SetRegion(nullptr);
+    EXPECT_EQ(raster.ReadPixels(), second);
+
+    // A canvas let go while its frame is drawn waits for its threads first.
+    auto dropped = std::make_unique<RasterCanvas>(W, H);
+    dropped->SetBands(3);
+    Scene(*dropped, typeface);
+    std::vector<uint8_t> copy(first.size(), 0);
+    dropped->Start([&](const lumbrix::canvas::IRect& rows, const std::vector<uint8_t>& pixels) {
+        const size_t from = static_cast<size_t>(rows.Top) * W * 4, to = static_cast<size_t>(rows.Bottom) * W * 4;
+        std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(from), pixels.begin() + static_cast<std::ptrdiff_t>(to),
+                  copy.begin() + static_cast<std::ptrdiff_t>(from));
+    });
+    dropped.reset();
+    RasterCanvas whole{W, H};
+    Scene(whole, typeface);
+    EXPECT_EQ(copy, whole.ReadPixels());
+}
+
 TEST(TileRegion, MarksTilesAndReadsThemAsRunsAndRectangles) {
     lumbrix::canvas::TileRegion region(100, 70, 32); // 4 x 3 tiles, the last ones cut short
     EXPECT_TRUE(region.IsEmpty());
