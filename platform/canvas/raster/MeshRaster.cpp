@@ -115,6 +115,8 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
         const size_t n = polygon.size();
         const double sign = turning;
         double lo = -1e300, hi = 1e300;
+        // An edge so nearly level that its crossing is not sure to a millionth of a pixel.
+        bool steep = true;
         for (size_t i = 0; i < n; ++i) {
             const Point& a = polygon[i];
             const Point& b = polygon[(i + 1) % n];
@@ -129,16 +131,31 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
                 return false;
             else
                 doubtfulStart = doubtfulEnd = true; // the row runs along an edge
+            steep = steep && (sa == 0.0 || std::abs(sa) >= 1e-2);
         }
         if (lo > hi + 1.0 || lo > xe + 1.5 || hi < xs - 0.5)
             return false;
+        // A crossing clear of every pixel centre moves the end to the first centre inside, which
+        // needs no exact test; one near a centre moves it to the centre before, to be tested.
+        const auto clear = [steep](double v) {
+            const double f = v - std::floor(v);
+            return steep && f > Margin && f < 1.0 - Margin;
+        };
         if (lo >= xs + 0.5 - Margin) {
-            xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
-            doubtfulStart = true;
+            if (clear(lo - 0.5)) {
+                xs = std::max(xs, static_cast<int>(std::ceil(lo - 0.5)));
+            } else {
+                xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
+                doubtfulStart = true;
+            }
         }
         if (hi <= xe + 0.5 + Margin) {
-            xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
-            doubtfulEnd = true;
+            if (clear(hi - 0.5)) {
+                xe = std::min(xe, static_cast<int>(std::floor(hi - 0.5)));
+            } else {
+                xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
+                doubtfulEnd = true;
+            }
         }
     }
     const auto inside = [&](int x) {
@@ -1051,11 +1068,13 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         struct Plane {
             double Slope = 0.0, PerRow = 0.0, Base = 0.0;
         };
-        double e[3], f[3];
+        double e[3], f[3], m[3];
         for (int k = 0; k < 3; ++k) {
             const Point& from = p[next[k][0]];
             e[k] = static_cast<double>(p[next[k][1]].X) - from.X;
             f[k] = -e[k] * from.Y - a[k] * from.X;
+            // A sloping edge crosses the row at py at from.X + (py − from.Y)·m: no division a row.
+            m[k] = a[k] != 0.0 ? -e[k] / a[k] : 0.0;
         }
         const auto plane = [&](float v0, float v1, float v2) {
             return Plane{(a[0] * v0 + a[1] * v1 + a[2] * v2) / area2, (e[0] * v0 + e[1] * v1 + e[2] * v2) / area2,
@@ -1086,7 +1105,6 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         rows.clear();
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
-            double b[3];
             double lo = area.Left, hi = area.Right;
             bool empty = false;
             // Whether the ends need the exact test: a row along an edge, an edge so nearly level
@@ -1095,18 +1113,19 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
             bool doubtful = false;
             for (int k = 0; k < 3; ++k) {
                 const Point& from = p[next[k][0]];
-                const Point& to = p[next[k][1]];
-                b[k] = (static_cast<double>(to.X) - from.X) * (py - from.Y) - a[k] * from.X;
-                const double sa = sign * a[k], sb = sign * b[k];
-                if (sa > 0.0)
-                    lo = std::max(lo, -sb / sa);
-                else if (sa < 0.0)
-                    hi = std::min(hi, -sb / sa);
-                else if (sb < 0.0)
+                const double sa = sign * a[k];
+                if (sa != 0.0) {
+                    const double x = from.X + (py - from.Y) * m[k];
+                    if (sa > 0.0)
+                        lo = std::max(lo, x);
+                    else
+                        hi = std::min(hi, x);
+                    doubtful = doubtful || std::abs(sa) < 1e-2;
+                } else if (sign * e[k] * (py - from.Y) < 0.0) {
                     empty = true;
-                else
+                } else {
                     doubtful = true;
-                doubtful = doubtful || (sa != 0.0 && std::abs(sa) < 1e-2);
+                }
             }
             if (empty || lo > hi + 1.0)
                 continue;
@@ -1166,10 +1185,8 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                                 slope[k] = colour[k] * (m[0] * su + m[1] * sv);
                             }
                         }
-                        if (SteppedSources(bytes, start, slope, n)) {
-                            BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
+                        if (SteppedRun(row + static_cast<size_t>(x0) * 4, bytes, start, slope, n, paint.Blend))
                             continue;
-                        }
                     }
                     if (uniform) {
                         for (int j = 0; j < n; ++j) {
@@ -1222,11 +1239,12 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
 }
 
-bool MeshRaster::SteppedSources(uint8_t* bytes, const double start[4], const double slope[4], int count) {
-    // A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
-    // the steps' rounding adds up to far less than a byte.
+namespace {
+
+// A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
+// the steps' rounding adds up to far less than a byte. False when the run's values do not fit.
+bool Steps(const double start[4], const double slope[4], int count, int32_t q[4], int32_t d[4]) {
     constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
-    int32_t q[4], d[4];
     for (int k = 0; k < 4; ++k) {
         const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
         const double last = first + step * (count - 1);
@@ -1235,6 +1253,44 @@ bool MeshRaster::SteppedSources(uint8_t* bytes, const double start[4], const dou
         q[k] = static_cast<int32_t>(Nearest(first));
         d[k] = static_cast<int32_t>(Nearest(step));
     }
+    return true;
+}
+
+} // namespace
+
+bool MeshRaster::SteppedRun(uint8_t* pixels, uint8_t* scratch, const double start[4], const double slope[4],
+                            int count, BlendMode mode) {
+    int32_t q[4], d[4];
+    if (!Steps(start, slope, count, q, d))
+        return false;
+    if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0) {
+        // One colour the whole run (the inside of a filled shape): written, or passed over where
+        // blending it changes nothing, without making its sources.
+        uint8_t c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = static_cast<uint8_t>(std::clamp(q[k] >> 16, 0, 255));
+        const bool clear = (c[0] | c[1] | c[2] | c[3]) == 0;
+        if (mode == BlendMode::Src || (mode == BlendMode::SrcOver && c[3] == 255)) {
+            uint32_t v;
+            std::memcpy(&v, c, 4);
+            std::fill_n(reinterpret_cast<uint32_t*>(pixels), count, v);
+            return true;
+        }
+        if (clear && (mode == BlendMode::SrcOver || mode == BlendMode::Plus))
+            return true;
+    }
+    if (mode == BlendMode::Src) {
+        SteppedSources(pixels, q, d, count);
+        return true;
+    }
+    SteppedSources(scratch, q, d, count);
+    BlendRun(pixels, scratch, count, mode);
+    return true;
+}
+
+void MeshRaster::SteppedSources(uint8_t* bytes, const int32_t first[4], const int32_t step[4], int count) {
+    int32_t q[4] = {first[0], first[1], first[2], first[3]};
+    const int32_t* d = step;
     int i = 0;
 #if defined(__SSE2__)
     // Four pixels a step: the sums shifted to bytes, packed with saturation to 0..255.
@@ -1261,7 +1317,6 @@ bool MeshRaster::SteppedSources(uint8_t* bytes, const double start[4], const dou
             bytes[i * 4 + k] = static_cast<uint8_t>(std::clamp<int64_t>(v[k] >> 16, 0, 255));
             v[k] += d[k];
         }
-    return true;
 }
 
 void MeshRaster::BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode) {

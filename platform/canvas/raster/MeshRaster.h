@@ -87,10 +87,15 @@ private:
     static Colour Sample(const Sampler& sampler, float u, float v);
     // Blends count premultiplied RGBA sources onto as many pixels.
     static void BlendRun(uint8_t* pixels, const uint8_t* source, int count, BlendMode mode);
-    // Writes count RGBA sources whose channels are start + i·slope (0 to 1), in bytes rounded and
-    // clamped as the float path rounds, stepped in whole numbers; false (nothing written) when the
-    // values do not fit the steps. A source differs from the float path's by at most one unit.
-    static bool SteppedSources(uint8_t* bytes, const double start[4], const double slope[4], int count);
+    // Blends by mode onto count pixels RGBA sources whose channels are start + i·slope (0 to 1), in
+    // bytes rounded and clamped as the float path rounds, stepped in whole numbers; false (nothing
+    // done) when the values do not fit the steps. A source differs from the float path's by at most
+    // one unit. The sources go through scratch (room for count) where they cannot go straight to
+    // the pixels; a run of one colour is not made at all.
+    static bool SteppedRun(uint8_t* pixels, uint8_t* scratch, const double start[4], const double slope[4], int count,
+                           BlendMode mode);
+    // count sources from first by step a pixel, in 1/65536 of a byte, the values known to fit.
+    static void SteppedSources(uint8_t* bytes, const int32_t first[4], const int32_t step[4], int count);
 
     // Calls f(left, right) for the pixels left..right (inclusive) of row y inside the region.
     template <typename F>

@@ -499,6 +499,48 @@ TEST(RasterCanvasBands, ManyTrianglesBinnedToStripsDrawTheSamePixels) {
     }
 }
 
+// Clip polygons narrow each row to the pixel centres inside them, exactly as the point test
+// decides, wherever their edges cross a row: well clear of the centres, through them, within a
+// ten-millionth of them, nearly level, along a row; one polygon or several, either way round; for
+// one colour drawn row by row and for an image drawn through pixman.
+TEST(MeshRaster, ClipPolygonsCoverExactlyTheCentresInside) {
+    using Paths = std::vector<std::vector<Point>>;
+    const Affine turned = Turn(33.0f, {48, 40});
+    const std::vector<std::pair<const char*, Paths>> cases{
+        {"turned", {{turned.Map({18, 12}), turned.Map({80, 12}), turned.Map({80, 66}), turned.Map({18, 66})}}},
+        {"through centres", {{{20.5f, 10.5f}, {70.5f, 10.5f}, {70.5f, 60.5f}, {20.5f, 60.5f}}}},
+        {"near centres", {{{40.5000001f, 0}, {90, 0}, {90, 80}, {40.4999999f, 80}}}},
+        {"nearly level", {{{0, 30}, {96, 30.3f}, {96, 52.6f}, {0, 52}}}},
+        {"the other way", {{{10, 70}, {86, 61.25f}, {51.75f, 3}}}},
+        {"two", {{{4, 4}, {60, 8}, {52, 76}}, {{30.5f, 2}, {92, 20}, {70, 78.5f}, {25, 60}}}},
+    };
+    const auto picture = Picture(24, 20);
+    Paint image;
+    image.Shader = Shader::MakeImage(picture, TileMode::Repeat, TileMode::Repeat, {});
+    Paint colour;
+    colour.Color = 0xFF3080C0u;
+    colour.Blend = BlendMode::Src;
+    const auto whole = Quad({0, 0, W, H}, {}, {0, 0, W, H});
+    for (const auto& [name, paths] : cases) {
+        for (const Paint* paint : {&colour, &image}) {
+            MeshRaster raster(W, H);
+            raster.Clear(0x00000000u);
+            raster.DrawVertices(*whole, *paint, {}, {0, 0, W, H}, paths);
+            int wrong = 0, inside = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const uint8_t* p = &raster.Pixels()[(static_cast<size_t>(y) * W + x) * 4];
+                    const bool drawn = (p[0] | p[1] | p[2] | p[3]) != 0;
+                    const bool in = MeshRaster::Inside(paths, x + 0.5, y + 0.5);
+                    inside += in;
+                    wrong += drawn != in;
+                }
+            EXPECT_GT(inside, W * H / 10) << name;
+            EXPECT_EQ(wrong, 0) << name << (paint == &image ? ", image" : ", colour");
+        }
+    }
+}
+
 TEST(MeshRaster, RefusesWhatItCannotDraw) {
     EXPECT_THROW(MeshRaster(0, 4), tarvel2d::ArgumentOutOfRangeException);
     MeshRaster raster(8, 8);
