@@ -22,6 +22,7 @@
 #include "level/LumbrixGame.h"
 #include "platform/entry/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
+#include "platform/canvas/raster/RasterCanvas.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"
@@ -239,6 +240,10 @@ void BM_ShellFrame(benchmark::State& state) {
             static_cast<double>(stats.Replacing - statsBefore.Replacing) / TimedFrames;
         // A frame that repeats the picture on screen is not drawn; a moving scene has none.
         state.counters["unchanged"] = run.Shell().FramesUnchanged();
+        // Images kept scaled between frames on the Software device, in window-sized layers.
+        if (const auto* raster = dynamic_cast<const lumbrix::canvas::RasterCanvas*>(&run.Shell().Device()->Canvas()))
+            state.counters["kept_layers"] = static_cast<double>(raster->KeptLayers().KeptPixels()) /
+                                            (static_cast<double>(height) * (height * 16 / 9));
     }
     if (!times.empty())
         state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(times.size());

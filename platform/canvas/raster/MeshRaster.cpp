@@ -3,6 +3,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RuntimeEffect.h"
 #include "platform/canvas/Shader.h"
+#include "platform/canvas/raster/ScaledLayers.h"
 
 #include "engine/util/Exceptions.h"
 
@@ -313,6 +314,57 @@ public:
         pixman_image_set_clip_region32(target_, clipped_ ? &clip_ : nullptr);
         pixman_region32_fini(&region);
     }
+    // Fills area of an upright image that covers extent (target pixels) from the layer kept in
+    // layers for it, sampling first the rows of it not kept yet; without one, as Fill does.
+    void FillLayer(const IRect& area, const IRect& extent, ScaledLayers* layers) {
+        const bool copies = map_.ScaleX == 1.0f && map_.ScaleY == 1.0f && map_.TransX == std::floor(map_.TransX) &&
+                            map_.TransY == std::floor(map_.TransY);
+        if (layers == nullptr || image_ == nullptr || turned_ || copies) {
+            Fill(area);
+            return;
+        }
+        ScaledLayers::Key key;
+        key.Image = image_->Id();
+        key.Texels = reinterpret_cast<const uint8_t*>(texels_);
+        key.TextureWidth = textureWidth_;
+        key.TextureHeight = textureHeight_;
+        key.Repeat = repeat_;
+        key.Nearest = nearest_;
+        const float map[6] = {map_.ScaleX, map_.SkewX, map_.TransX, map_.SkewY, map_.ScaleY, map_.TransY};
+        std::memcpy(key.Map, map, sizeof map);
+        key.Extent = extent;
+        ScaledLayers::Layer* layer = layers->Find(key);
+        if (layer == nullptr) {
+            Fill(area);
+            return;
+        }
+        const int w = extent.Right - extent.Left, h = extent.Bottom - extent.Top;
+        layerImage_ = pixman_image_create_bits_no_clear(PixmanPixels, w, h, layer->Pixels.data(), w * 4);
+        if (layerImage_ == nullptr) {
+            Fill(area);
+            return;
+        }
+        // The rows not sampled yet, sampled whole as the image would be drawn over them.
+        for (int y = area.Top; y < area.Bottom;) {
+            if (layer->Filled[static_cast<size_t>(y - extent.Top)] != 0) {
+                ++y;
+                continue;
+            }
+            int end = y + 1;
+            while (end < area.Bottom && layer->Filled[static_cast<size_t>(end - extent.Top)] == 0)
+                ++end;
+            pixman_image_composite32(PIXMAN_OP_SRC, source_, nullptr, layerImage_, extent.Left, y, 0, 0, 0,
+                                     y - extent.Top, w, end - y);
+            std::fill(layer->Filled.begin() + (y - extent.Top), layer->Filled.begin() + (end - extent.Top), 1);
+            y = end;
+        }
+        layerLeft_ = extent.Left;
+        layerTop_ = extent.Top;
+        Fill(area);
+        pixman_image_unref(layerImage_);
+        layerImage_ = nullptr;
+    }
+
     void Fill(const IRect& area) {
         if (turned_ && !nearest_) {
             for (int y = area.Top; y < area.Bottom; ++y)
@@ -330,15 +382,18 @@ public:
 private:
     void Composite(const IRect& area, bool replace) {
         const int w = area.Right - area.Left, h = area.Bottom - area.Top;
+        // A kept layer holds the image as sampled for these very pixels.
+        pixman_image_t* const source = layerImage_ != nullptr ? layerImage_ : source_;
+        const int sx = layerImage_ != nullptr ? area.Left - layerLeft_ : area.Left;
+        const int sy = layerImage_ != nullptr ? area.Top - layerTop_ : area.Top;
         if (replace) {
-            pixman_image_composite32(PIXMAN_OP_SRC, source_, nullptr, target_, area.Left, area.Top, 0, 0, area.Left,
-                                     area.Top, w, h);
+            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target_, sx, sy, 0, 0, area.Left, area.Top, w, h);
             return;
         }
         if (down_ != nullptr)
-            pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source_, down_, target_, area.Left, area.Top, 0, 0,
-                                     area.Left, area.Top, w, h);
-        pixman_image_composite32(op_, source_, mask_, target_, area.Left, area.Top, 0, 0, area.Left, area.Top, w, h);
+            pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source, down_, target_, sx, sy, 0, 0, area.Left, area.Top,
+                                     w, h);
+        pixman_image_composite32(op_, source, mask_, target_, sx, sy, 0, 0, area.Left, area.Top, w, h);
     }
 
     // Whether a large upright image is worth drawing by the kind of its texels: where every texel
@@ -663,6 +718,9 @@ private:
     uint32_t colour_ = 0;
     pixman_op_t op_ = PIXMAN_OP_OVER;
     pixman_image_t* source_ = nullptr;
+    pixman_image_t* layerImage_ = nullptr; // a kept layer's pixels, while FillLayer draws from them
+    int layerLeft_ = 0;
+    int layerTop_ = 0;
     pixman_image_t* target_ = nullptr;
     pixman_image_t* mask_ = nullptr;
     pixman_image_t* down_ = nullptr; // the tint's alpha, for source-over's first pass
@@ -724,7 +782,7 @@ struct Quad {
                (c[0].X == c[1].X && c[1].Y == c[2].Y && c[2].X == c[3].X && c[3].Y == c[0].Y);
     }
 
-    void Fill(Compositor& compositor, const IRect& area) const {
+    void Fill(Compositor& compositor, const IRect& area, ScaledLayers* layers, int width, int height) const {
         float minX = Corners[0].X, maxX = minX, minY = Corners[0].Y, maxY = minY;
         for (const Point& c : Corners) {
             minX = std::min(minX, c.X);
@@ -735,9 +793,10 @@ struct Quad {
         if (Upright()) {
             // Pixel centres from the left and top edges inclusive to the right and bottom exclusive.
             const auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
-            const IRect rect = IRect::Intersect({first(minX), first(minY), first(maxX), first(maxY)}, area);
+            const IRect whole{first(minX), first(minY), first(maxX), first(maxY)};
+            const IRect rect = IRect::Intersect(whole, area);
             if (!rect.IsEmpty())
-                compositor.Fill(rect);
+                compositor.FillLayer(rect, IRect::Intersect(whole, {0, 0, width, height}), layers);
             return;
         }
         // A turned quad: its rows as a clip region of the target, composited in one call.
@@ -1048,7 +1107,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 const Point corners[4] = {p[lone], p[(lone + 1) % 3], pd, p[(lone + 2) % 3]};
                 if (const std::optional<Quad> quad = Quad::Of(p, uv, corners, pd, uvd);
                     quad && compositor->SetMap(sampler->ToTexels * quad->ToLocal, area)) {
-                    quad->Fill(*compositor, area);
+                    quad->Fill(*compositor, area, scaled_, width_, height_);
                     unseen = t + 6;
                     continue;
                 }

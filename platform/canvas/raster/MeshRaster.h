@@ -12,6 +12,8 @@
 
 namespace lumbrix::canvas {
 
+class ScaledLayers;
+
 // Draws canvas meshes on the CPU into premultiplied RGBA 8888 pixels, top row first, the way the
 // GL canvas draws them: a pixel is covered when its centre is inside a triangle (top and left edges
 // included), positions, texture coordinates and colours are interpolated linearly, an image shader
@@ -31,6 +33,9 @@ public:
     // From now on every clear, draw and composite touches only the region's pixels (null: all of
     // them); the region must outlive its use and match the raster's size.
     void SetRegion(const TileRegion* region);
+    // Large upright images drawn the same way frame after frame are kept scaled there (null: none);
+    // it must outlive its use.
+    void SetScaledLayers(ScaledLayers* layers) { scaled_ = layers; }
 
     // Fills the clip with the ARGB colour (unpremultiplied), replacing what was there.
     void Clear(uint32_t argb, const IRect& clip);
@@ -116,6 +121,7 @@ private:
     std::vector<uint8_t> pixels_;
     const TileRegion* region_ = nullptr;
     std::vector<IRect> regionRects_;
+    ScaledLayers* scaled_ = nullptr;
 
     // The region's rectangles that meet area, as pixman's clip (none: no region; one empty: nothing).
     std::vector<IRect> RegionWithin(const IRect& area) const;

@@ -26,10 +26,18 @@ uint32_t Premultiplied(uint32_t argb) {
     return a << 24 | mul(argb >> 16 & 0xFFu) << 16 | mul(argb >> 8 & 0xFFu) << 8 | mul(argb & 0xFFu);
 }
 
+// Scaled layers kept between frames: two the size of the canvas at most.
+int64_t ScaledLimit(int width, int height) {
+    return 2 * static_cast<int64_t>(width) * height;
+}
+
 } // namespace
 
 RasterCanvas::RasterCanvas(int width, int height)
-    : width_(width), height_(height), target_(width, height), backdrop_(width, height) {
+    : width_(width), height_(height), target_(width, height), backdrop_(width, height),
+      scaled_(ScaledLimit(width, height)) {
+    target_.SetScaledLayers(&scaled_);
+    backdrop_.SetScaledLayers(&scaled_);
     ResetState(width, height);
 }
 
@@ -91,6 +99,10 @@ void RasterCanvas::Resize(int width, int height) {
     height_ = height;
     target_ = MeshRaster(width, height);
     backdrop_ = MeshRaster(width, height);
+    scaled_.Clear();
+    scaled_.SetLimit(ScaledLimit(width, height));
+    target_.SetScaledLayers(&scaled_);
+    backdrop_.SetScaledLayers(&scaled_);
     layers_.clear();
     region_.reset();
     nextRegion_.reset();
@@ -137,6 +149,7 @@ void RasterCanvas::OpenLayer(const State& opened) {
     Ready();
     if (layers_.size() < static_cast<size_t>(opened.Layer)) {
         layers_.push_back(std::make_unique<MeshRaster>(width_, height_));
+        layers_.back()->SetScaledLayers(&scaled_);
     }
     layers_[opened.Layer - 1]->SetRegion(region_.get());
     // Only the layer's bounds are drawn and put back, so only they need clearing.
@@ -338,6 +351,9 @@ void RasterCanvas::Flush(const RowsDrawn& drawn) {
 
 void RasterCanvas::Start(RowsDrawn drawn) {
     Ready();
+    const bool draws = !ops_.empty();
+    if (draws)
+        scaled_.BeginFrame();
     const int strips = workers_ == nullptr ? 1 : bands_ * StripsPerBand;
     if (strips > 1) {
         Bin(strips);
@@ -350,6 +366,7 @@ void RasterCanvas::Start(RowsDrawn drawn) {
     ops_.swap(spareOps_); // empty, its room kept
     running_->Drawn = std::move(drawn);
     running_->Strips = strips;
+    running_->Draws = draws;
     for (int i = 1; i < bands_ && workers_ != nullptr; ++i)
         running_->Bands.push_back(workers_->Submit([this] { TakeStrips(); }));
     if (running_->Bands.empty())
@@ -388,6 +405,8 @@ void RasterCanvas::Settle() {
                 failure = std::current_exception();
         }
     }
+    if (running_->Draws)
+        scaled_.EndFrame();
     running_->Ops.clear();
     spareOps_.swap(running_->Ops);
     running_.reset();

@@ -8,6 +8,7 @@
 #include "platform/canvas/Typeface.h"
 #include "platform/canvas/Vertices.h"
 #include "platform/canvas/raster/MeshRaster.h"
+#include "platform/canvas/raster/ScaledLayers.h"
 
 #include "engine/util/WorkerPool.h"
 
@@ -81,6 +82,8 @@ public:
     // first failure of any strip is thrown here.
     void Settle();
     bool Drawing() const { return running_ != nullptr; }
+    // Images kept scaled between frames.
+    const ScaledLayers& KeptLayers() const { return scaled_; }
     void Finish() override { Flush(); }
     std::vector<uint8_t> ReadPixels() override { return Pixels(); }
     // The target's pixels in place (RGBA 8888 premultiplied, top row first), the frame drawn.
@@ -132,6 +135,7 @@ private:
     int height_;
     MeshRaster target_;
     MeshRaster backdrop_;
+    ScaledLayers scaled_;
     std::vector<std::unique_ptr<MeshRaster>> layers_; // index depth − 1, kept for reuse
     std::vector<std::vector<Point>> paths_; // device polygons of the clip, oldest first
     // Rendered glyphs as coverage images with a clear border of one texel, and their placing.
@@ -155,6 +159,7 @@ private:
         std::vector<Op> Ops;
         RowsDrawn Drawn;
         int Strips = 1;
+        bool Draws = false; // it had something kept: the scaled layers it did not draw go after it
         std::atomic<int> Next{0};
         std::vector<tarvel2d::WorkerPool::Task> Bands;
     };

@@ -212,6 +212,101 @@ TEST_F(RasterCanvasTest, AStartedFrameDrawsWhileTheNextIsKept) {
     EXPECT_EQ(copy, whole.ReadPixels());
 }
 
+// A large upright image drawn the same way in frame after frame is kept scaled from its second
+// frame and copied after that: every frame must be the picture a fresh canvas draws, a changed
+// source, scale or placement must be sampled anew, what a frame no longer draws must go at its
+// end, and no more than two canvases' worth of pixels may be kept.
+TEST(RasterCanvasScaledLayers, AKeptLayerIsTheImageAsDrawnUntilItChangesOrGoes) {
+    constexpr int CW = 320, CH = 240;
+    // Texels of every kind: clear and opaque blocks (drawn by their kind) and translucent ones.
+    const auto picture = [](int seed) {
+        constexpr int w = 40, h = 30;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+                const int a = x < 10 ? 0 : (x < 20 ? 255 : (x * 37 + y * 11 + seed * 53) % 256);
+                p[3] = static_cast<uint8_t>(a);
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<uint8_t>(a * ((x * (c + 3) + y * (5 - c) + seed * 29) % 256) / 255);
+            }
+        return std::make_shared<const Image>(w, h, std::move(pixels));
+    };
+    const auto a = picture(1), b = picture(2), c = picture(3);
+    struct Layer {
+        std::shared_ptr<const Image> Picture;
+        Rect At;
+        uint32_t Colour;
+    };
+    const Rect r1{3.25f, 5.5f, 310.75f, 236.25f}, r2{6.5f, 2.75f, 316.25f, 232.5f};
+    // A scale and a shift that leave the pixels covered as they were, and a move that does not.
+    const Rect scaled{3.25f, 5.5f, 311.2f, 236.45f}, shifted{3.4f, 5.35f, 311.35f, 236.3f};
+    const Rect moved{4.75f, 4.0f, 312.25f, 234.75f};
+    const auto frame = [&](RasterCanvas& canvas, const std::vector<Layer>& layers) {
+        canvas.Clear(0xFF203040u);
+        for (const Layer& layer : layers) {
+            Paint paint;
+            paint.Shader = Shader::MakeImage(layer.Picture, TileMode::Clamp, TileMode::Clamp,
+                                             Affine::Scale(1.0f / 40.0f, 1.0f / 30.0f));
+            canvas.DrawVertices(*Quad(layer.At, layer.Colour), paint);
+        }
+        Paint dot;
+        canvas.DrawRect({100, 100, 140, 120}, dot);
+    };
+    const std::vector<Layer> two{{a, r1, 0xFFFFFFFFu}, {b, r2, 0x80808080u}};
+    const std::vector<Layer> source{{c, r1, 0xFFFFFFFFu}, {b, r2, 0x80808080u}};
+    const std::vector<Layer> scale{{c, scaled, 0xFFFFFFFFu}, {b, r2, 0x80808080u}};
+    const std::vector<Layer> shift{{c, shifted, 0xFFFFFFFFu}, {b, r2, 0x80808080u}};
+    const std::vector<Layer> place{{c, moved, 0xFFFFFFFFu}, {b, r2, 0x80808080u}};
+    const std::vector<Layer> three{{a, r1, 0xFFFFFFFFu}, {b, r2, 0x80808080u}, {c, moved, 0xC0A08060u}};
+    const struct Step {
+        const char* What;
+        const std::vector<Layer>* Layers;
+        bool Partial; // drawn only inside a region, the rest kept from the frame before
+        size_t Kept;  // layers kept after it
+    } steps[] = {
+        {"first sight", &two, false, 0},
+        {"drawn again through a region", &two, true, 2},
+        {"drawn again whole", &two, false, 2},
+        {"a changed source", &source, false, 1},
+        {"the changed source again", &source, true, 2},
+        {"a changed scale, the same pixels covered", &scale, false, 1},
+        {"the changed scale again", &scale, false, 2},
+        {"a shift within the same pixels", &shift, false, 1},
+        {"the shift again", &shift, false, 2},
+        {"a changed placement", &place, false, 1},
+        {"the changed placement again", &place, true, 2},
+        {"three layers, one kept with another tint", &three, false, 2},
+        {"three layers again, room for two", &three, false, 2},
+        {"another screen", nullptr, false, 0},
+    };
+    RasterCanvas kept{CW, CH};
+    kept.SetBands(2);
+    lumbrix::canvas::TileRegion region(CW, CH, 16);
+    region.Mark(Rect{40, 30, 200, 150});
+    for (const Step& step : steps) {
+        const std::vector<Layer> layers = step.Layers != nullptr ? *step.Layers : std::vector<Layer>{};
+        if (step.Partial)
+            kept.SetRegion(&region);
+        frame(kept, layers);
+        kept.SetRegion(nullptr);
+        RasterCanvas fresh{CW, CH};
+        frame(fresh, layers);
+        EXPECT_TRUE(kept.ReadPixels() == fresh.ReadPixels()) << step.What;
+        EXPECT_EQ(kept.KeptLayers().Count(), step.Kept) << step.What;
+        EXPECT_LE(kept.KeptLayers().KeptPixels(), 2 * CW * CH) << step.What;
+    }
+    // A resized canvas keeps nothing of the old size.
+    for (int i = 0; i < 2; ++i) {
+        frame(kept, two);
+        kept.Flush();
+    }
+    ASSERT_EQ(kept.KeptLayers().Count(), 2u);
+    kept.Resize(CW, CH + 8);
+    EXPECT_EQ(kept.KeptLayers().Count(), 0u);
+    EXPECT_EQ(kept.KeptLayers().KeptPixels(), 0);
+}
+
 TEST(TileRegion, MarksTilesAndReadsThemAsRunsAndRectangles) {
     lumbrix::canvas::TileRegion region(100, 70, 32); // 4 x 3 tiles, the last ones cut short
     EXPECT_TRUE(region.IsEmpty());
