@@ -75,10 +75,12 @@ TEST(EventSender, ListsThatGrowFromEmptyDuringADispatchKeepItAndTheOrder) {
             sender.AddListener(Callback<int>([&log, i](int value) { log.push_back(1000 + i + value); }));
         }
     }));
+    // After the one that adds, so the dispatch goes on past the lists' moves.
+    sender.AddListener(Callback<int>([&](int value) { log.push_back(-100 - value); }));
     sender.SendObject(5);
-    EXPECT_EQ(log, (std::vector<int>{-5}));
+    EXPECT_EQ(log, (std::vector<int>{-5, -105}));
     EXPECT_EQ(sender.ListenerCount(), Added);
-    EXPECT_EQ(sender.ObjectListenerCount(), Added + 1);
+    EXPECT_EQ(sender.ObjectListenerCount(), Added + 2);
 
     log.clear();
     sender.SendEvent(); // the plain listeners, then the object ones with 0
@@ -86,6 +88,7 @@ TEST(EventSender, ListsThatGrowFromEmptyDuringADispatchKeepItAndTheOrder) {
     for (int i = 0; i < Added; ++i)
         expected.push_back(i);
     expected.push_back(0);
+    expected.push_back(-100);
     for (int i = 0; i < Added; ++i)
         expected.push_back(1000 + i);
     EXPECT_EQ(log, expected);
