@@ -21,7 +21,9 @@ template <typename T = void> class EventSender;
 // the sender: a listener may destroy the sender (its owner going away), which ends the dispatch.
 template <> class EventSender<void> {
 public:
-    EventSender() { listeners_.reserve(64); }
+    // No room is made ahead: every node has several senders, most never get a listener, and a
+    // level makes thousands of nodes in one update.
+    EventSender() = default;
     EventSender(const EventSender&) = delete;
     EventSender& operator=(const EventSender&) = delete;
     virtual ~EventSender() {
@@ -108,7 +110,7 @@ private:
 // An event that also carries a value to its object listeners.
 template <typename T> class EventSender : public EventSender<void> {
 public:
-    EventSender() { objectListeners_.reserve(64); }
+    EventSender() = default;
     ~EventSender() override {
         if (objects_)
             objects_->Alive = false;

@@ -254,6 +254,13 @@ void LumbrixApplication::UpdatePendingShow(float seconds) {
     if (!showPending_)
         return;
     if (std::shared_ptr<Node> view = unveiled_.lock(); view && !view->Visible()) {
+        // A screen built over several updates stays hidden until whole, and for the update that
+        // finished it.
+        if (const auto* container = dynamic_cast<const NodeContainer*>(view.get());
+            container != nullptr && container->Building()) {
+            shownInUpdate_ = updates_ + 1;
+            return;
+        }
         if (shownInUpdate_ == updates_)
             return;
         // Its first draw asks for the pictures it shows first (pages are decoded on demand); the
@@ -311,22 +318,32 @@ void LumbrixApplication::LoadLevel(int32_t index) {
 }
 
 void LumbrixApplication::ShowMainMenu(std::optional<int32_t> chapter) {
-    SetView(
-        std::make_shared<NodeContainer>(alive_.Guard([this, chapter] { return CreateMainMenu(chapter); })));
+    // The menu is built over several updates behind the black of the change: in one, it held a
+    // frame past 100 ms on two busy cores.
+    SetView(std::make_shared<NodeContainer>(alive_.Guard([this] { return CreateMainMenu(); }),
+                                            alive_.Guard([this, chapter](Node& made) {
+                                                return BuildMainMenu(static_cast<MainMenu&>(made), chapter);
+                                            })));
 }
 
-std::shared_ptr<Node> LumbrixApplication::CreateMainMenu(std::optional<int32_t> chapter) {
+std::shared_ptr<Node> LumbrixApplication::CreateMainMenu() {
     ContentManager().BeginScope(ScreenScopes::Menu());
-    auto menu = std::make_shared<MainMenu>();
+    auto menu = std::make_shared<MainMenu>(MainMenu::Staged{});
     menu->LevelSelectEvent().AddListener(
         Callback<int32_t>(alive_.Guard([this](int32_t level) { LoadLevel(level); })));
+    return menu;
+}
+
+bool LumbrixApplication::BuildMainMenu(MainMenu& menu, std::optional<int32_t> chapter) {
+    if (!menu.BuildStep())
+        return false;
     if (chapter) {
-        menu->ShowChapter(*chapter);
+        menu.ShowChapter(*chapter);
         FlowLog().Info("ScreenShown", "Screen: main menu, chapter {Chapter}", *chapter);
     } else {
         FlowLog().Info("ScreenShown", "Screen: main menu");
     }
-    return menu;
+    return true;
 }
 
 std::shared_ptr<Node> LumbrixApplication::ProcessLoadLevel() {

@@ -97,7 +97,9 @@ private:
     void OnChangeView();
     void SetView(std::shared_ptr<tarvel2d::Node> view);
     std::shared_ptr<tarvel2d::Node> ProcessLoadLevel();
-    std::shared_ptr<tarvel2d::Node> CreateMainMenu(std::optional<int32_t> chapter);
+    // The menu's start; BuildMainMenu builds the rest, a part an update.
+    std::shared_ptr<tarvel2d::Node> CreateMainMenu();
+    bool BuildMainMenu(MainMenu& menu, std::optional<int32_t> chapter);
 
     tarvel2d::LifeToken alive_;
     std::shared_ptr<tarvel2d::ViewSwitcher> switcher_;

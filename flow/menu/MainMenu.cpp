@@ -69,8 +69,8 @@ const std::array<tarvel2d::Color, 7>& MainMenu::GroundColors() {
     return colours;
 }
 
-const std::array<const char*, 7>& MainMenu::BackgroundNames() {
-    static const std::array<const char*, 7> names{"menuBackgrounds/McBackground4Content",
+const std::array<const char*, MainMenu::BackgroundCount>& MainMenu::BackgroundNames() {
+    static const std::array<const char*, BackgroundCount> names{"menuBackgrounds/McBackground4Content",
                                                   "menuBackgrounds/McBackgroundContent1_5",
                                                   "menu/McMenuBackground3",
                                                   "menu2/McChapter4MenuBackground",
@@ -89,15 +89,51 @@ tarvel2d::Action MainMenu::While(void (MainMenu::*member)()) {
     return tarvel2d::Action(alive_.Guard([this, member] { (this->*member)(); }));
 }
 
-MainMenu::MainMenu() {
+MainMenu::MainMenu() : MainMenu(Staged{}) {
+    while (!BuildStep()) {
+    }
+}
+
+MainMenu::MainMenu(Staged) {
     foregroundLayer_ = std::make_shared<tarvel2d::Node>();
     AddChild(foregroundLayer_, 3);
     rootSize_ = LumbrixConfig::RootSize();
     halfRoot_ = rootSize_ / 2.0f;
     namesBase_ = {190.0f, rootSize_.Y - 136.0f};
+    backgroundLayer_ = std::make_shared<lumbrix::BackgroundLayer>();
+}
 
-    CreateBackgrounds();
-    CreatePlanets();
+bool MainMenu::BuildStep() {
+    while (!Built()) {
+        const int piece = piece_++;
+        BuildPiece(piece);
+        if (EndsStep(piece))
+            break;
+    }
+    return Built();
+}
+
+bool MainMenu::EndsStep(int piece) {
+    // What costs is the first picture of a folder, when its atlas and image files are read: 1 to
+    // 20 ms each on two busy cores, the other pictures of a folder next to nothing. Four steps of
+    // about even cost: the first five backgrounds (three folders, one of them the level's too), the
+    // sixth, the seventh with the rest of the backgrounds, the planets with the rest of the menu.
+    // Few steps keep the change as long as it was: each is an update more behind the black.
+    return piece == 4 || piece == 5 || piece >= BackgroundCount;
+}
+
+void MainMenu::BuildPiece(int piece) {
+    if (piece < BackgroundCount) {
+        AddBackground(BackgroundNames()[static_cast<std::size_t>(piece)]);
+    } else if (piece == BackgroundCount) {
+        FinishBackgrounds();
+    } else {
+        CreatePlanets();
+        FinishBuild();
+    }
+}
+
+void MainMenu::FinishBuild() {
     CreateLabels();
     CreateScore();
 
@@ -143,6 +179,9 @@ MainMenu::~MainMenu() {
 
 void MainMenu::Dispose(bool disposing) {
     AccelerometerMenu::Dispose(disposing);
+    // A menu disposed before it was whole may hold its backgrounds apart from it.
+    if (backgroundLayer_ && backgroundLayer_->Parent() == nullptr)
+        backgroundLayer_->Dispose();
     RemoveKeyListeners();
     levelSelectEvent_.Clear();
     if (spinner_) {
@@ -153,19 +192,19 @@ void MainMenu::Dispose(bool disposing) {
         levelsMenu_->SelectLevelEvent().Clear();
 }
 
-void MainMenu::CreateBackgrounds() {
-    backgroundLayer_ = std::make_shared<lumbrix::BackgroundLayer>();
-    for (const char* name : BackgroundNames()) {
-        std::shared_ptr<tarvel2d::Node> made = ClipFactory::Create(name);
-        auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(made);
-        if (!sprite)
-            sprite = std::make_shared<tarvel2d::Sprite>();
-        sprite->SetScale(2.2f * 0.9375f);
-        sprite->SetPosition({0.0f, rootSize_.Y + 20.0f});
-        sprite->SetOpacityFloat(0.0f);
-        backgroundLayer_->AddChild(sprite, 0);
-        backgrounds_.push_back(sprite);
-    }
+void MainMenu::AddBackground(const char* name) {
+    std::shared_ptr<tarvel2d::Node> made = ClipFactory::Create(name);
+    auto sprite = std::dynamic_pointer_cast<tarvel2d::Sprite>(made);
+    if (!sprite)
+        sprite = std::make_shared<tarvel2d::Sprite>();
+    sprite->SetScale(2.2f * 0.9375f);
+    sprite->SetPosition({0.0f, rootSize_.Y + 20.0f});
+    sprite->SetOpacityFloat(0.0f);
+    backgroundLayer_->AddChild(sprite, 0);
+    backgrounds_.push_back(sprite);
+}
+
+void MainMenu::FinishBackgrounds() {
     AddChild(backgroundLayer_, -2);
     backgroundLayer_->SetScale(1.3f);
 

@@ -41,7 +41,8 @@ public:
     static const std::array<tarvel2d::Color, 7>& TextColors();
     static const std::array<tarvel2d::Color, 7>& GroundColors();
     // The seven backgrounds' content names, in chapter order.
-    static const std::array<const char*, 7>& BackgroundNames();
+    static constexpr int BackgroundCount = 7;
+    static const std::array<const char*, BackgroundCount>& BackgroundNames();
 
     // The level chosen last in this run, -1 before any; a new menu opens on its chapter's grid.
     static int LastLevel() { return lastLevel_; }
@@ -50,7 +51,15 @@ public:
     using tarvel2d::Node::Dispose;
 
     MainMenu();
+    // A menu built over several updates, so that no one frame pays for all of it: BuildStep builds
+    // the next part, and the menu may be shown, updated or handed input only once it reports whole.
+    struct Staged {};
+    explicit MainMenu(Staged);
     ~MainMenu() override;
+
+    // Builds the next few parts; true once the menu is whole (and from then on).
+    bool BuildStep();
+    bool Built() const { return piece_ >= PieceCount; }
 
     tarvel2d::EventSender<int>& LevelSelectEvent() { return levelSelectEvent_; }
     // After a chapter was finished: back to the planets, gliding to the chapter.
@@ -94,8 +103,15 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
-    void CreateBackgrounds();
+    // The parts of the build: a background each, the rest of the backgrounds, the rest of the menu.
+    static constexpr int PieceCount = BackgroundCount + 2;
+    void BuildPiece(int piece);
+    // Whether the update's step ends after this part.
+    static bool EndsStep(int piece);
+    void AddBackground(const char* name);
+    void FinishBackgrounds();
     void CreatePlanets();
+    void FinishBuild();
     void CreateLabels();
     void CreateScore();
     void CreateButtons();
@@ -154,6 +170,7 @@ private:
     tarvel2d::Action rightAction_;
     tarvel2d::Action enterAction_;
     bool keysAdded_ = false;
+    int piece_ = 0;
 };
 
 } // namespace lumbrix

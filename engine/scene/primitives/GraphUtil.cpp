@@ -151,10 +151,16 @@ void GraphUtil::GetCircle(Vector2 centre, float radius, std::span<Vector2> outpu
 }
 
 Vector2 GraphUtil::GetOutVertex(Vector2 a, Vector2 b, Vector2 c, float width) {
-    const auto theta = static_cast<float>(
-        std::atan2(static_cast<double>(c.Y - a.Y), static_cast<double>(c.X - a.X)) - std::numbers::pi / 2.0);
-    return b + Vector2(static_cast<float>(width * std::cos(static_cast<double>(theta))),
-                       static_cast<float>(width * std::sin(static_cast<double>(theta))));
+    // The chord turned a quarter to the right and scaled to the width: a square root instead of an
+    // arctangent, a sine and a cosine (every soft edge's every point, every frame).
+    const double dx = static_cast<double>(c.X) - static_cast<double>(a.X);
+    const double dy = static_cast<double>(c.Y) - static_cast<double>(a.Y);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0.0) {
+        return b + Vector2(0.0f, -width);
+    }
+    const double scale = static_cast<double>(width) / length;
+    return b + Vector2(static_cast<float>(dy * scale), static_cast<float>(-dx * scale));
 }
 
 void GraphUtil::CreateGradientBorder(const std::vector<Vector2>& points, float width,

@@ -59,6 +59,41 @@ TEST(EventSender, ChangesDuringADispatchTakeEffectOnTheNextOne) {
     EXPECT_EQ(log, (std::vector<std::string>{"late"}));
 }
 
+// A sender makes no room ahead, so listeners added during a dispatch move its lists many times.
+TEST(EventSender, ListsThatGrowFromEmptyDuringADispatchKeepItAndTheOrder) {
+    EventSender<int> sender;
+    std::vector<int> log;
+    constexpr int Added = 150;
+    bool added = false;
+    sender.AddListener(Callback<int>([&](int value) {
+        log.push_back(-value);
+        if (added)
+            return;
+        added = true;
+        for (int i = 0; i < Added; ++i) {
+            sender.AddListener(Action([&log, i] { log.push_back(i); }));
+            sender.AddListener(Callback<int>([&log, i](int value) { log.push_back(1000 + i + value); }));
+        }
+    }));
+    // After the one that adds, so the dispatch goes on past the lists' moves.
+    sender.AddListener(Callback<int>([&](int value) { log.push_back(-100 - value); }));
+    sender.SendObject(5);
+    EXPECT_EQ(log, (std::vector<int>{-5, -105}));
+    EXPECT_EQ(sender.ListenerCount(), Added);
+    EXPECT_EQ(sender.ObjectListenerCount(), Added + 2);
+
+    log.clear();
+    sender.SendEvent(); // the plain listeners, then the object ones with 0
+    std::vector<int> expected;
+    for (int i = 0; i < Added; ++i)
+        expected.push_back(i);
+    expected.push_back(0);
+    expected.push_back(-100);
+    for (int i = 0; i < Added; ++i)
+        expected.push_back(1000 + i);
+    EXPECT_EQ(log, expected);
+}
+
 TEST(EventSender, AReentrantSendDoesNotDisturbTheOuterDispatch) {
     EventSender<> sender;
     std::vector<std::string> log;

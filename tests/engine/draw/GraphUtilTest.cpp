@@ -93,6 +93,11 @@ TEST(GraphUtilTest, SquareBandPositionsAndOutVertex) {
         }
     }
 
+    // A chord of no length (two points of an outline at one place) still gives a point, not NaN.
+    const Vector2 still = GraphUtil::GetOutVertex({3, 4}, {5, 6}, {3, 4}, 2.0f);
+    EXPECT_FLOAT_EQ(still.X, 5.0f);
+    EXPECT_FLOAT_EQ(still.Y, 4.0f);
+
     std::vector<Vertex> tooShort(23);
     EXPECT_THROW(GraphUtil::CreateGradientBorderWidthVertices(square, 1.0f, tooShort),
                  IndexOutOfRangeException);

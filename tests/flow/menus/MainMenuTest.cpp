@@ -6,6 +6,7 @@
 #include "engine/input/Key.h"
 #include "engine/input/TouchArguments.h"
 #include "engine/scene/Sprite.h"
+#include "flow/app/NodeContainer.h"
 #include "flow/menu/BackgroundChanger.h"
 #include "flow/menu/LevelItem.h"
 #include "flow/menu/NamesChanger.h"
@@ -248,6 +249,57 @@ TEST_F(MenusTest, TheCarouselGivesBackTheBackgroundsItLeaves) {
     // The whole turn, back at the first planet.
     EXPECT_EQ(std::count(everShown.begin(), everShown.end(), true), 7);
     EXPECT_FALSE(texture(0)->IsDisposed());
+}
+
+TEST_F(MenusTest, AMenuBuiltOverSeveralUpdatesIsNeitherShownNorTakesInputUntilWhole) {
+    OpenMenu();
+    Settle();
+    const tarvel2d::Vector2 centre = ScreenOf(Planet(0));
+    const float page = ScreenOf(Planet(0)).X - ScreenOf(Planet(1)).X;
+    App->ShowMainMenu();
+    auto* container = dynamic_cast<NodeContainer*>(App->CurrentView().get());
+    ASSERT_NE(container, nullptr);
+    for (int i = 0; i < 600 && !container->Building(); ++i)
+        Frames(1);
+    ASSERT_TRUE(container->Building());
+    // Every building update: the back control and enter pressed, the arrow turned, and a finger
+    // dragged a page across the centre planet. Any of them on the menu would show.
+    int building = 0;
+    while (container->Building() && building < 600) {
+        const bool press = building % 2 == 0;
+        Input.Back = press;
+        Input.Keys = press ? std::vector<tarvel2d::Key>{tarvel2d::Key::Enter, tarvel2d::Key::Right}
+                           : std::vector<tarvel2d::Key>{};
+        Input.Touches = {tarvel2d::TouchPoint{
+            1, centre + tarvel2d::Vector2{page * 0.25f * static_cast<float>(building), 0.0f}}};
+        Frames(1);
+        ++building;
+        if (container->Building()) {
+            EXPECT_EQ(Menu(), nullptr);
+            EXPECT_FALSE(container->Visible());
+            EXPECT_EQ(container->Children().Count(), 0);
+        }
+    }
+    EXPECT_GE(building, 2);
+    ASSERT_NE(Menu(), nullptr);
+    // Not drawn in the update that finished it either; the finger still down, now on the planet.
+    EXPECT_FALSE(container->Visible());
+    Input.Back = false;
+    Input.Keys.clear();
+    Input.Touches = {tarvel2d::TouchPoint{1, centre}};
+    Frames(1);
+    EXPECT_TRUE(container->Visible());
+    Input.Touches.clear();
+    Frames(1);
+    Settle();
+    EXPECT_FALSE(App->IsExiting());
+    EXPECT_FALSE(Menu()->LevelsShown());
+    EXPECT_EQ(Spinner().Pager().TargetPage(), 0);
+    EXPECT_EQ(Spinner().CurrentIndex(), 0.0f);
+    EXPECT_EQ(Log->Count("Chapter chosen: 0"), 0);
+    // The same keys reach the whole menu.
+    Key(tarvel2d::Key::Enter);
+    EXPECT_TRUE(Menu()->LevelsShown());
 }
 
 TEST_F(MenusTest, SoundAndMusicTogglesSwitchAndStoreTheSettings) {
