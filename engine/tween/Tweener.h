@@ -6,6 +6,7 @@
 #include "engine/util/ICleanable.h"
 #include "engine/util/IUpdatable.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -55,11 +56,15 @@ private:
     // Finished, stopped or cleaned in the current walk.
     bool IsDone(const ITween* tween) const;
     void FinishWalk();
+    // The update's walk, under the lock.
+    void Walk(float dt);
 
     DisposableBase* owner_;
     ForEachCollection<TweenAndTag> entries_;
     mutable std::recursive_mutex lock_;
     bool updating_ = false;
+    // Set by Start, cleared by an update that leaves no tweens: read without the lock.
+    std::atomic<bool> active_{false};
     bool cleanedInWalk_ = false;
     // The tweens this walk freed; their entries are passed over until the walk ends.
     std::vector<ITween*> doneInWalk_;
