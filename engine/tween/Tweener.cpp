@@ -51,11 +51,7 @@ Sequence& Tweener::StartSequence(float duration, std::optional<int> tag, Disposa
     return *sequence;
 }
 
-void Tweener::Update(float dt) {
-    // Most nodes run no tweens: no lock and no walk for them.
-    if (!active_.load(std::memory_order_acquire)) {
-        return;
-    }
+void Tweener::UpdateActive(float dt) {
     std::lock_guard lock(lock_);
     Walk(dt);
     if (entries_.Count() == 0 && !entries_.IsIterating()) {

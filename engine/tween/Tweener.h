@@ -38,7 +38,11 @@ public:
     Sequence& StartSequence(float duration, std::optional<int> tag = std::nullopt,
                             DisposableBase* target = nullptr);
 
-    void Update(float dt) override;
+    // Most nodes run no tweens: no lock and no walk for them.
+    void Update(float dt) override {
+        if (active_.load(std::memory_order_acquire))
+            UpdateActive(dt);
+    }
     // Drops every tween with that tag and gives it back to its pool; its completion actions never run.
     void Stop(int tag);
     // Gives every tween back to its pool; completion actions are dropped unrun.
@@ -56,6 +60,7 @@ private:
     // Finished, stopped or cleaned in the current walk.
     bool IsDone(const ITween* tween) const;
     void FinishWalk();
+    void UpdateActive(float dt);
     // The update's walk, under the lock.
     void Walk(float dt);
 

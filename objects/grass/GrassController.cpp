@@ -168,10 +168,13 @@ void GrassController::Update(float dt) {
         return;
     if (!touched_)
         ++framesSinceTouch_;
-    // The blades and the flies are only seen; when nothing draws, only the touch's end is kept.
+    // The blades and the flies are only seen; when nothing draws, only the touch's end and the
+    // flies' scares, which decide what is reported, are kept.
     if (!tarvel2d::Tarvel2DGame::Drawn()) {
         UpdateTouch();
         touched_ = false;
+        for (const std::shared_ptr<FlyController>& fly : flies_)
+            fly->CountDownScare(dt);
         return;
     }
     UpdateGrassRotation(dt);

@@ -214,7 +214,7 @@ std::shared_ptr<PlasticineBorder> PlasticineBodyClip::CreateOutBorder(float offs
 void PlasticineBodyClip::UpdateGraphics(float dt) {
     const int32_t target = timeSinceDragMove_ < 2.0f ? 102 : 0;
     timeSinceDragMove_ += dt;
-    // The outlines, the fill and the highlight are only drawn: made when something draws them.
+    // The outlines and the fill are only drawn: made when something draws them.
     if (!tarvel2d::Tarvel2DGame::Drawn())
         return;
     const int32_t current = outBorder_->HighlightAlpha();
