@@ -395,14 +395,8 @@ TEST(PackUndrawn, AReplayThatDrawsNothingHasTheEventsAndBodiesOfOneThatDraws) {
     };
     for (const Case& level : {Case{23, ""}, Case{104, "16X9"}, Case{18, "4X3"}}) {
         SCOPED_TRACE("level" + std::to_string(level.File) + " " + BucketName(level.Bucket));
-        LevelRun::Options options;
-        options.File = PackBuilt(level.File, level.Bucket).string();
-        options.BaseFolder = LUMBRIX_BUILD_DIR;
-        const auto window = LevelRun::BucketWindow(BucketName(level.Bucket));
-        options.Width = window->first;
-        options.Height = window->second;
+        LevelRun::Options options = PackRunOptions(level.File, level.Bucket);
         options.Frames = 180 * 60;
-        options.UntilDone = true;
         options.Solution = LevelRun::LoadSolution(PackBuiltSolution(level.File, level.Bucket).string());
         DiagnosticTrace::SetSink([](const std::string&) {});
         std::ostringstream undrawn;
