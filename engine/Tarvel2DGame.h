@@ -93,6 +93,11 @@ public:
     tarvel2d::Color BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(tarvel2d::Color color) { backgroundColor_ = color; }
     std::optional<float> MaxElapsedTime() const { return maxElapsedTime_; }
+    // Whether anything draws the nodes or looks at them. A headless replay that reads only what
+    // happened (events, bodies) clears it, and updates that only feed the picture (a tuft's sway,
+    // a strip's mesh) skip their work. Without a game, everything is drawn.
+    static bool Drawn() { return instance_ == nullptr || instance_->drawn_; }
+    void SetDrawn(bool drawn) { drawn_ = drawn; }
     void SetMaxElapsedTime(std::optional<float> seconds) { maxElapsedTime_ = seconds; }
 
 protected:
@@ -107,6 +112,7 @@ private:
 
     std::atomic<bool> isExiting_{false};
     bool inputEnabled_ = true;
+    bool drawn_ = true;
     KeysController keys_;
     tarvel2d::Scheduler scheduler_;
     TouchController touches_;

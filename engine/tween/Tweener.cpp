@@ -29,6 +29,7 @@ int Tweener::Count() const {
 void Tweener::Start(ITween* tween, std::optional<int> tag) {
     std::lock_guard lock(lock_);
     entries_.Add({tween, tag});
+    active_.store(true, std::memory_order_release);
 }
 
 TweenObject& Tweener::Start(float duration, std::optional<int> tag, DisposableBase* target) {
@@ -50,8 +51,15 @@ Sequence& Tweener::StartSequence(float duration, std::optional<int> tag, Disposa
     return *sequence;
 }
 
-void Tweener::Update(float dt) {
+void Tweener::UpdateActive(float dt) {
     std::lock_guard lock(lock_);
+    Walk(dt);
+    if (entries_.Count() == 0 && !entries_.IsIterating()) {
+        active_.store(false, std::memory_order_relaxed);
+    }
+}
+
+void Tweener::Walk(float dt) {
     // Declared first, so it ends last: what the walk frees goes back to its pools after the walk.
     TweenPools::WalkScope returnsAfterWalk;
     entries_.BeginForEach();

@@ -6,6 +6,7 @@
 #include "engine/util/ICleanable.h"
 #include "engine/util/IUpdatable.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -37,7 +38,11 @@ public:
     Sequence& StartSequence(float duration, std::optional<int> tag = std::nullopt,
                             DisposableBase* target = nullptr);
 
-    void Update(float dt) override;
+    // Most nodes run no tweens: no lock and no walk for them.
+    void Update(float dt) override {
+        if (active_.load(std::memory_order_acquire))
+            UpdateActive(dt);
+    }
     // Drops every tween with that tag and gives it back to its pool; its completion actions never run.
     void Stop(int tag);
     // Gives every tween back to its pool; completion actions are dropped unrun.
@@ -55,11 +60,16 @@ private:
     // Finished, stopped or cleaned in the current walk.
     bool IsDone(const ITween* tween) const;
     void FinishWalk();
+    void UpdateActive(float dt);
+    // The update's walk, under the lock.
+    void Walk(float dt);
 
     DisposableBase* owner_;
     ForEachCollection<TweenAndTag> entries_;
     mutable std::recursive_mutex lock_;
     bool updating_ = false;
+    // Set by Start, cleared by an update that leaves no tweens: read without the lock.
+    std::atomic<bool> active_{false};
     bool cleanedInWalk_ = false;
     // The tweens this walk freed; their entries are passed over until the walk ends.
     std::vector<ITween*> doneInWalk_;

@@ -108,6 +108,7 @@ LevelHarness::LevelHarness(Options options)
                                                           ContentFormats::Default());
     game_ = std::make_unique<Engine>(fit);
     game_->Initialize(controller_.get());
+    game_->SetDrawn(options_.Drawn);
     screen_ = std::make_shared<Node>();
     screen_->SetScaleVec({fit.Scale, fit.Scale});
     game_->Scene().AddChild(screen_, 0);

@@ -52,6 +52,9 @@ public:
         // The first build is entered fresh, as a first start enters level 0 (its intro plays);
         // hard restarts build without it.
         bool IntroPending = false;
+        // Off when nothing looks at the level's nodes, only at what happens: updates that only feed
+        // the picture are then skipped (Tarvel2DGame::Drawn). Events and bodies are the same.
+        bool Drawn = true;
     };
 
     // Starts the game; the level is read and built by Load.

@@ -121,6 +121,14 @@ tarvel2d::Vector2 FlyController::Vertically(tarvel2d::Vector2 at, float directio
     return at;
 }
 
+void FlyController::CountDownScare(float dt) {
+    if (fleeSide_ == 0)
+        return;
+    scareTime_ -= dt;
+    if (scareTime_ <= 0.0f)
+        fleeSide_ = 0;
+}
+
 void FlyController::Update(float dt) {
     if (baseGrassY_ == -1.0f)
         baseGrassY_ = GrassNow();
@@ -130,10 +138,8 @@ void FlyController::Update(float dt) {
         target.Y += fleeStep_.Y;
         if (const std::shared_ptr<Particle>& particle = FlyParticle())
             SetSpeed(std::abs(particle->Position().Y - target.Y) / fleeStep_.Y);
-        scareTime_ -= dt;
-        if (scareTime_ <= 0.0f)
-            fleeSide_ = 0;
     }
+    CountDownScare(dt);
     SetTarget(OutOfClearings(target));
     FlyBase::Update(dt);
     // A straight step toward a target beside a circle can cut across its edge: the fly is put back

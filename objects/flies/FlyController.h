@@ -25,6 +25,9 @@ public:
                   std::optional<float> scale = std::nullopt, std::optional<float> spread = std::nullopt);
 
     void Update(float dt) override;
+    // The flight's clock alone: a fleeing fly's scare runs out and it may be scared anew. Update does
+    // it too; a tuft that draws nothing calls only this.
+    void CountDownScare(float dt);
     // Over home: the wind's push, the bob and how far the grass has moved since the first update.
     tarvel2d::Vector2 ChooseTarget() const;
     // The grass was touched toward direction's side: flee the other way (a fleeing fly keeps its

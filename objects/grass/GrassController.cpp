@@ -3,6 +3,7 @@
 #include "config/ChapterStyle.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
+#include "engine/Tarvel2DGame.h"
 #include "engine/util/Maths.h"
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
@@ -167,6 +168,15 @@ void GrassController::Update(float dt) {
         return;
     if (!touched_)
         ++framesSinceTouch_;
+    // The blades and the flies are only seen; when nothing draws, only the touch's end and the
+    // flies' scares, which decide what is reported, are kept.
+    if (!tarvel2d::Tarvel2DGame::Drawn()) {
+        UpdateTouch();
+        touched_ = false;
+        for (const std::shared_ptr<FlyController>& fly : flies_)
+            fly->CountDownScare(dt);
+        return;
+    }
     UpdateGrassRotation(dt);
     UpdateGrassPosition();
     for (const std::shared_ptr<FlyController>& fly : flies_)
@@ -187,20 +197,12 @@ void GrassController::UpdateGrassRotation(float dt) {
     const float target = part_->Body()->GetAngle() + wind_.MinAngle + wind_.Range * w + baseAngle_;
     float mainTarget = target;
     float smallTarget = target;
-    if (framesSinceTouch_ >= 5 || (bent_ && touchingClip_.expired()))
-        EndTouch();
-    if (bent_) {
+    if (UpdateTouch()) {
         const float d = touchOffset_ - touchStart_;
-        // Out past its starting side, or too far from where it began: the body lets go. A touch
-        // that began exactly on the centre has no side and only lets go by distance.
-        if (d * touchStart_ > 0.0f || std::abs(d) >= kGrassTouchRange) {
-            EndTouch();
-        } else {
-            const float amplitude = white_ ? 0.2617994f : 0.52359879f;
-            const float bend = -std::min(d * 0.5f, 1.0f) * amplitude;
-            mainTarget = target + 1.5f * bend;
-            smallTarget = target + 2.0f * bend;
-        }
+        const float amplitude = white_ ? 0.2617994f : 0.52359879f;
+        const float bend = -std::min(d * 0.5f, 1.0f) * amplitude;
+        mainTarget = target + 1.5f * bend;
+        smallTarget = target + 2.0f * bend;
     }
     const float smallSpeed = white_ ? (touched_ ? 2.0f : 0.5f) : (touched_ ? 4.0f : 1.0f);
     const float mainSpeed = white_ ? (touched_ ? 1.25f : 0.5f) : (touched_ ? 2.5f : 1.0f);
@@ -209,6 +211,21 @@ void GrassController::UpdateGrassRotation(float dt) {
                                      mainSpeed * dt * 30.0f);
     mainGrass_->SetRotation(main / kGrassDegrees);
     touched_ = false;
+}
+
+bool GrassController::UpdateTouch() {
+    if (framesSinceTouch_ >= 5 || (bent_ && touchingClip_.expired()))
+        EndTouch();
+    if (!bent_)
+        return false;
+    const float d = touchOffset_ - touchStart_;
+    // Out past its starting side, or too far from where it began: the body lets go. A touch that
+    // began exactly on the centre has no side and only lets go by distance.
+    if (d * touchStart_ > 0.0f || std::abs(d) >= kGrassTouchRange) {
+        EndTouch();
+        return false;
+    }
+    return true;
 }
 
 void GrassController::UpdateGrassPosition() {

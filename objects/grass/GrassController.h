@@ -71,6 +71,8 @@ private:
     void CreateSmallGrass();
     void CreateFlyes();
     void UpdateGrassRotation(float dt);
+    // Ends a touch that stopped or moved off; whether a body still bends the grass.
+    bool UpdateTouch();
     void EndTouch();
     tarvel2d::Vector2 WorldPixels(tarvel2d::Vector2 local) const;
     LevelScene& Game() const;

@@ -2,6 +2,7 @@
 
 #include "config/ChapterStyle.h"
 #include "world/builder/LumbrixLevelBuilder.h"
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
@@ -213,6 +214,9 @@ std::shared_ptr<PlasticineBorder> PlasticineBodyClip::CreateOutBorder(float offs
 void PlasticineBodyClip::UpdateGraphics(float dt) {
     const int32_t target = timeSinceDragMove_ < 2.0f ? 102 : 0;
     timeSinceDragMove_ += dt;
+    // The outlines and the fill are only drawn: made when something draws them.
+    if (!tarvel2d::Tarvel2DGame::Drawn())
+        return;
     const int32_t current = outBorder_->HighlightAlpha();
     const float gap = static_cast<float>(target - current);
     const float next = std::abs(gap) > 5.1f ? static_cast<float>(current) + 5.1f * (gap > 0.0f ? 1.0f : -1.0f)

@@ -1,5 +1,6 @@
 #include "objects/plasticine/PlasticineHighliteBorder.h"
 
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
@@ -28,6 +29,9 @@ PlasticineHighliteBorder::~PlasticineHighliteBorder() {
 }
 
 void PlasticineHighliteBorder::Update(float dt) {
+    // Only drawn (updated by its ground and as a node).
+    if (!tarvel2d::Tarvel2DGame::Drawn())
+        return;
     for (const auto& highlite : highlites_) {
         if (highlite->Dirty())
             highlite->RefreshPositions();

@@ -1,6 +1,7 @@
 #include "objects/ropes/LongNeckSprite.h"
 
 #include "content/DiagnosticTrace.h"
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/VisualState.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "engine/util/BezierUtil.h"
@@ -53,6 +54,9 @@ void LongNeckSprite::AddBezierPointsBezier(const std::vector<Vector2>& points, s
 }
 
 void LongNeckSprite::RecalculateVertices() {
+    // Only drawn: a replay that draws nothing skips the curves and the band.
+    if (!tarvel2d::Tarvel2DGame::Drawn())
+        return;
     pairs_.clear();
     GetPairs(pairs_);
     if (pairs_.size() <= 2)

@@ -1,5 +1,6 @@
 #include "objects/ropes/SpringSnotSprite.h"
 
+#include "engine/Tarvel2DGame.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
@@ -23,6 +24,9 @@ Color SpringSnotSprite::EndColor() const {
 
 void SpringSnotSprite::Update(float dt) {
     SnotSprite::Update(dt);
+    // The glow and the caps are only drawn.
+    if (!tarvel2d::Tarvel2DGame::Drawn())
+        return;
     const float target = glowOn_ ? 1.0f : 0.0f;
     glow_ = std::abs(glow_ - target) < 0.05f ? target : glow_ + (target > glow_ ? 0.05f : -0.05f);
     if (std::abs(glow_ - appliedGlow_) >= 0.0001f) {

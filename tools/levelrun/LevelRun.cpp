@@ -462,6 +462,8 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     harnessOptions.IntroPending = options.Fresh;
     harnessOptions.Width = options.Width;
     harnessOptions.Height = options.Height;
+    // Only the tree and a per-frame look read the nodes; the rest of the report is what happened.
+    harnessOptions.Drawn = options.Tree || static_cast<bool>(options.EachFrame);
     LevelHarness harness(harnessOptions);
     if (options.SavedStars)
         GiveLevelRunStars(*options.SavedStars);

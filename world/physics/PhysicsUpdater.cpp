@@ -17,8 +17,10 @@ void PhysicsUpdater::Update(float dt) {
     for (b2Body* body = world_.World().GetBodyList(); body != nullptr; body = body->GetNext())
         walk.push_back(world_.RefOf(body));
     std::reverse(walk.begin(), walk.end());
+    // Until an update destroys a body, each ref still holds its body: no lookup needed.
+    const uint64_t destroyed = world_.DestroyedBodies();
     for (const BodyRef& ref : walk) {
-        b2Body* body = world_.Resolve(ref);
+        b2Body* body = world_.DestroyedBodies() == destroyed ? ref.Body : world_.Resolve(ref);
         if (body == nullptr)
             continue;
         if (std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body))

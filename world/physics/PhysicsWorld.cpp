@@ -417,6 +417,7 @@ void PhysicsWorld::DestroyBodyNow(b2Body* body) {
     // Box2D says goodbye to the body's joints and fixtures, which drops their records.
     world_->DestroyBody(body);
     bodies_.erase(body);
+    ++destroyedBodies_;
 }
 
 void PhysicsWorld::DestroyFixture(b2Fixture* fixture) {

@@ -139,6 +139,9 @@ public:
     BodyRef RefOf(b2Body* body);
     // The body when it is still in this world, else null.
     b2Body* Resolve(const BodyRef& ref) const;
+    // How many bodies this world has destroyed: while it stays the same, every ref made meanwhile
+    // still resolves to its body.
+    uint64_t DestroyedBodies() const { return destroyedBodies_; }
 
     // Contact listeners are called in the order they were added.
     ContactSubscription AddContactListener(b2ContactListener* listener);
@@ -191,6 +194,7 @@ private:
     std::unordered_map<const b2Fixture*, std::unique_ptr<FixtureRecord>> fixtures_;
     std::unordered_map<const b2Joint*, std::shared_ptr<JointRecord>> joints_;
     uint64_t nextSerial_ = 1;
+    uint64_t destroyedBodies_ = 0;
     std::deque<std::function<void()>> queue_;
     std::exception_ptr error_;
     std::shared_ptr<ContactSubscription::List> listeners_;

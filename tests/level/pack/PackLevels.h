@@ -103,6 +103,20 @@ struct PackReplay {
     std::vector<std::string> Outside;
 };
 
+// levelrun's options for the built file of a bucket, in a window of the bucket's shape, replayed at
+// the frame time until it is done; the caller gives the frames and the input.
+inline LevelRun::Options PackRunOptions(int file, const std::string& bucket, float frameTime = 1.0f / 60.0f) {
+    LevelRun::Options options;
+    options.File = PackBuilt(file, bucket).string();
+    options.BaseFolder = LUMBRIX_BUILD_DIR;
+    const auto window = LevelRun::BucketWindow(BucketName(bucket));
+    options.Width = window->first;
+    options.Height = window->second;
+    options.FrameTime = frameTime;
+    options.UntilDone = true;
+    return options;
+}
+
 // levelrun's replay of the file's solution in a bucket (its level and solution, in a window of its
 // shape) until it is done, at most 180 s of level time, run in this process: the same code as the
 // probe without a process start for each replay (under the sanitizers the start costs more than
@@ -111,17 +125,10 @@ struct PackReplay {
 // them, while it runs.
 inline PackReplay ReplayPackHere(int file, float frameTime, std::optional<int> savedStars = std::nullopt,
                                  bool fresh = false, const std::string& bucket = "") {
-    LevelRun::Options options;
-    options.File = PackBuilt(file, bucket).string();
-    options.BaseFolder = LUMBRIX_BUILD_DIR;
-    const auto window = LevelRun::BucketWindow(BucketName(bucket));
-    options.Width = window->first;
-    options.Height = window->second;
+    LevelRun::Options options = PackRunOptions(file, bucket, frameTime);
     options.Frames = static_cast<int32_t>(std::lround(180.0 / frameTime));
-    options.FrameTime = frameTime;
     options.SavedStars = savedStars;
     options.Fresh = fresh;
-    options.UntilDone = true;
     PackReplay replay;
     std::ostringstream out;
     DiagnosticTrace::SetSink([&replay](const std::string& line) { replay.Err += "trace: " + line + "\n"; });

@@ -6,6 +6,8 @@
 
 #include "tests/level/pack/LevelsDoc.h"
 
+#include "engine/Tarvel2DGame.h"
+
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -381,6 +383,37 @@ TEST(PackIntro, TheFirstLevelsSolutionCompletesItAfterTheIntro) {
     EXPECT_NE(replay.Out.find("rose intro play begins"), std::string::npos);
     EXPECT_EQ(replay.Done, "finish") << replay.Out.substr(0, 4000);
     EXPECT_GE(replay.Stars, 1);
+}
+
+// A replay that draws nothing skips what only the picture shows (a tuft's sway and its flies, the
+// ground's outlines, the strips' meshes): what happens and where the bodies end up must be what a
+// replay that draws gives. Grass, flies, dragged ground and ropes, in three chapters and folders.
+TEST(PackUndrawn, AReplayThatDrawsNothingHasTheEventsAndBodiesOfOneThatDraws) {
+    struct Case {
+        int File;
+        const char* Bucket;
+    };
+    for (const Case& level : {Case{23, ""}, Case{104, "16X9"}, Case{18, "4X3"}}) {
+        SCOPED_TRACE("level" + std::to_string(level.File) + " " + BucketName(level.Bucket));
+        LevelRun::Options options = PackRunOptions(level.File, level.Bucket);
+        options.Frames = 180 * 60;
+        options.Solution = LevelRun::LoadSolution(PackBuiltSolution(level.File, level.Bucket).string());
+        DiagnosticTrace::SetSink([](const std::string&) {});
+        std::ostringstream undrawn;
+        LevelRun::Run(options, undrawn);
+        // A look at every frame keeps the level drawn.
+        bool drawn = true;
+        options.EachFrame = [&drawn](LevelHarness&) {
+            drawn = drawn && tarvel2d::Tarvel2DGame::Drawn();
+            return true;
+        };
+        std::ostringstream looked;
+        LevelRun::Run(options, looked);
+        DiagnosticTrace::SetSink({});
+        EXPECT_TRUE(drawn);
+        EXPECT_NE(undrawn.str().find("replay finish"), std::string::npos) << undrawn.str().substr(0, 4000);
+        EXPECT_EQ(undrawn.str(), looked.str());
+    }
 }
 
 } // namespace

@@ -109,15 +109,8 @@ inline void PrintTo(const BucketFile& level, std::ostream* out) {
 // `seconds` of level time, with no solution yet.
 inline LevelRun::Options ReplayOptions(const BucketFile& level, float seconds,
                                        float frameTime = 1.0f / 60.0f) {
-    LevelRun::Options options;
-    options.File = PackBuilt(level.File, level.Bucket).string();
-    options.BaseFolder = LUMBRIX_BUILD_DIR;
-    const auto window = LevelRun::BucketWindow(BucketName(level.Bucket));
-    options.Width = window->first;
-    options.Height = window->second;
+    LevelRun::Options options = PackRunOptions(level.File, level.Bucket, frameTime);
     options.Frames = static_cast<int32_t>(std::lround(seconds / frameTime));
-    options.FrameTime = frameTime;
-    options.UntilDone = true;
     // A lost hero starts the level anew, which the rest of a changed solution does not play: the
     // replay ends there, unfinished.
     options.StopAtFail = true;

@@ -3,6 +3,7 @@
 
 #include "tests/objects/grass/GrassFixture.h"
 
+#include "engine/Tarvel2DGame.h"
 #include "engine/util/Maths.h"
 #include "objects/exits/EnergyBodyClip.h"
 #include "objects/particles/LevelParticles.h"
@@ -213,6 +214,35 @@ TEST_F(GrassTest, ScaringSetsTheFleeSideOnceAndRenewsTheTime) {
         EXPECT_EQ(fly->FleeSide(), -1);
         EXPECT_GE(fly->ScareTime(), 0.5f);
     }
+}
+
+// A replay that draws nothing skips the blades' sway and the flies' flight, but not what is reported:
+// a bend and its end, and a scare, which reports only when a fly has finished fleeing from the last.
+TEST_F(GrassTest, ATuftThatNothingDrawsReportsWhatADrawnOneReports) {
+    std::vector<std::string> reports[2];
+    std::string name;
+    for (const bool drawn : {true, false}) {
+        tarvel2d::Maths::Seed(63);
+        OpenStrip(0);
+        tarvel2d::Tarvel2DGame::Instance()->SetDrawn(drawn);
+        auto tuft = Tuft(GrassyMiddle());
+        ASSERT_TRUE(tuft);
+        name = "tuft " + std::to_string(GrassyMiddle()) + " ";
+        auto a = Object("a");
+        for (int frame = 0; frame < 360; ++frame) {
+            if (frame < 3 || (frame >= 200 && frame < 204))
+                tuft->OnTouchWith(0.5f, a);
+            // Every 1.5 s, from either side; a scare lasts 0.5 to 2.5 s.
+            if (frame % 45 == 20)
+                tuft->ScareFlyes(frame % 90 == 20 ? 1.0f : -1.0f);
+            for (std::string& event : Frames(1))
+                reports[drawn].push_back(std::move(event));
+        }
+        tarvel2d::Tarvel2DGame::Instance()->SetDrawn(true);
+    }
+    EXPECT_GE(Containing(reports[true], name + "flies flee").size(), 3u);
+    EXPECT_EQ(Containing(reports[true], name + "free").size(), 2u);
+    EXPECT_EQ(reports[false], reports[true]);
 }
 
 TEST_F(GrassTest, FliesKeepOffEnergiesInTheGrassOnTheirOwnSideWhateverTheWindOrAScare) {
