@@ -10,6 +10,7 @@
 #include "engine/scene/RootNode.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Maths.h"
 #include "engine/util/Matrix4x4.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
@@ -173,6 +174,9 @@ void LevelHarness::Build() {
         level_->Dispose();
         level_.reset();
     }
+    // The game draws its wind from the shared generator as it is made, before the level seeds it:
+    // a fixed seed here makes every replay the same, the grass's sway included.
+    Maths::Seed(0);
     level_ = std::make_shared<LumbrixGame>(chapter_);
     screen_->AddChild(level_, 0);
     level_->SetEventLog([this](const std::string& line) { Event(line); });

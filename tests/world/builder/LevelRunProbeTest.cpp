@@ -97,6 +97,10 @@ TEST(LevelRunProbe, TheSampleSettlesAsBuilt) {
     EXPECT_NE(run.Err.find("trace: type not found NoSuchClip\n"), std::string::npos) << run.Err;
 
     EXPECT_EQ(Probe("--frames 300 '" + Sample.string() + "'").Out, run.Out) << "the same on every run";
+    // The tree too, on a level whose grass sways in the wind.
+    const fs::path grassy = Build / "Assets/Content/Levels/level23iPhone.xml";
+    const std::string grass = "--frames 60 --tree '" + grassy.string() + "'";
+    EXPECT_EQ(Probe(grass).Out, Probe(grass).Out) << "the tree the same on every run";
 }
 
 TEST(LevelRunProbe, TheTreeShowsEachChaptersViews) {
