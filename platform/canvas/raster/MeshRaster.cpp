@@ -1012,6 +1012,41 @@ std::vector<IRect> MeshRaster::RegionWithin(const IRect& area) const {
     return within;
 }
 
+namespace {
+
+// A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
+// the steps' rounding adds up to far less than a byte. False when the run's values do not fit.
+bool Steps(const double start[4], const double slope[4], int count, int32_t q[4], int32_t d[4]) {
+    constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
+    for (int k = 0; k < 4; ++k) {
+        const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
+        const double last = first + step * (count - 1);
+        if (!(std::abs(first) < Bound && std::abs(last) < Bound && std::abs(step) < Bound))
+            return false;
+        q[k] = static_cast<int32_t>(Nearest(first));
+        d[k] = static_cast<int32_t>(Nearest(step));
+    }
+    return true;
+}
+
+// What a run of the one stepped colour q does in mode: it is written (as pixel), changes nothing,
+// or is blended as any run.
+enum class Flat { Write, Pass, Blend };
+
+Flat FlatRun(const int32_t q[4], BlendMode mode, uint32_t& pixel) {
+    uint8_t c[4];
+    for (int k = 0; k < 4; ++k)
+        c[k] = static_cast<uint8_t>(std::clamp(q[k] >> 16, 0, 255));
+    if (mode == BlendMode::Src || (mode == BlendMode::SrcOver && c[3] == 255)) {
+        std::memcpy(&pixel, c, 4);
+        return Flat::Write;
+    }
+    const bool clear = (c[0] | c[1] | c[2] | c[3]) == 0;
+    return clear && (mode == BlendMode::SrcOver || mode == BlendMode::Plus) ? Flat::Pass : Flat::Blend;
+}
+
+} // namespace
+
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths, const std::vector<uint32_t>* triangles) {
     const auto& positions = mesh.Positions();
@@ -1161,25 +1196,63 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
             }
             return true;
         };
+        // Sources affine along the row (a colour, a ramp of colours, one colour times an affine
+        // effect) are stepped in whole numbers; the rest are made in floating point.
+        const bool steps = !sampler || (uniform && sampler->Steps);
+        const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
+        // The stepped sources of a run from px0, the planes' terms of its row being bu, bv and cb.
+        const auto stepped = [&](float px0, double bu, double bv, const double cb[4], double start[4], double slope[4]) {
+            for (int k = 0; k < 4; ++k) {
+                if (!sampler) {
+                    start[k] = uniform ? colour[k] : planeC[k].Slope * px0 + cb[k];
+                    slope[k] = uniform ? 0.0 : planeC[k].Slope;
+                } else {
+                    const float* m = sampler->Channels[k];
+                    start[k] = colour[k] * (m[0] * (planeU.Slope * px0 + bu) + m[1] * (planeV.Slope * px0 + bv) + m[2]);
+                    slope[k] = colour[k] * (m[0] * planeU.Slope + m[1] * planeV.Slope);
+                }
+            }
+        };
+        // A triangle whose source is one colour all over (a colour, or a colour times an effect
+        // constant on it: the inside of a filled shape) has it found once, not once a run. Its slopes
+        // and row terms are zero, so a run anywhere would make the same sums.
+        Flat flat = Flat::Blend;
+        uint32_t flatPixel = 0;
+        if (!spans && steps && uniform &&
+            (!sampler || (planeU.Slope == 0.0 && planeV.Slope == 0.0 && planeU.PerRow == 0.0 && planeV.PerRow == 0.0))) {
+            const double none[4] = {};
+            double start[4], slope[4];
+            stepped(0.5f, planeU.Base, planeV.Base, none, start, slope);
+            int32_t q[4], d[4];
+            if (Steps(start, slope, 1, q, d) && (d[0] | d[1] | d[2] | d[3]) == 0)
+                flat = FlatRun(q, paint.Blend, flatPixel);
+        }
+        if (flat == Flat::Pass)
+            continue; // blending it changes no pixel
+        // Per edge: the side it keeps, and whether it is so nearly level that its crossing is not
+        // sure to a millionth of a pixel.
+        double sa[3];
+        bool nearlyLevel = false;
+        for (int k = 0; k < 3; ++k) {
+            sa[k] = sign * a[k];
+            nearlyLevel = nearlyLevel || (sa[k] != 0.0 && std::abs(sa[k]) < 1e-2);
+        }
         rows.clear();
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
             double lo = area.Left, hi = area.Right;
             bool empty = false;
-            // Whether the ends need the exact test: a row along an edge, an edge so nearly level
-            // that its crossing is not sure to a millionth of a pixel, or a crossing that close to a
-            // pixel centre.
-            bool doubtful = false;
+            // Whether the ends need the exact test: a row along an edge, a nearly level edge, or a
+            // crossing that close to a pixel centre.
+            bool doubtful = nearlyLevel;
             for (int k = 0; k < 3; ++k) {
                 const Point& from = p[next[k][0]];
-                const double sa = sign * a[k];
-                if (sa != 0.0) {
+                if (sa[k] != 0.0) {
                     const double x = from.X + (py - from.Y) * m[k];
-                    if (sa > 0.0)
+                    if (sa[k] > 0.0)
                         lo = std::max(lo, x);
                     else
                         hi = std::min(hi, x);
-                    doubtful = doubtful || std::abs(sa) < 1e-2;
                 } else if (sign * e[k] * (py - from.Y) < 0.0) {
                     empty = true;
                 } else {
@@ -1211,6 +1284,13 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 compositor->Fill({xs, y, xe + 1, y + 1});
                 continue;
             }
+            uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
+            if (flat == Flat::Write) {
+                ForEachRun(y, xs, xe, [&](int left, int right) {
+                    std::fill_n(reinterpret_cast<uint32_t*>(row) + left, right - left + 1, flatPixel);
+                });
+                continue;
+            }
             const double su = planeU.Slope, bu = planeU.PerRow * py + planeU.Base;
             const double sv = planeV.Slope, bv = planeV.PerRow * py + planeV.Base;
             double cs[4], cb[4];
@@ -1218,12 +1298,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 cs[k] = planeC[k].Slope;
                 cb[k] = planeC[k].PerRow * py + planeC[k].Base;
             }
-            // Sources affine along the row (a colour, a ramp of colours, one colour times an
-            // affine effect) are stepped in whole numbers; the rest are made in floating point.
-            const bool steps = !sampler || (uniform && sampler->Steps);
-            const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
             // A run at a time: the sources, then in bytes, then blended.
-            uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
             ForEachRun(y, xs, xe, [&](int left, int right) {
                 constexpr int Run = 128;
                 float source[Run * 4];
@@ -1234,16 +1309,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                     const float px0 = static_cast<float>(x0) + 0.5f;
                     if (steps) {
                         double start[4], slope[4];
-                        for (int k = 0; k < 4; ++k) {
-                            if (!sampler) {
-                                start[k] = uniform ? colour[k] : cs[k] * px0 + cb[k];
-                                slope[k] = uniform ? 0.0 : cs[k];
-                            } else {
-                                const float* m = sampler->Channels[k];
-                                start[k] = colour[k] * (m[0] * (su * px0 + bu) + m[1] * (sv * px0 + bv) + m[2]);
-                                slope[k] = colour[k] * (m[0] * su + m[1] * sv);
-                            }
-                        }
+                        stepped(px0, bu, bv, cb, start, slope);
                         if (SteppedRun(row + static_cast<size_t>(x0) * 4, bytes, start, slope, n, paint.Blend))
                             continue;
                     }
@@ -1298,45 +1364,24 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
 }
 
-namespace {
-
-// A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
-// the steps' rounding adds up to far less than a byte. False when the run's values do not fit.
-bool Steps(const double start[4], const double slope[4], int count, int32_t q[4], int32_t d[4]) {
-    constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
-    for (int k = 0; k < 4; ++k) {
-        const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
-        const double last = first + step * (count - 1);
-        if (!(std::abs(first) < Bound && std::abs(last) < Bound && std::abs(step) < Bound))
-            return false;
-        q[k] = static_cast<int32_t>(Nearest(first));
-        d[k] = static_cast<int32_t>(Nearest(step));
-    }
-    return true;
-}
-
-} // namespace
-
 bool MeshRaster::SteppedRun(uint8_t* pixels, uint8_t* scratch, const double start[4], const double slope[4],
                             int count, BlendMode mode) {
     int32_t q[4], d[4];
     if (!Steps(start, slope, count, q, d))
         return false;
     if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0) {
-        // One colour the whole run (the inside of a filled shape): written, or passed over where
-        // blending it changes nothing, without making its sources.
-        uint8_t c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = static_cast<uint8_t>(std::clamp(q[k] >> 16, 0, 255));
-        const bool clear = (c[0] | c[1] | c[2] | c[3]) == 0;
-        if (mode == BlendMode::Src || (mode == BlendMode::SrcOver && c[3] == 255)) {
-            uint32_t v;
-            std::memcpy(&v, c, 4);
+        // One colour the whole run: written, or passed over where blending it changes nothing,
+        // without making its sources.
+        uint32_t v = 0;
+        switch (FlatRun(q, mode, v)) {
+        case Flat::Write:
             std::fill_n(reinterpret_cast<uint32_t*>(pixels), count, v);
             return true;
-        }
-        if (clear && (mode == BlendMode::SrcOver || mode == BlendMode::Plus))
+        case Flat::Pass:
             return true;
+        case Flat::Blend:
+            break;
+        }
     }
     if (mode == BlendMode::Src) {
         SteppedSources(pixels, q, d, count);
