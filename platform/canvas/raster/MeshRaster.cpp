@@ -98,21 +98,18 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
 
 // Narrows [xs, xe] on the row whose centres lie at py to the pixels inside every convex polygon:
 // each polygon's inside on a row is one run, so the ends move in from either side; false when none
-// is left.
-bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs, int& xe) {
-    constexpr size_t Kept = 8;
-    int turnings[Kept] = {};
+// is left. turnings: each polygon's Turning.
+bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const int> turnings, double py, int& xs,
+                   int& xe) {
     // Whether an end may lie outside a polygon: it was moved to a crossing, or a crossing lies too
     // near its centre to be sure; only then is it tested exactly.
     bool doubtfulStart = false, doubtfulEnd = false;
     constexpr double Margin = 1e-6;
     for (size_t k = 0; k < paths.size(); ++k) {
         const std::vector<Point>& polygon = paths[k];
-        const int turning = Turning(polygon);
+        const int turning = turnings[k];
         if (turning == 0)
             return false;
-        if (k < Kept)
-            turnings[k] = turning;
         const size_t n = polygon.size();
         const double sign = turning;
         double lo = -1e300, hi = 1e300;
@@ -161,7 +158,7 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
     }
     const auto inside = [&](int x) {
         for (size_t k = 0; k < paths.size(); ++k)
-            if (!InsideConvex(paths[k], k < Kept ? turnings[k] : Turning(paths[k]), x + 0.5, py))
+            if (!InsideConvex(paths[k], turnings[k], x + 0.5, py))
                 return false;
         return true;
     };
@@ -175,6 +172,22 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
     }
     return xs <= xe;
 }
+
+// A draw's clip polygons, their turning found once a draw rather than once a row.
+class PathRows {
+public:
+    explicit PathRows(std::span<const std::vector<Point>> paths) : paths_(paths) {
+        turnings_.reserve(paths.size());
+        for (const std::vector<Point>& polygon : paths)
+            turnings_.push_back(Turning(polygon));
+    }
+    // NarrowToPaths on the row whose centres lie at py.
+    bool Narrow(double py, int& xs, int& xe) const { return NarrowToPaths(paths_, turnings_, py, xs, xe); }
+
+private:
+    std::span<const std::vector<Point>> paths_;
+    std::vector<int> turnings_;
+};
 
 // The rasters hold RGBA in memory, pixman's a8b8g8r8; they are handed to pixman as a8r8g8b8, its own
 // format, for which it has its fast paths. The operators used treat red and blue alike, so the two
@@ -801,7 +814,7 @@ struct Quad {
         }
         // A turned quad: its rows as a clip region of the target, composited in one call.
         const std::vector<Point> outline(std::begin(Corners), std::end(Corners));
-        const std::span<const std::vector<Point>> paths(&outline, 1);
+        const PathRows paths(std::span<const std::vector<Point>>(&outline, 1));
         const int y0 = std::max(area.Top, static_cast<int>(std::floor(minY - 0.5f)));
         const int y1 = std::min(area.Bottom, static_cast<int>(std::ceil(maxY + 0.5f)));
         std::vector<IRect> rows;
@@ -809,7 +822,7 @@ struct Quad {
         for (int y = y0; y < y1; ++y) {
             int xs = std::max(area.Left, static_cast<int>(std::floor(minX - 0.5f)));
             int xe = std::min(area.Right - 1, static_cast<int>(std::ceil(maxX + 0.5f)));
-            if (NarrowToPaths(paths, y + 0.5, xs, xe))
+            if (paths.Narrow(y + 0.5, xs, xe))
                 rows.push_back({xs, y, xe + 1, y + 1});
         }
         compositor.Fill(rows);
@@ -951,10 +964,11 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
         return;
     // Replacing, source-over and adding go to pixman, inside the region; the other modes blend here,
     // a run of pixels at a time.
+    const PathRows pathRows(paths);
     if (mode != BlendMode::Src && mode != BlendMode::SrcOver && mode != BlendMode::Plus) {
         for (int y = in.Top; y < in.Bottom; ++y) {
             int xs = in.Left, xe = in.Right - 1;
-            if (!paths.empty() && !NarrowToPaths(paths, y + 0.5, xs, xe))
+            if (!paths.empty() && !pathRows.Narrow(y + 0.5, xs, xe))
                 continue;
             ForEachRun(y, xs, xe, [&](int l, int r) {
                 const size_t i = (static_cast<size_t>(y) * width_ + l) * 4;
@@ -988,7 +1002,7 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
         } else {
             for (int y = in.Top; y < in.Bottom; ++y) {
                 int xs = in.Left, xe = in.Right - 1;
-                if (NarrowToPaths(paths, y + 0.5, xs, xe))
+                if (pathRows.Narrow(y + 0.5, xs, xe))
                     pixman_image_composite32(op, from, nullptr, to, xs, y, 0, 0, xs, y, xe - xs + 1, 1);
             }
         }
@@ -1081,6 +1095,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
             compositor.reset();
     }
     std::vector<IRect> rows; // a triangle's rows for the compositor
+    const PathRows pathRows(paths);
     // Whether triangle t lies wholly outside the rows or columns drawn (another strip's).
     const auto outside = [&](size_t t) {
         const Point a = matrix.Map(positions[indices[t]]), b = matrix.Map(positions[indices[t + 1]]),
@@ -1278,7 +1293,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 while (xe >= xs && !exactInside(xe, py))
                     --xe;
             }
-            if (xs > xe || (!paths.empty() && !NarrowToPaths(paths, py, xs, xe)))
+            if (xs > xe || (!paths.empty() && !pathRows.Narrow(py, xs, xe)))
                 continue;
             if (spans) {
                 compositor->Fill({xs, y, xe + 1, y + 1});

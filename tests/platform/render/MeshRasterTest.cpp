@@ -244,16 +244,21 @@ TEST_F(MeshRasterTest, AnAffineEffectDrawsAsItsCpuForm) {
     backdrop.Blend = BlendMode::Src;
     backdrop.Shader = Shader::MakeImage(Picture(24, 20), TileMode::Repeat, TileMode::Repeat, {}, FilterMode::Nearest);
     const auto whole = Quad({0, 0, W, H}, {}, {0, 0, W, H});
-    // Coverage from −0.2 to 1.3 across a turned triangle, and a strip falling from 1 to 0 across an edge.
-    const std::vector<Point> positions{{6.5f, 4}, {90, 17.25f}, {30.75f, 76}, {2, 60}, {94, 66.5f}, {2, 78}, {94, 79}};
-    const std::vector<Point> coverage{{1.3f, 0}, {-0.2f, 0}, {0.45f, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}};
-    const std::vector<uint16_t> indices{0, 1, 2, 3, 4, 5, 4, 6, 5};
+    // Coverage from −0.2 to 1.3 across a turned triangle, a strip falling from 1 to 0 across an edge,
+    // and two triangles of one coverage all over (the inside of a filled shape, and a part of it).
+    const std::vector<Point> positions{{6.5f, 4}, {90, 17.25f}, {30.75f, 76}, {2, 60},    {94, 66.5f},
+                                       {2, 78},   {94, 79},     {60, 30},     {94, 24.5f}, {80.25f, 56},
+                                       {44, 40},  {70, 62.5f},  {38.5f, 58}};
+    const std::vector<Point> coverage{{1.3f, 0}, {-0.2f, 0}, {0.45f, 0}, {1, 0},    {1, 0},    {0, 0},   {0, 0},
+                                      {1, 0},    {1, 0},     {1, 0},     {0.6f, 0}, {0.6f, 0}, {0.6f, 0}};
+    const std::vector<uint16_t> indices{0, 1, 2, 3, 4, 5, 4, 6, 5, 7, 8, 9, 10, 11, 12};
     size_t changed = 0;
     for (BlendMode blend :
          {BlendMode::SrcOver, BlendMode::Plus, BlendMode::Src, BlendMode::DstIn, BlendMode::Modulate}) {
         for (uint32_t colour : {0xFF3080C0u, 0x80402010u, 0xFFFFFFFFu, 0x00000000u}) {
             for (float opacity : {1.0f, 0.55f}) {
-                const auto mesh = Vertices::MakeCopy(positions, coverage, std::vector<uint32_t>(7, colour), indices);
+                const auto mesh =
+                    Vertices::MakeCopy(positions, coverage, std::vector<uint32_t>(positions.size(), colour), indices);
                 std::vector<uint8_t> pictures[2];
                 for (int k = 0; k < 2; ++k) {
                     Paint paint;
