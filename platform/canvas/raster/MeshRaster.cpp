@@ -476,11 +476,7 @@ private:
             TurnedRun(y, left, right);
             return;
         }
-        for (const TileRegion::Run& run : region_->RunsAt(y)) {
-            const int l = std::max(left, run.Left), r = std::min(right, run.Right - 1);
-            if (l <= r)
-                TurnedRun(y, l, r);
-        }
+        ForEachRunWithin(*region_, y, left, right, [this, y](int l, int r) { TurnedRun(y, l, r); });
     }
 
     // Two RGBA pixels' channels mixed by w/128 of the second, two channels to a 32-bit multiply.
