@@ -573,7 +573,17 @@ private:
                     bottom = _mm_set_epi32(0, 0, static_cast<int>(d[c1]), static_cast<int>(d[c0]));
                 }
             };
-            for (; i + 2 <= count; i += 2, u += 2 * du, v += 2 * dv, out += 2) {
+            // The two pixels' weights are bits 9 to 15 of their coordinates: stepped in 16-bit lanes,
+            // whose sums keep those bits as the 64-bit ones do.
+            const auto lanes = [](int64_t at, int64_t next) {
+                const int16_t a = static_cast<int16_t>(at & 0xFFFF), b = static_cast<int16_t>(next & 0xFFFF);
+                return _mm_set_epi16(b, b, b, b, a, a, a, a);
+            };
+            __m128i fu = lanes(u, u + du), fv = lanes(v, v + dv);
+            const __m128i stepU = _mm_set1_epi16(static_cast<int16_t>((2 * du) & 0xFFFF)),
+                          stepV = _mm_set1_epi16(static_cast<int16_t>((2 * dv) & 0xFFFF));
+            for (; i + 2 <= count;
+                 i += 2, u += 2 * du, v += 2 * dv, out += 2, fu = _mm_add_epi16(fu, stepU), fv = _mm_add_epi16(fv, stepV)) {
                 __m128i topA, bottomA, topB, bottomB;
                 texels(u, v, topA, bottomA);
                 texels(u + du, v + dv, topB, bottomB);
@@ -581,11 +591,7 @@ private:
                 const __m128i bottom = _mm_unpacklo_epi32(bottomA, bottomB); // t10 A, t10 B, t11 A, t11 B
                 if (Mode != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xFFFF)
                     continue;
-                const auto weight = [](int64_t at, int64_t next) {
-                    const int16_t wa = static_cast<int16_t>((at >> 9) & 0x7F), wb = static_cast<int16_t>((next >> 9) & 0x7F);
-                    return _mm_set_epi16(wb, wb, wb, wb, wa, wa, wa, wa);
-                };
-                const __m128i wx = weight(u, u + du), wy = weight(v, v + dv);
+                const __m128i wx = _mm_srli_epi16(fu, 9), wy = _mm_srli_epi16(fv, 9);
                 const __m128i upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), wx);
                 const __m128i lower = mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx);
                 __m128i s = mix(upper, lower, wy);
