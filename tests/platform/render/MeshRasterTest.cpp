@@ -283,6 +283,43 @@ TEST_F(MeshRasterTest, AnAffineEffectDrawsAsItsCpuForm) {
     EXPECT_GT(changed, static_cast<size_t>(W * H)); // the draws are seen
 }
 
+// A turned image is sampled two pixels a step and a last pixel alone. Drawn whole and drawn again
+// with its rows ending at each of a few columns, so a pixel is sampled alone in one draw and in a
+// pair in another, it must give the same bytes wherever the draws overlap: clamped and repeated,
+// tinted or not, in each mode that samples it so.
+TEST_F(MeshRasterTest, ATurnedImageIsTheSameWhereverItsRowsEnd) {
+    const auto picture = Picture(24, 20);
+    const Affine turn = Turn(27.0f, {48, 40});
+    for (TileMode tile : {TileMode::Clamp, TileMode::Repeat}) {
+        for (BlendMode blend : {BlendMode::SrcOver, BlendMode::Plus, BlendMode::Src}) {
+            for (uint32_t colour : {0xFFFFFFFFu, 0xC0FF8040u}) {
+                Paint paint;
+                paint.Blend = blend;
+                paint.Shader = Shader::MakeImage(picture, tile, tile, {});
+                const auto mesh = Quad({14, 10, 82, 70}, std::vector<uint32_t>(4, colour), {-3, -2, 27, 22});
+                MeshRaster whole(W, H);
+                whole.Clear(0xFF203040u);
+                whole.DrawVertices(*mesh, paint, turn, {0, 0, W, H});
+                for (int right = 50; right < 54; ++right) {
+                    MeshRaster cut(W, H);
+                    cut.Clear(0xFF203040u);
+                    cut.DrawVertices(*mesh, paint, turn, {0, 0, right, H});
+                    int differing = 0, drawn = 0;
+                    for (int y = 0; y < H; ++y) {
+                        const size_t at = (static_cast<size_t>(y) * W + right - 1) * 4;
+                        drawn += cut.Pixels()[at] != 0x20 || cut.Pixels()[at + 1] != 0x30; // the last column
+                        for (size_t i = static_cast<size_t>(y) * W * 4; i < at + 4; ++i)
+                            differing += whole.Pixels()[i] != cut.Pixels()[i];
+                    }
+                    EXPECT_GT(drawn, 30); // the square's rows end at the cut
+                    EXPECT_EQ(differing, 0) << "tile " << static_cast<int>(tile) << ", mode " << static_cast<int>(blend)
+                                            << ", rows ending at " << right << std::hex << ", colour " << colour;
+                }
+            }
+        }
+    }
+}
+
 // A batch of sprites as the renderer sends them: quads of two triangles sharing their diagonal,
 // each quad in its own colour, upright and turned, some overlapping; showing the whole picture (its
 // clamped edges sampled) or a part inside it, as sprites of an atlas do.
