@@ -1087,10 +1087,15 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     std::optional<Sampler> sampler;
     if (paint.Shader)
         sampler = Prepare(*paint.Shader);
-    // Image triangles in one colour go to pixman a span at a time. Its images are made for the first
-    // triangle that reaches the rows or columns drawn: a strip passes over most of a small draw's.
+    // Image triangles in one colour go to pixman a span at a time.
     std::optional<Compositor> compositor;
-    bool composites = sampler && sampler->Texels != nullptr && Compositor::Takes(paint.Blend);
+    if (sampler && sampler->Texels != nullptr && Compositor::Takes(paint.Blend)) {
+        compositor.emplace(sampler->Picture, sampler->Texels, sampler->Width, sampler->Height, sampler->TileX == TileMode::Repeat,
+                           sampler->Filter == FilterMode::Nearest, pixels_.data(), width_, height_, paint.Blend,
+                           RegionWithin(area), region_);
+        if (!compositor->Ready())
+            compositor.reset();
+    }
     std::vector<IRect> rows; // a triangle's rows for the compositor
     const PathRows pathRows(paths);
     // Whether triangle t lies wholly outside the rows or columns drawn (another strip's).
@@ -1113,14 +1118,6 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         // the quad is drawn with the first triangle's map, and a strip must draw what the whole does.
         if (outside(t) && (t + 5 >= indices.size() || outside(t + 3)))
             continue;
-        if (composites) {
-            composites = false;
-            compositor.emplace(sampler->Picture, sampler->Texels, sampler->Width, sampler->Height,
-                               sampler->TileX == TileMode::Repeat, sampler->Filter == FilterMode::Nearest, pixels_.data(),
-                               width_, height_, paint.Blend, RegionWithin(area), region_);
-            if (!compositor->Ready())
-                compositor.reset();
-        }
         const size_t i[3] = {indices[t], indices[t + 1], indices[t + 2]};
         const Point p[3] = {matrix.Map(positions[i[0]]), matrix.Map(positions[i[1]]), matrix.Map(positions[i[2]])};
         const double area2 = Edge(p[0], p[1], p[2].X, p[2].Y);
