@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumbrix {
 
@@ -188,12 +193,11 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
                     canvas::IRect::Intersect({rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, rows);
                 if (in.IsEmpty())
                     continue;
-                Check(SDL_ConvertPixels(in.Right - in.Left, in.Bottom - in.Top, SDL_PIXELFORMAT_ABGR8888,
-                                        &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4],
-                                        pitch, format,
-                                        to + static_cast<ptrdiff_t>(in.Top) * toPitch +
-                                            static_cast<ptrdiff_t>(in.Left) * bytes,
-                                        toPitch));
+                ConvertPixels(in.Right - in.Left, in.Bottom - in.Top,
+                              &frame[static_cast<size_t>(in.Top) * pitch + static_cast<size_t>(in.Left) * 4], pitch,
+                              format,
+                              to + static_cast<ptrdiff_t>(in.Top) * toPitch + static_cast<ptrdiff_t>(in.Left) * bytes,
+                              toPitch);
             }
         });
         return;
@@ -202,6 +206,46 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
     Check(SDL_UpdateTexture(texture_, nullptr, frame.data(), pitch));
     Check(SDL_RenderCopy(renderer_, texture_, nullptr, nullptr));
     SDL_RenderPresent(renderer_);
+}
+
+void SdlSoftwareDevice::ConvertPixels(int width, int height, const uint8_t* from, int fromPitch, uint32_t format,
+                                      uint8_t* to, int toPitch) {
+    // SDL converts these a pixel at a time through its general blitter; here red and blue trade
+    // places four pixels a step. Into XRGB, SDL keeps the surface's unused byte; into ARGB, alpha.
+    const bool keepsUnused = format == SDL_PIXELFORMAT_RGB888;
+    if (!keepsUnused && format != SDL_PIXELFORMAT_ARGB8888) {
+        Check(SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ABGR8888, from, fromPitch, format, to, toPitch));
+        return;
+    }
+    const uint32_t kept = keepsUnused ? 0xFF000000u : 0u, taken = keepsUnused ? 0x0000FF00u : 0xFF00FF00u;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* source = from + static_cast<ptrdiff_t>(y) * fromPitch;
+        uint8_t* target = to + static_cast<ptrdiff_t>(y) * toPitch;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i redBlue = _mm_set1_epi32(0x00FF00FF), keptMask = _mm_set1_epi32(static_cast<int>(kept)),
+                      takenMask = _mm_set1_epi32(static_cast<int>(taken));
+        for (; x + 4 <= width; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x * 4));
+            const __m128i rb = _mm_and_si128(s, redBlue);
+            const __m128i swapped = _mm_and_si128(_mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16)), redBlue);
+            __m128i out = _mm_or_si128(swapped, _mm_and_si128(s, takenMask));
+            if (keepsUnused) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x * 4));
+                out = _mm_or_si128(out, _mm_and_si128(d, keptMask));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x * 4), out);
+        }
+#endif
+        for (; x < width; ++x) {
+            uint32_t s, d;
+            std::memcpy(&s, source + x * 4, 4);
+            std::memcpy(&d, target + x * 4, 4);
+            const uint32_t rb = s & 0x00FF00FFu;
+            const uint32_t out = ((rb << 16 | rb >> 16) & 0x00FF00FFu) | (s & taken) | (d & kept);
+            std::memcpy(target + x * 4, &out, 4);
+        }
+    }
 }
 
 void SdlSoftwareDevice::FinishFrame() {

@@ -36,6 +36,11 @@ public:
     // True when frames go to the window surface (not through a renderer).
     bool DrawsIntoWindowSurface() const { return direct_; }
 
+    // Converts width × height RGBA pixels (ABGR8888 to SDL) into the SDL pixel format, as
+    // SDL_ConvertPixels does: the window's usual formats in a loop of our own, the rest by SDL.
+    static void ConvertPixels(int width, int height, const uint8_t* from, int fromPitch, uint32_t format, uint8_t* to,
+                              int toPitch);
+
 protected:
     bool DrawsAtPresent() const override { return direct_; }
 

@@ -98,21 +98,18 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
 
 // Narrows [xs, xe] on the row whose centres lie at py to the pixels inside every convex polygon:
 // each polygon's inside on a row is one run, so the ends move in from either side; false when none
-// is left.
-bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs, int& xe) {
-    constexpr size_t Kept = 8;
-    int turnings[Kept] = {};
+// is left. turnings: each polygon's Turning.
+bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const int> turnings, double py, int& xs,
+                   int& xe) {
     // Whether an end may lie outside a polygon: it was moved to a crossing, or a crossing lies too
     // near its centre to be sure; only then is it tested exactly.
     bool doubtfulStart = false, doubtfulEnd = false;
     constexpr double Margin = 1e-6;
     for (size_t k = 0; k < paths.size(); ++k) {
         const std::vector<Point>& polygon = paths[k];
-        const int turning = Turning(polygon);
+        const int turning = turnings[k];
         if (turning == 0)
             return false;
-        if (k < Kept)
-            turnings[k] = turning;
         const size_t n = polygon.size();
         const double sign = turning;
         double lo = -1e300, hi = 1e300;
@@ -161,7 +158,7 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
     }
     const auto inside = [&](int x) {
         for (size_t k = 0; k < paths.size(); ++k)
-            if (!InsideConvex(paths[k], k < Kept ? turnings[k] : Turning(paths[k]), x + 0.5, py))
+            if (!InsideConvex(paths[k], turnings[k], x + 0.5, py))
                 return false;
         return true;
     };
@@ -175,6 +172,22 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, double py, int& xs
     }
     return xs <= xe;
 }
+
+// A draw's clip polygons, their turning found once a draw rather than once a row.
+class PathRows {
+public:
+    explicit PathRows(std::span<const std::vector<Point>> paths) : paths_(paths) {
+        turnings_.reserve(paths.size());
+        for (const std::vector<Point>& polygon : paths)
+            turnings_.push_back(Turning(polygon));
+    }
+    // NarrowToPaths on the row whose centres lie at py.
+    bool Narrow(double py, int& xs, int& xe) const { return NarrowToPaths(paths_, turnings_, py, xs, xe); }
+
+private:
+    std::span<const std::vector<Point>> paths_;
+    std::vector<int> turnings_;
+};
 
 // The rasters hold RGBA in memory, pixman's a8b8g8r8; they are handed to pixman as a8r8g8b8, its own
 // format, for which it has its fast paths. The operators used treat red and blue alike, so the two
@@ -463,11 +476,7 @@ private:
             TurnedRun(y, left, right);
             return;
         }
-        for (const TileRegion::Run& run : region_->RunsAt(y)) {
-            const int l = std::max(left, run.Left), r = std::min(right, run.Right - 1);
-            if (l <= r)
-                TurnedRun(y, l, r);
-        }
+        ForEachRunWithin(*region_, y, left, right, [this, y](int l, int r) { TurnedRun(y, l, r); });
     }
 
     // Two RGBA pixels' channels mixed by w/128 of the second, two channels to a 32-bit multiply.
@@ -564,7 +573,17 @@ private:
                     bottom = _mm_set_epi32(0, 0, static_cast<int>(d[c1]), static_cast<int>(d[c0]));
                 }
             };
-            for (; i + 2 <= count; i += 2, u += 2 * du, v += 2 * dv, out += 2) {
+            // The two pixels' weights are bits 9 to 15 of their coordinates: stepped in 16-bit lanes,
+            // whose sums keep those bits as the 64-bit ones do.
+            const auto lanes = [](int64_t at, int64_t next) {
+                const int16_t a = static_cast<int16_t>(at & 0xFFFF), b = static_cast<int16_t>(next & 0xFFFF);
+                return _mm_set_epi16(b, b, b, b, a, a, a, a);
+            };
+            __m128i fu = lanes(u, u + du), fv = lanes(v, v + dv);
+            const __m128i stepU = _mm_set1_epi16(static_cast<int16_t>((2 * du) & 0xFFFF)),
+                          stepV = _mm_set1_epi16(static_cast<int16_t>((2 * dv) & 0xFFFF));
+            for (; i + 2 <= count;
+                 i += 2, u += 2 * du, v += 2 * dv, out += 2, fu = _mm_add_epi16(fu, stepU), fv = _mm_add_epi16(fv, stepV)) {
                 __m128i topA, bottomA, topB, bottomB;
                 texels(u, v, topA, bottomA);
                 texels(u + du, v + dv, topB, bottomB);
@@ -572,11 +591,7 @@ private:
                 const __m128i bottom = _mm_unpacklo_epi32(bottomA, bottomB); // t10 A, t10 B, t11 A, t11 B
                 if (Mode != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xFFFF)
                     continue;
-                const auto weight = [](int64_t at, int64_t next) {
-                    const int16_t wa = static_cast<int16_t>((at >> 9) & 0x7F), wb = static_cast<int16_t>((next >> 9) & 0x7F);
-                    return _mm_set_epi16(wb, wb, wb, wb, wa, wa, wa, wa);
-                };
-                const __m128i wx = weight(u, u + du), wy = weight(v, v + dv);
+                const __m128i wx = _mm_srli_epi16(fu, 9), wy = _mm_srli_epi16(fv, 9);
                 const __m128i upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), wx);
                 const __m128i lower = mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx);
                 __m128i s = mix(upper, lower, wy);
@@ -801,7 +816,7 @@ struct Quad {
         }
         // A turned quad: its rows as a clip region of the target, composited in one call.
         const std::vector<Point> outline(std::begin(Corners), std::end(Corners));
-        const std::span<const std::vector<Point>> paths(&outline, 1);
+        const PathRows paths(std::span<const std::vector<Point>>(&outline, 1));
         const int y0 = std::max(area.Top, static_cast<int>(std::floor(minY - 0.5f)));
         const int y1 = std::min(area.Bottom, static_cast<int>(std::ceil(maxY + 0.5f)));
         std::vector<IRect> rows;
@@ -809,7 +824,7 @@ struct Quad {
         for (int y = y0; y < y1; ++y) {
             int xs = std::max(area.Left, static_cast<int>(std::floor(minX - 0.5f)));
             int xe = std::min(area.Right - 1, static_cast<int>(std::ceil(maxX + 0.5f)));
-            if (NarrowToPaths(paths, y + 0.5, xs, xe))
+            if (paths.Narrow(y + 0.5, xs, xe))
                 rows.push_back({xs, y, xe + 1, y + 1});
         }
         compositor.Fill(rows);
@@ -951,10 +966,11 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
         return;
     // Replacing, source-over and adding go to pixman, inside the region; the other modes blend here,
     // a run of pixels at a time.
+    const PathRows pathRows(paths);
     if (mode != BlendMode::Src && mode != BlendMode::SrcOver && mode != BlendMode::Plus) {
         for (int y = in.Top; y < in.Bottom; ++y) {
             int xs = in.Left, xe = in.Right - 1;
-            if (!paths.empty() && !NarrowToPaths(paths, y + 0.5, xs, xe))
+            if (!paths.empty() && !pathRows.Narrow(y + 0.5, xs, xe))
                 continue;
             ForEachRun(y, xs, xe, [&](int l, int r) {
                 const size_t i = (static_cast<size_t>(y) * width_ + l) * 4;
@@ -988,7 +1004,7 @@ void MeshRaster::Composite(const MeshRaster& source, const IRect& area, BlendMod
         } else {
             for (int y = in.Top; y < in.Bottom; ++y) {
                 int xs = in.Left, xe = in.Right - 1;
-                if (NarrowToPaths(paths, y + 0.5, xs, xe))
+                if (pathRows.Narrow(y + 0.5, xs, xe))
                     pixman_image_composite32(op, from, nullptr, to, xs, y, 0, 0, xs, y, xe - xs + 1, 1);
             }
         }
@@ -1011,6 +1027,41 @@ std::vector<IRect> MeshRaster::RegionWithin(const IRect& area) const {
         within.push_back({0, 0, 0, 0}); // an empty region clips everything away
     return within;
 }
+
+namespace {
+
+// A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
+// the steps' rounding adds up to far less than a byte. False when the run's values do not fit.
+bool Steps(const double start[4], const double slope[4], int count, int32_t q[4], int32_t d[4]) {
+    constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
+    for (int k = 0; k < 4; ++k) {
+        const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
+        const double last = first + step * (count - 1);
+        if (!(std::abs(first) < Bound && std::abs(last) < Bound && std::abs(step) < Bound))
+            return false;
+        q[k] = static_cast<int32_t>(Nearest(first));
+        d[k] = static_cast<int32_t>(Nearest(step));
+    }
+    return true;
+}
+
+// What a run of the one stepped colour q does in mode: it is written (as pixel), changes nothing,
+// or is blended as any run.
+enum class Flat { Write, Pass, Blend };
+
+Flat FlatRun(const int32_t q[4], BlendMode mode, uint32_t& pixel) {
+    uint8_t c[4];
+    for (int k = 0; k < 4; ++k)
+        c[k] = static_cast<uint8_t>(std::clamp(q[k] >> 16, 0, 255));
+    if (mode == BlendMode::Src || (mode == BlendMode::SrcOver && c[3] == 255)) {
+        std::memcpy(&pixel, c, 4);
+        return Flat::Write;
+    }
+    const bool clear = (c[0] | c[1] | c[2] | c[3]) == 0;
+    return clear && (mode == BlendMode::SrcOver || mode == BlendMode::Plus) ? Flat::Pass : Flat::Blend;
+}
+
+} // namespace
 
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths, const std::vector<uint32_t>* triangles) {
@@ -1046,6 +1097,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
             compositor.reset();
     }
     std::vector<IRect> rows; // a triangle's rows for the compositor
+    const PathRows pathRows(paths);
     // Whether triangle t lies wholly outside the rows or columns drawn (another strip's).
     const auto outside = [&](size_t t) {
         const Point a = matrix.Map(positions[indices[t]]), b = matrix.Map(positions[indices[t + 1]]),
@@ -1161,25 +1213,63 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
             }
             return true;
         };
+        // Sources affine along the row (a colour, a ramp of colours, one colour times an affine
+        // effect) are stepped in whole numbers; the rest are made in floating point.
+        const bool steps = !sampler || (uniform && sampler->Steps);
+        const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
+        // The stepped sources of a run from px0, the planes' terms of its row being bu, bv and cb.
+        const auto stepped = [&](float px0, double bu, double bv, const double cb[4], double start[4], double slope[4]) {
+            for (int k = 0; k < 4; ++k) {
+                if (!sampler) {
+                    start[k] = uniform ? colour[k] : planeC[k].Slope * px0 + cb[k];
+                    slope[k] = uniform ? 0.0 : planeC[k].Slope;
+                } else {
+                    const float* m = sampler->Channels[k];
+                    start[k] = colour[k] * (m[0] * (planeU.Slope * px0 + bu) + m[1] * (planeV.Slope * px0 + bv) + m[2]);
+                    slope[k] = colour[k] * (m[0] * planeU.Slope + m[1] * planeV.Slope);
+                }
+            }
+        };
+        // A triangle whose source is one colour all over (a colour, or a colour times an effect
+        // constant on it: the inside of a filled shape) has it found once, not once a run. Its slopes
+        // and row terms are zero, so a run anywhere would make the same sums.
+        Flat flat = Flat::Blend;
+        uint32_t flatPixel = 0;
+        if (!spans && steps && uniform &&
+            (!sampler || (planeU.Slope == 0.0 && planeV.Slope == 0.0 && planeU.PerRow == 0.0 && planeV.PerRow == 0.0))) {
+            const double none[4] = {};
+            double start[4], slope[4];
+            stepped(0.5f, planeU.Base, planeV.Base, none, start, slope);
+            int32_t q[4], d[4];
+            if (Steps(start, slope, 1, q, d) && (d[0] | d[1] | d[2] | d[3]) == 0)
+                flat = FlatRun(q, paint.Blend, flatPixel);
+        }
+        if (flat == Flat::Pass)
+            continue; // blending it changes no pixel
+        // Per edge: the side it keeps, and whether it is so nearly level that its crossing is not
+        // sure to a millionth of a pixel.
+        double sa[3];
+        bool nearlyLevel = false;
+        for (int k = 0; k < 3; ++k) {
+            sa[k] = sign * a[k];
+            nearlyLevel = nearlyLevel || (sa[k] != 0.0 && std::abs(sa[k]) < 1e-2);
+        }
         rows.clear();
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
             double lo = area.Left, hi = area.Right;
             bool empty = false;
-            // Whether the ends need the exact test: a row along an edge, an edge so nearly level
-            // that its crossing is not sure to a millionth of a pixel, or a crossing that close to a
-            // pixel centre.
-            bool doubtful = false;
+            // Whether the ends need the exact test: a row along an edge, a nearly level edge, or a
+            // crossing that close to a pixel centre.
+            bool doubtful = nearlyLevel;
             for (int k = 0; k < 3; ++k) {
                 const Point& from = p[next[k][0]];
-                const double sa = sign * a[k];
-                if (sa != 0.0) {
+                if (sa[k] != 0.0) {
                     const double x = from.X + (py - from.Y) * m[k];
-                    if (sa > 0.0)
+                    if (sa[k] > 0.0)
                         lo = std::max(lo, x);
                     else
                         hi = std::min(hi, x);
-                    doubtful = doubtful || std::abs(sa) < 1e-2;
                 } else if (sign * e[k] * (py - from.Y) < 0.0) {
                     empty = true;
                 } else {
@@ -1205,10 +1295,17 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 while (xe >= xs && !exactInside(xe, py))
                     --xe;
             }
-            if (xs > xe || (!paths.empty() && !NarrowToPaths(paths, py, xs, xe)))
+            if (xs > xe || (!paths.empty() && !pathRows.Narrow(py, xs, xe)))
                 continue;
             if (spans) {
                 compositor->Fill({xs, y, xe + 1, y + 1});
+                continue;
+            }
+            uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
+            if (flat == Flat::Write) {
+                ForEachRun(y, xs, xe, [&](int left, int right) {
+                    std::fill_n(reinterpret_cast<uint32_t*>(row) + left, right - left + 1, flatPixel);
+                });
                 continue;
             }
             const double su = planeU.Slope, bu = planeU.PerRow * py + planeU.Base;
@@ -1218,12 +1315,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 cs[k] = planeC[k].Slope;
                 cb[k] = planeC[k].PerRow * py + planeC[k].Base;
             }
-            // Sources affine along the row (a colour, a ramp of colours, one colour times an
-            // affine effect) are stepped in whole numbers; the rest are made in floating point.
-            const bool steps = !sampler || (uniform && sampler->Steps);
-            const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
             // A run at a time: the sources, then in bytes, then blended.
-            uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ * 4];
             ForEachRun(y, xs, xe, [&](int left, int right) {
                 constexpr int Run = 128;
                 float source[Run * 4];
@@ -1234,16 +1326,7 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                     const float px0 = static_cast<float>(x0) + 0.5f;
                     if (steps) {
                         double start[4], slope[4];
-                        for (int k = 0; k < 4; ++k) {
-                            if (!sampler) {
-                                start[k] = uniform ? colour[k] : cs[k] * px0 + cb[k];
-                                slope[k] = uniform ? 0.0 : cs[k];
-                            } else {
-                                const float* m = sampler->Channels[k];
-                                start[k] = colour[k] * (m[0] * (su * px0 + bu) + m[1] * (sv * px0 + bv) + m[2]);
-                                slope[k] = colour[k] * (m[0] * su + m[1] * sv);
-                            }
-                        }
+                        stepped(px0, bu, bv, cb, start, slope);
                         if (SteppedRun(row + static_cast<size_t>(x0) * 4, bytes, start, slope, n, paint.Blend))
                             continue;
                     }
@@ -1298,45 +1381,24 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
     }
 }
 
-namespace {
-
-// A channel v is the byte floor(v·255 + 0.5), clamped; here in 1/65536 of a byte, so over a run
-// the steps' rounding adds up to far less than a byte. False when the run's values do not fit.
-bool Steps(const double start[4], const double slope[4], int count, int32_t q[4], int32_t d[4]) {
-    constexpr double Scale = 255.0 * 65536.0, Bound = 1073741824.0; // 2^30: sums stay in 32 bits
-    for (int k = 0; k < 4; ++k) {
-        const double first = start[k] * Scale + 32768.0, step = slope[k] * Scale;
-        const double last = first + step * (count - 1);
-        if (!(std::abs(first) < Bound && std::abs(last) < Bound && std::abs(step) < Bound))
-            return false;
-        q[k] = static_cast<int32_t>(Nearest(first));
-        d[k] = static_cast<int32_t>(Nearest(step));
-    }
-    return true;
-}
-
-} // namespace
-
 bool MeshRaster::SteppedRun(uint8_t* pixels, uint8_t* scratch, const double start[4], const double slope[4],
                             int count, BlendMode mode) {
     int32_t q[4], d[4];
     if (!Steps(start, slope, count, q, d))
         return false;
     if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0) {
-        // One colour the whole run (the inside of a filled shape): written, or passed over where
-        // blending it changes nothing, without making its sources.
-        uint8_t c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = static_cast<uint8_t>(std::clamp(q[k] >> 16, 0, 255));
-        const bool clear = (c[0] | c[1] | c[2] | c[3]) == 0;
-        if (mode == BlendMode::Src || (mode == BlendMode::SrcOver && c[3] == 255)) {
-            uint32_t v;
-            std::memcpy(&v, c, 4);
+        // One colour the whole run: written, or passed over where blending it changes nothing,
+        // without making its sources.
+        uint32_t v = 0;
+        switch (FlatRun(q, mode, v)) {
+        case Flat::Write:
             std::fill_n(reinterpret_cast<uint32_t*>(pixels), count, v);
             return true;
-        }
-        if (clear && (mode == BlendMode::SrcOver || mode == BlendMode::Plus))
+        case Flat::Pass:
             return true;
+        case Flat::Blend:
+            break;
+        }
     }
     if (mode == BlendMode::Src) {
         SteppedSources(pixels, q, d, count);

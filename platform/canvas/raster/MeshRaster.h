@@ -14,6 +14,19 @@ namespace lumbrix::canvas {
 
 class ScaledLayers;
 
+// Calls f(l, r) for each run l..r (inclusive) of the region's row y within left..right. A short run
+// of a row with many looks only at the runs it meets: they lie left to right, apart.
+template <typename F>
+void ForEachRunWithin(const TileRegion& region, int y, int left, int right, F&& f) {
+    const std::span<const TileRegion::Run> runs = region.RunsAt(y);
+    auto run = std::partition_point(runs.begin(), runs.end(), [left](const TileRegion::Run& r) { return r.Right <= left; });
+    for (; run != runs.end() && run->Left <= right; ++run) {
+        const int l = std::max(left, run->Left), r = std::min(right, run->Right - 1);
+        if (l <= r)
+            f(l, r);
+    }
+}
+
 // Draws canvas meshes on the CPU into premultiplied RGBA 8888 pixels, top row first, the way the
 // GL canvas draws them: a pixel is covered when its centre is inside a triangle (top and left edges
 // included), positions, texture coordinates and colours are interpolated linearly, an image shader
@@ -109,11 +122,7 @@ private:
             f(left, right);
             return;
         }
-        for (const TileRegion::Run& run : region_->RunsAt(y)) {
-            const int l = std::max(left, run.Left), r = std::min(right, run.Right - 1);
-            if (l <= r)
-                f(l, r);
-        }
+        ForEachRunWithin(*region_, y, left, right, f);
     }
 
     int width_;

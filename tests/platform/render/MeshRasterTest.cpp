@@ -244,16 +244,21 @@ TEST_F(MeshRasterTest, AnAffineEffectDrawsAsItsCpuForm) {
     backdrop.Blend = BlendMode::Src;
     backdrop.Shader = Shader::MakeImage(Picture(24, 20), TileMode::Repeat, TileMode::Repeat, {}, FilterMode::Nearest);
     const auto whole = Quad({0, 0, W, H}, {}, {0, 0, W, H});
-    // Coverage from −0.2 to 1.3 across a turned triangle, and a strip falling from 1 to 0 across an edge.
-    const std::vector<Point> positions{{6.5f, 4}, {90, 17.25f}, {30.75f, 76}, {2, 60}, {94, 66.5f}, {2, 78}, {94, 79}};
-    const std::vector<Point> coverage{{1.3f, 0}, {-0.2f, 0}, {0.45f, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}};
-    const std::vector<uint16_t> indices{0, 1, 2, 3, 4, 5, 4, 6, 5};
+    // Coverage from −0.2 to 1.3 across a turned triangle, a strip falling from 1 to 0 across an edge,
+    // and two triangles of one coverage all over (the inside of a filled shape, and a part of it).
+    const std::vector<Point> positions{{6.5f, 4}, {90, 17.25f}, {30.75f, 76}, {2, 60},    {94, 66.5f},
+                                       {2, 78},   {94, 79},     {60, 30},     {94, 24.5f}, {80.25f, 56},
+                                       {44, 40},  {70, 62.5f},  {38.5f, 58}};
+    const std::vector<Point> coverage{{1.3f, 0}, {-0.2f, 0}, {0.45f, 0}, {1, 0},    {1, 0},    {0, 0},   {0, 0},
+                                      {1, 0},    {1, 0},     {1, 0},     {0.6f, 0}, {0.6f, 0}, {0.6f, 0}};
+    const std::vector<uint16_t> indices{0, 1, 2, 3, 4, 5, 4, 6, 5, 7, 8, 9, 10, 11, 12};
     size_t changed = 0;
     for (BlendMode blend :
          {BlendMode::SrcOver, BlendMode::Plus, BlendMode::Src, BlendMode::DstIn, BlendMode::Modulate}) {
         for (uint32_t colour : {0xFF3080C0u, 0x80402010u, 0xFFFFFFFFu, 0x00000000u}) {
             for (float opacity : {1.0f, 0.55f}) {
-                const auto mesh = Vertices::MakeCopy(positions, coverage, std::vector<uint32_t>(7, colour), indices);
+                const auto mesh =
+                    Vertices::MakeCopy(positions, coverage, std::vector<uint32_t>(positions.size(), colour), indices);
                 std::vector<uint8_t> pictures[2];
                 for (int k = 0; k < 2; ++k) {
                     Paint paint;
@@ -276,6 +281,43 @@ TEST_F(MeshRasterTest, AnAffineEffectDrawsAsItsCpuForm) {
         }
     }
     EXPECT_GT(changed, static_cast<size_t>(W * H)); // the draws are seen
+}
+
+// A turned image is sampled two pixels a step and a last pixel alone. Drawn whole and drawn again
+// with its rows ending at each of a few columns, so a pixel is sampled alone in one draw and in a
+// pair in another, it must give the same bytes wherever the draws overlap: clamped and repeated,
+// tinted or not, in each mode that samples it so.
+TEST_F(MeshRasterTest, ATurnedImageIsTheSameWhereverItsRowsEnd) {
+    const auto picture = Picture(24, 20);
+    const Affine turn = Turn(27.0f, {48, 40});
+    for (TileMode tile : {TileMode::Clamp, TileMode::Repeat}) {
+        for (BlendMode blend : {BlendMode::SrcOver, BlendMode::Plus, BlendMode::Src}) {
+            for (uint32_t colour : {0xFFFFFFFFu, 0xC0FF8040u}) {
+                Paint paint;
+                paint.Blend = blend;
+                paint.Shader = Shader::MakeImage(picture, tile, tile, {});
+                const auto mesh = Quad({14, 10, 82, 70}, std::vector<uint32_t>(4, colour), {-3, -2, 27, 22});
+                MeshRaster whole(W, H);
+                whole.Clear(0xFF203040u);
+                whole.DrawVertices(*mesh, paint, turn, {0, 0, W, H});
+                for (int right = 50; right < 54; ++right) {
+                    MeshRaster cut(W, H);
+                    cut.Clear(0xFF203040u);
+                    cut.DrawVertices(*mesh, paint, turn, {0, 0, right, H});
+                    int differing = 0, drawn = 0;
+                    for (int y = 0; y < H; ++y) {
+                        const size_t at = (static_cast<size_t>(y) * W + right - 1) * 4;
+                        drawn += cut.Pixels()[at] != 0x20 || cut.Pixels()[at + 1] != 0x30; // the last column
+                        for (size_t i = static_cast<size_t>(y) * W * 4; i < at + 4; ++i)
+                            differing += whole.Pixels()[i] != cut.Pixels()[i];
+                    }
+                    EXPECT_GT(drawn, 30); // the square's rows end at the cut
+                    EXPECT_EQ(differing, 0) << "tile " << static_cast<int>(tile) << ", mode " << static_cast<int>(blend)
+                                            << ", rows ending at " << right << std::hex << ", colour " << colour;
+                }
+            }
+        }
+    }
 }
 
 // A batch of sprites as the renderer sends them: quads of two triangles sharing their diagonal,

@@ -1,6 +1,7 @@
 #include "platform/graphics/CandidateLifetime.h"
 #include "platform/graphics/GlHintScope.h"
 #include "platform/graphics/SdlGraphicsDevice.h"
+#include "platform/graphics/SdlSoftwareDevice.h"
 
 #include "engine/util/Exceptions.h"
 
@@ -93,3 +94,30 @@ TEST(GraphicsDeviceTitle, NamesVersionAndKind) {
 }
 
 } // namespace
+
+// The frame converted for the window as SDL converts it, byte for byte: into XRGB (its unused byte
+// left as it was), ARGB and a format left to SDL; rows of every length up to two steps and more, the
+// bytes between rows untouched.
+TEST(SoftwareDevicePixels, ConvertAsSdlDoes) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    for (const uint32_t format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888}) {
+        for (int width = 1; width <= 11; ++width) {
+            const int height = 3, pitch = width * 4 + 12;
+            std::vector<uint8_t> from(static_cast<size_t>(pitch) * height), ours(from.size());
+            for (uint8_t& b : from)
+                b = next();
+            for (uint8_t& b : ours)
+                b = next();
+            std::vector<uint8_t> sdl = ours;
+            lumbrix::SdlSoftwareDevice::ConvertPixels(width, height, from.data(), pitch, format, ours.data(), pitch);
+            ASSERT_EQ(SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ABGR8888, from.data(), pitch, format, sdl.data(),
+                                        pitch),
+                      0);
+            EXPECT_EQ(ours, sdl) << SDL_GetPixelFormatName(format) << ", " << width << " pixels a row";
+        }
+    }
+}
