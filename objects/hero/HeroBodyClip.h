@@ -12,6 +12,11 @@
 #include "world/capabilities/ISpikesDestroyable.h"
 #include "world/capabilities/ITeleportable.h"
 #include "world/capabilities/IVectorPositionProvider.h"
+#include "objects/hero/HeroMood.h"
+#include "objects/hero/HeroMotion.h"
+#include "objects/hero/HeroShadow.h"
+#include "objects/hero/HeroTails.h"
+#include "objects/hero/HeroTimeline.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +32,6 @@ class Sprite;
 namespace lumbrix {
 
 class BlackTail;
-struct EyeAnimation;
 class HeroEye;
 class HeroExplosion;
 class HeroTail;
@@ -38,6 +42,11 @@ class Portal;
 // object's clip. It reacts to landings and hits, sleeps when left still, stays inside the level's
 // sides, and every death or completion runs through one move-to-target sequence that ends in the
 // running level's Fail or Finish.
+//
+// It owns its nodes and five parts with one job each, which it updates in a fixed order: its body
+// in the world (HeroMotion), its eye and mood (HeroMood), its tails (HeroTails), the light and
+// shadow on it (HeroShadow) and its life's sequence (HeroTimeline). The parts hold the hero by
+// reference and reach each other through it; their waits run on the hero's own schedule.
 //
 // Two-phase: the factory makes it, shares it, then calls Init(), which does everything that needs
 // the shared object or virtual calls. A class deriving from it is "a derived hero" (told apart by
@@ -126,55 +135,69 @@ public:
 
     // Parts.
     const std::shared_ptr<tarvel2d::Node>& View() const { return view_; }
-    const std::shared_ptr<HeroEye>& Eye() const { return eye_; }
-    const std::shared_ptr<tarvel2d::Node>& Hotspot() const { return hotspot_; }
-    const std::shared_ptr<Portal>& SpawnPortal() const { return spawnPortal_; }
-    const std::shared_ptr<tarvel2d::Node>& Shadow() const { return shadow_; }
+    const std::shared_ptr<HeroEye>& Eye() const { return mood_.Eye(); }
+    const std::shared_ptr<tarvel2d::Node>& Hotspot() const { return shadow_.Hotspot(); }
+    const std::shared_ptr<Portal>& SpawnPortal() const { return timeline_.SpawnPortal(); }
+    const std::shared_ptr<tarvel2d::Node>& Shadow() const { return shadow_.Shadow(); }
     // The ribbon (light styles) or none.
-    const std::shared_ptr<HeroTail>& Tail() const { return tail_; }
+    const std::shared_ptr<HeroTail>& Tail() const { return tails_.Tail(); }
     // The trails, newest first (dark styles), or none.
-    const std::optional<std::vector<std::shared_ptr<BlackTail>>>& BlackTails() const { return blackTails_; }
+    const std::optional<std::vector<std::shared_ptr<BlackTail>>>& BlackTails() const {
+        return tails_.BlackTails();
+    }
     // The running spike death, or none.
-    const std::shared_ptr<HeroExplosion>& CurrentExplosion() const { return explosion_; }
+    const std::shared_ptr<HeroExplosion>& CurrentExplosion() const { return timeline_.CurrentExplosion(); }
 
     // State.
-    float EyeScale() const { return eyeScale_; }
-    float BreathPhase() const { return breathPhase_; }
-    float FailDelay() const { return failDelay_; }
-    float FinishStep() const { return finishStep_; }
-    float LastGroundTime() const { return lastGroundTime_; }
-    float PlasticineContactTime() const { return plasticineContactTime_; }
-    float SleepCountdown() const { return sleepCountdown_; }
+    float EyeScale() const { return mood_.EyeScale(); }
+    float BreathPhase() const { return mood_.BreathPhase(); }
+    float FailDelay() const { return timeline_.FailDelay(); }
+    float FinishStep() const { return timeline_.FinishStep(); }
+    float LastGroundTime() const { return motion_.LastGroundTime(); }
+    float PlasticineContactTime() const { return motion_.PlasticineContactTime(); }
+    float SleepCountdown() const { return mood_.SleepCountdown(); }
     // Physics units per second, after the cap.
-    float Speed() const { return speed_; }
-    bool ClipFrozen() const { return clipFrozen_; }
-    bool Dying() const { return dying_; }
-    bool SleepAnimationRunning() const { return sleepAnimationRunning_; }
-    bool MovingToTarget() const { return movingToTarget_; }
-    bool TailFrozen() const { return tailFrozen_; }
-    bool LevelCompleted() const { return levelCompleted_; }
-    bool OnGround() const { return onGround_; }
-    bool TouchingPlasticine() const { return touchingPlasticine_; }
-    bool SkipFail() const { return skipFail_; }
-    bool Restarting() const { return restarting_; }
-    bool Sleeping() const { return sleeping_; }
+    float Speed() const { return motion_.Speed(); }
+    bool ClipFrozen() const { return timeline_.ClipFrozen(); }
+    bool Dying() const { return timeline_.Dying(); }
+    bool SleepAnimationRunning() const { return mood_.SleepAnimationRunning(); }
+    bool MovingToTarget() const { return timeline_.MovingToTarget(); }
+    bool TailFrozen() const { return timeline_.TailFrozen(); }
+    bool LevelCompleted() const { return timeline_.LevelCompleted(); }
+    bool OnGround() const { return motion_.OnGround(); }
+    bool TouchingPlasticine() const { return motion_.TouchingPlasticine(); }
+    bool SkipFail() const { return timeline_.SkipFail(); }
+    bool Restarting() const { return timeline_.Restarting(); }
+    bool Sleeping() const { return mood_.Sleeping(); }
     // A derived hero's script holds the hero asleep or moves its frozen tail again.
-    void SetSleeping(bool sleeping) { sleeping_ = sleeping; }
-    void SetTailFrozen(bool frozen) { tailFrozen_ = frozen; }
+    void SetSleeping(bool sleeping) { mood_.SetSleeping(sleeping); }
+    void SetTailFrozen(bool frozen) { timeline_.SetTailFrozen(frozen); }
     // Set by the level's hard restart, back and skip: no Fail or Finish through the hero from then on.
-    bool Leaving() const { return leaving_; }
-    void SetLeaving(bool leaving) { leaving_ = leaving; }
+    bool Leaving() const { return timeline_.Leaving(); }
+    void SetLeaving(bool leaving) { timeline_.SetLeaving(leaving); }
     // Cleared while a spring holds the hero.
     bool Free() const { return free_; }
     void SetFree(bool free) { free_ = free; }
-    bool MightyBirdAwarded() const { return mightyBirdAwarded_; }
-    bool SpeedyAwarded() const { return speedyAwarded_; }
-    tarvel2d::Vector2 Target() const { return target_; }
-    tarvel2d::Vector2 SpawnPosition() const { return spawnPosition_; }
-    tarvel2d::Vector2 LastVelocity() const { return lastVelocity_; }
-    tarvel2d::Vector2 BreathScale() const { return breathScale_; }
+    bool MightyBirdAwarded() const { return motion_.MightyBirdAwarded(); }
+    bool SpeedyAwarded() const { return motion_.SpeedyAwarded(); }
+    tarvel2d::Vector2 Target() const { return timeline_.Target(); }
+    tarvel2d::Vector2 SpawnPosition() const { return timeline_.SpawnPosition(); }
+    tarvel2d::Vector2 LastVelocity() const { return motion_.LastVelocity(); }
+    tarvel2d::Vector2 BreathScale() const { return mood_.BreathScale(); }
     // Physics units.
-    tarvel2d::Vector2 LevelSize() const { return levelSize_; }
+    tarvel2d::Vector2 LevelSize() const { return motion_.LevelSize(); }
+
+    // The parts, one job each: the body in the world, the eye and mood, the tails, the light and
+    // shadow on the hero, and its life's sequence.
+    HeroMotion& Motion() { return motion_; }
+    HeroMood& Mood() { return mood_; }
+    HeroTails& Tails() { return tails_; }
+    HeroShadow& Shading() { return shadow_; }
+    HeroTimeline& Timeline() { return timeline_; }
+    // The container node; none before Init.
+    const std::shared_ptr<tarvel2d::Node>& Container() const { return container_; }
+    // A class deriving from this one.
+    bool IsDerivedHero() const;
 
     // Speed caps, physics units per second.
     static constexpr float RopeSpeedLimit = 33.333332f;
@@ -182,104 +205,19 @@ public:
     // Margin kept from the level's sides and top, physics units.
     static constexpr float BorderMargin = 0.8333333f;
 
-protected:
-    // A class deriving from this one.
-    bool IsDerivedHero() const;
-
 private:
-    void MakeBodyReady();
-    void FirstRespawn();
-    void ShowClip();
-    void StartPlay();
-    void LiftOffRaisedGround();
-    bool InRaisedGround(tarvel2d::Vector2 position) const;
-    void RemovePortal();
-    void HideBody();
-    void StartBlackTail();
-    void ReleaseNewestBlackTail(tarvel2d::Vector2 head);
-    void FadeTails();
-    void UpdateBlackTails(float dt);
-    void StepToTarget();
-    void TestContacts();
-    void TryConfuse();
-    void OnHitEnd();
-    void UpdateShadowOpacityTime(bool found, float dt);
-    void TryBreathe(float dt);
-    void TrySleep();
-    void OnEyeClose();
-    void TryWakeUp();
-    void CheckOutOfBorder();
-    void CheckOutOffLevel();
-    void FinishLevelSpeedEyeAnimation(tarvel2d::Vector2 target, float step,
-                                      const std::optional<std::string>& eyeClip);
-    void OnEyeCloseFinish();
-    void OnFinish();
-    void DoFinish();
-    void CallFail();
-    void DisableLevelRestart();
-    void ReleaseFromBalloon();
-    // Moves the body at once (contacts found at once), keeping its angle; deferred while stepping.
-    void MoveBody(tarvel2d::Vector2 position);
-    // A line for probes ("hero fell").
-    void Report(const std::string& line) const;
-    // Runs a member after delay seconds of level time; nothing runs once the hero is gone.
-    void ScheduleSelf(void (HeroBodyClip::*member)(), float delay);
-    void PlayEye(const EyeAnimation& animation, bool force);
-    std::shared_ptr<tarvel2d::Node> Content() const;
-    float LevelTime() const;
-    void PlayRandom(const std::vector<std::string>& names, float volume) const;
-    void Play(const std::string& name, float volume) const;
-
     tarvel2d::EventSender<> finishEvent_;
-    std::optional<std::vector<std::shared_ptr<BlackTail>>> blackTails_;
-    std::shared_ptr<tarvel2d::Node> view_;
-    std::shared_ptr<HeroEye> eye_;
-    std::shared_ptr<tarvel2d::Node> hotspot_;
-    std::shared_ptr<Portal> spawnPortal_;
-    std::shared_ptr<tarvel2d::Node> shadow_;
-    std::shared_ptr<HeroTail> tail_;
-    std::shared_ptr<HeroExplosion> explosion_;
     tarvel2d::EventSender<> teleportEvent_;
+    std::shared_ptr<tarvel2d::Node> view_;
     std::shared_ptr<tarvel2d::Node> container_;
-    // Eye animation-end subscriptions, removed by identity.
-    tarvel2d::Action hitEndHandler_;
-    tarvel2d::Action eyeCloseHandler_;
-    tarvel2d::Action eyeCloseFinishHandler_;
-    float eyeScale_ = 1.0f;
-    // The shadow's opacity before the light, 0..255.
-    float shadowAlpha_ = 0.0f;
-    float breathPhase_ = 0.0f;
-    float failDelay_ = 0.0f;
-    float finishStep_ = 0.0f;
-    float lastLandingSoundTime_ = 0.0f;
-    float lastGroundTime_ = 0.0f;
-    float plasticineContactTime_ = 0.0f;
-    float breathCheckTime_ = 0.0f;
-    float sleepCountdown_ = 7.0f;
-    float speed_ = 0.0f;
+    HeroMotion motion_;
+    HeroMood mood_;
+    HeroTails tails_;
+    HeroShadow shadow_;
+    HeroTimeline timeline_;
     int32_t ropeCount_ = 0;
-    bool clipFrozen_ = false;
-    bool dying_ = false;
-    bool sleepAnimationRunning_ = false;
-    bool movingToTarget_ = false;
-    bool tailFrozen_ = false;
-    bool breathSoundPending_ = false;
-    bool levelCompleted_ = false;
-    bool mightyBirdAwarded_ = false;
-    bool onGround_ = false;
-    bool touchingPlasticine_ = false;
-    bool skipFail_ = false;
-    bool restarting_ = false;
-    bool sleeping_ = false;
-    bool speedyAwarded_ = false;
-    bool leaving_ = false;
     bool free_ = true;
     bool snotEnabled_ = true;
-    tarvel2d::Vector2 target_;
-    tarvel2d::Vector2 spawnPosition_;
-    tarvel2d::Vector2 lastVelocity_;
-    tarvel2d::Vector2 breathScale_{1.0f, 1.0f};
-    tarvel2d::Vector2 levelSize_;
 };
 
 } // namespace lumbrix
