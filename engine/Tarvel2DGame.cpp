@@ -2,9 +2,9 @@
 
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
-#include "engine/input/MouseController.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/BatchSelector.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/RootNode.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/util/Exceptions.h"

@@ -4,7 +4,7 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/content/TarvelContentManager.h"
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
 
 namespace tarvel2d {
 

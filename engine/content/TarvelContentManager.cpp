@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/IRenderer.h"
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/IRenderer.h"
+#include "engine/graphics/ITexture.h"
 #include "engine/util/EngineLog.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"

@@ -1,10 +1,10 @@
 #include "engine/scene/AnchorNode.h"
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/input/MouseController.h"
-#include "engine/input/SpriteClicksListener.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/RootNode.h"
+#include "engine/scene/SpriteClicksListener.h"
 
 namespace tarvel2d {
 

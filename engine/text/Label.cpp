@@ -1,8 +1,8 @@
 #include "engine/text/Label.h"
 
 #include "engine/Tarvel2DGame.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/IDrawer.h"
-#include "engine/scene/IRenderer.h"
 #include "engine/scene/MatrixCache.h"
 #include "engine/scene/RootNode.h"
 #include "engine/text/FontRegistry.h"

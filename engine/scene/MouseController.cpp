@@ -1,11 +1,11 @@
-#include "engine/input/MouseController.h"
+#include "engine/scene/MouseController.h"
 
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/input/IInputSource.h"
-#include "engine/input/NodeHitTest.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeHitTest.h"
 #include "engine/util/Exceptions.h"
 
 #include <list>

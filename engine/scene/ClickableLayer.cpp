@@ -1,4 +1,4 @@
-#include "engine/input/ClickableLayer.h"
+#include "engine/scene/ClickableLayer.h"
 
 #include "engine/Tarvel2DGame.h"
 
