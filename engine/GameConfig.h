@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/animation/IAnimationServices.h"
 #include "engine/content/IGraphicsLoader.h"
 #include "engine/scene/SpriteBatchProperties.h"
 
@@ -17,7 +18,7 @@ struct GameConfig {
     DebugConfig Debug;
     std::shared_ptr<IGraphicsLoader> Loader;
     // Frames per second of keyframe animations.
-    float FrameRate = 30.0f;
+    float FrameRate = IAnimationServices::DefaultFrameRate;
     float MouseSpeed = 1.0f;
     // Default batch properties of sprite nodes and of the batcher.
     tarvel2d::SpriteBatchProperties SpriteBatchProperties{};

@@ -2,9 +2,9 @@
 
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
-#include "engine/input/MouseController.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/BatchSelector.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/RootNode.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/util/Exceptions.h"
@@ -22,6 +22,12 @@ constexpr int64_t TargetFrameTicks = 166667;
 
 Tarvel2DGame::Tarvel2DGame() {
     instance_ = this;
+    IContentServices::SetCurrent(this);
+    IInputServices::SetCurrent(this);
+    ISceneServices::SetCurrent(this);
+    ITextServices::SetCurrent(this);
+    IAnimationServices::SetCurrent(this);
+    ISoundServices::SetCurrent(this);
     spriteClicks_ = std::make_unique<SpriteClicksListener>(touches_);
     tweener_ = std::make_unique<tarvel2d::Tweener>(this);
 }
@@ -33,6 +39,12 @@ Tarvel2DGame::~Tarvel2DGame() {
     tweener_.reset();
     if (instance_ == this) {
         instance_ = nullptr;
+        IContentServices::SetCurrent(nullptr);
+        IInputServices::SetCurrent(nullptr);
+        ISceneServices::SetCurrent(nullptr);
+        ITextServices::SetCurrent(nullptr);
+        IAnimationServices::SetCurrent(nullptr);
+        ISoundServices::SetCurrent(nullptr);
     }
 }
 
@@ -111,6 +123,42 @@ FontRegistry& Tarvel2DGame::Fonts() {
 
 TarvelContentManager& Tarvel2DGame::ContentManager() {
     return controller_->Content();
+}
+
+TarvelContentManager* Tarvel2DGame::ControllerContent() {
+    return controller_ != nullptr ? &controller_->Content() : nullptr;
+}
+
+IInputSource* Tarvel2DGame::InputSource() {
+    return controller_ != nullptr ? &controller_->Input() : nullptr;
+}
+
+float Tarvel2DGame::MouseSpeed() {
+    return config_ ? config_->MouseSpeed : 1.0f;
+}
+
+bool Tarvel2DGame::IsHostActive() {
+    return controller_->Host().IsActive();
+}
+
+bool Tarvel2DGame::IsHostFullScreen() {
+    return controller_->Host().IsFullScreen();
+}
+
+Point Tarvel2DGame::HostClientSize() {
+    return controller_->Host().ClientSize();
+}
+
+SpriteBatchProperties Tarvel2DGame::DefaultBatchProperties() {
+    return config_ ? config_->SpriteBatchProperties : tarvel2d::SpriteBatchProperties{};
+}
+
+IFileLoader* Tarvel2DGame::ControllerFiles() {
+    return controller_ != nullptr ? &controller_->FileLoader() : nullptr;
+}
+
+float Tarvel2DGame::FrameRate() {
+    return config_ ? config_->FrameRate : DefaultFrameRate;
 }
 
 void Tarvel2DGame::LoadFonts(const std::string& key) {

@@ -2,12 +2,18 @@
 
 #include "engine/GameConfig.h"
 #include "engine/UpdateDrawCounter.h"
+#include "engine/animation/IAnimationServices.h"
+#include "engine/content/IContentServices.h"
 #include "engine/content/IMovieClipData.h"
 #include "engine/content/ISpriteData.h"
+#include "engine/input/IInputServices.h"
 #include "engine/input/KeyboardController.h"
 #include "engine/input/KeysController.h"
-#include "engine/input/SpriteClicksListener.h"
 #include "engine/input/TouchController.h"
+#include "engine/scene/ISceneServices.h"
+#include "engine/scene/SpriteClicksListener.h"
+#include "engine/sound/ISoundServices.h"
+#include "engine/text/ITextServices.h"
 #include "engine/tween/Tweener.h"
 #include "engine/util/Color.h"
 #include "engine/util/ConcurrentDelayedActions.h"
@@ -24,13 +30,23 @@ namespace tarvel2d {
 
 class ApplicationController;
 class BatchSelector;
+class IFileLoader;
+class IInputSource;
 class FontRegistry;
 class RootNode;
 class TarvelContentManager;
 
 // The game base: the engine frame over the node tree, and the process-wide services engine code
-// reaches through Instance(). The game's application class derives from it.
-class Tarvel2DGame : public DisposableBase {
+// reaches. The folders below reach them through their own services interfaces (each the most
+// recently constructed game), the rest through Instance(). The game's application class derives
+// from it.
+class Tarvel2DGame : public DisposableBase,
+                     public IContentServices,
+                     public IInputServices,
+                     public ISceneServices,
+                     public ITextServices,
+                     public IAnimationServices,
+                     public ISoundServices {
 public:
     using DisposableBase::Dispose;
     Tarvel2DGame();
@@ -54,13 +70,13 @@ public:
     // The game asks to quit (the platform loop ends when it sees the flag), and OnExiting sets it.
     bool IsExiting() const { return isExiting_.load(); }
     void SetIsExiting(bool exiting) { isExiting_.store(exiting); }
-    bool InputEnabled() const { return inputEnabled_; }
+    bool InputEnabled() const final { return inputEnabled_; }
     void SetInputEnabled(bool enabled) { inputEnabled_ = enabled; }
 
     KeysController& Keys() { return keys_; }
-    tarvel2d::Scheduler& Scheduler() { return scheduler_; }
-    TouchController& Touches() { return touches_; }
-    SpriteClicksListener& SpriteClicks() { return *spriteClicks_; }
+    tarvel2d::Scheduler& Scheduler() final { return scheduler_; }
+    TouchController& Touches() final { return touches_; }
+    SpriteClicksListener& SpriteClicks() final { return *spriteClicks_; }
     tarvel2d::Tweener& GetTweener() { return *tweener_; }
     UpdateDrawCounter& Counter() { return counter_; }
     // Made by Initialize.
@@ -72,9 +88,9 @@ public:
     std::shared_ptr<RootNode> RootPtr() const { return root_; }
 
     // Made on the first request, drawing through the controller's renderer.
-    tarvel2d::BatchSelector& GetBatchSelector();
+    tarvel2d::BatchSelector& GetBatchSelector() final;
     // InvalidOperationException before LoadFonts.
-    FontRegistry& Fonts();
+    FontRegistry& Fonts() final;
     TarvelContentManager& ContentManager();
     // Loads the font set key from "fonts" below the content root; a previous set's face is disposed.
     void LoadFonts(const std::string& key);
@@ -82,12 +98,24 @@ public:
     template <typename T> std::shared_ptr<T> LoadResource(const std::string& name) {
         return Config()->Loader->template Load<T>(name);
     }
-    std::shared_ptr<ISpriteData> LoadSpriteData(const std::string& name) {
+    std::shared_ptr<ISpriteData> LoadSpriteData(const std::string& name) final {
         return LoadResource<ISpriteData>(name);
     }
-    std::shared_ptr<IMovieClipData> LoadMovieClipData(const std::string& name) {
+    std::shared_ptr<IMovieClipData> LoadMovieClipData(const std::string& name) final {
         return LoadResource<IMovieClipData>(name);
     }
+
+    // The rest of the services of the folders below, read off the controller and the config.
+    TarvelContentManager* ControllerContent() final;
+    IInputSource* InputSource() final;
+    float MouseSpeed() final;
+    bool IsHostActive() final;
+    bool IsHostFullScreen() final;
+    Point HostClientSize() final;
+    void CountUpdatedNode() final { counter_.CountUpdatedNode(); }
+    tarvel2d::SpriteBatchProperties DefaultBatchProperties() final;
+    IFileLoader* ControllerFiles() final;
+    float FrameRate() final;
 
     void SetExiting(std::function<void()> action) { exiting_ = std::move(action); }
     tarvel2d::Color BackgroundColor() const { return backgroundColor_; }

@@ -3,8 +3,8 @@
 #include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
 #include "config/ScreenConstants.h"
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/tween/Cubic.h"
 #include "engine/tween/TweenObject.h"
 

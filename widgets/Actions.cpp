@@ -1,7 +1,7 @@
 #include "widgets/Actions.h"
 
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/tween/Sequence.h"
 #include "engine/util/Maths.h"
 

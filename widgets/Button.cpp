@@ -1,15 +1,15 @@
 #include "widgets/Button.h"
 
+#include "config/Sounds.h"
 #include "engine/Tarvel2DGame.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Exceptions.h"
 #include "widgets/RadialSprite.h"
-#include "config/Sounds.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 #include "widgets/MovieStripesView.h"
 
+#include "config/LumbrixConfig.h"
+#include "config/LumbrixConstants.h"
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/scene/SolidSprite.h"
 #include "engine/tween/Cubic.h"
 #include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "widgets/RootShade.h"
-#include "config/LumbrixConfig.h"
-#include "config/LumbrixConstants.h"
 
 namespace lumbrix {
 

@@ -1,10 +1,10 @@
 #include "widgets/ToggleButton.h"
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
 
 namespace lumbrix {
 

@@ -2,8 +2,8 @@
 
 #include <numbers>
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/animation/AnimationNode.h"
+#include "engine/animation/IAnimationServices.h"
 #include "engine/content/AnimationFrameData.h"
 #include "engine/scene/RootNode.h"
 #include "engine/util/Invariant.h"
@@ -59,8 +59,8 @@ bool AnimationUtil::GetBool(const NodeConfig* config, const std::string& key, bo
 }
 
 float AnimationUtil::GameFrameRate() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    return game != nullptr && game->Config() != nullptr ? game->Config()->FrameRate : GameConfig{}.FrameRate;
+    IAnimationServices* game = IAnimationServices::Current();
+    return game != nullptr ? game->FrameRate() : IAnimationServices::DefaultFrameRate;
 }
 
 } // namespace tarvel2d

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/animation/AnimationUtil.h"
+#include "engine/animation/IAnimationServices.h"
 #include "engine/util/Exceptions.h"
 
 namespace tarvel2d {
@@ -21,7 +21,7 @@ MovieClip::MovieClip(std::shared_ptr<const IMovieClipData> data)
 }
 
 void MovieClip::ResetData(const std::string& name) {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    IAnimationServices* game = IAnimationServices::Current();
     if (game == nullptr)
         throw InvalidOperationException("Movie clip data is loaded through the game, which is not running.");
     std::shared_ptr<IMovieClipData> data = game->LoadMovieClipData(name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/content/IConfig.h"
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Tarvel2DGame.h"
+#include "engine/content/IContentServices.h"
 #include "engine/content/TarvelContentManager.h"
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
 
 namespace tarvel2d {
 
@@ -27,8 +27,8 @@ SpriteLoaderCache::~SpriteLoaderCache() {
 TarvelContentManager* SpriteLoaderCache::TouchableManager() const {
     if (contentManager_ != nullptr)
         return contentManager_;
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    return game != nullptr && game->Controller() != nullptr ? &game->ContentManager() : nullptr;
+    IContentServices* game = IContentServices::Current();
+    return game != nullptr ? game->ControllerContent() : nullptr;
 }
 
 TarvelContentManager& SpriteLoaderCache::ContentManager() const {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/Tarvel2DGame.h"
-#include "engine/scene/IRenderer.h"
-#include "engine/scene/ITexture.h"
+#include "engine/content/IContentServices.h"
+#include "engine/graphics/IRenderer.h"
+#include "engine/graphics/ITexture.h"
 #include "engine/util/EngineLog.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -15,10 +15,11 @@ namespace tarvel2d {
 TarvelContentManager& TarvelContentManager::GivenOrGame(TarvelContentManager* given) {
     if (given != nullptr)
         return *given;
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr)
+    IContentServices* game = IContentServices::Current();
+    TarvelContentManager* content = game != nullptr ? game->ControllerContent() : nullptr;
+    if (content == nullptr)
         throw InvalidOperationException("No content manager: the game is not running.");
-    return game->ContentManager();
+    return *content;
 }
 
 TarvelContentManager::TarvelContentManager(IFileLoader& fileLoader, IRenderer& renderer,

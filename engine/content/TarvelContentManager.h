@@ -11,7 +11,7 @@
 
 #include "engine/content/ContentFormats.h"
 #include "engine/content/IFileLoader.h"
-#include "engine/scene/ImageBound.h"
+#include "engine/graphics/ImageBound.h"
 
 namespace tarvel2d {
 

@@ -11,7 +11,7 @@
 #include "engine/content/MovieClipData.h"
 #include "engine/content/SpriteData.h"
 #include "engine/content/ViewConfigReader.h"
-#include "engine/scene/ImageBound.h"
+#include "engine/graphics/ImageBound.h"
 
 namespace tarvel2d {
 

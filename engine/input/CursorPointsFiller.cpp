@@ -1,9 +1,6 @@
 #include "engine/input/CursorPointsFiller.h"
 
-#include "engine/ApplicationController.h"
-#include "engine/GameConfig.h"
-#include "engine/IGameHost.h"
-#include "engine/Tarvel2DGame.h"
+#include "engine/input/IInputServices.h"
 #include "engine/input/IInputSource.h"
 #include "engine/input/Touch.h"
 
@@ -31,11 +28,12 @@ void CursorPointsFiller::Reset() {
 }
 
 void CursorPointsFiller::FillPoints(std::vector<CursorPoint>& points) {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr || game->Controller() == nullptr) {
+    IInputServices* game = IInputServices::Current();
+    IInputSource* input = game != nullptr ? game->InputSource() : nullptr;
+    if (input == nullptr) {
         return;
     }
-    FillPoints(points, game->Controller()->Input());
+    FillPoints(points, *input);
 }
 
 void CursorPointsFiller::FillPoints(std::vector<CursorPoint>& points, IInputSource& input) {
@@ -64,19 +62,19 @@ void CursorPointsFiller::FillPoints(std::vector<CursorPoint>& points, IInputSour
 }
 
 Vector2 CursorPointsFiller::AdjustMouseSpeed(Vector2 position) {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    const float factor = game != nullptr && game->Config() != nullptr ? game->Config()->MouseSpeed : 1.0f;
+    IInputServices* game = IInputServices::Current();
+    const float factor = game != nullptr ? game->MouseSpeed() : 1.0f;
     if (std::abs(factor - 1.0f) < 0.05f) {
         return position;
     }
     std::optional<Vector2>& last = LastPosition();
-    ApplicationController* controller = game->Controller();
-    if (last && controller != nullptr && controller->Host().IsFullScreen()) {
+    IInputSource* input = game->InputSource();
+    if (last && input != nullptr && game->IsHostFullScreen()) {
         const Vector2 d = position - *last;
         if (d.Length() > 2.0f) {
             position = *last + d * factor;
-            controller->Input().SetMousePosition(static_cast<int32_t>(std::trunc(position.X)),
-                                                 static_cast<int32_t>(std::trunc(position.Y)));
+            input->SetMousePosition(static_cast<int32_t>(std::trunc(position.X)),
+                                    static_cast<int32_t>(std::trunc(position.Y)));
         }
     }
     last = position;

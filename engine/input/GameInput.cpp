@@ -1,16 +1,12 @@
 #include "engine/input/GameInput.h"
 
-#include "engine/ApplicationController.h"
-#include "engine/Tarvel2DGame.h"
+#include "engine/input/IInputServices.h"
 
 namespace tarvel2d {
 
 IInputSource* GameInputSource() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr || game->Controller() == nullptr) {
-        return nullptr;
-    }
-    return &game->Controller()->Input();
+    IInputServices* game = IInputServices::Current();
+    return game != nullptr ? game->InputSource() : nullptr;
 }
 
 } // namespace tarvel2d

@@ -1,8 +1,6 @@
 #include "engine/input/GesturePager.h"
 
-#include "engine/ApplicationController.h"
-#include "engine/IGameHost.h"
-#include "engine/Tarvel2DGame.h"
+#include "engine/input/IInputServices.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchController.h"
 #include "engine/util/Exceptions.h"
@@ -15,9 +13,9 @@ namespace tarvel2d {
 
 namespace {
 
-Tarvel2DGame& Game() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr || game->Controller() == nullptr) {
+IInputServices& Game() {
+    IInputServices* game = IInputServices::Current();
+    if (game == nullptr || game->InputSource() == nullptr) {
         throw InvalidOperationException("The pager needs an initialized game.");
     }
     return *game;
@@ -36,7 +34,7 @@ int RoundToEven(float value) {
 } // namespace
 
 GesturePager::GesturePager()
-    : GesturePager(Game().Touches(), static_cast<float>(Game().Controller()->Host().ClientSize().X)) {}
+    : GesturePager(Game().Touches(), static_cast<float>(Game().HostClientSize().X)) {}
 
 GesturePager::GesturePager(TouchController& touches, float pageWidth)
     : touches_(&touches), pageWidth_(pageWidth) {

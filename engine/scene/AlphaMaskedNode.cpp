@@ -1,7 +1,7 @@
 #include "engine/scene/AlphaMaskedNode.h"
 
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/IDrawer.h"
-#include "engine/scene/IRenderer.h"
 #include "engine/scene/MatrixCache.h"
 #include "engine/scene/Quad.h"
 #include "engine/scene/RootNode.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/graphics/Vertex.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Vertex.h"
 
 #include <array>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "engine/scene/AnchorNode.h"
 
-#include "engine/Tarvel2DGame.h"
-#include "engine/input/MouseController.h"
-#include "engine/input/SpriteClicksListener.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/ISceneServices.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/RootNode.h"
+#include "engine/scene/SpriteClicksListener.h"
 
 namespace tarvel2d {
 
@@ -13,7 +13,7 @@ AnchorNode::AnchorNode(std::shared_ptr<ITexture> texture) : SpriteBatchNode(std:
 AnchorNode::~AnchorNode() {
     // Nothing may keep pointing at a node that is gone, not even a touch still held on it.
     if (everClickRegistered_) {
-        if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
+        if (ISceneServices* game = ISceneServices::Current()) {
             game->SpriteClicks().Forget(*this);
         }
     }
@@ -88,7 +88,7 @@ void AnchorNode::OnRemovedFromStage() {
 
 void AnchorNode::RefreshClickableState() {
     const bool onStage = Root() != nullptr;
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    ISceneServices* game = ISceneServices::Current();
 
     const bool wantClicks = clickable_ && onStage && game != nullptr;
     if (wantClicks != clickRegistered_ && game != nullptr) {

@@ -1,7 +1,7 @@
 #include "engine/scene/BatchSelector.h"
 
-#include "engine/scene/DrawState.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/DrawState.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/MatrixCache.h"
 
 namespace tarvel2d {

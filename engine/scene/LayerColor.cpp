@@ -1,8 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/Tarvel2DGame.h"
-
 #include "engine/scene/IDrawer.h"
+#include "engine/scene/ISceneServices.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/TextureExtensions.h"
 #include "engine/util/Exceptions.h"
@@ -49,7 +48,7 @@ void LayerColor::RefreshTransformations(const VisualState& parentState) {
 }
 
 void LayerColor::ReloadData() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    ISceneServices* game = ISceneServices::Current();
     if (data_->Name().empty() || game == nullptr) {
         return; // nothing to reload by: the disposed texture stays
     }

@@ -1,7 +1,7 @@
 #include "engine/scene/Node.h"
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/scene/IDrawer.h"
+#include "engine/scene/ISceneServices.h"
 #include "engine/scene/RootNode.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
@@ -165,8 +165,8 @@ void Node::CallLater(std::function<void(Node&)> action) {
 }
 
 void Node::UpdateNode(float seconds) {
-    if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
-        game->Counter().CountUpdatedNode();
+    if (ISceneServices* game = ISceneServices::Current()) {
+        game->CountUpdatedNode();
     }
     tweener_.Update(seconds);
     if (callLaterCount_.load(std::memory_order_acquire) > 0) {

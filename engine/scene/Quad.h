@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/graphics/Vertex.h"
 #include "engine/scene/IQuad.h"
-#include "engine/scene/Vertex.h"
 
 namespace tarvel2d {
 

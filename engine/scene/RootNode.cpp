@@ -1,14 +1,14 @@
 #include "engine/scene/RootNode.h"
 
-#include "engine/Tarvel2DGame.h"
 #include "engine/scene/BatchSelector.h"
+#include "engine/scene/ISceneServices.h"
 
 namespace tarvel2d {
 
 namespace {
 
 BatchSelector* GameBatchSelector() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    ISceneServices* game = ISceneServices::Current();
     return game != nullptr ? &game->GetBatchSelector() : nullptr;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/scene/SpriteBatchProperties.h"
-#include "engine/scene/Vertex.h"
 #include "engine/util/Vector2.h"
 
 #include <cstdint>

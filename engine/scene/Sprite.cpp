@@ -1,8 +1,7 @@
 #include "engine/scene/Sprite.h"
 
-#include "engine/Tarvel2DGame.h"
-
 #include "engine/scene/IDrawer.h"
+#include "engine/scene/ISceneServices.h"
 #include "engine/scene/Quad.h"
 #include "engine/scene/TextureExtensions.h"
 #include "engine/util/Exceptions.h"
@@ -32,7 +31,7 @@ std::unique_ptr<IQuad> Sprite::CreateQuad() {
 }
 
 void Sprite::ResetData(const std::string& name) {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    ISceneServices* game = ISceneServices::Current();
     if (game == nullptr) {
         throw InvalidOperationException("Sprite data is loaded through the game, which is not running.");
     }

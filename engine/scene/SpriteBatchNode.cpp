@@ -1,17 +1,15 @@
 #include "engine/scene/SpriteBatchNode.h"
 
-#include "engine/GameConfig.h"
-#include "engine/Tarvel2DGame.h"
 #include "engine/scene/IDrawer.h"
+#include "engine/scene/ISceneServices.h"
 
 namespace tarvel2d {
 
 namespace {
 
 tarvel2d::SpriteBatchProperties DefaultProperties() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    const GameConfig* config = game != nullptr ? game->Config() : nullptr;
-    return config != nullptr ? config->SpriteBatchProperties : tarvel2d::SpriteBatchProperties{};
+    ISceneServices* game = ISceneServices::Current();
+    return game != nullptr ? game->DefaultBatchProperties() : tarvel2d::SpriteBatchProperties{};
 }
 
 } // namespace

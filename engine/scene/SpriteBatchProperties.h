@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/BlendMode.h"
-#include "engine/scene/SamplerMode.h"
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/SamplerMode.h"
 
 namespace tarvel2d {
 

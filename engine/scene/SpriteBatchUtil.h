@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Vertex.h"
+#include "engine/graphics/Vertex.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/scene/TextureCoords.h"
 
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
 
 namespace tarvel2d {
 

@@ -1,6 +1,6 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/Tarvel2DGame.h"
+#include "engine/sound/ISoundServices.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Callback.h"
 #include "engine/util/EngineLog.h"
@@ -8,6 +8,7 @@
 #include "engine/util/Log.h"
 #include "engine/util/MathExtensions.h"
 #include "engine/util/PathUtil.h"
+#include "engine/util/Scheduler.h"
 
 #include <map>
 #include <set>
@@ -46,7 +47,7 @@ Logger AudioLog() {
 }
 
 Scheduler& GameScheduler() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    ISoundServices* game = ISoundServices::Current();
     if (game == nullptr) {
         throw InvalidOperationException("There is no game whose scheduler could start the song.");
     }
@@ -251,7 +252,7 @@ void SoundManager::PlayMusic(std::shared_ptr<ISong> song) {
 }
 
 void SoundManager::StopScheduledMusic() {
-    if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
+    if (ISoundServices* game = ISoundServices::Current()) {
         game->Scheduler().Cancel(S().playCurrentSong);
     }
 }
@@ -285,7 +286,7 @@ std::string SoundManager::FilePath(const std::string& name, const std::string& e
 }
 
 void SoundManager::Reset() {
-    if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
+    if (ISoundServices* game = ISoundServices::Current()) {
         game->Scheduler().Cancel(S().playCurrentSong);
     }
     State& s = S();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/IFontFace.h"
+#include "engine/graphics/IFontFace.h"
 #include "engine/util/DisposableBase.h"
 
 #include <functional>

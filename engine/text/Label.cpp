@@ -1,11 +1,11 @@
 #include "engine/text/Label.h"
 
-#include "engine/Tarvel2DGame.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/IDrawer.h"
-#include "engine/scene/IRenderer.h"
 #include "engine/scene/MatrixCache.h"
 #include "engine/scene/RootNode.h"
 #include "engine/text/FontRegistry.h"
+#include "engine/text/ITextServices.h"
 #include "engine/text/TextLayout.h"
 #include "engine/util/Exceptions.h"
 
@@ -14,7 +14,7 @@ namespace tarvel2d {
 namespace {
 
 FontRegistry& GameFonts() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
+    ITextServices* game = ITextServices::Current();
     if (game == nullptr) {
         throw InvalidOperationException("LoadFonts must be called before labels are created.");
     }

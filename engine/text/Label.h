@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/graphics/IFontFace.h"
 #include "engine/scene/AnchorNode.h"
-#include "engine/scene/IFontFace.h"
 #include "engine/text/TextAlign.h"
 #include "engine/text/TextLine.h"
 

@@ -1,8 +1,7 @@
 #include "engine/text/LocalizationBundle.h"
 
-#include "engine/ApplicationController.h"
-#include "engine/Tarvel2DGame.h"
 #include "engine/content/IFileLoader.h"
+#include "engine/text/ITextServices.h"
 #include "engine/util/Exceptions.h"
 
 #include <cctype>
@@ -15,11 +14,12 @@ namespace tarvel2d {
 namespace {
 
 IFileLoader& GameFiles() {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr || game->Controller() == nullptr) {
+    ITextServices* game = ITextServices::Current();
+    IFileLoader* files = game != nullptr ? game->ControllerFiles() : nullptr;
+    if (files == nullptr) {
         throw InvalidOperationException("String tables need an initialized game.");
     }
-    return game->Controller()->FileLoader();
+    return *files;
 }
 
 // All text inside the element in document order. Walked with an explicit stack: a table is

@@ -1,6 +1,6 @@
 #include "engine/text/TextLayout.h"
 
-#include "engine/scene/IFontFace.h"
+#include "engine/graphics/IFontFace.h"
 #include "engine/util/Exceptions.h"
 
 #include <algorithm>

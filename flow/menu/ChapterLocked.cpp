@@ -2,21 +2,21 @@
 
 #include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextLayout.h"
 #include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "flow/menu/MainMenu.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "flow/menu/Tablo.h"
+#include "objects/particles/Explosion.h"
+#include "widgets/Actions.h"
 #include "widgets/text/LumbrixLabel.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/text/TextContrast.h"
-#include "widgets/Actions.h"
-#include "objects/particles/Explosion.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/input/ClickableLayer.h"
+#include "engine/scene/ClickableLayer.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/Vector2.h"
 #include "progress/LevelTable.h"

@@ -1,6 +1,6 @@
 #include "flow/menu/Tablo.h"
 
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
 #include "engine/tween/TweenObject.h"
 
 #include <numbers>

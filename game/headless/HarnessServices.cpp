@@ -1,7 +1,7 @@
 #include "game/headless/HarnessServices.h"
 
-#include "engine/scene/FontMetrics.h"
-#include "engine/scene/SizedTexture.h"
+#include "engine/graphics/FontMetrics.h"
+#include "engine/graphics/SizedTexture.h"
 #include "engine/sound/ISong.h"
 #include "engine/sound/ISoundEffect.h"
 #include "engine/util/Exceptions.h"

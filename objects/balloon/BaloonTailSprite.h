@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/PrimitivesNode.h"
-#include "engine/scene/Vertex.h"
+#include "engine/graphics/Vertex.h"
+#include "engine/scene/primitives/PrimitivesNode.h"
 #include "engine/util/Vector2.h"
 
 #include <array>

@@ -1,11 +1,11 @@
 #include "objects/ending/BackMovieStripes.h"
 
-#include "engine/input/ClickableLayer.h"
-#include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
-#include "widgets/Button.h"
 #include "config/LumbrixConfig.h"
 #include "config/LumbrixConstants.h"
+#include "engine/animation/TweeningExtensions.h"
+#include "engine/scene/ClickableLayer.h"
+#include "engine/tween/TweenObject.h"
+#include "widgets/Button.h"
 
 namespace lumbrix {
 

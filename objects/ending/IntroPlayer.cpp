@@ -1,7 +1,7 @@
 #include "objects/ending/IntroPlayer.h"
 
 #include "engine/Tarvel2DGame.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenObject.h"

@@ -1,15 +1,15 @@
 #include "objects/ending/Outro.h"
 
-#include "engine/Tarvel2DGame.h"
-#include "engine/input/Touch.h"
-#include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
-#include "engine/util/Exceptions.h"
-#include "engine/util/Maths.h"
-#include "widgets/text/LumbrixLabelUtil.h"
-#include "widgets/RootShade.h"
 #include "config/LumbrixConfig.h"
 #include "config/ScreenConstants.h"
+#include "engine/Tarvel2DGame.h"
+#include "engine/animation/TweeningExtensions.h"
+#include "engine/input/Touch.h"
+#include "engine/tween/TweenObject.h"
+#include "engine/util/Exceptions.h"
+#include "engine/util/Maths.h"
+#include "widgets/RootShade.h"
+#include "widgets/text/LumbrixLabelUtil.h"
 
 #include <algorithm>
 #include <cmath>

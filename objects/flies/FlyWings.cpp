@@ -1,14 +1,14 @@
 #include "objects/flies/FlyWings.h"
 
 #include "content/ClipFactory.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/tween/Cubic.h"
 #include "engine/tween/RepeatForever.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/TweenPools.h"
 #include "engine/tween/Tweener.h"
-#include "engine/tween/TweeningExtensions.h"
 
 namespace lumbrix {
 

@@ -1,16 +1,16 @@
 #include "objects/hero/HeroExplosion.h"
 
 #include "config/ChapterStyle.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/Tweener.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "engine/util/VectorUtil.h"
-#include "world/LevelScene.h"
 #include "objects/eyes/HeroEye.h"
 #include "objects/hero/HeroBodyClip.h"
-#include "world/physics/PhysicsWorld.h"
 #include "objects/particles/Explosion.h"
+#include "world/LevelScene.h"
+#include "world/physics/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
 

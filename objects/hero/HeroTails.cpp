@@ -1,9 +1,9 @@
 #include "objects/hero/HeroTails.h"
 
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/tween/Tweener.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "objects/hero/BlackTail.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/hero/HeroTail.h"

@@ -1,9 +1,9 @@
 #include "objects/hints/FadeHint.h"
 
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/tween/TweenObject.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Log.h"
 #include "world/LevelScene.h"
 #include "world/scene/LevelFlow.h"

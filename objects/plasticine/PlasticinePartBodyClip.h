@@ -1,12 +1,12 @@
 #pragma once
 
-#include "world/LumbrixBodyClip.h"
-#include "engine/scene/Vertex.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/util/Vector2.h"
+#include "objects/plasticine/DustData.h"
+#include "world/LumbrixBodyClip.h"
 #include "world/capabilities/IClickable.h"
 #include "world/capabilities/IPlasticinePart.h"
 #include "world/capabilities/IRestartable.h"
-#include "objects/plasticine/DustData.h"
 
 #include <cstdint>
 #include <memory>

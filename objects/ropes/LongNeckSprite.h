@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/scene/PrimitivesNode.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/scene/TextureCoords.h"
-#include "engine/scene/Vertex.h"
+#include "engine/scene/primitives/PrimitivesNode.h"
 #include "engine/util/Color.h"
 #include "engine/util/Rectangle.h"
 #include "engine/util/Vector2.h"

@@ -1,23 +1,23 @@
 #include "objects/springs/RotatableSpringBodyClip.h"
 
 #include "config/ChapterStyle.h"
-#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/MovieClip.h"
+#include "engine/animation/NodeValues.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/RepeatForever.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenPools.h"
-#include "engine/tween/TweeningExtensions.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Maths.h"
+#include "objects/ropes/Trajectory.h"
 #include "world/LevelScene.h"
+#include "world/builder/ItemValues.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
-#include "objects/ropes/Trajectory.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/IRenderer.h"
 
 #include <cstddef>
 #include <cstdint>

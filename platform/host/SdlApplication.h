@@ -2,7 +2,7 @@
 
 #include "engine/IGameHost.h"
 #include "engine/Letterbox.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/sound/IAudioBackend.h"
 #include "engine/util/Callback.h"
 #include "engine/util/Color.h"

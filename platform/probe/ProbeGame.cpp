@@ -3,7 +3,7 @@
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"
 #include "engine/content/TarvelContentManager.h"
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/MatrixCache.h"
 #include "engine/scene/RootNode.h"
 #include "engine/scene/Sprite.h"
@@ -13,8 +13,8 @@
 #include "engine/text/Label.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
-#include "progress/Preferences.h"
 #include "platform/host/IconBitmap.h"
+#include "progress/Preferences.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -2,7 +2,7 @@
 
 #include "platform/canvas/Typeface.h"
 
-#include "engine/scene/IFontFace.h"
+#include "engine/graphics/IFontFace.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "platform/render/CanvasFontFace.h"
 #include "platform/render/CanvasTexture.h"
 
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/util/ConcurrentDelayedActions.h"
 #include "engine/util/WorkerPool.h"
 

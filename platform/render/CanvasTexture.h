@@ -3,8 +3,8 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Shader.h"
 
-#include "engine/scene/ITexture.h"
-#include "engine/scene/SamplerMode.h"
+#include "engine/graphics/ITexture.h"
+#include "engine/graphics/SamplerMode.h"
 
 #include <array>
 #include <functional>

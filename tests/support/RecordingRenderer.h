@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/IRenderer.h"
-#include "engine/scene/SizedTexture.h"
+#include "engine/graphics/IRenderer.h"
+#include "engine/graphics/SizedTexture.h"
 
 #include <string>
 #include <vector>

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "engine/content/IFileLoader.h"
-#include "engine/scene/IFontFace.h"
+#include "engine/graphics/IFontFace.h"
+#include "engine/graphics/ITexture.h"
 #include "engine/scene/NullRenderer.h"
-#include "engine/scene/ITexture.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 

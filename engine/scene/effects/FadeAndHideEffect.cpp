@@ -1,6 +1,6 @@
 #include "engine/scene/effects/FadeAndHideEffect.h"
 
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
 #include "engine/tween/Setters.h"
 
 namespace tarvel2d {

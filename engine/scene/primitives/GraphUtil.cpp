@@ -1,6 +1,6 @@
 #include "engine/scene/primitives/GraphUtil.h"
 
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/IRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "engine/util/Exceptions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Vertex.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/util/Color.h"
 #include "engine/util/Vector2.h"
 

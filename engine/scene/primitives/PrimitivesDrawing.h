@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/DrawState.h"
+#include "engine/graphics/DrawState.h"
 #include "engine/util/Matrix4x4.h"
 
 namespace tarvel2d {

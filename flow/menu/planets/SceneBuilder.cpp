@@ -1,7 +1,7 @@
 #include "flow/menu/planets/SceneBuilder.h"
 
 #include "engine/animation/IAnimatedNode.h"
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tween/RepeatForever.h"
 #include "engine/tween/Sequence.h"

@@ -1,12 +1,12 @@
 #include "objects/scenery/backgrounds/MoveBackground.h"
 
-#include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/scene/primitives/GraphUtil.h"
 #include "engine/tween/TweenObject.h"
 #include "world/LevelScene.h"
+#include "world/builder/ItemValues.h"
 #include "world/scene/LevelFlow.h"
 
 namespace lumbrix {

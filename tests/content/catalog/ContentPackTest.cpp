@@ -6,7 +6,7 @@
 #include "engine/animation/AnimationNode.h"
 #include "engine/animation/MovieClip.h"
 #include "engine/content/TarvelContentManager.h"
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
 #include "engine/scene/Sprite.h"
 #include "platform/canvas/Lz4Image.h"
 

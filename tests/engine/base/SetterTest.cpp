@@ -1,4 +1,4 @@
-#include "engine/scene/Vertex.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/tween/Elastic.h"
 #include "engine/tween/Setters.h"
 #include "engine/tween/ValueSetterKinds.h"

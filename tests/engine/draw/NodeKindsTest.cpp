@@ -3,11 +3,11 @@
 #include "engine/scene/AlphaMaskedNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MatrixCache.h"
-#include "engine/scene/PrimitivesNode.h"
 #include "engine/scene/Quad.h"
 #include "engine/scene/SolidSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/primitives/GraphUtil.h"
+#include "engine/scene/primitives/PrimitivesNode.h"
 #include "engine/util/Exceptions.h"
 
 #include <gmock/gmock.h>

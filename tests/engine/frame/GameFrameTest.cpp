@@ -108,6 +108,57 @@ TEST(GameFrame, InitializeSetsUpHostAndContent) {
     EXPECT_EQ(f.Game->BackgroundColor(), Color(0, 0, 0, 255));
 }
 
+// The folders below the game base reach it through their own interfaces; each is the most
+// recently constructed game, as Instance() is, and reads what the game reads for itself.
+std::vector<bool> ServicesAre(Tarvel2DGame* game) {
+    return {IContentServices::Current() == game, IInputServices::Current() == game,
+            ISceneServices::Current() == game,   ITextServices::Current() == game,
+            IAnimationServices::Current() == game, ISoundServices::Current() == game};
+}
+
+TEST(GameFrame, EveryFolderReachesTheMostRecentGameForItsLife) {
+    const std::vector<bool> all(6, true);
+    {
+        TestGame bare; // not initialised: no controller, no config
+        EXPECT_EQ(ServicesAre(&bare), all);
+        EXPECT_EQ(bare.ControllerContent(), nullptr);
+        EXPECT_EQ(bare.InputSource(), nullptr);
+        EXPECT_EQ(bare.ControllerFiles(), nullptr);
+        EXPECT_EQ(bare.MouseSpeed(), 1.0f);
+        EXPECT_EQ(bare.FrameRate(), 30.0f);
+        EXPECT_EQ(bare.DefaultBatchProperties(), SpriteBatchProperties{});
+    }
+    EXPECT_EQ(ServicesAre(nullptr), all);
+
+    auto f = std::make_unique<GameFixture>();
+    Tarvel2DGame* game = f->Game.get();
+    EXPECT_EQ(ServicesAre(game), all);
+    EXPECT_EQ(game->ControllerContent(), &f->Controller->Content());
+    EXPECT_EQ(game->InputSource(), &f->Input);
+    EXPECT_EQ(game->ControllerFiles(), &f->Files);
+    EXPECT_EQ(game->HostClientSize(), (Point{1280, 720}));
+    f->Host.Active = false;
+    f->Host.FullScreen = true;
+    EXPECT_FALSE(game->IsHostActive());
+    EXPECT_TRUE(game->IsHostFullScreen());
+    game->Config()->MouseSpeed = 2.0f;
+    game->Config()->FrameRate = 24.0f;
+    game->Config()->SpriteBatchProperties = {BlendMode::Additive, SamplerMode::LinearWrap};
+    EXPECT_EQ(game->MouseSpeed(), 2.0f);
+    EXPECT_EQ(game->FrameRate(), 24.0f);
+    EXPECT_EQ(game->DefaultBatchProperties(),
+              SpriteBatchProperties(BlendMode::Additive, SamplerMode::LinearWrap));
+
+    // A newer game takes over; the older one leaving does not take it away from the newer.
+    auto newer = std::make_unique<TestGame>();
+    EXPECT_EQ(ServicesAre(newer.get()), all);
+    f.reset();
+    EXPECT_EQ(ServicesAre(newer.get()), all);
+    newer.reset();
+    EXPECT_EQ(ServicesAre(nullptr), all);
+    EXPECT_EQ(Tarvel2DGame::Instance(), nullptr);
+}
+
 TEST(GameFrame, CounterSumsTheClampedStepAndCountsUpdatedNodes) {
     GameFixture f;
     f.Game->Update(0); // the first of the 60-update window

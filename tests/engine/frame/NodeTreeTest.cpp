@@ -1,5 +1,5 @@
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/scene/RootNode.h"
 #include "engine/util/Exceptions.h"
 

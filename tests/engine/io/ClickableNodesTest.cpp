@@ -1,9 +1,9 @@
 #include "engine/animation/MovieClip.h"
 #include "engine/animation/MultiframeSprite.h"
 #include "engine/content/SpriteData.h"
-#include "engine/input/ClickableLayer.h"
-#include "engine/input/SpriteClicksListener.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/ClickableLayer.h"
+#include "engine/scene/SpriteClicksListener.h"
 #include "engine/scene/TouchSprite.h"
 #include "tests/engine/io/IoFixture.h"
 

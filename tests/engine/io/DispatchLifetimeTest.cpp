@@ -1,6 +1,6 @@
 #include "engine/content/SpriteData.h"
-#include "engine/input/MouseController.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/TouchSprite.h"
 #include "tests/engine/io/IoFixture.h"
 

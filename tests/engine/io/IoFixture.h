@@ -6,7 +6,7 @@
 #include "engine/content/IFileLoader.h"
 #include "engine/input/CursorPointsFiller.h"
 #include "engine/input/IInputSource.h"
-#include "engine/input/MouseController.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/RootNode.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"

@@ -1,5 +1,5 @@
 #include "engine/content/SpriteData.h"
-#include "engine/input/MouseController.h"
+#include "engine/scene/MouseController.h"
 #include "engine/scene/TouchSprite.h"
 #include "tests/engine/io/IoFixture.h"
 

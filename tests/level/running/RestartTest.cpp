@@ -2,16 +2,16 @@
 
 #include "tests/level/running/RunningFixture.h"
 
-#include "world/builder/LevelBuilderBase.h"
 #include "engine/Tarvel2DGame.h"
-#include "engine/input/ClickableLayer.h"
 #include "engine/input/TouchController.h"
+#include "engine/scene/ClickableLayer.h"
 #include "engine/tween/TweenObject.h"
-#include "widgets/Button.h"
 #include "level/FinishView.h"
 #include "level/PausePanel.h"
 #include "objects/particles/GravityParticleSystem.h"
 #include "objects/particles/LevelParticles.h"
+#include "widgets/Button.h"
+#include "world/builder/LevelBuilderBase.h"
 
 #include <box2d/b2_body.h>
 

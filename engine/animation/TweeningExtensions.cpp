@@ -1,7 +1,7 @@
-#include "engine/tween/TweeningExtensions.h"
+#include "engine/animation/TweeningExtensions.h"
 
+#include "engine/animation/NodeValues.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/NodeValues.h"
 #include "engine/tween/TweenObject.h"
 
 namespace tarvel2d {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/FontMetrics.h"
+#include "engine/graphics/FontMetrics.h"
 
 #include <string>
 

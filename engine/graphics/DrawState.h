@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/BlendMode.h"
-#include "engine/scene/ColorMode.h"
-#include "engine/scene/ITexture.h"
-#include "engine/scene/SamplerMode.h"
+#include "engine/graphics/BlendMode.h"
+#include "engine/graphics/ColorMode.h"
+#include "engine/graphics/ITexture.h"
+#include "engine/graphics/SamplerMode.h"
 
 namespace tarvel2d {
 

@@ -1,9 +1,9 @@
-#include "engine/input/SpriteClicksListener.h"
+#include "engine/scene/SpriteClicksListener.h"
 
-#include "engine/input/NodeHitTest.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchController.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeHitTest.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/input/NodeHitTest.h"
+#include "engine/scene/NodeHitTest.h"
 
 #include "engine/scene/Node.h"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/NodeTreeDump.h"
+#include "engine/NodeTreeDump.h"
 
 #include "engine/scene/AnchorNode.h"
 #include "engine/scene/LayerColor.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/DrawState.h"
-#include "engine/scene/IFontFace.h"
-#include "engine/scene/ITexture.h"
-#include "engine/scene/SizedTexture.h"
-#include "engine/scene/TextureRequest.h"
-#include "engine/scene/Vertex.h"
+#include "engine/graphics/DrawState.h"
+#include "engine/graphics/IFontFace.h"
+#include "engine/graphics/ITexture.h"
+#include "engine/graphics/SizedTexture.h"
+#include "engine/graphics/TextureRequest.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/util/Color.h"
 #include "engine/util/Matrix4x4.h"
 

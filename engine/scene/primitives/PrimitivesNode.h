@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ITexture.h"
+#include "engine/graphics/ITexture.h"
 #include "engine/scene/Node.h"
 
 #include <memory>

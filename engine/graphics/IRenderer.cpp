@@ -1,4 +1,4 @@
-#include "engine/scene/IRenderer.h"
+#include "engine/graphics/IRenderer.h"
 
 #include "engine/util/Exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/ImageBound.h"
+#include "engine/graphics/ImageBound.h"
 
 namespace tarvel2d {
 

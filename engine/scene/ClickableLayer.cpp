@@ -1,13 +1,14 @@
-#include "engine/input/ClickableLayer.h"
+#include "engine/scene/ClickableLayer.h"
 
-#include "engine/Tarvel2DGame.h"
+#include "engine/input/IInputServices.h"
+#include "engine/input/TouchController.h"
 
 namespace tarvel2d {
 
 ClickableLayer::~ClickableLayer() {
     // A layer dropped while on stage must not stay behind as a dangling listener.
     if (registered_) {
-        if (Tarvel2DGame* game = Tarvel2DGame::Instance()) {
+        if (IInputServices* game = IInputServices::Current()) {
             game->Touches().RemoveListener(this);
         }
     }
@@ -15,7 +16,7 @@ ClickableLayer::~ClickableLayer() {
 
 void ClickableLayer::OnAddedToStage() {
     Node::OnAddedToStage();
-    if (Tarvel2DGame* game = Tarvel2DGame::Instance(); game != nullptr && !registered_) {
+    if (IInputServices* game = IInputServices::Current(); game != nullptr && !registered_) {
         game->Touches().AddListener(this, touchPriority_);
         registered_ = true;
     }
@@ -23,7 +24,7 @@ void ClickableLayer::OnAddedToStage() {
 
 void ClickableLayer::OnRemovedFromStage() {
     Node::OnRemovedFromStage();
-    if (Tarvel2DGame* game = Tarvel2DGame::Instance(); game != nullptr && registered_) {
+    if (IInputServices* game = IInputServices::Current(); game != nullptr && registered_) {
         game->Touches().RemoveListener(this);
         registered_ = false;
     }

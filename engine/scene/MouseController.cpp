@@ -1,11 +1,9 @@
-#include "engine/input/MouseController.h"
+#include "engine/scene/MouseController.h"
 
-#include "engine/ApplicationController.h"
-#include "engine/IGameHost.h"
-#include "engine/Tarvel2DGame.h"
+#include "engine/input/IInputServices.h"
 #include "engine/input/IInputSource.h"
-#include "engine/input/NodeHitTest.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeHitTest.h"
 #include "engine/util/Exceptions.h"
 
 #include <list>
@@ -48,17 +46,18 @@ bool IsUnder(IMouseOverNode& node, Vector2 point) {
 } // namespace
 
 void MouseController::Update(float seconds) {
-    Tarvel2DGame* game = Tarvel2DGame::Instance();
-    if (game == nullptr || game->Controller() == nullptr) {
+    IInputServices* game = IInputServices::Current();
+    IInputSource* source = game != nullptr ? game->InputSource() : nullptr;
+    if (source == nullptr) {
         return;
     }
-    IInputSource& input = game->Controller()->Input();
+    IInputSource& input = *source;
     MouseState& state = State();
     if (!state.Initialized) {
         state.Initialized = true;
         state.WheelBaseline = input.GetMouse().ScrollWheel;
     }
-    if (!game->InputEnabled() || !game->Controller()->Host().IsActive()) {
+    if (!game->InputEnabled() || !game->IsHostActive()) {
         return;
     }
     Process(input.GetMouse());

@@ -1,4 +1,4 @@
-#include "engine/scene/NodeValues.h"
+#include "engine/animation/NodeValues.h"
 
 #include "engine/animation/AnimationNode.h"
 #include "engine/animation/IAnimatedNode.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ImageBound.h"
+#include "engine/graphics/ImageBound.h"
 
 #include <functional>
 #include <istream>

@@ -1,4 +1,4 @@
-#include "engine/scene/PrimitivesNode.h"
+#include "engine/scene/primitives/PrimitivesNode.h"
 
 #include "engine/scene/IDrawer.h"
 #include "engine/scene/MatrixCache.h"
