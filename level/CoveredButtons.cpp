@@ -8,10 +8,10 @@
 #include "level/LumbrixGame.h"
 #include "world/capabilities/IClickable.h"
 #include "objects/hero/HeroBodyClip.h"
-#include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
 #include "objects/exits/EnergyBodyClip.h"
 #include "widgets/Button.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
@@ -65,7 +65,7 @@ float CoveredButtons::Throb(const Button& button) {
     const float remaining = button.HoldRemaining();
     if (remaining >= 0.5f)
         return 1.0f;
-    const float s = std::sin(4.0f * 3.14159265f * (0.5f - remaining));
+    const float s = std::sin(4.0f * Maths::Pi * (0.5f - remaining));
     return 1.0f - 0.5f * s * s;
 }
 
@@ -84,7 +84,6 @@ bool CoveredButtons::IsCovered(Button& button) {
     const VisualState* state = button.GetVisualState();
     if (state == nullptr)
         return false;
-    const float scale = builder->Config().Scale;
     const float left = static_cast<float>(bounds.X);
     const float top = static_cast<float>(bounds.Y);
     const float right = left + static_cast<float>(bounds.Width);
@@ -93,7 +92,7 @@ bool CoveredButtons::IsCovered(Button& button) {
     b2AABB box;
     for (int i = 0; i < 4; ++i) {
         const Vector2 global = Matrix4x4::Transform(corners[i], state->GlobalMatrix);
-        const Vector2 p = game_.ContentNode()->GlobalToLocal(global, i == 0) * scale;
+        const Vector2 p = ScreenToWorld(*game_.ContentNode(), global, i == 0);
         const b2Vec2 point(p.X, p.Y);
         if (i == 0) {
             box.lowerBound = box.upperBound = point;

@@ -24,13 +24,11 @@ using namespace tarvel2d;
 
 namespace backgrounds {
 
-constexpr float LevelPi = 3.14159274f;
-
 // cos and sin, exact at the quarter turns.
 void ExactCosSin(float angle, float& c, float& s) {
     constexpr float Tolerance = 1.745e-5f;
-    const float turned = Maths::ModPositive(angle, 2.0f * LevelPi);
-    const float quarters[] = {0.0f, LevelPi / 2.0f, LevelPi, 3.0f * LevelPi / 2.0f, 2.0f * LevelPi};
+    const float turned = Maths::ModPositive(angle, 2.0f * Maths::Pi);
+    const float quarters[] = {0.0f, Maths::Pi / 2.0f, Maths::Pi, 3.0f * Maths::Pi / 2.0f, 2.0f * Maths::Pi};
     const float exactCos[] = {1.0f, 0.0f, -1.0f, 0.0f, 1.0f};
     const float exactSin[] = {0.0f, 1.0f, 0.0f, -1.0f, 0.0f};
     for (int i = 0; i < 5; ++i) {
@@ -79,7 +77,7 @@ void LevelBackgrounds::ProcessItem(const Hashtable& item, const Place& place) {
     if (initialScale == 0.0f || !std::isfinite(initialScale))
         throw InvalidDataException(ItemValues::Where("initialScale") + ": a scale other than 0.");
     node->SetScaleVec({scale.X / initialScale, scale.Y / initialScale});
-    float rotation = -item.GetFloat("rotation") * backgrounds::LevelPi / 180.0f;
+    float rotation = Maths::Radians(-item.GetFloat("rotation"));
 
     auto* sprite = dynamic_cast<Sprite*>(node.get());
     if (chapter == Chapters::NewFriend && sprite != nullptr) {

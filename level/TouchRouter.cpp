@@ -14,6 +14,7 @@
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsUtil.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/b2_fixture.h>
 
@@ -124,7 +125,7 @@ bool TouchRouter::ProcessTouchIsFree(Touch& touch, bool free) {
     LevelBuilderBase* builder = level_.Builder().get();
     if (level_.Root() == nullptr || builder == nullptr)
         return false;
-    const Vector2 p = level_.ContentNode()->GlobalToLocal(touch.Position(), true) * builder->Config().Scale;
+    const Vector2 p = ScreenToWorld(*level_.ContentNode(), touch.Position());
     if (!std::isfinite(p.X) || !std::isfinite(p.Y))
         return false;
     const std::vector<b2Fixture*> fixtures =

@@ -3,15 +3,13 @@
 #include "engine/scene/Node.h"
 #include "engine/util/Maths.h"
 
-#include <numbers>
-
 namespace lumbrix {
 
 using namespace tarvel2d;
 
 CosPropertyChanger::CosPropertyChanger(std::shared_ptr<Node> node, float from, float to, float speed)
     : changer_(from, to, speed, 0.0f), node_(std::move(node)) {
-    changer_.SetPhase(static_cast<float>(Maths::NextDouble()) * 2.0f * std::numbers::pi_v<float>);
+    changer_.SetPhase(static_cast<float>(Maths::NextDouble()) * 2.0f * Maths::Pi);
 }
 
 void CosPropertyChanger::Update(float dt) {
@@ -25,7 +23,7 @@ void CosOpacityChanger::Apply(Node& node, float value) {
 }
 
 void CosRotationChanger::Apply(Node& node, float value) {
-    const float radians = value * std::numbers::pi_v<float> / 180.0f;
+    const float radians = Maths::Radians(value);
     if (node.Rotation() != radians)
         node.SetRotation(radians);
 }

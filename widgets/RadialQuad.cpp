@@ -1,8 +1,9 @@
 #include "widgets/RadialQuad.h"
 
+#include "engine/util/Maths.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -29,10 +30,10 @@ Vector2 RadialQuad::Edge(float angle) {
 }
 
 int RadialQuad::BuildParts() {
-    constexpr float pi = std::numbers::pi_v<float>;
-    const float end = std::clamp(progress_, 0.0f, 1.0f) * 2.0f * pi;
+    const float end = std::clamp(progress_, 0.0f, 1.0f) * 2.0f * Maths::Pi;
     const Vertex centre = At({0.5f, 0.5f});
-    const float bounds[5] = {pi / 4.0f, 3.0f * pi / 4.0f, 5.0f * pi / 4.0f, 7.0f * pi / 4.0f, 2.0f * pi};
+    const float bounds[5] = {Maths::Pi / 4.0f, 3.0f * Maths::Pi / 4.0f, 5.0f * Maths::Pi / 4.0f,
+                             7.0f * Maths::Pi / 4.0f, 2.0f * Maths::Pi};
     float previous = 0.0f;
     int used = 0;
     for (const float bound : bounds) {

@@ -1,5 +1,6 @@
 #include "world/BodyClip.h"
 
+#include "engine/util/Maths.h"
 #include "world/builder/LevelBuilderBase.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
@@ -21,7 +22,7 @@ BodyClip::BodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarv
       initialBody_(body), builder_(builder) {
     if (config_->ContainsKey("rotationOffset"))
         rotationOffset_ = config_->GetFloat("rotationOffset");
-    rotationOffsetRadians_ = rotationOffset_ * 3.1415927f / 180.0f;
+    rotationOffsetRadians_ = tarvel2d::Maths::Radians(rotationOffset_);
 }
 
 BodyClip::~BodyClip() {

@@ -4,7 +4,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 #include "world/GameBase.h"
-#include "world/physics/Box2DConfig.h"
+#include "world/scene/ScreenToWorld.h"
 
 namespace lumbrix {
 
@@ -22,7 +22,7 @@ tarvel2d::Vector2 TouchPositionProvider::PositionVec() const {
     // Off the stage there is no conversion; the last position stands.
     if (content->Root() == nullptr)
         return last_;
-    last_ = content->GlobalToLocal(touch_->Position(), true) * builder->Config().Scale;
+    last_ = ScreenToWorld(*content, touch_->Position());
     return last_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <random>
 
 namespace tarvel2d {
@@ -10,6 +11,18 @@ namespace tarvel2d {
 // sequence (levels do so on load, tests before drawing).
 class Maths {
 public:
+    // π: the float nearest it, and the double.
+    static constexpr float Pi = std::numbers::pi_v<float>;
+    static constexpr double PiDouble = std::numbers::pi;
+    static constexpr float TwoPi = 2.0f * Pi;
+    // One degree in radians and one radian in degrees, for a factor taken once.
+    static constexpr float RadiansPerDegree = Pi / 180.0f;
+    static constexpr float DegreesPerRadian = 180.0f / Pi;
+    // degrees * π / 180 and radians * 180 / π in that order: a different order rounds otherwise, and
+    // levels replay on the rounding.
+    static constexpr float Radians(float degrees) { return degrees * Pi / 180.0f; }
+    static constexpr float Degrees(float radians) { return radians * 180.0f / Pi; }
+
     static float StepTo(float from, float to, float step);
     // The remainder of a / m made non-negative for positive m.
     static float ModPositive(float a, float m);

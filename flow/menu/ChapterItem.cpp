@@ -2,11 +2,11 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Sprite.h"
+#include "engine/util/Maths.h"
 #include "flow/menu/RadiusClickListener.h"
 #include "world/capabilities/IDepthDependent.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -23,7 +23,7 @@ void ChapterItem::Construct() {
         AddChild(blur_, 0);
     if (background_)
         parts_.push_back(background_);
-    angle_ = static_cast<float>(chapter_) * std::numbers::pi_v<float> * 2.0f / 7.0f;
+    angle_ = static_cast<float>(chapter_) * tarvel2d::Maths::Pi * 2.0f / 7.0f;
     CreateClickListener();
     constructed_ = true;
 }

@@ -4,11 +4,13 @@
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/NodeValues.h"
 #include "engine/animation/TweeningExtensions.h"
+#include "engine/animation/TweeningExtensions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextLayout.h"
 #include "engine/tween/TweenObject.h"
+#include "engine/util/Maths.h"
 #include "flow/menu/MainMenu.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "flow/menu/Tablo.h"
@@ -19,7 +21,6 @@
 #include "widgets/text/TextContrast.h"
 
 #include <algorithm>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ constexpr float SignRow = 46.0f;
 
 ChapterLocked::ChapterLocked(int chapter, MainMenu* menu) : ChapterItem(chapter, menu) {
     smoke_ = ParticleSystem::Make<Explosion>("common/McSmokeBlack");
-    smoke_->SetRotation(std::numbers::pi_v<float> / 2.0f);
+    smoke_->SetRotation(tarvel2d::Maths::Pi / 2.0f);
     smoke_->GrowSpeed = -0.5f;
     smoke_->Settings.PositionX = {0.0f, 20.0f};
     smoke_->Settings.PositionY = {0.0f, 20.0f};
@@ -54,7 +55,7 @@ void ChapterLocked::CreateSprites() {
     const tarvel2d::Color colour = ChapterStyle::IsBlack(Chapter()) ? MainMenu::MenuBlue : MainMenu::MenuGrey;
     tablo_ = std::make_shared<Tablo>(game.LoadSpriteData("planets/McPlanetTablo"));
     tablo_->SetScale(0.0f);
-    tablo_->SetRotation(-std::numbers::pi_v<float> / 2.0f);
+    tablo_->SetRotation(-tarvel2d::Maths::Pi / 2.0f);
     tablo_->SetPosition({-74.0f, 28.0f});
     tablo_->SetColor(colour);
     // The sign's marks are laid out for a sign of SignSize: larger art is drawn at that size, so the

@@ -1,8 +1,9 @@
 #include "flow/menu/MainMenu.h"
 
 #include "config/ChapterStyle.h"
-#include "engine/content/TarvelContentManager.h"
+#include "engine/util/Maths.h"
 #include "flow/ScreenScopes.h"
+#include "engine/content/TarvelContentManager.h"
 
 #include "config/LumbrixConfig.h"
 #include "content/ClipFactory.h"
@@ -34,7 +35,6 @@
 #include "widgets/text/TextContrast.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -218,7 +218,7 @@ void MainMenu::FinishBackgrounds() {
     auto top = std::make_shared<tarvel2d::Sprite>(game.LoadSpriteData("menu/McMenuGroundPhone"));
     const float width = ground_->Size().X;
     top->SetPosition({width - 2.0f, rootSize_.Y + 4.0f});
-    top->SetRotation(std::numbers::pi_v<float>);
+    top->SetRotation(tarvel2d::Maths::Pi);
     ground_->AddChild(top, 0);
     if (width > 0.0f)
         ground_->SetScaleX((rootSize_.X + 8.0f) / width);

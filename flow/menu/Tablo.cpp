@@ -2,8 +2,7 @@
 
 #include "engine/animation/NodeValues.h"
 #include "engine/tween/TweenObject.h"
-
-#include <numbers>
+#include "engine/util/Maths.h"
 
 namespace lumbrix {
 
@@ -18,7 +17,7 @@ void Tablo::SetOpen(bool open) {
         GetTweener()
             .Start(0.2f)
             .Tween(tarvel2d::NodeValues::Scale, open ? 1.0f : 0.0f)
-            .Tween(tarvel2d::NodeValues::Rotation, open ? 0.0f : std::numbers::pi_v<float> / 2.0f);
+            .Tween(tarvel2d::NodeValues::Rotation, open ? 0.0f : tarvel2d::Maths::Pi / 2.0f);
     if (!open)
         tween.OnComplete(tarvel2d::NodeValues::HideAction);
 }

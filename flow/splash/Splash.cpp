@@ -16,14 +16,13 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenObject.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Maths.h"
+#include "progress/UserData.h"
+#include "widgets/text/LumbrixLabelUtil.h"
 #include "level/FakeHero.h"
 #include "level/FakeHeroEye.h"
 #include "objects/hero/HeroTail.h"
-#include "progress/UserData.h"
 #include "widgets/RootShade.h"
-#include "widgets/text/LumbrixLabelUtil.h"
-
-#include <numbers>
 
 namespace lumbrix {
 
@@ -35,8 +34,6 @@ using tarvel2d::Tarvel2DGame;
 using tarvel2d::Vector2;
 
 namespace {
-
-constexpr float kSplashPi = std::numbers::pi_v<float>;
 
 tarvel2d::EaseFunction SplashEaseOut() {
     return EaseFunction(&tarvel2d::Cubic::EaseOut);
@@ -156,21 +153,23 @@ void Splash::MoveTarvel() {
     hero_->SetScale(0.7f);
     AddChild(hero_, 0);
     hero_->GetTweener().Start(1.0f).Tween(NodeValues::Position, heroStart_, SplashEaseOut());
-    tarvel2d::TweeningExtensions::RotateTo(*hero_->Background(), 1.0f, 3.0f * kSplashPi, SplashEaseOut());
+    tarvel2d::TweeningExtensions::RotateTo(*hero_->Background(), 1.0f, 3.0f * tarvel2d::Maths::Pi,
+                                           SplashEaseOut());
     if (hero_->Tail()) {
-        hero_->Tail()->TargetAngle = -2.0f * kSplashPi;
+        hero_->Tail()->TargetAngle = -2.0f * tarvel2d::Maths::Pi;
         hero_->Tail()->Speed = 3.0f;
     }
-    hero_->SetViewAngle(-kSplashPi, 1.0f);
+    hero_->SetViewAngle(-tarvel2d::Maths::Pi, 1.0f);
     After(1.2f, &Splash::MoveTarvelOut);
 }
 
 void Splash::MoveTarvelOut() {
     const Vector2 offset(ScreenConstants::ScreenSize.X * 0.8f, 0.0f);
     hero_->GetTweener().Start(1.0f).Tween(NodeValues::Position, heroStart_ + offset, SplashEaseIn());
-    tarvel2d::TweeningExtensions::RotateTo(*hero_->Background(), 1.0f, -3.0f * kSplashPi, SplashEaseIn());
+    tarvel2d::TweeningExtensions::RotateTo(*hero_->Background(), 1.0f, -3.0f * tarvel2d::Maths::Pi,
+                                           SplashEaseIn());
     if (hero_->Tail()) {
-        hero_->Tail()->TargetAngle = -kSplashPi;
+        hero_->Tail()->TargetAngle = -tarvel2d::Maths::Pi;
         hero_->Tail()->Speed = 3.0f;
     }
     hero_->SetViewAngle(0.0f, 1.0f);

@@ -1,5 +1,7 @@
 #include "objects/devices/Bouncer.h"
 
+#include "engine/util/Maths.h"
+
 #include <cmath>
 
 namespace lumbrix {
@@ -9,7 +11,7 @@ Bouncer::Bouncer(float amplitude, float decayRate, float speed)
 
 void Bouncer::Start() {
     amplitude_ = initialAmplitude_;
-    changer_.SetPhase(1.5707964f);
+    changer_.SetPhase(tarvel2d::Maths::Pi / 2.0f);
 }
 
 void Bouncer::Update(float dt) {

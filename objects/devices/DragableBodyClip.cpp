@@ -1,6 +1,7 @@
 #include "objects/devices/DragableBodyClip.h"
 
 #include "config/ChapterStyle.h"
+#include "engine/util/Maths.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/catalog/ClipCatalog.h"
@@ -12,6 +13,7 @@
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
 #include "world/scene/LevelFlow.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -58,7 +60,7 @@ void DragableBodyClip::Init() {
     startPosition_ = target_ = DragableToVector(Body()->GetPosition());
     minOffset_ = -DragableRailReach * scaleX_;
     maxOffset_ = DragableRailReach * scaleX_;
-    const float angle = -rotationDegrees_ * 3.14159265f / 180.0f;
+    const float angle = tarvel2d::Maths::Radians(-rotationDegrees_);
     axis_ = {std::cos(angle), std::sin(angle)};
 
     CreateBoundsClip(scaleX_);
@@ -129,7 +131,7 @@ void DragableBodyClip::SetAlpha(float alpha) {
 }
 
 tarvel2d::Vector2 DragableBodyClip::TouchPoint(const tarvel2d::Touch& touch) const {
-    return Game().ContentNode()->GlobalToLocal(touch.Position(), true) * Box2DConfig::DefaultConfig().Scale;
+    return ScreenToWorld(*Game().ContentNode(), touch.Position());
 }
 
 tarvel2d::Vector2 DragableBodyClip::GripPoint() const {

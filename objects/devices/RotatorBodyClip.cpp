@@ -15,6 +15,7 @@
 #include "world/builder/ItemValues.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -25,8 +26,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float RotatorPi = 3.1415927f;
-constexpr float RotatorTwoPi = 6.2831855f;
 // Tag of the breathing tweens on the circle and the handle.
 constexpr int RotatorFadeTag = 0x5237;
 
@@ -42,8 +41,8 @@ float RotatorStepTo(float value, float goal, float step) {
 
 // The angle brought into [centre − π, centre + π).
 float RotatorAround(float angle, float centre) {
-    const float low = centre - RotatorPi;
-    return angle - std::floor((angle - low) / RotatorTwoPi) * RotatorTwoPi;
+    const float low = centre - tarvel2d::Maths::Pi;
+    return angle - std::floor((angle - low) / tarvel2d::Maths::TwoPi) * tarvel2d::Maths::TwoPi;
 }
 
 std::shared_ptr<tarvel2d::Sprite> RotatorSprite(const std::string& name) {
@@ -111,7 +110,7 @@ void RotatorBodyClip::StopActions() {
 }
 
 tarvel2d::Vector2 RotatorBodyClip::TouchPoint(const tarvel2d::Touch& touch) const {
-    return Game().ContentNode()->GlobalToLocal(touch.Position(), true) * Box2DConfig::DefaultConfig().Scale;
+    return ScreenToWorld(*Game().ContentNode(), touch.Position());
 }
 
 bool RotatorBodyClip::TouchBegan(tarvel2d::Touch& touch) {
@@ -158,9 +157,9 @@ float RotatorBodyClip::SnapAngle(float angle, float lastDelta) {
 }
 
 float RotatorBodyClip::WholeTurn(float angle) {
-    const float turns = std::floor(angle / RotatorTwoPi);
-    const float rest = angle - turns * RotatorTwoPi;
-    return (rest >= RotatorPi ? turns + 1.0f : turns) * RotatorTwoPi;
+    const float turns = std::floor(angle / tarvel2d::Maths::TwoPi);
+    const float rest = angle - turns * tarvel2d::Maths::TwoPi;
+    return (rest >= tarvel2d::Maths::Pi ? turns + 1.0f : turns) * tarvel2d::Maths::TwoPi;
 }
 
 void RotatorBodyClip::TouchEnd(tarvel2d::Touch& touch) {
@@ -172,7 +171,7 @@ void RotatorBodyClip::TouchEnd(tarvel2d::Touch& touch) {
     StartFades();
     touch_ = nullptr;
     const auto id = ItemValues::String(*Config(), "id");
-    const float degrees = targetAngle_ * 180.0f / RotatorPi;
+    const float degrees = tarvel2d::Maths::Degrees(targetAngle_);
     char text[96];
     std::snprintf(text, sizeof text, "rotator %s snapped %.2f", id ? id->c_str() : "?",
                   static_cast<double>(std::abs(degrees) < 0.005f ? 0.0f : degrees));

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -37,7 +36,6 @@ using tarvel2d::Vector2;
 
 namespace {
 
-constexpr float kEndHeroPi = std::numbers::pi_v<float>;
 constexpr float kEndHeroLookAtRose = 2.3561945f;
 constexpr float kEndHeroLookAway = 3.7699113f;
 constexpr float kEndHeroLookDown = 4.712389f;
@@ -127,7 +125,8 @@ void EndHeroBodyClip::CreateLights() {
         return;
     const float n = LightCount();
     for (int i = 1; static_cast<float>(i) < n; ++i)
-        After(8.0f * std::sin(static_cast<float>(i) / n * kEndHeroPi / 2.0f), &EndHeroBodyClip::CreateLight);
+        After(8.0f * std::sin(static_cast<float>(i) / n * tarvel2d::Maths::Pi / 2.0f),
+              &EndHeroBodyClip::CreateLight);
     lightSpeed_ = 200.0f;
 }
 
@@ -137,8 +136,9 @@ void EndHeroBodyClip::CreateLight() {
     if (!system)
         return;
     std::shared_ptr<Particle> particle = system->AddOrGetInvisible();
-    auto light = Satellite::Make<EnergyPart>(&game, particle, shared_from_this(),
-                                             EndHeroUniform() * 2.0f * kEndHeroPi, Clip()->Position());
+    auto light =
+        Satellite::Make<EnergyPart>(&game, particle, shared_from_this(),
+                                    EndHeroUniform() * 2.0f * tarvel2d::Maths::Pi, Clip()->Position());
     light->SetLife(1.0f + EndHeroUniform());
     light->Collect();
     light->SetSpeed(std::min(lightSpeed_, MaxLightSpeed));
@@ -229,7 +229,7 @@ void EndHeroBodyClip::StopWalk() {
 void EndHeroBodyClip::Look(float angle) {
     SetEyeTargetAngle(angle);
     Game().LogEvent("ending look " +
-                    std::to_string(static_cast<int>(std::lround(angle * 180.0f / kEndHeroPi))));
+                    std::to_string(static_cast<int>(std::lround(tarvel2d::Maths::Degrees(angle)))));
 }
 
 void EndHeroBodyClip::LookAtRose() {

@@ -1,5 +1,6 @@
 #include "objects/ending/EndRoseBodyClip.h"
 
+#include "engine/util/Maths.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/Tarvel2DGame.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -106,7 +106,7 @@ void EndRoseBodyClip::Update(float dt) {
     const float last = LastFrame();
     if (startTime_ != 0.0f) {
         const float t = std::clamp((Game().LevelTime() - startTime_) / growTime_, 0.0f, 1.0f);
-        float f = last * (1.0f - std::cos(std::numbers::pi_v<float> * t)) / 2.0f;
+        float f = last * (1.0f - std::cos(tarvel2d::Maths::Pi * t)) / 2.0f;
         if (wilting_)
             f = last - f;
         roseClip_->GotoAndStop(f);

@@ -1,6 +1,8 @@
 #include "objects/ending/RoseBodyClip.h"
 
 #include "config/LumbrixConfig.h"
+#include "engine/util/Maths.h"
+#include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/animation/AnimationNode.h"
 #include "engine/animation/MovieClip.h"
@@ -18,7 +20,6 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "widgets/Button.h"
 #include "world/LevelScene.h"
-#include "world/builder/LumbrixLevelBuilder.h"
 #include "world/physics/PhysicsUtil.h"
 #include "world/physics/PhysicsWorld.h"
 #include "world/scene/LevelFlow.h"
@@ -26,8 +27,6 @@
 #include "world/scene/LevelRegistry.h"
 
 #include <box2d/box2d.h>
-
-#include <numbers>
 
 namespace lumbrix {
 
@@ -312,7 +311,7 @@ void RoseBodyClip::LookAtRose() {
     if (std::shared_ptr<HeroBodyClip> hero = Game().Registry().One<HeroBodyClip>()) {
         hero->Eye()->SetFollowsVelocity(false);
         hero->Eye()->SetLookDistance(0.0f);
-        hero->SetEyeTargetAngle(std::numbers::pi_v<float> / 6.0f);
+        hero->SetEyeTargetAngle(tarvel2d::Maths::Pi / 6.0f);
     }
     Game().LogEvent("rose intro look at rose");
     After(1.5f, &RoseBodyClip::LookAtBonuses);

@@ -1,5 +1,6 @@
 #include "objects/exits/EndLastLevelBodyClip.h"
 
+#include "engine/util/Maths.h"
 #include "objects/particles/Portal.h"
 
 #include "engine/sound/SoundManager.h"
@@ -26,7 +27,7 @@ void EndLastLevelBodyClip::CompleteLevel(HeroBodyClip& hero) {
     tarvel2d::SoundManager::PlaySound("end", 0.5f);
     if (GetPortal())
         GetPortal()->SetTargetScale(1.7f);
-    pulse_.SetPhase(1.57079637f);
+    pulse_.SetPhase(tarvel2d::Maths::Pi / 2.0f);
     pulse_.Update(0.0f);
     pulsing_ = true;
     if (GetPortal())

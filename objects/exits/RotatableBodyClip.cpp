@@ -9,8 +9,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float RotatablePi = 3.14159274f;
-
 float RotatableUniform() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
 }
@@ -22,10 +20,10 @@ RotatableBodyClip::RotatableBodyClip(LevelBuilderBase* builder, b2Body* body,
     : LumbrixBodyClip(builder, body, std::move(clip), std::move(config)) {
     wobbleAmplitude_ = 0.1f + 0.15f * RotatableUniform();
     wobbleSpeed_ = 0.02f + 0.03f * RotatableUniform();
-    wobblePhase_ = RotatableUniform() * 2.0f * RotatablePi;
+    wobblePhase_ = RotatableUniform() * 2.0f * tarvel2d::Maths::Pi;
     const int degrees = tarvel2d::Maths::Next(360);
     if (const std::shared_ptr<tarvel2d::Node>& view = LumbrixBodyClip::Clip())
-        view->SetRotation(static_cast<float>(degrees) * RotatablePi / 180.0f);
+        view->SetRotation(tarvel2d::Maths::Radians(static_cast<float>(degrees)));
 }
 
 void RotatableBodyClip::Update(float dt) {

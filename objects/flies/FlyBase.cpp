@@ -30,7 +30,8 @@ tarvel2d::Vector2 FlyBaseStart(const std::shared_ptr<Particle>& particle) {
 FlyBase::FlyBase(std::shared_ptr<Particle> particle, float scale)
     : particle_(FlyBaseScaled(std::move(particle), scale)),
       opacityChanger_(particle_, 0.0f, 0.5f + 0.1f * FlyBaseRandom(), 0.01f + 0.06f * FlyBaseRandom()),
-      speed_(0.25f + 0.5f * FlyBaseRandom()), phase_(12.566371f * FlyBaseRandom() - 6.2831855f),
+      speed_(0.25f + 0.5f * FlyBaseRandom()),
+      phase_(4.0f * tarvel2d::Maths::Pi * FlyBaseRandom() - tarvel2d::Maths::TwoPi),
       phaseStep_(0.01f + 0.01f * FlyBaseRandom()), home_(FlyBaseStart(particle_)), target_(home_) {}
 
 float FlyBase::StepLength(tarvel2d::Vector2 d, float speed) {

@@ -30,7 +30,6 @@ namespace lumbrix {
 namespace {
 
 constexpr float FlyPixelsPerUnit = 30.0f;
-constexpr float FlyDegree = 0.017453292f;
 
 float FlyRandom() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
@@ -133,7 +132,7 @@ void FlyBodyClip::Scare(tarvel2d::Vector2 point) {
 // Flight.
 
 void FlyBodyClip::SetFlying(bool flying) {
-    const float r = flying ? 0.0f : 30.0f * FlyDegree;
+    const float r = flying ? 0.0f : 30.0f * tarvel2d::Maths::RadiansPerDegree;
     auto fold = [flying](const std::shared_ptr<FlyWings>& wings, float rotation) {
         if (!wings)
             return;
@@ -181,10 +180,12 @@ void FlyBodyClip::FlyOut(float power) {
     const tarvel2d::Vector2 position = PositionVec();
     float angle;
     if ((position - home_).Length() <= HomeRange)
-        angle = 15.0f * FlyDegree + 150.0f * FlyDegree * FlyRandom();
+        angle = 15.0f * tarvel2d::Maths::RadiansPerDegree +
+                150.0f * tarvel2d::Maths::RadiansPerDegree * FlyRandom();
     else
-        angle = tarvel2d::VectorUtil::Atan2(home_ - position) + 60.0f * FlyDegree * FlyRandom() -
-                30.0f * FlyDegree;
+        angle = tarvel2d::VectorUtil::Atan2(home_ - position) +
+                60.0f * tarvel2d::Maths::RadiansPerDegree * FlyRandom() -
+                30.0f * tarvel2d::Maths::RadiansPerDegree;
     FlyOutAngle(power, angle);
 }
 
@@ -248,7 +249,7 @@ void FlyBodyClip::CheckOutOfBorder() {
         from = 45.0f;
     else
         return;
-    PushAlong(1.0f, (from + 45.0f * FlyRandom()) * FlyDegree);
+    PushAlong(1.0f, (from + 45.0f * FlyRandom()) * tarvel2d::Maths::RadiansPerDegree);
 }
 
 void FlyBodyClip::Update(float dt) {

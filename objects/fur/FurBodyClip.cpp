@@ -22,9 +22,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float FurTwoPi = 6.2831855f;
-constexpr float FurPi = 3.1415927f;
-
 float FurSign(float v) {
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }
@@ -65,7 +62,7 @@ FurBodyClip::FurBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_pt
     if (settings_.StrandCount <= 0)
         throw tarvel2d::ArgumentOutOfRangeException("StrandCount", settings_.StrandCount,
                                                     "A fur ring needs strands.");
-    strandStep_ = FurTwoPi / static_cast<float>(settings_.StrandCount);
+    strandStep_ = tarvel2d::Maths::TwoPi / static_cast<float>(settings_.StrandCount);
     contactSpread_ = 4.0f * strandStep_;
 }
 
@@ -81,7 +78,7 @@ void FurBodyClip::Init() {
 std::shared_ptr<FurCircle> FurBodyClip::CreateFur() {
     auto fur = ParticleSystem::Make<FurCircle>(FurLoadSprite("chapter5/McRotatorGrassAll"));
     fur->AddParticles(settings_.StrandCount);
-    fur->SetAngleStep(1.0f / static_cast<float>(settings_.StrandCount) * 2.0f * 3.1415927f);
+    fur->SetAngleStep(1.0f / static_cast<float>(settings_.StrandCount) * 2.0f * tarvel2d::Maths::Pi);
     fur->SetRadius(settings_.FurRadius);
     if (Clip())
         Clip()->AddChild(fur, 0);
@@ -151,8 +148,8 @@ void FurBodyClip::UpdateContactAngles() {
         const b2Vec2 local = body->GetLocalPoint(manifold.points[0]);
         float angle = std::atan2(local.y, local.x);
         if (angle < 0.0f)
-            angle += FurTwoPi;
-        if (!(angle < FurTwoPi))
+            angle += tarvel2d::Maths::TwoPi;
+        if (!(angle < tarvel2d::Maths::TwoPi))
             angle = 0.0f;
         AddContactAngle(angle);
         const std::string who = FurObjectName(*object);
@@ -181,7 +178,8 @@ void FurBodyClip::AddContactAngleIndex(float angle, int index) {
         index += count;
     RotatorGrass& strand = strands_[static_cast<std::size_t>(index)];
     const float initial = strand.InitialAngle();
-    const float nearAngle = tarvel2d::Maths::SimplifyAngle(angle, initial - FurPi, FurTwoPi);
+    const float nearAngle =
+        tarvel2d::Maths::SimplifyAngle(angle, initial - tarvel2d::Maths::Pi, tarvel2d::Maths::TwoPi);
     strand.SetBend((contactSpread_ - std::abs(nearAngle - initial)) * 1.3f * FurSign(initial - nearAngle));
 }
 

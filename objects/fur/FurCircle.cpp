@@ -1,5 +1,7 @@
 #include "objects/fur/FurCircle.h"
 
+#include "engine/util/Maths.h"
+
 #include <cmath>
 
 namespace lumbrix {
@@ -12,7 +14,7 @@ void FurCircle::SetRadius(float radius) {
     for (std::size_t i = 0; i < particles.size(); ++i) {
         const float angle = static_cast<float>(i) * angleStep_;
         particles[i]->SetPosition({radius * std::cos(angle), radius * std::sin(angle)});
-        particles[i]->SetRotation((angle * 180.0f / 3.1415927f - 90.0f) * 3.1415927f / 180.0f);
+        particles[i]->SetRotation(tarvel2d::Maths::Radians(tarvel2d::Maths::Degrees(angle) - 90.0f));
     }
 }
 

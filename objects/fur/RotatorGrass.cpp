@@ -11,16 +11,13 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float kStrandPi = 3.1415927f;
-constexpr float kStrandDegrees = 180.0f / kStrandPi;
-
 float StrandRandom() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
 }
 
 tarvel2d::CosChanger StrandSway() {
     tarvel2d::CosChanger sway(-15.0f, 15.0f, 0.005f + 0.005f * StrandRandom());
-    sway.SetPhase(6.2831855f * StrandRandom());
+    sway.SetPhase(tarvel2d::Maths::TwoPi * StrandRandom());
     return sway;
 }
 
@@ -31,9 +28,9 @@ RotatorGrass::RotatorGrass(std::shared_ptr<Particle> particle, bool isBalloon)
 
 void RotatorGrass::SetInitialAngle(float angle) {
     initialAngle_ = angle;
-    baseRotation_ = angle * kStrandDegrees - 90.0f;
+    baseRotation_ = angle * tarvel2d::Maths::DegreesPerRadian - 90.0f;
     if (particle_)
-        particle_->SetRotation(baseRotation_ / kStrandDegrees);
+        particle_->SetRotation(baseRotation_ / tarvel2d::Maths::DegreesPerRadian);
 }
 
 void RotatorGrass::UpdateAngle(float dt, float spin) {
@@ -47,12 +44,14 @@ void RotatorGrass::UpdateAngle(float dt, float spin) {
     }
     if (!particle_)
         return;
-    const float target = baseRotation_ + spin + sway_.Value() + shownBend_ * kStrandDegrees;
-    const float current = particle_->Rotation() * kStrandDegrees;
+    const float target =
+        baseRotation_ + spin + sway_.Value() + shownBend_ * tarvel2d::Maths::DegreesPerRadian;
+    const float current = particle_->Rotation() * tarvel2d::Maths::DegreesPerRadian;
     const float gap = std::abs(current - target);
-    float step = isBalloon_ ? gap / 7.0f * kStrandDegrees : gap / 7.0f;
+    float step = isBalloon_ ? gap / 7.0f * tarvel2d::Maths::DegreesPerRadian : gap / 7.0f;
     step = std::min(step, 3.0f);
-    particle_->SetRotation(tarvel2d::Maths::StepTo(current, target, step) / kStrandDegrees);
+    particle_->SetRotation(tarvel2d::Maths::StepTo(current, target, step) /
+                           tarvel2d::Maths::DegreesPerRadian);
 }
 
 } // namespace lumbrix

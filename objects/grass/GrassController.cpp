@@ -29,7 +29,6 @@ using tarvel2d::Vector2;
 
 namespace {
 
-constexpr float kGrassDegrees = 180.0f / 3.1415927f;
 // How far from the segment's centre a touch starts, and how far it may move before it lets go.
 constexpr float kGrassTouchStart = 1.3333334f;
 constexpr float kGrassTouchRange = 2.6666667f;
@@ -206,10 +205,10 @@ void GrassController::UpdateGrassRotation(float dt) {
     }
     const float smallSpeed = white_ ? (touched_ ? 2.0f : 0.5f) : (touched_ ? 4.0f : 1.0f);
     const float mainSpeed = white_ ? (touched_ ? 1.25f : 0.5f) : (touched_ ? 2.5f : 1.0f);
-    smallAngle_ = Maths::StepTo(smallAngle_, smallTarget * kGrassDegrees, smallSpeed * dt * 30.0f);
-    const float main = Maths::StepTo(mainGrass_->Rotation() * kGrassDegrees, mainTarget * kGrassDegrees,
-                                     mainSpeed * dt * 30.0f);
-    mainGrass_->SetRotation(main / kGrassDegrees);
+    smallAngle_ = Maths::StepTo(smallAngle_, smallTarget * Maths::DegreesPerRadian, smallSpeed * dt * 30.0f);
+    const float main = Maths::StepTo(mainGrass_->Rotation() * Maths::DegreesPerRadian,
+                                     mainTarget * Maths::DegreesPerRadian, mainSpeed * dt * 30.0f);
+    mainGrass_->SetRotation(main / Maths::DegreesPerRadian);
     touched_ = false;
 }
 
@@ -233,7 +232,7 @@ void GrassController::UpdateGrassPosition() {
     mainGrass_->SetPosition(WorldPixels(center));
     for (GrassAndPosition& small : smallGrasses_) {
         small.Grass->SetPosition(WorldPixels(small.Offset + center));
-        small.Grass->SetRotation(smallAngle_ / kGrassDegrees);
+        small.Grass->SetRotation(smallAngle_ / Maths::DegreesPerRadian);
     }
 }
 

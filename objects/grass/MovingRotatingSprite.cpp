@@ -1,5 +1,7 @@
 #include "objects/grass/MovingRotatingSprite.h"
 
+#include "engine/util/Maths.h"
+
 namespace lumbrix {
 
 MovingRotatingSprite::MovingRotatingSprite() : mover_(0.0f, 1.0f, 0.0f) {}
@@ -16,7 +18,7 @@ void MovingRotatingSprite::Initialize(float amplitude, float phase) {
     mover_.SetFirstValue(-amplitude);
     mover_.SetSecondValue(amplitude);
     mover_.SetPhase(phase);
-    mover_.SetSpeed(3.1415927f);
+    mover_.SetSpeed(tarvel2d::Maths::Pi);
 }
 
 void MovingRotatingSprite::Update(float dt) {

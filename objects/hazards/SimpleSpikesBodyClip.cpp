@@ -28,8 +28,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float SpikesTwoPi = 6.2831855f;
-
 float SpikesRandom() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
 }
@@ -80,7 +78,7 @@ void SimpleSpikesBodyClip::RunActions() {
     if (!isCircle_ || !view_)
         return;
     driftSpeed_ = 2.0f + SpikesRandom();
-    driftHeading_ = SpikesTwoPi * SpikesRandom();
+    driftHeading_ = tarvel2d::Maths::TwoPi * SpikesRandom();
     driftTurnSpeed_ = 0.8f + 0.4f * SpikesRandom();
     const float small = startScale_ * (0.95f + 0.03f * SpikesRandom());
     const float large = startScale_ * (1.02f + 0.03f * SpikesRandom());
@@ -114,7 +112,7 @@ void SimpleSpikesBodyClip::Drift(float dt) {
     const float wanted = std::atan2(home.Y, home.X);
     float turn = wanted - driftHeading_;
     // The shortest way round.
-    turn = std::remainder(turn, SpikesTwoPi);
+    turn = std::remainder(turn, tarvel2d::Maths::TwoPi);
     const float most = driftTurnSpeed_ * step;
     driftHeading_ += std::clamp(turn, -most, most);
     const float distance = driftSpeed_ * step;

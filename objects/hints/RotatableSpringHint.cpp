@@ -1,13 +1,13 @@
 #include "objects/hints/RotatableSpringHint.h"
 
 #include "engine/scene/Node.h"
+#include "engine/util/Maths.h"
 #include "world/LevelScene.h"
 #include "objects/springs/RotatableSpringBodyClip.h"
 
 #include <box2d/b2_body.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -32,12 +32,9 @@ void RotatableSpringHint::RaiseClip() {
 }
 
 float RotatableSpringHint::TurnFromUpright(float radians) {
-    constexpr float turn = 2.0f * std::numbers::pi_v<float>;
-    float w = std::fmod(radians, turn);
-    if (w < 0.0f)
-        w += turn;
-    if (w >= std::numbers::pi_v<float>)
-        w = turn - w;
+    float w = tarvel2d::Maths::ModPositive(radians, tarvel2d::Maths::TwoPi);
+    if (w >= tarvel2d::Maths::Pi)
+        w = tarvel2d::Maths::TwoPi - w;
     return w;
 }
 
@@ -49,7 +46,7 @@ void RotatableSpringHint::Update(float dt) {
     std::shared_ptr<RotatableSpringBodyClip> spring = spring_.lock();
     if (!spring || spring->Body() == nullptr)
         return;
-    if (TurnFromUpright(spring->Body()->GetAngle()) > std::numbers::pi_v<float> / 4.0f)
+    if (TurnFromUpright(spring->Body()->GetAngle()) > tarvel2d::Maths::Pi / 4.0f)
         Hide(Clip()->OpacityFloat() * 0.5f);
 }
 

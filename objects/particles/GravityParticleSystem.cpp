@@ -1,21 +1,11 @@
 #include "objects/particles/GravityParticleSystem.h"
 
+#include "engine/util/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace lumbrix {
-
-namespace {
-
-float Radians(float degrees) {
-    return degrees * GravityParticleSystem::Pi / 180.0f;
-}
-
-float Degrees(float radians) {
-    return radians * 180.0f / GravityParticleSystem::Pi;
-}
-
-} // namespace
 
 GravityParticleSystem::GravityParticleSystem(const std::string& spriteName)
     : ParticleSystem(LoadSprite(spriteName)) {}
@@ -28,7 +18,7 @@ GravityParticleSystem::GravityParticleSystem(std::shared_ptr<const tarvel2d::ISp
 
 void GravityParticleSystem::InitParticle(GravityParticle& particle) {
     float speed = Settings.Speed.Draw();
-    float angle = Radians(Settings.Angle.Draw());
+    float angle = tarvel2d::Maths::Radians(Settings.Angle.Draw());
     particle.Velocity = {speed * static_cast<float>(std::cos(static_cast<double>(angle))),
                          speed * static_cast<float>(std::sin(static_cast<double>(angle)))};
     // Alpha is a whole number of 255ths.
@@ -79,7 +69,8 @@ void GravityParticleSystem::UpdateParticleTime(Particle& particle, float dt) {
     moving->Velocity += Settings.Gravity * dt;
     tarvel2d::Vector2 position = moving->Position() + moving->Velocity * dt;
     moving->SetPosition(position);
-    moving->SetRotation(Radians(Degrees(moving->Rotation()) + moving->Spin));
+    moving->SetRotation(
+        tarvel2d::Maths::Radians(tarvel2d::Maths::Degrees(moving->Rotation()) + moving->Spin));
     const tarvel2d::Vector2 min = Settings.MinBounds, max = Settings.MaxBounds;
     if (position.X > max.X || position.Y > max.Y || position.X < min.X || position.Y < min.Y)
         InitParticle(*moving);

@@ -35,9 +35,6 @@ struct GravityParticleSettings {
 // position from the settings when it is made and whenever it is shown again or leaves the bounds.
 class GravityParticleSystem : public ParticleSystem {
 public:
-    // π as the degree conversions use it, in single precision.
-    static constexpr float Pi = 3.14159274f;
-
     // One frame: the sprite the game loads by name.
     explicit GravityParticleSystem(const std::string& spriteName);
     explicit GravityParticleSystem(std::shared_ptr<const tarvel2d::IMovieClipData> clip);

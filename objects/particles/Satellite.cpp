@@ -17,7 +17,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float SatellitePi = GravityParticleSystem::Pi;
 constexpr float SatelliteMaxStep = 0.03333334f;
 
 float SatelliteUniform() {
@@ -59,7 +58,7 @@ void Satellite::Update(float dt) {
     float toward = static_cast<float>(
         std::atan2(static_cast<double>(target.Y - position.Y), static_cast<double>(target.X - position.X)));
     // The target's direction within half a turn of the heading, so the turn takes the short way.
-    toward = tarvel2d::Maths::SimplifyAngle(toward, angle_ - SatellitePi, 2.0f * SatellitePi);
+    toward = tarvel2d::Maths::SimplifyAngle(toward, angle_ - tarvel2d::Maths::Pi, 2.0f * tarvel2d::Maths::Pi);
     angle_ = tarvel2d::Maths::StepTo(angle_, toward, turnSpeed_ * step * 30.0f);
     tarvel2d::Vector2 heading{static_cast<float>(std::cos(static_cast<double>(angle_))),
                               static_cast<float>(std::sin(static_cast<double>(angle_)))};

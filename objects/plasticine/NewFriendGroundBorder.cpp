@@ -1,6 +1,7 @@
 #include "objects/plasticine/NewFriendGroundBorder.h"
 
 #include "engine/scene/primitives/GraphUtil.h"
+#include "engine/util/Maths.h"
 #include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
 #include "objects/plasticine/PlasticineItem.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -87,7 +87,7 @@ Color NewFriendGroundBorder::StrokeColor(int32_t strip, float y, float dropOff, 
                                          float lightPower) {
     const float k = std::clamp(
         std::floor(static_cast<float>(10 - strip) * 36.0f / 10.0f * 6.5f * lightPower) / 255.0f, 0.0f, 1.0f);
-    const float c = 1.0f - std::cos(k * std::numbers::pi_v<float> / 2.0f);
+    const float c = 1.0f - std::cos(k * tarvel2d::Maths::Pi / 2.0f);
     const float lo = std::max(dropOff - 0.06f * sceneHeight, 0.0f);
     const float hi = std::min(sceneHeight, dropOff + 0.06f * sceneHeight);
     const float t = hi > lo ? std::clamp((y - lo) / (hi - lo), 0.0f, 1.0f) : (y >= hi ? 1.0f : 0.0f);

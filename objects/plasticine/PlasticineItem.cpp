@@ -1,5 +1,6 @@
 #include "objects/plasticine/PlasticineItem.h"
 
+#include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/Vectors.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -26,7 +26,7 @@ PlasticineItem::PlasticineItem(std::shared_ptr<PlasticinePartBodyClip> part, flo
     normalBase_ = ToVector2(body->GetWorldPoint(b2Vec2(width_ / 2.0f, 0.08333331f)));
     normalTip_ = ToVector2(body->GetWorldPoint(b2Vec2(width_ / 2.0f, 1.75f)));
     normal_ = normalTip_ - normalBase_;
-    normalAngle_ = std::numbers::pi_v<float> / 2.0f - std::atan2(normal_.Y, normal_.X);
+    normalAngle_ = tarvel2d::Maths::Pi / 2.0f - std::atan2(normal_.Y, normal_.X);
     tangent_ = {-normal_.Y, normal_.X};
 }
 

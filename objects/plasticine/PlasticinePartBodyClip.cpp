@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -36,8 +35,6 @@ using tarvel2d::Vector2;
 using tarvel2d::VectorUtil;
 
 namespace {
-
-constexpr float PartPi = std::numbers::pi_v<float>;
 
 float PartRandom() {
     return static_cast<float>(Maths::NextDouble());
@@ -66,7 +63,8 @@ PlasticinePartBodyClip::PlasticinePartBodyClip(LevelBuilderBase* builder, b2Body
     : LumbrixBodyClip(builder, body, nullptr, nullptr), parent_(parent), width_(width) {
     dusts_.reserve(64);
     const float angle = body->GetAngle();
-    const float reduced = Maths::SimplifyAngle(angle, -PartPi / 2.0f, 2.0f * PartPi);
+    const float reduced =
+        Maths::SimplifyAngle(angle, -tarvel2d::Maths::Pi / 2.0f, 2.0f * tarvel2d::Maths::Pi);
     restPosition_ = targetPosition_ = ToVector2(body->GetPosition());
     restAngle_ = targetAngle_ = angle;
     const float grassLimit = Game().IsWhite() ? 1.0471976f : 0.62831855f;
@@ -77,7 +75,7 @@ PlasticinePartBodyClip::PlasticinePartBodyClip(LevelBuilderBase* builder, b2Body
     dirty_ = true;
     crumbInterval_ = 0.205f + 0.205f * PartRandom();
     crumbTimer_ = 0.0f;
-    upsideDown_ = PartPi / 2.0f <= reduced && reduced <= 4.712389f;
+    upsideDown_ = tarvel2d::Maths::Pi / 2.0f <= reduced && reduced <= 4.712389f;
     surfaceNormal_ = ToVector2(body->GetWorldVector(b2Vec2(0.0f, 0.58333331f)));
     tangent_ = ToVector2(body->GetWorldVector(b2Vec2(1.0f, 0.0f)));
     PlasticineConstants::ApplyStaticBodiesFilter(body);
@@ -127,7 +125,8 @@ void PlasticinePartBodyClip::SetTargetPositionAngle(Vector2 position, float angl
         return;
     // Before the first frame there is no frame time to turn the move into a speed.
     requestedVelocity_ = lastDt_ > 0.0f ? (position - current) / lastDt_ : Vector2();
-    targetAngle_ = Maths::SimplifyAngle(angle, body->GetAngle() - PartPi, 2.0f * PartPi);
+    targetAngle_ =
+        Maths::SimplifyAngle(angle, body->GetAngle() - tarvel2d::Maths::Pi, 2.0f * tarvel2d::Maths::Pi);
     targetPosition_ = position;
     if (requestedVelocity_.Length() > 2.0f)
         FallGround();

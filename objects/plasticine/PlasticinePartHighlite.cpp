@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -25,7 +24,6 @@ using tarvel2d::Vector2;
 
 namespace {
 
-constexpr float HighlitePi = std::numbers::pi_v<float>;
 // The widest angle off the light at which a segment is still lit (77.14 degrees).
 constexpr float HighliteLitAngle = 1.3463969f;
 
@@ -71,12 +69,13 @@ void PlasticinePartHighlite::RefreshPositions() {
     const Vector2 light = game_.Lighting().LightPoint();
     const Vector2 toLight = light - ToVector2(body->GetPosition());
     const float angle = body->GetAngle();
-    const float alpha = tarvel2d::Maths::SimplifyAngle(std::atan2(toLight.Y, toLight.X) - HighlitePi / 2.0f,
-                                                       angle - HighlitePi, 2.0f * HighlitePi);
+    const float alpha =
+        tarvel2d::Maths::SimplifyAngle(std::atan2(toLight.Y, toLight.X) - tarvel2d::Maths::Pi / 2.0f,
+                                       angle - tarvel2d::Maths::Pi, 2.0f * tarvel2d::Maths::Pi);
     float diff = std::abs(alpha - angle);
     lit_ = diff < HighliteLitAngle;
-    if (MirrorLight() && diff > HighlitePi / 2.0f) {
-        diff = HighlitePi - diff;
+    if (MirrorLight() && diff > tarvel2d::Maths::Pi / 2.0f) {
+        diff = tarvel2d::Maths::Pi - diff;
         lit_ = diff < HighliteLitAngle;
     }
     intensity_ = lit_ ? 1.2f * std::max(1.0f - diff / HighliteLitAngle, 0.0f) : 0.0f;

@@ -17,7 +17,6 @@
 #include <box2d/b2_body.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -27,17 +26,14 @@ BackSnotBodyClip::BackSnotBodyClip(LevelBuilderBase* builder, std::shared_ptr<Sn
       scale_(ItemValues::Point(*Config(), "scale")) {}
 
 bool BackSnotBodyClip::IsRotated(float rotationOffsetDegrees) {
-    float wrapped = std::fmod(rotationOffsetDegrees + 180.0f, 360.0f);
-    if (wrapped < 0.0f)
-        wrapped += 360.0f;
-    wrapped -= 180.0f;
+    const float wrapped = tarvel2d::Maths::SimplifyAngle(rotationOffsetDegrees, -180.0f, 360.0f);
     return std::ceil(wrapped / 90.0f) != 0.0f;
 }
 
 void BackSnotBodyClip::Initialize() {
     SnotBodyClipBase::Initialize();
     swayAmplitude_ = 0.25f;
-    swayPhase_ = static_cast<float>(tarvel2d::Maths::NextDouble() * 2.0 * std::numbers::pi);
+    swayPhase_ = static_cast<float>(tarvel2d::Maths::NextDouble() * 2.0 * tarvel2d::Maths::PiDouble);
     swaySpeed_ = 0.01f + 0.01f * static_cast<float>(tarvel2d::Maths::NextDouble());
     const float eyeScale = scale_.X / 10.24f;
     if (Eye())

@@ -25,6 +25,7 @@
 #include "objects/ropes/SpringSnotSprite.h"
 #include "objects/devices/DragableBodyClip.h"
 #include "world/scene/LevelTouches.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/b2_joint.h>
 #include <box2d/b2_revolute_joint.h>
@@ -176,7 +177,7 @@ void SnotBodyClip::Report(const std::string& line) const {
 }
 
 tarvel2d::Vector2 SnotBodyClip::TouchPoint(const tarvel2d::Touch& touch) const {
-    return Game().ContentNode()->GlobalToLocal(touch.Position(), true) * Scale();
+    return ScreenToWorld(*Game().ContentNode(), touch.Position());
 }
 
 tarvel2d::Vector2 SnotBodyClip::PositionVec() const {

@@ -18,6 +18,7 @@
 #include "world/builder/ItemValues.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/PhysicsWorld.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -27,9 +28,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float RotatablePi = 3.14159265f;
-constexpr float RotatableTwoPi = 6.28318531f;
-constexpr float RotatableQuarterPi = 0.78539816f;
 // Radians: closer than this the spring is set on its target.
 constexpr float RotatableSnapEpsilon = 0.0001f;
 // Pixels: the knob's distance from the ring's centre in the ring's frame.
@@ -143,9 +141,7 @@ bool RotatableSpringBodyClip::IsRotatorTouched(tarvel2d::Vector2 point) const {
 float RotatableSpringBodyClip::GetTouchAngle() const {
     if (rotateTouch_ == nullptr || Body() == nullptr)
         return touchAngle_;
-    const tarvel2d::Vector2 p = Game().ContentNode()->GlobalToLocal(rotateTouch_->Position(), true) *
-                                    Box2DConfig::DefaultConfig().Scale -
-                                Centre();
+    const tarvel2d::Vector2 p = ScreenToWorld(*Game().ContentNode(), rotateTouch_->Position()) - Centre();
     return std::atan2(p.Y, p.X);
 }
 
@@ -155,7 +151,7 @@ bool RotatableSpringBodyClip::TouchBegan(tarvel2d::Touch& touch) {
     if (Body() == nullptr)
         return true;
     const tarvel2d::Vector2 p =
-        Game().ContentNode()->GlobalToLocal(touch.Position(), true) * Box2DConfig::DefaultConfig().Scale;
+        ScreenToWorld(*Game().ContentNode(), touch.Position());
     if (IsRotatorTouched(p)) {
         RunActions();
         rotateTouch_ = &touch;
@@ -176,7 +172,8 @@ void RotatableSpringBodyClip::TouchEnd(tarvel2d::Touch& touch) {
 void RotatableSpringBodyClip::Restart() {
     RotatableSpringBase::Restart();
     if (Body() != nullptr)
-        targetAngle_ = tarvel2d::Maths::SimplifyAngle(0.0f, Body()->GetAngle() - RotatablePi, RotatableTwoPi);
+        targetAngle_ = tarvel2d::Maths::SimplifyAngle(0.0f, Body()->GetAngle() - tarvel2d::Maths::Pi,
+                                                      tarvel2d::Maths::TwoPi);
 }
 
 void RotatableSpringBodyClip::ShowPreview(bool show) {
@@ -205,7 +202,8 @@ void RotatableSpringBodyClip::Update(float dt) {
         float t = startAngle_ + touchAngle_ - startTouchAngle_;
         const float m = tarvel2d::Maths::ModPositive(t, AngleStep);
         t = m < HalfAngleStep ? t - m : t - m + AngleStep;
-        targetAngle_ = tarvel2d::Maths::SimplifyAngle(t, body->GetAngle() - RotatablePi, RotatableTwoPi);
+        targetAngle_ =
+            tarvel2d::Maths::SimplifyAngle(t, body->GetAngle() - tarvel2d::Maths::Pi, tarvel2d::Maths::TwoPi);
         ShowPreview(Sticked() != nullptr);
     } else {
         ShowPreview(false);
@@ -219,12 +217,12 @@ void RotatableSpringBodyClip::Update(float dt) {
         RefreshSmokeAngle();
     } else if (dt > 0.0f) {
         const float gap = targetAngle_ - angle;
-        const float k = std::abs(gap) > RotatableQuarterPi ? 5.0f : 10.0f;
+        const float k = std::abs(gap) > tarvel2d::Maths::Pi / 4.0f ? 5.0f : 10.0f;
         body->SetAngularVelocity(gap / dt / k);
     }
 
     if (trajectory_) {
-        const float axis = body->GetAngle() + RotatablePi / 2.0f;
+        const float axis = body->GetAngle() + tarvel2d::Maths::Pi / 2.0f;
         if (trajectory_->Angle() != axis)
             trajectory_->SetAngle(axis);
         const tarvel2d::Vector2 at =
@@ -244,8 +242,8 @@ void RotatableSpringBodyClip::UpdateTouchPoint() {
         pointSpeed_ = tarvel2d::Maths::StepTo(pointSpeed_, pointIdleSpeed_, 0.002f);
         pointAngle_ += RotatableSign(turnDirection_) * pointSpeed_;
     } else {
-        const float target =
-            tarvel2d::Maths::SimplifyAngle(touchAngle_, pointAngle_ - RotatablePi, RotatableTwoPi);
+        const float target = tarvel2d::Maths::SimplifyAngle(touchAngle_, pointAngle_ - tarvel2d::Maths::Pi,
+                                                            tarvel2d::Maths::TwoPi);
         pointSpeed_ = tarvel2d::Maths::StepTo(pointSpeed_, std::abs(target - pointAngle_) / 10.0f, 0.01f);
         pointAngle_ = tarvel2d::Maths::StepTo(pointAngle_, target, pointSpeed_);
     }

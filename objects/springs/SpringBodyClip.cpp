@@ -21,6 +21,7 @@
 #include "world/physics/PhysicsWorld.h"
 #include "objects/springs/ILaunchableBalloon.h"
 #include "objects/springs/WhiteSmoke.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -32,7 +33,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float SpringHalfPi = 1.5707964f;
 // Frames count as equal within this.
 constexpr float SpringFrameEpsilon = 0.0001f;
 // Level time is a float sum of frame times: a pause of exactly 0.2 s must not read as 0.19999.
@@ -213,7 +213,7 @@ bool SpringBodyClip::TouchBegan(tarvel2d::Touch& touch) {
         return false;
     LevelScene& game = Game();
     const tarvel2d::Vector2 p =
-        game.ContentNode()->GlobalToLocal(touch.Position(), true) * Box2DConfig::DefaultConfig().Scale;
+        ScreenToWorld(*game.ContentNode(), touch.Position());
     if (!(tarvel2d::Vector2::Distance(p, TapPoint()) < TapRadius))
         return false;
     b2Body* held = StickedBody();
@@ -317,7 +317,7 @@ void SpringBodyClip::ApplyImpulseTo(float strength, b2Body* body) {
     if (body->GetType() != b2_staticBody)
         body->SetLinearVelocity({0.0f, 0.0f});
     const float rotation = viewNode_ ? viewNode_->Rotation() : BodyAngle();
-    const float angle = rotation + SpringHalfPi;
+    const float angle = rotation + tarvel2d::Maths::Pi / 2.0f;
     body->ApplyLinearImpulse({m * std::cos(angle), m * std::sin(angle)}, body->GetWorldCenter(), true);
 }
 
@@ -470,7 +470,7 @@ void SpringBodyClip::UpdateSuckingClip() {
 void SpringBodyClip::RefreshSmokeAngle() {
     if (!smoke_ || !viewNode_)
         return;
-    smoke_->Settings.Angle = {viewNode_->Rotation() * 180.0f / GravityParticleSystem::Pi + 90.0f, 20.0f};
+    smoke_->Settings.Angle = {tarvel2d::Maths::Degrees(viewNode_->Rotation()) + 90.0f, 20.0f};
 }
 
 void SpringBodyClip::RefreshPoints() {

@@ -1,5 +1,6 @@
 #include "objects/suckers/SpringSuckerBodyClip.h"
 
+#include "engine/util/Maths.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "objects/hero/HeroBodyClip.h"
@@ -14,14 +15,9 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float SpringSuckerPi = 3.14159265f;
-
 // Into [-pi, pi).
 float SpringSuckerWrap(float angle) {
-    float wrapped = std::fmod(angle + SpringSuckerPi, 2.0f * SpringSuckerPi);
-    if (wrapped < 0.0f)
-        wrapped += 2.0f * SpringSuckerPi;
-    return wrapped - SpringSuckerPi;
+    return tarvel2d::Maths::SimplifyAngle(angle, -tarvel2d::Maths::Pi, tarvel2d::Maths::TwoPi);
 }
 
 } // namespace

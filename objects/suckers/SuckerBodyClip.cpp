@@ -18,6 +18,7 @@
 #include "objects/suckers/SuckerEndBodyClip.h"
 #include "objects/suckers/SuckerNeckSprite.h"
 #include "objects/suckers/TexturedSuckerNeck.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -170,7 +171,7 @@ void SuckerBodyClip::Report(const std::string& line) const {
 }
 
 tarvel2d::Vector2 SuckerBodyClip::TouchPoint(const tarvel2d::Touch& touch) const {
-    return Game().ContentNode()->GlobalToLocal(touch.Position(), true) * SuckerScale();
+    return ScreenToWorld(*Game().ContentNode(), touch.Position());
 }
 
 // Touches

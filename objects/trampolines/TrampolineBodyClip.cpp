@@ -1,5 +1,6 @@
 #include "objects/trampolines/TrampolineBodyClip.h"
 
+#include "engine/util/Maths.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
@@ -20,6 +21,7 @@
 #include "objects/trampolines/TrampolineSprites.h"
 #include "world/scene/LevelFlow.h"
 #include "world/scene/LevelTouches.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <box2d/box2d.h>
 
@@ -30,8 +32,6 @@
 namespace lumbrix {
 
 namespace {
-
-constexpr float TrampolinePi = 3.1415927f;
 
 tarvel2d::Vector2 TrampolineVec(const b2Vec2& v) {
     return {v.x, v.y};
@@ -129,7 +129,7 @@ void TrampolineBodyClip::Initialize() {
         trajectory_->SetPower(launchScale_);
         Game().ContentNode()->AddChild(trajectory_, 11);
         trajectory_->SetPosition(restCentre_ / Scale());
-        trajectory_->SetAngle(rotation * TrampolinePi / 180.0f + TrampolinePi / 2.0f);
+        trajectory_->SetAngle(tarvel2d::Maths::Radians(rotation) + tarvel2d::Maths::Pi / 2.0f);
     }
     carryTime_ = CarryWindow;
     SetJointsDamping(1.0f);
@@ -190,7 +190,7 @@ void TrampolineBodyClip::Update(float dt) {
         return;
     LevelScene& game = Game();
     const tarvel2d::Vector2 finger =
-        game.ContentNode()->GlobalToLocal(dragTouch_->Position(), true) * Box2DConfig::DefaultConfig().Scale;
+        ScreenToWorld(*game.ContentNode(), dragTouch_->Position());
     const tarvel2d::Vector2 offset = finger - restCentre_;
     if (tarvel2d::Vector2::Dot(offset, normal_) > -RestStretch) {
         // Back over the band's line: the touch is free again (a plank under it may take it anew).
@@ -208,7 +208,7 @@ void TrampolineBodyClip::UpdateDragPositionTime(tarvel2d::Vector2 offset, float 
         length = maxStretch_;
     }
     if (trajectory_) {
-        trajectory_->SetAngle(std::atan2(offset.Y, offset.X) + TrampolinePi);
+        trajectory_->SetAngle(std::atan2(offset.Y, offset.X) + tarvel2d::Maths::Pi);
         trajectory_->SetPower(std::max(length - RestStretch, 0.0f) * launchScale_);
     }
     const bool show = std::max(length - RestStretch, 0.0f) * launchScale_ > launchScale_;

@@ -13,8 +13,9 @@
 #include "engine/text/Label.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
-#include "platform/host/IconBitmap.h"
+#include "engine/util/Maths.h"
 #include "progress/Preferences.h"
+#include "platform/host/IconBitmap.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -41,8 +42,8 @@ public:
         const int slices = 12;
         std::vector<tarvel2d::Vertex> vertices(slices * 3);
         for (int i = 0; i < slices; ++i) {
-            float a0 = 2.0f * 3.14159265f * static_cast<float>(i) / slices;
-            float a1 = 2.0f * 3.14159265f * static_cast<float>(i + 1) / slices;
+            float a0 = 2.0f * tarvel2d::Maths::Pi * static_cast<float>(i) / slices;
+            float a1 = 2.0f * tarvel2d::Maths::Pi * static_cast<float>(i + 1) / slices;
             Color color(static_cast<uint8_t>(80 + 14 * i), static_cast<uint8_t>(200 - 12 * i), 220, 255);
             vertices[i * 3 + 0] = MakeVertex({0, 0}, color);
             vertices[i * 3 + 1] = MakeVertex({120 * std::cos(a0), 120 * std::sin(a0)}, color);

@@ -1,5 +1,7 @@
 #include "Slips.h"
 
+#include "engine/util/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,7 +26,7 @@ public:
     // An offset spread evenly over the disc of that radius.
     tarvel2d::Vector2 InDisc(float radius) {
         const double length = radius * std::sqrt(Unit());
-        const double angle = 2.0 * 3.14159265358979323846 * Unit();
+        const double angle = 2.0 * tarvel2d::Maths::PiDouble * Unit();
         return {static_cast<float>(length * std::cos(angle)), static_cast<float>(length * std::sin(angle))};
     }
 

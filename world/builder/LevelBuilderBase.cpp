@@ -1,5 +1,6 @@
 #include "world/builder/LevelBuilderBase.h"
 
+#include "engine/util/Maths.h"
 #include "world/BodyClip.h"
 #include "world/BodyClipFactory.h"
 #include "content/DiagnosticTrace.h"
@@ -226,7 +227,7 @@ std::shared_ptr<BodyClip> LevelBuilderBase::CreateItem(const PhysicsItem& physic
         const Vector2 position = ItemValues::Point(item, "position") / config_.Scale;
         const float degrees = config->ContainsKey("rotation") ? config->GetFloat("rotation") : 0.0f;
         view->SetPosition(position);
-        view->SetRotation(-(degrees * 3.1415927f / 180.0f));
+        view->SetRotation(-tarvel2d::Maths::Radians(degrees));
         game_.ContentNode()->AddChild(view, layer);
         placedViews_.push_back(view);
     }

@@ -1,6 +1,7 @@
 #include "world/builder/RevoluteJointProcessor.h"
 
 #include "content/DiagnosticTrace.h"
+#include "engine/util/Maths.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"
 #include "engine/util/Exceptions.h"
@@ -44,8 +45,8 @@ void RevoluteJointProcessor::CreateRevoluteJointPositionConfig(std::vector<b2Bod
     }
     if (config.ContainsKey("upperAngle")) {
         def.enableLimit = true;
-        def.lowerAngle = config.GetFloat("lowerAngle") * 3.1415927f / 180.0f;
-        def.upperAngle = config.GetFloat("upperAngle") * 3.1415927f / 180.0f;
+        def.lowerAngle = tarvel2d::Maths::Radians(config.GetFloat("lowerAngle"));
+        def.upperAngle = tarvel2d::Maths::Radians(config.GetFloat("upperAngle"));
         // Box2D's limit setter refuses such a pair; the joint would only jitter between them.
         if (def.lowerAngle > def.upperAngle)
             throw tarvel2d::InvalidDataException(ItemValues::Where("lowerAngle") +

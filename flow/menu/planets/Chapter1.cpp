@@ -1,12 +1,12 @@
 #include "flow/menu/planets/Chapter1.h"
 
 #include "engine/scene/Sprite.h"
+#include "engine/util/Maths.h"
 #include "flow/menu/planets/PlanetArt.h"
 #include "flow/menu/planets/PlanetEye.h"
 #include "flow/menu/planets/PlanetSnotContainer.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -18,7 +18,7 @@ std::shared_ptr<PlanetSnotContainer> Chapter1::CreateSnotRotationScale(tarvel2d:
                                                                        float degrees, float scale) {
     auto snot = std::make_shared<PlanetSnotContainer>();
     snot->SetPosition(position);
-    snot->SetRotation(degrees * std::numbers::pi_v<float> / 180.0f);
+    snot->SetRotation(tarvel2d::Maths::Radians(degrees));
     snot->SetScale(scale);
     content_->AddChild(snot, 0);
     depthDependents_.push_back(snot);
@@ -28,8 +28,7 @@ std::shared_ptr<PlanetSnotContainer> Chapter1::CreateSnotRotationScale(tarvel2d:
 std::shared_ptr<tarvel2d::Node> Chapter1::MakeOwn(const SceneRow& row) {
     switch (row.Element) {
     case SceneElement::Snot:
-        return CreateSnotRotationScale(row.Position, row.Rotation * 180.0f / std::numbers::pi_v<float>,
-                                       row.Scale.X);
+        return CreateSnotRotationScale(row.Position, tarvel2d::Maths::Degrees(row.Rotation), row.Scale.X);
     case SceneElement::Eye: {
         planetEye_ = EyeBase::Make<PlanetEye>();
         planetEye_->SetPosition(row.Position);

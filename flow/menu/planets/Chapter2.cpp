@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <exception>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -20,7 +19,7 @@ void Chapter2::CreateSprites() {
 std::shared_ptr<BouncingSprite> Chapter2::CreateBouncingSprite(const std::string& name, float degrees,
                                                                tarvel2d::Vector2 position, float scale) {
     std::shared_ptr<BouncingSprite> spring = BouncingSprite::Create(name);
-    spring->SetRotation(degrees * std::numbers::pi_v<float> / 180.0f);
+    spring->SetRotation(tarvel2d::Maths::Radians(degrees));
     spring->SetPosition(position);
     spring->SetScale(scale);
     std::weak_ptr<tarvel2d::Node> weak = weak_from_this();
@@ -61,7 +60,7 @@ void Chapter2::OnSpringSpit(BouncingSprite& spring) {
         tarvel2d::VectorUtil::Rotate(spring.Position() - smoke_->Position(), -smoke_->Rotation());
     local = {scale.X != 0.0f ? local.X / scale.X : 0.0f, scale.Y != 0.0f ? local.Y / scale.Y : 0.0f};
     particle->SetPosition(local);
-    const float r = spring.Rotation() + std::numbers::pi_v<float> / 2.0f;
+    const float r = spring.Rotation() + tarvel2d::Maths::Pi / 2.0f;
     if (auto* puff = dynamic_cast<GravityParticle*>(particle.get()))
         puff->Velocity = {15.0f * std::cos(r), 15.0f * std::sin(r)};
 }
@@ -69,8 +68,8 @@ void Chapter2::OnSpringSpit(BouncingSprite& spring) {
 std::shared_ptr<tarvel2d::Node> Chapter2::MakeOwn(const SceneRow& row) {
     switch (row.Element) {
     case SceneElement::Spring: {
-        std::shared_ptr<BouncingSprite> spring = CreateBouncingSprite(
-            row.Name, row.Rotation * 180.0f / std::numbers::pi_v<float>, row.Position, row.Scale.X);
+        std::shared_ptr<BouncingSprite> spring =
+            CreateBouncingSprite(row.Name, tarvel2d::Maths::Degrees(row.Rotation), row.Position, row.Scale.X);
         if (row.Speed > 0.0f)
             spring->Bounce().SetSpeed(row.Speed +
                                       row.SpeedSpread * static_cast<float>(tarvel2d::Maths::NextDouble()));

@@ -9,7 +9,6 @@
 #include "config/LumbrixConfig.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -102,11 +101,11 @@ void Chapter5::Update(float dt) {
     ChapterItem::Update(dt);
     for (const auto& changer : propertyChangers_)
         changer->Update(dt);
-    constexpr float toRadians = std::numbers::pi_v<float> / 180.0f;
     if (ocean_)
-        ocean_->SetRotation(ocean_->Rotation() + oceanTurn_ * toRadians * dt);
+        ocean_->SetRotation(ocean_->Rotation() + oceanTurn_ * tarvel2d::Maths::RadiansPerDegree * dt);
     if (background_)
-        background_->SetRotation(background_->Rotation() + backgroundTurn_ * toRadians * dt);
+        background_->SetRotation(background_->Rotation() +
+                                 backgroundTurn_ * tarvel2d::Maths::RadiansPerDegree * dt);
 }
 
 } // namespace lumbrix

@@ -1,6 +1,7 @@
 #include "flow/menu/planets/ChapterScenes.h"
 
 #include "config/ChapterStyle.h"
+#include "engine/util/Maths.h"
 
 #include <array>
 
@@ -226,7 +227,8 @@ constexpr std::array<SceneRow, 4> ScenesRings{{
     {.Element = E::Gear,
      .Name = "newFriend/McPlanetVBackground1",
      .Rotation = -60.0f,
-     .Speed = -57.295776f,
+     // One radian a second.
+     .Speed = -tarvel2d::Maths::DegreesPerRadian,
      .PlanetUpdated = true},
     {.Element = E::Gear,
      .Name = "newFriend/McPlanetVBackground2",

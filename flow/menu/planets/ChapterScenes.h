@@ -2,9 +2,10 @@
 
 #include "engine/util/Vector2.h"
 
+#include "engine/util/Maths.h"
+
 #include <array>
 #include <cstdint>
-#include <numbers>
 #include <span>
 
 namespace lumbrix {
@@ -53,7 +54,7 @@ struct SceneRow {
 using SceneTable = std::span<const SceneRow>;
 
 constexpr float SceneDegrees(float degrees) {
-    return degrees * std::numbers::pi_v<float> / 180.0f;
+    return tarvel2d::Maths::Radians(degrees);
 }
 
 // A liana of the ocean planet: start, middle, end in pixels.

@@ -1,9 +1,8 @@
 #include "flow/menu/planets/PlanetEnergy.h"
 
+#include "engine/util/Maths.h"
 #include "objects/particles/ParticleSystem.h"
 #include "objects/particles/Satellite.h"
-
-#include <numbers>
 
 namespace lumbrix {
 
@@ -14,8 +13,7 @@ PlanetEnergy::PlanetEnergy(const std::shared_ptr<ParticleSystem>& system, tarvel
     for (int i = 0; i < Count; ++i) {
         std::shared_ptr<Particle> particle = system->AddParticle();
         particle->SetPosition(centre);
-        const float angle =
-            static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(Count);
+        const float angle = static_cast<float>(i) * 2.0f * tarvel2d::Maths::Pi / static_cast<float>(Count);
         std::shared_ptr<Satellite> satellite = Satellite::Make(nullptr, particle, nullptr, angle, centre);
         if (turnSpeed)
             satellite->SetTurnSpeed(turnSpeed->Draw());

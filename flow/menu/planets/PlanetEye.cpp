@@ -4,7 +4,6 @@
 #include "engine/util/Maths.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -25,7 +24,7 @@ void PlanetEye::CreateDefaultView() {
 }
 
 float PlanetEye::Spread() const {
-    return std::numbers::pi_v<float> / 12.0f;
+    return tarvel2d::Maths::Pi / 12.0f;
 }
 
 void PlanetEye::Update(float dt) {
@@ -34,16 +33,15 @@ void PlanetEye::Update(float dt) {
 }
 
 void PlanetEye::ChangePositionProvider() {
-    constexpr float pi = std::numbers::pi_v<float>;
     MonsterEye::ChangePositionProvider();
     const float distance = static_cast<float>(tarvel2d::Maths::NextDouble()) * 20.0f - 10.0f;
     const float spread = Spread();
-    const float angle =
-        -spread + 2.0f * spread * static_cast<float>(tarvel2d::Maths::NextDouble()) - pi / 4.0f;
+    const float angle = -spread + 2.0f * spread * static_cast<float>(tarvel2d::Maths::NextDouble()) -
+                        tarvel2d::Maths::Pi / 4.0f;
     lookPoint_ = {distance * std::cos(angle), distance * std::sin(angle)};
     SetForcedProvider(std::dynamic_pointer_cast<IVectorPositionProvider>(shared_from_this()));
     const float v = 2.0f * static_cast<float>(tarvel2d::Maths::NextDouble());
-    lookVelocity_ = {v * std::cos(angle + pi), v * std::sin(angle + pi)};
+    lookVelocity_ = {v * std::cos(angle + tarvel2d::Maths::Pi), v * std::sin(angle + tarvel2d::Maths::Pi)};
 }
 
 } // namespace lumbrix

@@ -5,7 +5,6 @@
 #include "objects/scenery/plants/LianaSprite.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -44,7 +43,7 @@ void PlanetLiana::CreateView() {
         std::make_shared<LianaSprite>(std::static_pointer_cast<const PlanetLiana>(shared_from_this()),
                                       tarvel2d::Color(50, 50, 50, 255), 2.0f + 2.0f * PlanetLianaRandom());
     AddChild(view_, 0);
-    swayAngle_ = PlanetLianaRandom() * std::numbers::pi_v<float> / 3.0f - std::numbers::pi_v<float> / 6.0f;
+    swayAngle_ = PlanetLianaRandom() * tarvel2d::Maths::Pi / 3.0f - tarvel2d::Maths::Pi / 6.0f;
     sway_ = MakeSway();
 }
 

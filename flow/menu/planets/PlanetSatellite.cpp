@@ -4,8 +4,6 @@
 #include "engine/util/Maths.h"
 #include "flow/menu/planets/PlanetArt.h"
 
-#include <numbers>
-
 namespace lumbrix {
 
 PlanetSatellite::PlanetSatellite()
@@ -18,13 +16,12 @@ PlanetSatellite::PlanetSatellite()
 }
 
 void PlanetSatellite::Update(float dt) {
-    constexpr float pi = std::numbers::pi_v<float>;
     swing_.Update(dt);
     sprite_->SetPosition({swing_.Value(), 0.0f});
-    const float s = tarvel2d::CosChanger::GetValue(0.5f, 1.0f, swing_.Phase() - pi / 2.0f);
+    const float s = tarvel2d::CosChanger::GetValue(0.5f, 1.0f, swing_.Phase() - tarvel2d::Maths::Pi / 2.0f);
     sprite_->SetScale(s);
     sprite_->SetOpacityFloat(s);
-    SetRotation(Rotation() + 20.0f * pi / 180.0f * dt);
+    SetRotation(Rotation() + tarvel2d::Maths::Radians(20.0f) * dt);
     const int layer = s >= FrontScale ? 1 : -1;
     if (Parent() != nullptr && Layer() != layer)
         Parent()->ChangeChildLayer(std::static_pointer_cast<tarvel2d::Node>(shared_from_this()), layer);

@@ -1,8 +1,7 @@
 #include "flow/menu/planets/PlanetSnotEye.h"
 
 #include "content/ClipFactory.h"
-
-#include <numbers>
+#include "engine/util/Maths.h"
 
 namespace lumbrix {
 
@@ -12,7 +11,7 @@ void PlanetSnotEye::CreateDefaultView() {
 }
 
 float PlanetSnotEye::Spread() const {
-    return std::numbers::pi_v<float>;
+    return tarvel2d::Maths::Pi;
 }
 
 } // namespace lumbrix

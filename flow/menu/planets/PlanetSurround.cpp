@@ -5,7 +5,6 @@
 #include "objects/particles/ParticleSystem.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -20,11 +19,10 @@ float PlanetSurroundRandom() {
 PlanetSurround::PlanetSurround(const std::shared_ptr<ParticleSystem>& system) {
     if (!system)
         return;
-    constexpr float pi = std::numbers::pi_v<float>;
     system->SetPosition(system->Position() + tarvel2d::Vector2(6.0f, -6.0f));
     flies_.reserve(Count);
     for (int i = 0; i < Count; ++i) {
-        const float a = PlanetSurroundRandom() * 4.0f * pi - 2.0f * pi;
+        const float a = PlanetSurroundRandom() * 4.0f * tarvel2d::Maths::Pi - 2.0f * tarvel2d::Maths::Pi;
         std::shared_ptr<Particle> particle = system->AddParticle();
         const float r1 = PlanetSurroundRandom();
         const float r2 = PlanetSurroundRandom();

@@ -1,8 +1,7 @@
 #include "objects/scenery/backgrounds/RotatableBackground.h"
 
 #include "engine/scene/Node.h"
-
-#include <numbers>
+#include "engine/util/Maths.h"
 
 namespace lumbrix {
 
@@ -13,7 +12,7 @@ RotatableBackground::RotatableBackground(std::shared_ptr<tarvel2d::Node> clip,
 void RotatableBackground::Update(float dt) {
     // Speed degrees a thirtieth of a second, in the node's radians; the node marks itself changed
     // only when the value differs.
-    const float step = speed_ * dt * 30.0f * std::numbers::pi_v<float> / 180.0f;
+    const float step = tarvel2d::Maths::Radians(speed_ * dt * 30.0f);
     tarvel2d::Node& node = *Clip();
     node.SetRotation(node.Rotation() - step);
 }

@@ -1,5 +1,6 @@
 #include "objects/scenery/plants/LeafBodyClip.h"
 
+#include "engine/util/Maths.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"
 #include "engine/scene/Node.h"
@@ -8,8 +9,6 @@
 namespace lumbrix {
 
 namespace {
-
-constexpr float LeafPi = 3.1415927f;
 
 float LeafAmplitude(const std::shared_ptr<Hashtable>& config) {
     return config && config->ContainsKey("angleOffset") ? config->GetFloat("angleOffset") : 0.0f;
@@ -28,14 +27,14 @@ LeafBodyClip::LeafBodyClip(LumbrixLevelBuilder* builder, const PhysicsItem&,
       swing_(-LeafAmplitude(config), LeafAmplitude(config), LeafSpeed(config)) {
     if (Clip()) {
         placedRotation_ = Clip()->Rotation();
-        baseRotation_ = placedRotation_ * 180.0f / LeafPi;
+        baseRotation_ = tarvel2d::Maths::Degrees(placedRotation_);
     }
 }
 
 void LeafBodyClip::Update(float dt) {
     swing_.Update(dt);
     if (Clip())
-        Clip()->SetRotation(placedRotation_ + swing_.Value() * LeafPi / 180.0f);
+        Clip()->SetRotation(placedRotation_ + tarvel2d::Maths::Radians(swing_.Value()));
 }
 
 } // namespace lumbrix

@@ -16,8 +16,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float LianaPi = 3.1415927f;
-
 float LianaRandom() {
     return static_cast<float>(tarvel2d::Maths::NextDouble());
 }
@@ -52,7 +50,7 @@ void LianaBodyClip::Init() {
     sways_.reserve(inner);
     for (std::size_t i = 0; i < inner; ++i) {
         // Three draws for the changer, in the order its bounds and speed are given.
-        const float angle = LianaRandom() * LianaPi / 3.0f - LianaPi / 6.0f;
+        const float angle = LianaRandom() * tarvel2d::Maths::Pi / 3.0f - tarvel2d::Maths::Pi / 6.0f;
         const float from = -(0.1f + 0.4f * LianaRandom());
         const float to = 0.1f + 0.4f * LianaRandom();
         const float speed = 0.01f + 0.01f * LianaRandom();
