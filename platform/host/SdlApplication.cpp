@@ -14,8 +14,8 @@
 #include "progress/Preferences.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/diagnostics/CrashDialog.h"
-#include "platform/entry/HostLog.h"
-#include "platform/entry/Program.h"
+#include "platform/host/HostLog.h"
+#include "platform/diagnostics/BuildInfo.h"
 #include "platform/graphics/AngleRuntime.h"
 #include "platform/graphics/BackendSelector.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
@@ -92,7 +92,7 @@ void SdlApplication::Start() {
 
     selection_ = SelectDevice();
     SDL_Window* window = selection_->Device().Window();
-    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
+    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), BuildInfo::VersionName()).c_str());
     ApplyWindowIcon(window);
 
     bool audioOn = dynamic_cast<tarvel2d::NullAudioBackend*>(&audio_) == nullptr;
@@ -219,7 +219,7 @@ void SdlApplication::RecoverDevice(const GraphicsDeviceLostException& lost) {
         HostLog::RejectedRenderer(failure.Kind, failure.Message());
     }
     SDL_Window* window = selection_->Device().Window();
-    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
+    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), BuildInfo::VersionName()).c_str());
     ApplyWindowIcon(window);
     host_->AttachWindow(window);
     redrawNeeded_ = true;

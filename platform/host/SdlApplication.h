@@ -7,7 +7,7 @@
 #include "engine/util/Callback.h"
 #include "engine/util/Color.h"
 #include "platform/canvas/Canvas.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/graphics/CandidateLifetime.h"
 #include "platform/graphics/FaultPlan.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
