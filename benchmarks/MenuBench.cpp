@@ -15,7 +15,7 @@
 #include "flow/menu/MainMenu.h"
 #include "flow/menu/PlanetsSpinner.h"
 #include "widgets/text/Messages.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"

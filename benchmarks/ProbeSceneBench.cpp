@@ -4,7 +4,7 @@
 // frames are driven directly (no frame pacing), so they show what a frame costs.
 // BM_ProbeSceneResize resizes the window 20 times and times the frame right after each resize.
 #include "engine/sound/NullAudioBackend.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/graphics/SdlCompat.h"

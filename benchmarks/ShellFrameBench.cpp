@@ -23,7 +23,7 @@
 #include "flow/menu/PlanetsSpinner.h"
 #include "widgets/text/Messages.h"
 #include "level/LumbrixGame.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/canvas/raster/RasterCanvas.h"
 #include "platform/host/MemoryWindowSettings.h"

@@ -17,7 +17,7 @@
 #include "progress/LevelData.h"
 #include "progress/LevelTable.h"
 #include "flow/menu/MainMenu.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/entry/HeapTuning.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"

@@ -57,6 +57,19 @@ if [ -n "$edges" ] && ! loop=$(tsort <<<"$edges" 2>&1 >/dev/null); then
     found=$((found + 1))
 fi
 
+# No two folders, at any depth, include each other, even through others: the folders of the whole
+# tree stand in an order, so every folder can be read with only those below it.
+folder_edges=$(grep -roE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+/[^"/]+"' "${layers[@]}" |
+               sed -E 's#^(.*)/[^/:]+:.*"(.*)/[^/"]+"$#\1 \2#' |
+               awk -v tops=" ${layers[*]} " '{ split($2, part, "/") } index(tops, " " part[1] " ") && $1 != $2' |
+               sort -u)
+if [ -n "$folder_edges" ] && ! loop=$(tsort <<<"$folder_edges" 2>&1 >/dev/null); then
+    while read -r cycle; do
+        echo "folders that include each other in a loop: $cycle" >&2
+        found=$((found + 1))
+    done < <(sed -E 's/^tsort: -?:? ?//' <<<"$loop" | awk '/loop/ { if (c) print c; c = ""; next } { c = c " " $0 } END { if (c) print c }')
+fi
+
 # The same order in CMake's layers and in the diagram that opens docs/ARCHITECTURE.md (drawn top down).
 game_layers="${layers[*]:1:${#layers[@]}-2}"
 cmake_layers=$(sed -nE 's/^set\(LUMBRIX_GAME_LAYERS (.*)\)$/\1/p' cmake/LumbrixTargets.cmake)
@@ -94,4 +107,4 @@ if [ "$found" -gt 0 ]; then
     echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2
     exit 1
 fi
-echo "layers: no upward include, no member defined away from its class, no loop among objects/' folders (${layers[*]})"
+echo "layers: no upward include, no member defined away from its class, no loop among folders at any depth (${layers[*]})"

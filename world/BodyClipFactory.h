@@ -69,16 +69,16 @@ public:
         // The level file's "clipType".
         std::string Name;
         Maker Make;
-        KindCount Count;
+        KindCount Count{};
         // The player acts on it with a finger (the levels' doc counts it as interactive).
         bool FingerTakes = false;
         // What the levels' doc calls it: "rope", "hint Fade".
         std::string Word;
         // The words a level's idea line may name it by ("band" for a trampoline). Every kind a finger
         // takes has one.
-        std::vector<std::string> IdeaWords;
+        std::vector<std::string> IdeaWords{};
         // The classes besides its own that a touch on it is taken by (a rope's eye, a balloon's tail).
-        std::vector<std::string> TouchedParts;
+        std::vector<std::string> TouchedParts{};
         // Made only on the item and view a level gives it: on none, making one fails.
         bool NeedsItem = false;
     };

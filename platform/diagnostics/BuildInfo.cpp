@@ -10,6 +10,11 @@ const char* BuildInfo::Version() {
     return LUMBRIX_VERSION;
 }
 
+std::string BuildInfo::VersionName() {
+    const char* version = Version();
+    return (version != nullptr && *version != '\0') ? version : "unknown";
+}
+
 const char* BuildInfo::BuildType() {
 #ifdef NDEBUG
     return "Release";

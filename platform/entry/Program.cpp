@@ -13,7 +13,7 @@
 #include "platform/diagnostics/CrashDialog.h"
 #include "platform/diagnostics/CrashHandlers.h"
 #include "platform/diagnostics/LoggingSetup.h"
-#include "platform/entry/HostLog.h"
+#include "platform/host/HostLog.h"
 #include "platform/graphics/AngleRuntime.h"
 #include "platform/graphics/SdlCompat.h"
 
@@ -30,8 +30,7 @@ namespace lumbrix {
 namespace fs = std::filesystem;
 
 std::string Program::Version() {
-    const char* version = BuildInfo::Version();
-    return (version != nullptr && *version != '\0') ? version : "unknown";
+    return BuildInfo::VersionName();
 }
 
 int Program::Main(int argc, char** argv, const ShellRunner& shell) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/sound/IAudioBackend.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 
 #include <functional>
 #include <iosfwd>

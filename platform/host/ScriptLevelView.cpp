@@ -8,7 +8,7 @@
 #include "level/LumbrixGame.h"
 #include "game/headless/SolutionTouch.h"
 #include "world/physics/Box2DConfig.h"
-#include "platform/entry/HostLog.h"
+#include "platform/host/HostLog.h"
 
 #include <box2d/b2_body.h>
 

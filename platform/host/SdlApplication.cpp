@@ -13,8 +13,8 @@
 #include "engine/util/Maths.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/diagnostics/CrashDialog.h"
-#include "platform/entry/HostLog.h"
-#include "platform/entry/Program.h"
+#include "platform/host/HostLog.h"
+#include "platform/diagnostics/BuildInfo.h"
 #include "platform/graphics/AngleRuntime.h"
 #include "platform/graphics/BackendSelector.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
@@ -92,7 +92,7 @@ void SdlApplication::Start() {
 
     selection_ = SelectDevice();
     SDL_Window* window = selection_->Device().Window();
-    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
+    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), BuildInfo::VersionName()).c_str());
     ApplyWindowIcon(window);
 
     bool audioOn = dynamic_cast<tarvel2d::NullAudioBackend*>(&audio_) == nullptr;
@@ -219,7 +219,7 @@ void SdlApplication::RecoverDevice(const GraphicsDeviceLostException& lost) {
         HostLog::RejectedRenderer(failure.Kind, failure.Message());
     }
     SDL_Window* window = selection_->Device().Window();
-    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), Program::Version()).c_str());
+    SDL_SetWindowTitle(window, SdlGraphicsDevice::TitleFor(selection_->Kind(), BuildInfo::VersionName()).c_str());
     ApplyWindowIcon(window);
     host_->AttachWindow(window);
     redrawNeeded_ = true;
@@ -417,21 +417,7 @@ bool SdlApplication::DrawScene() {
     if (stable > 0 && recorder_->Coverage(stable) < BackdropCoverage) {
         stable = 0;
     }
-    // A device that keeps its picture draws only the tiles where this frame differs from it.
-    std::optional<canvas::TileRegion> changed;
-    if (device.KeepsPicture() && !redrawNeeded_ && !pictureBehind_ && shown == shownFrame_ && device.Width() > 0 && device.Height() > 0) {
-        changed.emplace(device.Width(), device.Height(), ChangeTile);
-        const bool told = recorder_->Damage(static_cast<float>(size.X), static_cast<float>(size.Y),
-                                            [&](float left, float top, float right, float bottom) {
-                                                changed->Mark({box.Offset.X + left * box.Scale,
-                                                               box.Offset.Y + top * box.Scale,
-                                                               box.Offset.X + right * box.Scale,
-                                                               box.Offset.Y + bottom * box.Scale});
-                                            });
-        if (!told || changed->Fraction() > MostTilesChanged) {
-            changed.reset();
-        }
-    }
+    std::optional<canvas::TileRegion> changed = ChangedTiles(device, shown);
     recorder_->Forget();
     if (!device.AcquireFrame()) {
         return false;
@@ -464,8 +450,52 @@ bool SdlApplication::DrawScene() {
     if (WaitsForImages() && renderer_.FinishImages) {
         renderer_.FinishImages();
     }
-    // A backdrop is drawn again when the frame still begins with its draws, and made anew when
-    // more leading draws than it holds have stood still.
+    Replay(canvas, kept, stable, clearColor, shown);
+    canvas.Restore();
+    device.Flush();
+    if (captureFrames_) {
+        lastFrame_ = device.ReadPixels();
+    }
+    Present(device, changed);
+    recorder_->MarkShown();
+    shownFrame_ = shown;
+    pictureBehind_ = false;
+    // A frame that passed over draws for want of an image is not the whole picture: the next one is
+    // drawn in full, and nothing of this one is kept.
+    if (renderer_.MissedDraws && renderer_.MissedDraws() > 0) {
+        recorder_->Forget();
+        recorder_->DropBackdrop();
+        canvas.DropBackdrop();
+        backdropFrame_ = {};
+    }
+    return true;
+}
+
+// A device that keeps its picture draws only the tiles where this frame differs from it.
+std::optional<canvas::TileRegion> SdlApplication::ChangedTiles(SdlGraphicsDevice& device, const ShownFrame& shown) {
+    std::optional<canvas::TileRegion> changed;
+    if (!device.KeepsPicture() || redrawNeeded_ || pictureBehind_ || !(shown == shownFrame_) || device.Width() <= 0 ||
+        device.Height() <= 0) {
+        return changed;
+    }
+    changed.emplace(device.Width(), device.Height(), ChangeTile);
+    const bool told = recorder_->Damage(static_cast<float>(shown.ClientSize.X), static_cast<float>(shown.ClientSize.Y),
+                                        [&](float left, float top, float right, float bottom) {
+                                            changed->Mark({shown.Offset.X + left * shown.Scale,
+                                                           shown.Offset.Y + top * shown.Scale,
+                                                           shown.Offset.X + right * shown.Scale,
+                                                           shown.Offset.Y + bottom * shown.Scale});
+                                        });
+    if (!told || changed->Fraction() > MostTilesChanged) {
+        changed.reset();
+    }
+    return changed;
+}
+
+// A backdrop is drawn again when the frame still begins with its draws, and made anew when more
+// leading draws than it holds have stood still.
+void SdlApplication::Replay(canvas::Canvas& canvas, size_t kept, size_t stable, uint32_t clearColor,
+                            const ShownFrame& shown) {
     if (kept > 0 && kept >= stable && canvas.DrawBackdrop()) {
         recorder_->Replay(kept);
     } else if (stable > 0) {
@@ -495,11 +525,10 @@ bool SdlApplication::DrawScene() {
         canvas.Clear(clearColor);
         recorder_->Replay();
     }
-    canvas.Restore();
-    device.Flush();
-    if (captureFrames_) {
-        lastFrame_ = device.ReadPixels();
-    }
+}
+
+// The changed tiles only, when there are some; the pacer learns how long the present took.
+void SdlApplication::Present(SdlGraphicsDevice& device, const std::optional<canvas::TileRegion>& changed) {
     const auto presentStart = std::chrono::steady_clock::now();
     if (changed) {
         const std::vector<canvas::IRect> rects = changed->Rects();
@@ -512,18 +541,6 @@ bool SdlApplication::DrawScene() {
     pacer_.Presented(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - presentStart)
             .count());
-    recorder_->MarkShown();
-    shownFrame_ = shown;
-    pictureBehind_ = false;
-    // A frame that passed over draws for want of an image is not the whole picture: the next one is
-    // drawn in full, and nothing of this one is kept.
-    if (renderer_.MissedDraws && renderer_.MissedDraws() > 0) {
-        recorder_->Forget();
-        recorder_->DropBackdrop();
-        canvas.DropBackdrop();
-        backdropFrame_ = {};
-    }
-    return true;
 }
 
 bool SdlApplication::WaitsForImages() const {

@@ -7,7 +7,8 @@
 #include "engine/util/Callback.h"
 #include "engine/util/Color.h"
 #include "platform/canvas/Canvas.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/canvas/TileRegion.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/graphics/CandidateLifetime.h"
 #include "platform/graphics/FaultPlan.h"
 #include "platform/graphics/GraphicsDeviceLostException.h"
@@ -25,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +150,11 @@ private:
         tarvel2d::Color Background;
         bool operator==(const ShownFrame&) const = default;
     };
+    // The steps of DrawScene: the tiles this frame changes on a device that keeps its picture (none
+    // when it is drawn whole), the recorded draws replayed over the backdrop, and the present.
+    std::optional<canvas::TileRegion> ChangedTiles(SdlGraphicsDevice& device, const ShownFrame& shown);
+    void Replay(canvas::Canvas& canvas, size_t kept, size_t stable, uint32_t clearColor, const ShownFrame& shown);
+    void Present(SdlGraphicsDevice& device, const std::optional<canvas::TileRegion>& changed);
     ShownFrame shownFrame_;
     ShownFrame backdropFrame_; // what the canvas's kept backdrop was drawn with
     // The leading draws worth keeping as a backdrop cover the window at least this often.

@@ -7,7 +7,7 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Log.h"
 #include "flow/LevelApplication.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"

@@ -1,5 +1,5 @@
 // The command line: arguments separated by NUL bytes go through the option parser.
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 using namespace lumbrix;

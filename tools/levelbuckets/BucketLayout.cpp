@@ -168,11 +168,229 @@ bool IsStatic(const pugi::xml_node& node) {
 
 } // namespace
 
+namespace {
+
+// One level's layout for one bucket, step by step: the master's items and solution, and what was
+// found wrong so far.
+struct Layout {
+    const std::string& Source;
+    const Bucket& Target;
+    const std::string Where;
+    const float Width;
+    std::vector<LevelItem>& Items;
+    std::optional<BucketSolution>& Touches;
+    BucketLayout::Result& Out;
+
+    LevelItem* Find(const Correction& correction) {
+        for (LevelItem& item : Items)
+            if (item.Name() == correction.Item)
+                return &item;
+        Out.Errors.push_back(correction.Where + ": " + Source + " has no item `" + correction.Item + "`");
+        return nullptr;
+    }
+
+    // The corrections in their order; the shift and the ceiling they ask for are kept for later steps.
+    void Correct(const std::vector<Correction>& corrections, std::optional<float>& shift,
+                 const Correction*& ceiling) {
+        // The fingers the solution puts down on an item the corrections move must move with it (with a
+        // moved rope, the drag of its end and the tap on its eye): else the solution aims beside it.
+        struct Aimed {
+            std::size_t Touch;
+            const Correction* By;
+            std::string Item;
+        };
+        std::vector<Aimed> aimed;
+        const std::vector<BucketSolution::Touch> touchesBefore =
+            Touches ? Touches->Touches() : std::vector<BucketSolution::Touch>{};
+        for (const Correction& correction : corrections) {
+            switch (correction.What) {
+            case Correction::Kind::Ceiling:
+                ceiling = &correction;
+                break;
+            case Correction::Kind::Shift:
+                shift = correction.By.Y;
+                break;
+            case Correction::Kind::Move:
+                if (LevelItem* item = Find(correction)) {
+                    for (std::size_t i = 0; i < touchesBefore.size(); ++i)
+                        if (touchesBefore[i].Begin && item->Takes(touchesBefore[i].At))
+                            aimed.push_back({i, &correction, item->Describe()});
+                    item->MoveBy(correction.By);
+                }
+                break;
+            case Correction::Kind::Touches:
+                if (!Touches)
+                    Out.Errors.push_back(correction.Where + ": " + Source + " has no solution");
+                else
+                    Touches->Move(correction.By, correction.First, correction.Last);
+                break;
+            }
+        }
+        if (!Touches)
+            return;
+        const std::vector<BucketSolution::Touch> after = Touches->Touches();
+        for (const Aimed& aim : aimed) {
+            const BucketSolution::Touch& touch = touchesBefore[aim.Touch];
+            const Offset by = aim.By->By;
+            const float dx = after[aim.Touch].At.X - (touch.At.X + by.X);
+            const float dy = after[aim.Touch].At.Y - (touch.At.Y + by.Y);
+            if (std::hypot(dx, dy) > 0.5f)
+                Out.Errors.push_back(aim.By->Where + ": " + Source + ", bucket " + Target.Label() +
+                                     ": the solution's touch of line " + std::to_string(touch.Line) + " (frame " +
+                                     std::to_string(touch.Frame) + ") at " + Pixels(touch.At.X) + "," +
+                                     Pixels(touch.At.Y) + " is put down on " + aim.Item + ", which moves " +
+                                     Pixels(by.X) + "," + Pixels(by.Y) +
+                                     ", and does not move with it (a `touches` correction)");
+        }
+    }
+
+    // A shorter bucket: down as far as it is shorter, so its top and what bounces off it stay where the
+    // master's screen had them, unless that takes an object, hint or touch near the bottom edge out;
+    // and at least as far as brings them all under the top.
+    float ShiftDown() const {
+        float over = 0.0f;
+        float room = MasterHeight;
+        for (const LevelItem& item : Items) {
+            const Box extent = item.Extent();
+            if (extent.Empty || extent.Top <= 0.0f)
+                continue;
+            if (item.GetRole() == LevelItem::Role::Object) {
+                over = std::max(over, extent.Top - Target.Height);
+                room = std::min(room, extent.Bottom - BottomClearance);
+            } else if (item.GetRole() == LevelItem::Role::Ground) {
+                // A floor keeps its top in view, as thick as it showed or as GroundShown.
+                room = std::min(room, std::max(0.0f, extent.Top - GroundShown));
+            }
+        }
+        if (Touches)
+            for (const BucketSolution::Touch& touch : Touches->Touches()) {
+                over = std::max(over, touch.At.Y - Target.Height);
+                room = std::min(room, touch.At.Y - BottomClearance);
+            }
+        const float down = std::clamp(std::floor(room + Slack), 0.0f, MasterHeight - Target.Height);
+        return -std::max(down, std::ceil(std::max(0.0f, over - Slack)));
+    }
+
+    // The bands: below the bottom edge, as deep as a window of the bucket may show; above the master's
+    // top edge when the bucket is taller, up to the level's top.
+    std::vector<Fill> BandFills(pugi::xml_document& document, float masterTop) {
+        std::vector<Fill> fills;
+        int index = 0;
+        for (pugi::xml_node group : document.child("level").child("items").children()) {
+            for (pugi::xml_node child : group.child("children").children()) {
+                const LevelItem item(child, index++);
+                const bool fillable = item.GetRole() == LevelItem::Role::Ground ||
+                                      (item.GetRole() == LevelItem::Role::Object && IsStatic(child) &&
+                                       (item.Type() == "polygon" || item.Type() == "body"));
+                const Box extent = item.Extent();
+                if (!fillable || extent.Empty)
+                    continue;
+                // Measured a little inside the item, where it is as wide as it stands.
+                if (extent.Bottom <= BucketLayout::EdgeReach && extent.Top > 0.0f) {
+                    const float low = std::max(extent.Bottom, 0.0f);
+                    const float at = low + std::min(10.0f, (extent.Top - low) / 2.0f);
+                    if (std::optional<Fill> fill = FillFor(item, child, -BucketLayout::Band - FillOverlap,
+                                                           std::min(extent.Top, FillOverlap), at, Out.Errors, Where))
+                        fills.push_back(*fill);
+                }
+                if (Target.Height > masterTop + BucketLayout::EdgeReach &&
+                    extent.Top >= masterTop - BucketLayout::TopReach &&
+                    extent.Top <= masterTop + BucketLayout::EdgeReach) {
+                    const float high = extent.Top;
+                    const float at = high - std::min(10.0f, (high - extent.Bottom) / 2.0f);
+                    if (std::optional<Fill> fill = FillFor(item, child, std::max(extent.Bottom, high - FillOverlap),
+                                                           Target.Height + FillOverlap, at, Out.Errors, Where)) {
+                        fill->Name = item.Name() + "FillAbove";
+                        fills.push_back(*fill);
+                    }
+                }
+            }
+        }
+        return fills;
+    }
+
+    // Stones side by side, each a little wider than its share so no gap shows, over a wall that stops
+    // what flies up.
+    void AddCeiling(pugi::xml_node children, const Correction& ceiling, float masterTop) {
+        if (Target.Height <= masterTop + BucketLayout::EdgeReach) {
+            Out.Errors.push_back(ceiling.Where + ": " + Source + " reaches the top of bucket " + Target.Label() +
+                                 ", which needs no ceiling");
+            return;
+        }
+        Box wall;
+        wall.Add(-FillOverlap, masterTop);
+        wall.Add(Width + FillOverlap, Target.Height + FillOverlap);
+        AddWall(children, "ceiling", wall);
+        const int stones = static_cast<int>(std::ceil(Width / CeilingStone));
+        for (int i = 0; i < stones; ++i) {
+            const float share = Width / static_cast<float>(stones);
+            Fill stone;
+            stone.Name = "ceiling" + std::to_string(i);
+            stone.View = StoneView;
+            stone.Outline = StoneOutline;
+            stone.Layer = 4;
+            stone.Area.Add(share * (static_cast<float>(i) - 0.2f), masterTop - FillOverlap);
+            stone.Area.Add(share * (static_cast<float>(i) + 1.2f), Target.Height + 2.0f * FillOverlap);
+            AddFill(children, stone);
+            ++Out.Fills;
+        }
+    }
+
+    // What the player must see lies inside the level's width by the bucket's height.
+    void CheckInside(float shift) {
+        for (const LevelItem& item : Items) {
+            if (item.GetRole() != LevelItem::Role::Object)
+                continue;
+            const Box box = item.Extent();
+            if (box.Empty)
+                continue;
+            std::string out;
+            if (box.Top > Target.Height + Slack)
+                out = "reaches y " + Pixels(box.Top) + ", above the top at " + Pixels(Target.Height);
+            else if (box.Bottom < -Slack)
+                out = "reaches y " + Pixels(box.Bottom) + ", below the bottom edge";
+            else if (box.Left < -Slack || box.Right > Width + Slack)
+                out = "reaches x " + Pixels(box.Left < -Slack ? box.Left : box.Right) + ", beyond the level's sides";
+            if (!out.empty())
+                Out.Errors.push_back(Where + item.Describe() + " " + out + " (the level moved " + Pixels(shift) +
+                                     " px)");
+        }
+        if (!Touches)
+            return;
+        for (const BucketSolution::Touch& touch : Touches->Touches()) {
+            // The window's pixel rows show the heights (0, H] and its columns the widths [0, W).
+            if (touch.At.X >= 0.0f && touch.At.X < Width && touch.At.Y > 0.0f && touch.At.Y <= Target.Height)
+                continue;
+            Out.Errors.push_back(Where + "the solution's touch of line " + std::to_string(touch.Line) + " (frame " +
+                                 std::to_string(touch.Frame) + ") at " + Pixels(touch.At.X) + "," +
+                                 Pixels(touch.At.Y) + " lies outside the window (the level moved " +
+                                 Pixels(shift) + " px)");
+        }
+    }
+};
+
+// The backgrounds keep their place against the bucket's bottom edge; a sky also rises with a taller
+// bucket's top. The balloon's chapter fits its backgrounds to the view.
+void MoveBackgrounds(pugi::xml_node properties, const Bucket& bucket, int chapter) {
+    if (chapter == NewFriendChapter || bucket.Height == MasterHeight)
+        return;
+    const float taller = std::max(0.0f, bucket.Height - MasterHeight);
+    for (pugi::xml_node background : properties.child("backgrounds").children()) {
+        pugi::xml_node position = background.child("position");
+        const float sky = std::string(background.attribute("type").value()).find("Sky") != std::string::npos
+                              ? taller
+                              : 0.0f;
+        const float y = Attribute(position, "y").value_or(0.0f) + bucket.Height - MasterHeight + sky;
+        position.attribute("y").set_value(Units(y).c_str());
+    }
+}
+
+} // namespace
+
 BucketLayout::Result BucketLayout::Make(const std::string& master, const std::string& source, const Bucket& bucket,
                                         const std::vector<Correction>& corrections,
                                         const std::optional<std::string>& solution, int chapter) {
     Result result;
-    const std::string where = source + ", bucket " + bucket.Label() + ": ";
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_string(master.c_str(), pugi::parse_full);
     if (!parsed) {
@@ -197,94 +415,13 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
     std::optional<BucketSolution> touches;
     if (solution)
         touches.emplace(*solution);
+    Layout layout{source, bucket, source + ", bucket " + bucket.Label() + ": ", *width, items, touches, result};
 
-    const auto find = [&](const Correction& correction) -> LevelItem* {
-        for (LevelItem& item : items)
-            if (item.Name() == correction.Item)
-                return &item;
-        result.Errors.push_back(correction.Where + ": " + source + " has no item `" + correction.Item + "`");
-        return nullptr;
-    };
     std::optional<float> shift;
     const Correction* ceiling = nullptr;
-    // The fingers the solution puts down on an item the corrections move must move with it (with a
-    // moved rope, the drag of its end and the tap on its eye): else the solution aims beside it.
-    struct Aimed {
-        std::size_t Touch;
-        const Correction* By;
-        std::string Item;
-    };
-    std::vector<Aimed> aimed;
-    const std::vector<BucketSolution::Touch> touchesBefore =
-        touches ? touches->Touches() : std::vector<BucketSolution::Touch>{};
-    for (const Correction& correction : corrections) {
-        switch (correction.What) {
-        case Correction::Kind::Ceiling:
-            ceiling = &correction;
-            break;
-        case Correction::Kind::Shift:
-            shift = correction.By.Y;
-            break;
-        case Correction::Kind::Move:
-            if (LevelItem* item = find(correction)) {
-                for (std::size_t i = 0; i < touchesBefore.size(); ++i)
-                    if (touchesBefore[i].Begin && item->Takes(touchesBefore[i].At))
-                        aimed.push_back({i, &correction, item->Describe()});
-                item->MoveBy(correction.By);
-            }
-            break;
-        case Correction::Kind::Touches:
-            if (!touches)
-                result.Errors.push_back(correction.Where + ": " + source + " has no solution");
-            else
-                touches->Move(correction.By, correction.First, correction.Last);
-            break;
-        }
-    }
-
-    if (touches) {
-        const std::vector<BucketSolution::Touch> after = touches->Touches();
-        for (const Aimed& aim : aimed) {
-            const BucketSolution::Touch& touch = touchesBefore[aim.Touch];
-            const Offset by = aim.By->By;
-            const float dx = after[aim.Touch].At.X - (touch.At.X + by.X);
-            const float dy = after[aim.Touch].At.Y - (touch.At.Y + by.Y);
-            if (std::hypot(dx, dy) > 0.5f)
-                result.Errors.push_back(aim.By->Where + ": " + source + ", bucket " + bucket.Label() +
-                                        ": the solution's touch of line " + std::to_string(touch.Line) + " (frame " +
-                                        std::to_string(touch.Frame) + ") at " + Pixels(touch.At.X) + "," +
-                                        Pixels(touch.At.Y) + " is put down on " + aim.Item + ", which moves " +
-                                        Pixels(by.X) + "," + Pixels(by.Y) +
-                                        ", and does not move with it (a `touches` correction)");
-        }
-    }
-
-    // A shorter bucket: down as far as it is shorter, so its top and what bounces off it stay where the
-    // master's screen had them, unless that takes an object, hint or touch near the bottom edge out;
-    // and at least as far as brings them all under the top.
-    if (!shift && bucket.Height < MasterHeight) {
-        float over = 0.0f;
-        float room = MasterHeight;
-        for (const LevelItem& item : items) {
-            const Box extent = item.Extent();
-            if (extent.Empty || extent.Top <= 0.0f)
-                continue;
-            if (item.GetRole() == LevelItem::Role::Object) {
-                over = std::max(over, extent.Top - bucket.Height);
-                room = std::min(room, extent.Bottom - BottomClearance);
-            } else if (item.GetRole() == LevelItem::Role::Ground) {
-                // A floor keeps its top in view, as thick as it showed or as GroundShown.
-                room = std::min(room, std::max(0.0f, extent.Top - GroundShown));
-            }
-        }
-        if (touches)
-            for (const BucketSolution::Touch& touch : touches->Touches()) {
-                over = std::max(over, touch.At.Y - bucket.Height);
-                room = std::min(room, touch.At.Y - BottomClearance);
-            }
-        const float down = std::clamp(std::floor(room + Slack), 0.0f, MasterHeight - bucket.Height);
-        shift = -std::max(down, std::ceil(std::max(0.0f, over - Slack)));
-    }
+    layout.Correct(corrections, shift, ceiling);
+    if (!shift && bucket.Height < MasterHeight)
+        shift = layout.ShiftDown();
     shift = shift.value_or(0.0f);
     result.Shift = *shift;
     if (*shift != 0.0f) {
@@ -294,111 +431,20 @@ BucketLayout::Result BucketLayout::Make(const std::string& master, const std::st
             touches->Move({0.0f, *shift});
     }
 
-    // The bands: below the bottom edge, as deep as a window of the bucket may show; above the master's
-    // top edge when the bucket is taller, up to the level's top.
     const float masterTop = MasterHeight + *shift;
-    std::vector<Fill> fills;
-    int index = 0;
-    for (pugi::xml_node group : document.child("level").child("items").children()) {
-        for (pugi::xml_node child : group.child("children").children()) {
-            const LevelItem item(child, index++);
-            const bool fillable = item.GetRole() == LevelItem::Role::Ground ||
-                                  (item.GetRole() == LevelItem::Role::Object && IsStatic(child) &&
-                                   (item.Type() == "polygon" || item.Type() == "body"));
-            const Box extent = item.Extent();
-            if (!fillable || extent.Empty)
-                continue;
-            // Measured a little inside the item, where it is as wide as it stands.
-            if (extent.Bottom <= EdgeReach && extent.Top > 0.0f) {
-                const float low = std::max(extent.Bottom, 0.0f);
-                const float at = low + std::min(10.0f, (extent.Top - low) / 2.0f);
-                if (std::optional<Fill> fill = FillFor(item, child, -Band - FillOverlap,
-                                                       std::min(extent.Top, FillOverlap), at, result.Errors, where))
-                    fills.push_back(*fill);
-            }
-            if (bucket.Height > masterTop + EdgeReach && extent.Top >= masterTop - TopReach &&
-                extent.Top <= masterTop + EdgeReach) {
-                const float high = extent.Top;
-                const float at = high - std::min(10.0f, (high - extent.Bottom) / 2.0f);
-                if (std::optional<Fill> fill = FillFor(item, child, std::max(extent.Bottom, high - FillOverlap),
-                                                       bucket.Height + FillOverlap, at, result.Errors, where)) {
-                    fill->Name = item.Name() + "FillAbove";
-                    fills.push_back(*fill);
-                }
-            }
-        }
-    }
+    const std::vector<Fill> fills = layout.BandFills(document, masterTop);
     pugi::xml_node children = document.child("level").child("items").first_child().child("children");
     for (const Fill& fill : fills)
         AddFill(children, fill);
-    if (ceiling && bucket.Height <= masterTop + EdgeReach) {
-        result.Errors.push_back(ceiling->Where + ": " + source + " reaches the top of bucket " + bucket.Label() +
-                                ", which needs no ceiling");
-    } else if (ceiling) {
-        // Stones side by side, each a little wider than its share so no gap shows, over a wall
-        // that stops what flies up.
-        Box wall;
-        wall.Add(-FillOverlap, masterTop);
-        wall.Add(*width + FillOverlap, bucket.Height + FillOverlap);
-        AddWall(children, "ceiling", wall);
-        const int stones = static_cast<int>(std::ceil(*width / CeilingStone));
-        for (int i = 0; i < stones; ++i) {
-            const float share = *width / static_cast<float>(stones);
-            Fill stone;
-            stone.Name = "ceiling" + std::to_string(i);
-            stone.View = StoneView;
-            stone.Outline = StoneOutline;
-            stone.Layer = 4;
-            stone.Area.Add(share * (static_cast<float>(i) - 0.2f), masterTop - FillOverlap);
-            stone.Area.Add(share * (static_cast<float>(i) + 1.2f), bucket.Height + 2.0f * FillOverlap);
-            AddFill(children, stone);
-            ++result.Fills;
-        }
-    }
+    if (ceiling)
+        layout.AddCeiling(children, *ceiling, masterTop);
     result.Fills += static_cast<int>(fills.size());
     properties.attribute("height").set_value(Pixels(bucket.Height).c_str());
-    if (chapter != NewFriendChapter && bucket.Height != MasterHeight) {
-        const float taller = std::max(0.0f, bucket.Height - MasterHeight);
-        for (pugi::xml_node background : properties.child("backgrounds").children()) {
-            pugi::xml_node position = background.child("position");
-            const float sky = std::string(background.attribute("type").value()).find("Sky") != std::string::npos
-                                  ? taller
-                                  : 0.0f;
-            const float y = Attribute(position, "y").value_or(0.0f) + bucket.Height - MasterHeight + sky;
-            position.attribute("y").set_value(Units(y).c_str());
-        }
-    }
+    MoveBackgrounds(properties, bucket, chapter);
 
-    // What the player must see lies inside the level's width by the bucket's height.
-    for (const LevelItem& item : items) {
-        if (item.GetRole() != LevelItem::Role::Object)
-            continue;
-        const Box box = item.Extent();
-        if (box.Empty)
-            continue;
-        std::string out;
-        if (box.Top > bucket.Height + Slack)
-            out = "reaches y " + Pixels(box.Top) + ", above the top at " + Pixels(bucket.Height);
-        else if (box.Bottom < -Slack)
-            out = "reaches y " + Pixels(box.Bottom) + ", below the bottom edge";
-        else if (box.Left < -Slack || box.Right > *width + Slack)
-            out = "reaches x " + Pixels(box.Left < -Slack ? box.Left : box.Right) + ", beyond the level's sides";
-        if (!out.empty())
-            result.Errors.push_back(where + item.Describe() + " " + out + " (the level moved " + Pixels(*shift) +
-                                    " px)");
-    }
-    if (touches) {
-        for (const BucketSolution::Touch& touch : touches->Touches()) {
-            // The window's pixel rows show the heights (0, H] and its columns the widths [0, W).
-            if (touch.At.X >= 0.0f && touch.At.X < *width && touch.At.Y > 0.0f && touch.At.Y <= bucket.Height)
-                continue;
-            result.Errors.push_back(where + "the solution's touch of line " + std::to_string(touch.Line) + " (frame " +
-                                    std::to_string(touch.Frame) + ") at " + Pixels(touch.At.X) + "," +
-                                    Pixels(touch.At.Y) + " lies outside the window (the level moved " +
-                                    Pixels(*shift) + " px)");
-        }
+    layout.CheckInside(*shift);
+    if (touches)
         result.Solution = touches->Text();
-    }
 
     if (*shift == 0.0f && corrections.empty() && result.Fills == 0 && bucket.Height == MasterHeight) {
         // Nothing to change: the master as it is.

@@ -364,6 +364,89 @@ void GiveLevelRunStars(int32_t stars) {
     }
 }
 
+// The steps of the command line due in the frame, after the solution's.
+void ApplyScripted(LevelHarness& harness, const LevelRun::Options& options, int32_t frame,
+                   std::vector<std::string>& notes) {
+    for (const LevelRun::PlaceStep& step : options.Places)
+        if (step.Frame == frame)
+            Apply(harness, step);
+    for (const LevelRun::ImpulseStep& step : options.Impulses)
+        if (step.Frame == frame)
+            Apply(harness, step);
+    for (const LevelRun::TouchStep& step : options.Touches)
+        if (step.Frame == frame)
+            Apply(harness, step, notes);
+    for (const LevelRun::DoStep& step : options.Actions)
+        if (step.Frame == frame)
+            Apply(harness, step);
+}
+
+void WriteWatches(LevelHarness& harness, const std::vector<std::string>& watches, int32_t frame,
+                  std::ostream& out) {
+    for (const std::string& id : watches) {
+        b2Body* body = RequireBody(harness, id);
+        const b2Vec2 p = body->GetPosition();
+        const b2Vec2 v = body->GetLinearVelocity();
+        out << "frame " << frame << ": watch " << id << " x=" << Fixed2(p.x) << " y=" << Fixed2(p.y)
+            << " vx=" << Fixed2(v.x) << " vy=" << Fixed2(v.y) << '\n';
+    }
+}
+
+// Every body with its fixtures, then every joint, oldest first.
+void WriteWorld(LevelBuilderBase& builder, std::ostream& out) {
+    // Box2D lists the newest body first.
+    std::vector<b2Body*> bodies;
+    for (b2Body* body = builder.World().World().GetBodyList(); body != nullptr; body = body->GetNext())
+        bodies.insert(bodies.begin(), body);
+    std::vector<b2Joint*> joints;
+    for (b2Joint* joint = builder.World().World().GetJointList(); joint != nullptr; joint = joint->GetNext())
+        joints.insert(joints.begin(), joint);
+
+    std::map<const b2Body*, std::string> bodyNames = BodyNames(builder);
+    std::map<const b2Joint*, std::string> jointNames;
+    std::map<std::string, PhysicsItem> items(builder.PhysicsItems().begin(), builder.PhysicsItems().end());
+    for (const auto& [id, item] : items) {
+        if (item.GetKind() == PhysicsItem::Kind::Joint && item.AsJoint())
+            jointNames.emplace(item.AsJoint().Get(), id);
+    }
+
+    for (b2Body* body : bodies) {
+        std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
+        out << "body " << bodyNames[body] << ' ' << BodyTypeName(body->GetType())
+            << " x=" << Fixed(body->GetPosition().x) << " y=" << Fixed(body->GetPosition().y)
+            << " angle=" << Fixed(body->GetAngle()) << " object=" << (object ? tarvel2d::ShortTypeName(typeid(*object)) : "-")
+            << " view=" << (object && object->Clip() ? ResourcePath(*object->Clip()) : "-") << '\n';
+        std::vector<const b2Fixture*> fixtures;
+        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+             fixture = fixture->GetNext())
+            fixtures.insert(fixtures.begin(), fixture);
+        for (const b2Fixture* fixture : fixtures)
+            out << FixtureText(*fixture) << '\n';
+    }
+
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        b2Joint* joint = joints[i];
+        const std::string name = jointNames.contains(joint) ? jointNames[joint] : "#" + std::to_string(i);
+        out << "joint " << name;
+        if (auto* revolute = dynamic_cast<b2RevoluteJoint*>(joint)) {
+            out << " revolute " << bodyNames[joint->GetBodyA()] << ' ' << bodyNames[joint->GetBodyB()]
+                << " anchorA=" << PointText(joint->GetAnchorA())
+                << " anchorB=" << PointText(joint->GetAnchorB())
+                << " limits=" << (revolute->IsLimitEnabled() ? "on" : "off")
+                << " lower=" << Fixed(revolute->GetLowerLimit())
+                << " upper=" << Fixed(revolute->GetUpperLimit())
+                << " motor=" << (revolute->IsMotorEnabled() ? "on" : "off")
+                << " speed=" << Fixed(revolute->GetMotorSpeed())
+                << " torque=" << Fixed(revolute->GetMaxMotorTorque());
+        } else {
+            out << " other " << bodyNames[joint->GetBodyA()] << ' ' << bodyNames[joint->GetBodyB()]
+                << " anchorA=" << PointText(joint->GetAnchorA())
+                << " anchorB=" << PointText(joint->GetAnchorB());
+        }
+        out << '\n';
+    }
+}
+
 } // namespace
 
 std::optional<std::pair<int32_t, int32_t>> LevelRun::BucketWindow(const std::string& bucket) {
@@ -516,18 +599,7 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
                     Apply(harness, options.Solution[i], notes);
                     applied.push_back(i);
                 }
-            for (const PlaceStep& step : options.Places)
-                if (step.Frame == frame)
-                    Apply(harness, step);
-            for (const ImpulseStep& step : options.Impulses)
-                if (step.Frame == frame)
-                    Apply(harness, step);
-            for (const TouchStep& step : options.Touches)
-                if (step.Frame == frame)
-                    Apply(harness, step, notes);
-            for (const DoStep& step : options.Actions)
-                if (step.Frame == frame)
-                    Apply(harness, step);
+            ApplyScripted(harness, options, frame, notes);
         });
         for (const std::string& note : notes)
             out << "frame " << frame << ": " << note << '\n';
@@ -538,15 +610,8 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
             break;
         if (options.EachFrame && !options.EachFrame(harness))
             break;
-        if (frame % 10 == 0) {
-            for (const std::string& id : options.Watches) {
-                b2Body* body = RequireBody(harness, id);
-                const b2Vec2 p = body->GetPosition();
-                const b2Vec2 v = body->GetLinearVelocity();
-                out << "frame " << frame << ": watch " << id << " x=" << Fixed2(p.x) << " y=" << Fixed2(p.y)
-                    << " vx=" << Fixed2(v.x) << " vy=" << Fixed2(v.y) << '\n';
-            }
-        }
+        if (frame % 10 == 0)
+            WriteWatches(harness, options.Watches, frame, out);
     }
 
     if (options.UntilDone) {
@@ -566,57 +631,7 @@ LevelRun::Result LevelRun::Run(const Options& options, std::ostream& out) {
     out << "level " << options.File << " chapter=" << chapter << " frames=" << harness.Frame()
         << " size=" << Fixed(builder.LevelSize().X) << 'x' << Fixed(builder.LevelSize().Y) << '\n';
 
-    // Box2D lists the newest body first.
-    std::vector<b2Body*> bodies;
-    for (b2Body* body = builder.World().World().GetBodyList(); body != nullptr; body = body->GetNext())
-        bodies.insert(bodies.begin(), body);
-    std::vector<b2Joint*> joints;
-    for (b2Joint* joint = builder.World().World().GetJointList(); joint != nullptr; joint = joint->GetNext())
-        joints.insert(joints.begin(), joint);
-
-    std::map<const b2Body*, std::string> bodyNames = BodyNames(builder);
-    std::map<const b2Joint*, std::string> jointNames;
-    std::map<std::string, PhysicsItem> items(builder.PhysicsItems().begin(), builder.PhysicsItems().end());
-    for (const auto& [id, item] : items) {
-        if (item.GetKind() == PhysicsItem::Kind::Joint && item.AsJoint())
-            jointNames.emplace(item.AsJoint().Get(), id);
-    }
-
-    for (b2Body* body : bodies) {
-        std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
-        out << "body " << bodyNames[body] << ' ' << BodyTypeName(body->GetType())
-            << " x=" << Fixed(body->GetPosition().x) << " y=" << Fixed(body->GetPosition().y)
-            << " angle=" << Fixed(body->GetAngle()) << " object=" << (object ? tarvel2d::ShortTypeName(typeid(*object)) : "-")
-            << " view=" << (object && object->Clip() ? ResourcePath(*object->Clip()) : "-") << '\n';
-        std::vector<const b2Fixture*> fixtures;
-        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
-             fixture = fixture->GetNext())
-            fixtures.insert(fixtures.begin(), fixture);
-        for (const b2Fixture* fixture : fixtures)
-            out << FixtureText(*fixture) << '\n';
-    }
-
-    for (std::size_t i = 0; i < joints.size(); ++i) {
-        b2Joint* joint = joints[i];
-        const std::string name = jointNames.contains(joint) ? jointNames[joint] : "#" + std::to_string(i);
-        out << "joint " << name;
-        if (auto* revolute = dynamic_cast<b2RevoluteJoint*>(joint)) {
-            out << " revolute " << bodyNames[joint->GetBodyA()] << ' ' << bodyNames[joint->GetBodyB()]
-                << " anchorA=" << PointText(joint->GetAnchorA())
-                << " anchorB=" << PointText(joint->GetAnchorB())
-                << " limits=" << (revolute->IsLimitEnabled() ? "on" : "off")
-                << " lower=" << Fixed(revolute->GetLowerLimit())
-                << " upper=" << Fixed(revolute->GetUpperLimit())
-                << " motor=" << (revolute->IsMotorEnabled() ? "on" : "off")
-                << " speed=" << Fixed(revolute->GetMotorSpeed())
-                << " torque=" << Fixed(revolute->GetMaxMotorTorque());
-        } else {
-            out << " other " << bodyNames[joint->GetBodyA()] << ' ' << bodyNames[joint->GetBodyB()]
-                << " anchorA=" << PointText(joint->GetAnchorA())
-                << " anchorB=" << PointText(joint->GetAnchorB());
-        }
-        out << '\n';
-    }
+    WriteWorld(builder, out);
 
     if (options.Tree) {
         out << "tree\n";

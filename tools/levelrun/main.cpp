@@ -207,16 +207,121 @@ int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model,
     return 0;
 }
 
+// What the command line asks for.
+struct CommandLine {
+    lumbrix::LevelRun::Options Options;
+    bool WindowGiven = false;
+    std::optional<lumbrix::Slips::Model> Slips;
+    int32_t Seeds = 0;
+    int32_t Seed = 0;
+};
+
+// Reads the value of an option that takes one; what is wrong with it, if anything.
+std::optional<std::string> ReadOption(CommandLine& line, const std::string& arg, const std::string& value) {
+    if (arg == "--frames") {
+        if (!ReadCount(value, line.Options.Frames))
+            return arg + " takes a whole number, 0 or more";
+    } else if (arg == "--chapter") {
+        int32_t chapter = 0;
+        if (!ReadCount(value, chapter) || chapter > 6)
+            return arg + " takes a chapter from 0 to 6";
+        line.Options.Chapter = chapter;
+    } else if (arg == "--frame-time") {
+        float seconds = 0.0f;
+        if (!tarvel2d::Invariant::TryParseFloat(value, seconds) || !std::isfinite(seconds) || seconds <= 0.0f)
+            return arg + " takes seconds above 0";
+        line.Options.FrameTime = seconds;
+    } else if (arg == "--touch") {
+        auto step = lumbrix::LevelRun::ParseTouch(value);
+        if (!step)
+            return "--touch takes \"F:X,Y:begin|move|end[:finger]\" or \"F:@id:phase[:finger]\"";
+        line.Options.Touches.push_back(*step);
+    } else if (arg == "--touches") {
+        try {
+            for (const auto& step : lumbrix::LevelRun::LoadSolution(value))
+                line.Options.Solution.push_back(step);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    } else if (arg == "--bucket" || arg == "--window") {
+        if (line.WindowGiven)
+            return "one --bucket or --window only";
+        line.WindowGiven = true;
+        const std::optional<std::pair<int32_t, int32_t>> window =
+            arg == "--bucket" ? lumbrix::LevelRun::BucketWindow(value) : WindowSize(value);
+        if (!window)
+            return arg == "--bucket" ? "--bucket takes 16X9, 4X3 or base"
+                                     : "--window takes WxH, each from 320 to 8192 pixels";
+        line.Options.Width = window->first;
+        line.Options.Height = window->second;
+    } else if (arg == "--slips") {
+        line.Slips = lumbrix::Slips::Named(value);
+        if (!line.Slips)
+            return "--slips takes player or rough";
+    } else if (arg == "--seed") {
+        if (!ReadCount(value, line.Seed) || line.Seed < 1 || line.Seed > 1000)
+            return "--seed takes a whole number from 1 to 1000";
+    } else if (arg == "--seeds") {
+        if (!ReadCount(value, line.Seeds) || line.Seeds < 1 || line.Seeds > 1000)
+            return "--seeds takes a whole number from 1 to 1000";
+    } else if (arg == "--stars") {
+        int32_t stars = 0;
+        if (!ReadCount(value, stars))
+            return arg + " takes a whole number, 0 or more";
+        line.Options.SavedStars = stars;
+    } else if (arg == "--do") {
+        auto step = lumbrix::LevelRun::ParseDo(value);
+        if (!step)
+            return "--do takes \"F:action\" (restart, back, skip, key116, pause, resume, "
+                   "fail:<delay>, finish)";
+        line.Options.Actions.push_back(*step);
+    } else if (arg == "--place") {
+        auto step = lumbrix::LevelRun::ParsePlace(value);
+        if (!step)
+            return "--place takes \"F:@id:X,Y\"";
+        line.Options.Places.push_back(*step);
+    } else if (arg == "--impulse") {
+        auto step = lumbrix::LevelRun::ParseImpulse(value);
+        if (!step)
+            return "--impulse takes \"F:@id:X,Y\"";
+        line.Options.Impulses.push_back(*step);
+    } else {
+        if (value.size() < 2 || value[0] != '@')
+            return "--watch takes @id";
+        line.Options.Watches.push_back(value.substr(1));
+    }
+    return std::nullopt;
+}
+
+// The one slipped replay of a seed: the slips and the touches it plays, then the replay itself.
+void PrintSlipped(lumbrix::LevelRun::Options& options, lumbrix::Slips::Model model, int32_t seed) {
+    std::vector<std::string> how;
+    options.Solution = lumbrix::Slips::Slipped(options.Solution, model, seed, &how);
+    std::cout << "slips " << lumbrix::Slips::Name(model) << " seed=" << seed;
+    for (const std::string& slip : how)
+        std::cout << ' ' << slip;
+    std::cout << '\n';
+    for (const lumbrix::LevelRun::TouchStep& step : options.Solution) {
+        std::cout << step.Frame << ':';
+        if (step.Object.empty())
+            std::cout << std::lround(step.Point.X) << ',' << std::lround(step.Point.Y);
+        else
+            std::cout << '@' << step.Object;
+        std::cout << ':' << step.Phase << (step.Finger != 1 ? ":" + std::to_string(step.Finger) : "") << '\n';
+    }
+    options.UntilDone = true;
+    options.StopAtFail = true;
+    if (options.Frames == 0)
+        options.Frames = 10800;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     lumbrix::RegisterKinds();
     std::vector<std::string> args(argv + 1, argv + argc);
-    lumbrix::LevelRun::Options options;
-    bool windowGiven = false;
-    std::optional<lumbrix::Slips::Model> slips;
-    int32_t seeds = 0;
-    int32_t seed = 0;
+    CommandLine line;
+    lumbrix::LevelRun::Options& options = line.Options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -245,81 +350,8 @@ int main(int argc, char** argv) {
             arg == "--slips" || arg == "--seeds" || arg == "--seed") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
-            const std::string& value = args[++i];
-            if (arg == "--frames") {
-                if (!ReadCount(value, options.Frames))
-                    return Usage(arg + " takes a whole number, 0 or more");
-            } else if (arg == "--chapter") {
-                int32_t chapter = 0;
-                if (!ReadCount(value, chapter) || chapter > 6)
-                    return Usage(arg + " takes a chapter from 0 to 6");
-                options.Chapter = chapter;
-            } else if (arg == "--frame-time") {
-                float seconds = 0.0f;
-                if (!tarvel2d::Invariant::TryParseFloat(value, seconds) || !std::isfinite(seconds) ||
-                    seconds <= 0.0f)
-                    return Usage(arg + " takes seconds above 0");
-                options.FrameTime = seconds;
-            } else if (arg == "--touch") {
-                auto step = lumbrix::LevelRun::ParseTouch(value);
-                if (!step)
-                    return Usage(
-                        "--touch takes \"F:X,Y:begin|move|end[:finger]\" or \"F:@id:phase[:finger]\"");
-                options.Touches.push_back(*step);
-            } else if (arg == "--touches") {
-                try {
-                    for (const auto& step : lumbrix::LevelRun::LoadSolution(value))
-                        options.Solution.push_back(step);
-                } catch (const std::exception& error) {
-                    return Usage(error.what());
-                }
-            } else if (arg == "--bucket" || arg == "--window") {
-                if (windowGiven)
-                    return Usage("one --bucket or --window only");
-                windowGiven = true;
-                const std::optional<std::pair<int32_t, int32_t>> window =
-                    arg == "--bucket" ? lumbrix::LevelRun::BucketWindow(value) : WindowSize(value);
-                if (!window)
-                    return Usage(arg == "--bucket" ? "--bucket takes 16X9, 4X3 or base"
-                                                   : "--window takes WxH, each from 320 to 8192 pixels");
-                options.Width = window->first;
-                options.Height = window->second;
-            } else if (arg == "--slips") {
-                slips = lumbrix::Slips::Named(value);
-                if (!slips)
-                    return Usage("--slips takes player or rough");
-            } else if (arg == "--seed") {
-                if (!ReadCount(value, seed) || seed < 1 || seed > 1000)
-                    return Usage("--seed takes a whole number from 1 to 1000");
-            } else if (arg == "--seeds") {
-                if (!ReadCount(value, seeds) || seeds < 1 || seeds > 1000)
-                    return Usage("--seeds takes a whole number from 1 to 1000");
-            } else if (arg == "--stars") {
-                int32_t stars = 0;
-                if (!ReadCount(value, stars))
-                    return Usage(arg + " takes a whole number, 0 or more");
-                options.SavedStars = stars;
-            } else if (arg == "--do") {
-                auto step = lumbrix::LevelRun::ParseDo(value);
-                if (!step)
-                    return Usage("--do takes \"F:action\" (restart, back, skip, key116, pause, resume, "
-                                 "fail:<delay>, finish)");
-                options.Actions.push_back(*step);
-            } else if (arg == "--place") {
-                auto step = lumbrix::LevelRun::ParsePlace(value);
-                if (!step)
-                    return Usage("--place takes \"F:@id:X,Y\"");
-                options.Places.push_back(*step);
-            } else if (arg == "--impulse") {
-                auto step = lumbrix::LevelRun::ParseImpulse(value);
-                if (!step)
-                    return Usage("--impulse takes \"F:@id:X,Y\"");
-                options.Impulses.push_back(*step);
-            } else {
-                if (value.size() < 2 || value[0] != '@')
-                    return Usage("--watch takes @id");
-                options.Watches.push_back(value.substr(1));
-            }
+            if (std::optional<std::string> wrong = ReadOption(line, arg, args[++i]))
+                return Usage(*wrong);
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option " + arg);
         } else if (options.File.empty()) {
@@ -330,31 +362,16 @@ int main(int argc, char** argv) {
     }
     if (options.File.empty())
         return Usage("no level file");
+    const std::optional<lumbrix::Slips::Model> slips = line.Slips;
+    const int32_t seeds = line.Seeds;
+    const int32_t seed = line.Seed;
 
     if (slips && options.Solution.empty())
         return Usage("--slips needs --touches");
     if ((seeds > 0 || seed > 0) && !slips)
         return Usage("--seeds and --seed need --slips");
-    if (slips && seed > 0) {
-        std::vector<std::string> how;
-        options.Solution = lumbrix::Slips::Slipped(options.Solution, *slips, seed, &how);
-        std::cout << "slips " << lumbrix::Slips::Name(*slips) << " seed=" << seed;
-        for (const std::string& slip : how)
-            std::cout << ' ' << slip;
-        std::cout << '\n';
-        for (const lumbrix::LevelRun::TouchStep& step : options.Solution) {
-            std::cout << step.Frame << ':';
-            if (step.Object.empty())
-                std::cout << std::lround(step.Point.X) << ',' << std::lround(step.Point.Y);
-            else
-                std::cout << '@' << step.Object;
-            std::cout << ':' << step.Phase << (step.Finger != 1 ? ":" + std::to_string(step.Finger) : "") << '\n';
-        }
-        options.UntilDone = true;
-        options.StopAtFail = true;
-        if (options.Frames == 0)
-            options.Frames = 10800;
-    }
+    if (slips && seed > 0)
+        PrintSlipped(options, *slips, seed);
     if (options.StopAtFail && !options.UntilDone && !slips)
         return Usage("--stop-at-fail needs --until-done");
 

@@ -1092,7 +1092,223 @@ Flat FlatRun(const int32_t q[4], BlendMode mode, uint32_t& pixel) {
     return clear && (mode == BlendMode::SrcOver || mode == BlendMode::Plus) ? Flat::Pass : Flat::Blend;
 }
 
+// A triangle's edges over the pixels. Edge k runs from P[Next[k][0]] to P[Next[k][1]]; along a
+// row its function is A·px + b, with b = E·py + F.
+struct Edges {
+    static constexpr int Next[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+    const Point* P;
+    double Area2;
+    double Sign;
+    bool Own[3];
+    double A[3], E[3], F[3], M[3];
+    // The side each edge keeps, and whether one is so nearly level that its crossing is not sure
+    // to a millionth of a pixel.
+    double SA[3];
+    bool NearlyLevel = false;
+
+    Edges(const Point p[3], double area2) : P(p), Area2(area2) {
+        const bool clockwise = area2 > 0.0;
+        Own[0] = TopLeft(p[1], p[2], clockwise);
+        Own[1] = TopLeft(p[2], p[0], clockwise);
+        Own[2] = TopLeft(p[0], p[1], clockwise);
+        for (int k = 0; k < 3; ++k)
+            A[k] = -(static_cast<double>(p[Next[k][1]].Y) - p[Next[k][0]].Y);
+        Sign = clockwise ? 1.0 : -1.0;
+        for (int k = 0; k < 3; ++k) {
+            const Point& from = p[Next[k][0]];
+            E[k] = static_cast<double>(p[Next[k][1]].X) - from.X;
+            F[k] = -E[k] * from.Y - A[k] * from.X;
+            // A sloping edge crosses the row at py at from.X + (py − from.Y)·M: no division a row.
+            M[k] = A[k] != 0.0 ? -E[k] / A[k] : 0.0;
+        }
+        for (int k = 0; k < 3; ++k) {
+            SA[k] = Sign * A[k];
+            NearlyLevel = NearlyLevel || (SA[k] != 0.0 && std::abs(SA[k]) < 1e-2);
+        }
+    }
+
+    // An attribute with these values at the corners as a plane over the pixels.
+    template <typename Plane>
+    Plane PlaneOf(float v0, float v1, float v2) const {
+        return Plane{(A[0] * v0 + A[1] * v1 + A[2] * v2) / Area2, (E[0] * v0 + E[1] * v1 + E[2] * v2) / Area2,
+                (F[0] * v0 + F[1] * v1 + F[2] * v2) / Area2};
+    }
+
+    // Whether pixel x of the row at py has its centre inside, edges decided by who owns them.
+    bool Inside(int x, double py) const {
+        const double px = x + 0.5;
+        for (int k = 0; k < 3; ++k) {
+            const double v = Sign * Edge(P[Next[k][0]], P[Next[k][1]], px, py);
+            if (v < 0.0 || (v == 0.0 && !Own[k]))
+                return false;
+        }
+        return true;
+    }
+
+    // The pixels xs..xe of the row at py (within area) whose centres are inside; false when none.
+    bool Span(double py, const IRect& area, int& xs, int& xe) const {
+        double lo = area.Left, hi = area.Right;
+        bool empty = false;
+        // Whether the ends need the exact test: a row along an edge, a nearly level edge, or a
+        // crossing that close to a pixel centre.
+        bool doubtful = NearlyLevel;
+        for (int k = 0; k < 3; ++k) {
+            const Point& from = P[Next[k][0]];
+            if (SA[k] != 0.0) {
+                const double x = from.X + (py - from.Y) * M[k];
+                if (SA[k] > 0.0)
+                    lo = std::max(lo, x);
+                else
+                    hi = std::min(hi, x);
+            } else if (Sign * E[k] * (py - from.Y) < 0.0) {
+                empty = true;
+            } else {
+                doubtful = true;
+            }
+        }
+        if (empty || lo > hi + 1.0)
+            return false;
+        const auto clear = [](double v) {
+            const double f = v - std::floor(v);
+            return f > 1e-6 && f < 1.0 - 1e-6;
+        };
+        if (!doubtful && clear(lo - 0.5) && clear(hi - 0.5)) {
+            // A centre x + 0.5 strictly between the crossings.
+            xs = std::max(area.Left, static_cast<int>(std::ceil(lo - 0.5)));
+            xe = std::min(area.Right - 1, static_cast<int>(std::floor(hi - 0.5)));
+        } else {
+            xs = std::max(area.Left, static_cast<int>(std::floor(lo - 0.5)));
+            xe = std::min(area.Right - 1, static_cast<int>(std::ceil(hi - 0.5)));
+            while (xs <= xe && !Inside(xs, py))
+                ++xs;
+            while (xe >= xs && !Inside(xe, py))
+                --xe;
+        }
+        return xs <= xe;
+    }
+};
+
+// Triangle t (corners i, mapped to p, texels uv) and the next one, when they make a quad of one
+// colour and one map to texels, filled as one polygon: one call for an upright rectangle, one a
+// row otherwise, not two a row. False when they do not, and nothing is drawn.
+bool FillQuad(Compositor& compositor, const Affine& toTexels, const Vertices& mesh, const Affine& matrix, size_t t,
+              const size_t i[3], const Point p[3], const Point uv[3], const IRect& area, ScaledLayers* scaled,
+              int width, int height) {
+    const auto& indices = mesh.Indices();
+    const auto& colors = mesh.Colors();
+    const size_t j[3] = {indices[t + 3], indices[t + 4], indices[t + 5]};
+    const auto inFirst = [&i](size_t v) { return v == i[0] || v == i[1] || v == i[2]; };
+    const int shared = inFirst(j[0]) + inFirst(j[1]) + inFirst(j[2]);
+    const size_t d = !inFirst(j[0]) ? j[0] : (!inFirst(j[1]) ? j[1] : j[2]);
+    int lone = -1;
+    for (int k = 0; k < 3; ++k)
+        if (i[k] != j[0] && i[k] != j[1] && i[k] != j[2])
+            lone = k;
+    if (shared != 2 || lone < 0 || (!colors.empty() && colors[d] != colors[i[0]]))
+        return false;
+    const Point pd = matrix.Map(mesh.Positions()[d]);
+    const Point uvd = mesh.TexCoords().empty() ? mesh.Positions()[d] : mesh.TexCoords()[d];
+    const Point corners[4] = {p[lone], p[(lone + 1) % 3], pd, p[(lone + 2) % 3]};
+    const std::optional<Quad> quad = Quad::Of(p, uv, corners, pd, uvd);
+    if (!quad || !compositor.SetMap(toTexels * quad->ToLocal, area))
+        return false;
+    quad->Fill(compositor, area, scaled, width, height);
+    return true;
+}
+
 } // namespace
+
+void MeshRaster::Source::Stepped(float px0, double bu, double bv, const double cb[4], double start[4],
+                                 double slope[4]) const {
+    const float colour[4] = {First.R, First.G, First.B, First.A};
+    for (int k = 0; k < 4; ++k) {
+        if (Texture == nullptr) {
+            start[k] = Uniform ? colour[k] : C[k].Slope * px0 + cb[k];
+            slope[k] = Uniform ? 0.0 : C[k].Slope;
+        } else {
+            const float* m = Texture->Channels[k];
+            start[k] = colour[k] * (m[0] * (U.Slope * px0 + bu) + m[1] * (V.Slope * px0 + bv) + m[2]);
+            slope[k] = colour[k] * (m[0] * U.Slope + m[1] * V.Slope);
+        }
+    }
+}
+
+MeshRaster::Source::Row MeshRaster::Source::At(double py) const {
+    Row row;
+    row.SU = U.Slope;
+    row.BU = U.PerRow * py + U.Base;
+    row.SV = V.Slope;
+    row.BV = V.PerRow * py + V.Base;
+    for (int k = 0; k < 4; ++k) {
+        row.CS[k] = C[k].Slope;
+        row.CB[k] = C[k].PerRow * py + C[k].Base;
+    }
+    return row;
+}
+
+void MeshRaster::ShadeRun(uint8_t* row, int left, int right, const Source& source, const Source::Row& terms,
+                          BlendMode mode) {
+    constexpr int Run = 128;
+    float shade[Run * 4];
+    float shaded[Run * 4];
+    uint8_t bytes[Run * 4];
+    for (int x0 = left; x0 <= right; x0 += Run) {
+        const int n = std::min(Run, right - x0 + 1);
+        const float px0 = static_cast<float>(x0) + 0.5f;
+        if (source.Steps) {
+            double start[4], slope[4];
+            source.Stepped(px0, terms.BU, terms.BV, terms.CB, start, slope);
+            if (SteppedRun(row + static_cast<size_t>(x0) * 4, bytes, start, slope, n, mode))
+                continue;
+        }
+        if (source.Uniform) {
+            for (int j = 0; j < n; ++j) {
+                shade[j * 4] = source.First.R;
+                shade[j * 4 + 1] = source.First.G;
+                shade[j * 4 + 2] = source.First.B;
+                shade[j * 4 + 3] = source.First.A;
+            }
+        } else {
+            // A pixel's four channels side by side, so the loop is one vector step a pixel.
+            float start[4], slope[4];
+            for (int k = 0; k < 4; ++k) {
+                start[k] = static_cast<float>(terms.CS[k] * px0 + terms.CB[k]);
+                slope[k] = static_cast<float>(terms.CS[k]);
+            }
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < 4; ++k)
+                    shade[j * 4 + k] = start[k] + slope[k] * static_cast<float>(j);
+        }
+        if (source.Texture != nullptr) {
+            const Sampler& sampler = *source.Texture;
+            const Point at{static_cast<float>(terms.SU * px0 + terms.BU), static_cast<float>(terms.SV * px0 + terms.BV)};
+            const Point step{static_cast<float>(terms.SU), static_cast<float>(terms.SV)};
+            if (sampler.Effect != nullptr) {
+                const Shader::Data& d = sampler.Effect->GetData();
+                d.Effect->Cpu()(at, step, d.Uniforms, std::span<float>(shaded, static_cast<size_t>(n) * 4));
+            } else {
+                for (int j = 0; j < n; ++j) {
+                    const Colour t = Sample(sampler, at.X + step.X * static_cast<float>(j),
+                                            at.Y + step.Y * static_cast<float>(j));
+                    shaded[j * 4] = t.R;
+                    shaded[j * 4 + 1] = t.G;
+                    shaded[j * 4 + 2] = t.B;
+                    shaded[j * 4 + 3] = t.A;
+                }
+            }
+            for (int j = 0; j < n * 4; ++j)
+                shade[j] *= shaded[j];
+        }
+        // In whole steps; written as max and min (NaN to 0) so the compiler makes the loop parallel.
+        for (int j = 0; j < n * 4; ++j) {
+            float q = shade[j] * 255.0f + 0.5f;
+            q = q > 0.0f ? q : 0.0f;
+            q = q < 255.0f ? q : 255.0f;
+            bytes[j] = static_cast<uint8_t>(static_cast<int>(q));
+        }
+        BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, mode);
+    }
+}
 
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths, const std::vector<uint32_t>* triangles) {
@@ -1127,7 +1343,6 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         if (!compositor->Ready())
             compositor.reset();
     }
-    std::vector<IRect> rows; // a triangle's rows for the compositor
     const PathRows pathRows(paths);
     // Whether triangle t lies wholly outside the rows or columns drawn (another strip's).
     const auto outside = [&](size_t t) {
@@ -1155,9 +1370,6 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         if (area2 == 0.0 || !std::isfinite(area2)) {
             continue;
         }
-        const bool clockwise = area2 > 0.0;
-        const bool own[3] = {TopLeft(p[1], p[2], clockwise), TopLeft(p[2], p[0], clockwise),
-                             TopLeft(p[0], p[1], clockwise)};
         const Point uv[3] = {texCoords.empty() ? positions[i[0]] : texCoords[i[0]],
                              texCoords.empty() ? positions[i[1]] : texCoords[i[1]],
                              texCoords.empty() ? positions[i[2]] : texCoords[i[2]]};
@@ -1173,160 +1385,56 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                     compositor->SetColour(colors.empty() ? PackedFallback(paint.Color) : colors[i[0]]);
             }
         }
-        // A quad as two triangles sharing an edge, of one colour and one map to texels, is filled as
-        // one polygon: one call for an upright rectangle, one a row otherwise, not two a row.
-        if (spans && paths.empty() && t + 5 < indices.size()) {
-            const size_t j[3] = {indices[t + 3], indices[t + 4], indices[t + 5]};
-            const auto inFirst = [&i](size_t v) { return v == i[0] || v == i[1] || v == i[2]; };
-            const int shared = inFirst(j[0]) + inFirst(j[1]) + inFirst(j[2]);
-            const size_t d = !inFirst(j[0]) ? j[0] : (!inFirst(j[1]) ? j[1] : j[2]);
-            int lone = -1;
-            for (int k = 0; k < 3; ++k)
-                if (i[k] != j[0] && i[k] != j[1] && i[k] != j[2])
-                    lone = k;
-            if (shared == 2 && lone >= 0 && (colors.empty() || colors[d] == colors[i[0]])) {
-                const Point pd = matrix.Map(positions[d]);
-                const Point uvd = texCoords.empty() ? positions[d] : texCoords[d];
-                const Point corners[4] = {p[lone], p[(lone + 1) % 3], pd, p[(lone + 2) % 3]};
-                if (const std::optional<Quad> quad = Quad::Of(p, uv, corners, pd, uvd);
-                    quad && compositor->SetMap(sampler->ToTexels * quad->ToLocal, area)) {
-                    quad->Fill(*compositor, area, scaled_, width_, height_);
-                    unseen = t + 6;
-                    continue;
-                }
-            }
+        if (spans && paths.empty() && t + 5 < indices.size() &&
+            FillQuad(*compositor, sampler->ToTexels, mesh, matrix, t, i, p, uv, area, scaled_, width_, height_)) {
+            unseen = t + 6;
+            continue;
         }
         const float minY = std::min({p[0].Y, p[1].Y, p[2].Y}), maxY = std::max({p[0].Y, p[1].Y, p[2].Y});
         const int y0 = std::max(area.Top, static_cast<int>(std::floor(minY - 0.5f)));
         const int y1 = std::min(area.Bottom, static_cast<int>(std::ceil(maxY + 0.5f)));
-        // Along a row each edge function is a·px + b, and each attribute A·px + B.
-        const int next[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-        double a[3];
-        for (int k = 0; k < 3; ++k)
-            a[k] = -(static_cast<double>(p[next[k][1]].Y) - p[next[k][0]].Y);
-        const double sign = clockwise ? 1.0 : -1.0;
-        // Each attribute as a plane over the pixels, made once a triangle: the value at (px, py) is
-        // Slope·px + PerRow·py + Base (the edge functions' b_k are e_k·py + f_k).
-        struct Plane {
-            double Slope = 0.0, PerRow = 0.0, Base = 0.0;
-        };
-        double e[3], f[3], m[3];
-        for (int k = 0; k < 3; ++k) {
-            const Point& from = p[next[k][0]];
-            e[k] = static_cast<double>(p[next[k][1]].X) - from.X;
-            f[k] = -e[k] * from.Y - a[k] * from.X;
-            // A sloping edge crosses the row at py at from.X + (py − from.Y)·m: no division a row.
-            m[k] = a[k] != 0.0 ? -e[k] / a[k] : 0.0;
-        }
-        const auto plane = [&](float v0, float v1, float v2) {
-            return Plane{(a[0] * v0 + a[1] * v1 + a[2] * v2) / area2, (e[0] * v0 + e[1] * v1 + e[2] * v2) / area2,
-                         (f[0] * v0 + f[1] * v1 + f[2] * v2) / area2};
-        };
-        Plane planeU, planeV, planeC[4];
+        const Edges edges(p, area2);
+        // Each attribute as a plane over the pixels, made once a triangle.
+        Source source;
+        source.Texture = sampler ? &*sampler : nullptr;
+        source.Uniform = uniform;
+        source.First = c[0];
         if (!spans) {
             if (paint.Shader) {
-                planeU = plane(uv[0].X, uv[1].X, uv[2].X);
-                planeV = plane(uv[0].Y, uv[1].Y, uv[2].Y);
+                source.U = edges.PlaneOf<Plane>(uv[0].X, uv[1].X, uv[2].X);
+                source.V = edges.PlaneOf<Plane>(uv[0].Y, uv[1].Y, uv[2].Y);
             }
             if (!uniform) {
-                planeC[0] = plane(c[0].R, c[1].R, c[2].R);
-                planeC[1] = plane(c[0].G, c[1].G, c[2].G);
-                planeC[2] = plane(c[0].B, c[1].B, c[2].B);
-                planeC[3] = plane(c[0].A, c[1].A, c[2].A);
+                source.C[0] = edges.PlaneOf<Plane>(c[0].R, c[1].R, c[2].R);
+                source.C[1] = edges.PlaneOf<Plane>(c[0].G, c[1].G, c[2].G);
+                source.C[2] = edges.PlaneOf<Plane>(c[0].B, c[1].B, c[2].B);
+                source.C[3] = edges.PlaneOf<Plane>(c[0].A, c[1].A, c[2].A);
             }
         }
-        auto exactInside = [&](int x, double py) {
-            const double px = x + 0.5;
-            for (int k = 0; k < 3; ++k) {
-                const double v = sign * Edge(p[next[k][0]], p[next[k][1]], px, py);
-                if (v < 0.0 || (v == 0.0 && !own[k]))
-                    return false;
-            }
-            return true;
-        };
         // Sources affine along the row (a colour, a ramp of colours, one colour times an affine
         // effect) are stepped in whole numbers; the rest are made in floating point.
-        const bool steps = !sampler || (uniform && sampler->Steps);
-        const float colour[4] = {c[0].R, c[0].G, c[0].B, c[0].A};
-        // The stepped sources of a run from px0, the planes' terms of its row being bu, bv and cb.
-        const auto stepped = [&](float px0, double bu, double bv, const double cb[4], double start[4], double slope[4]) {
-            for (int k = 0; k < 4; ++k) {
-                if (!sampler) {
-                    start[k] = uniform ? colour[k] : planeC[k].Slope * px0 + cb[k];
-                    slope[k] = uniform ? 0.0 : planeC[k].Slope;
-                } else {
-                    const float* m = sampler->Channels[k];
-                    start[k] = colour[k] * (m[0] * (planeU.Slope * px0 + bu) + m[1] * (planeV.Slope * px0 + bv) + m[2]);
-                    slope[k] = colour[k] * (m[0] * planeU.Slope + m[1] * planeV.Slope);
-                }
-            }
-        };
+        source.Steps = !sampler || (uniform && sampler->Steps);
         // A triangle whose source is one colour all over (a colour, or a colour times an effect
         // constant on it: the inside of a filled shape) has it found once, not once a run. Its slopes
         // and row terms are zero, so a run anywhere would make the same sums.
         Flat flat = Flat::Blend;
         uint32_t flatPixel = 0;
-        if (!spans && steps && uniform &&
-            (!sampler || (planeU.Slope == 0.0 && planeV.Slope == 0.0 && planeU.PerRow == 0.0 && planeV.PerRow == 0.0))) {
+        if (!spans && source.Steps && uniform &&
+            (!sampler || (source.U.Slope == 0.0 && source.V.Slope == 0.0 && source.U.PerRow == 0.0 &&
+                          source.V.PerRow == 0.0))) {
             const double none[4] = {};
             double start[4], slope[4];
-            stepped(0.5f, planeU.Base, planeV.Base, none, start, slope);
+            source.Stepped(0.5f, source.U.Base, source.V.Base, none, start, slope);
             int32_t q[4], d[4];
             if (Steps(start, slope, 1, q, d) && (d[0] | d[1] | d[2] | d[3]) == 0)
                 flat = FlatRun(q, paint.Blend, flatPixel);
         }
         if (flat == Flat::Pass)
             continue; // blending it changes no pixel
-        // Per edge: the side it keeps, and whether it is so nearly level that its crossing is not
-        // sure to a millionth of a pixel.
-        double sa[3];
-        bool nearlyLevel = false;
-        for (int k = 0; k < 3; ++k) {
-            sa[k] = sign * a[k];
-            nearlyLevel = nearlyLevel || (sa[k] != 0.0 && std::abs(sa[k]) < 1e-2);
-        }
-        rows.clear();
         for (int y = y0; y < y1; ++y) {
             const double py = y + 0.5;
-            double lo = area.Left, hi = area.Right;
-            bool empty = false;
-            // Whether the ends need the exact test: a row along an edge, a nearly level edge, or a
-            // crossing that close to a pixel centre.
-            bool doubtful = nearlyLevel;
-            for (int k = 0; k < 3; ++k) {
-                const Point& from = p[next[k][0]];
-                if (sa[k] != 0.0) {
-                    const double x = from.X + (py - from.Y) * m[k];
-                    if (sa[k] > 0.0)
-                        lo = std::max(lo, x);
-                    else
-                        hi = std::min(hi, x);
-                } else if (sign * e[k] * (py - from.Y) < 0.0) {
-                    empty = true;
-                } else {
-                    doubtful = true;
-                }
-            }
-            if (empty || lo > hi + 1.0)
-                continue;
-            const auto clear = [](double v) {
-                const double f = v - std::floor(v);
-                return f > 1e-6 && f < 1.0 - 1e-6;
-            };
-            int xs, xe;
-            if (!doubtful && clear(lo - 0.5) && clear(hi - 0.5)) {
-                // A centre x + 0.5 strictly between the crossings.
-                xs = std::max(area.Left, static_cast<int>(std::ceil(lo - 0.5)));
-                xe = std::min(area.Right - 1, static_cast<int>(std::floor(hi - 0.5)));
-            } else {
-                xs = std::max(area.Left, static_cast<int>(std::floor(lo - 0.5)));
-                xe = std::min(area.Right - 1, static_cast<int>(std::ceil(hi - 0.5)));
-                while (xs <= xe && !exactInside(xs, py))
-                    ++xs;
-                while (xe >= xs && !exactInside(xe, py))
-                    --xe;
-            }
-            if (xs > xe || (!paths.empty() && !pathRows.Narrow(py, xs, xe)))
+            int xs = 0, xe = -1;
+            if (!edges.Span(py, area, xs, xe) || (!paths.empty() && !pathRows.Narrow(py, xs, xe)))
                 continue;
             if (spans) {
                 compositor->Fill({xs, y, xe + 1, y + 1});
@@ -1339,75 +1447,8 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
                 });
                 continue;
             }
-            const double su = planeU.Slope, bu = planeU.PerRow * py + planeU.Base;
-            const double sv = planeV.Slope, bv = planeV.PerRow * py + planeV.Base;
-            double cs[4], cb[4];
-            for (int k = 0; k < 4; ++k) {
-                cs[k] = planeC[k].Slope;
-                cb[k] = planeC[k].PerRow * py + planeC[k].Base;
-            }
-            // A run at a time: the sources, then in bytes, then blended.
-            ForEachRun(y, xs, xe, [&](int left, int right) {
-                constexpr int Run = 128;
-                float source[Run * 4];
-                float shaded[Run * 4];
-                uint8_t bytes[Run * 4];
-                for (int x0 = left; x0 <= right; x0 += Run) {
-                    const int n = std::min(Run, right - x0 + 1);
-                    const float px0 = static_cast<float>(x0) + 0.5f;
-                    if (steps) {
-                        double start[4], slope[4];
-                        stepped(px0, bu, bv, cb, start, slope);
-                        if (SteppedRun(row + static_cast<size_t>(x0) * 4, bytes, start, slope, n, paint.Blend))
-                            continue;
-                    }
-                    if (uniform) {
-                        for (int j = 0; j < n; ++j) {
-                            source[j * 4] = c[0].R;
-                            source[j * 4 + 1] = c[0].G;
-                            source[j * 4 + 2] = c[0].B;
-                            source[j * 4 + 3] = c[0].A;
-                        }
-                    } else {
-                        // A pixel's four channels side by side, so the loop is one vector step a pixel.
-                        float start[4], slope[4];
-                        for (int k = 0; k < 4; ++k) {
-                            start[k] = static_cast<float>(cs[k] * px0 + cb[k]);
-                            slope[k] = static_cast<float>(cs[k]);
-                        }
-                        for (int j = 0; j < n; ++j)
-                            for (int k = 0; k < 4; ++k)
-                                source[j * 4 + k] = start[k] + slope[k] * static_cast<float>(j);
-                    }
-                    if (sampler) {
-                        const Point at{static_cast<float>(su * px0 + bu), static_cast<float>(sv * px0 + bv)};
-                        const Point step{static_cast<float>(su), static_cast<float>(sv)};
-                        if (sampler->Effect != nullptr) {
-                            const Shader::Data& d = sampler->Effect->GetData();
-                            d.Effect->Cpu()(at, step, d.Uniforms, std::span<float>(shaded, static_cast<size_t>(n) * 4));
-                        } else {
-                            for (int j = 0; j < n; ++j) {
-                                const Colour t = Sample(*sampler, at.X + step.X * static_cast<float>(j),
-                                                        at.Y + step.Y * static_cast<float>(j));
-                                shaded[j * 4] = t.R;
-                                shaded[j * 4 + 1] = t.G;
-                                shaded[j * 4 + 2] = t.B;
-                                shaded[j * 4 + 3] = t.A;
-                            }
-                        }
-                        for (int j = 0; j < n * 4; ++j)
-                            source[j] *= shaded[j];
-                    }
-                    // In whole steps; written as max and min (NaN to 0) so the compiler makes the loop parallel.
-                    for (int j = 0; j < n * 4; ++j) {
-                        float q = source[j] * 255.0f + 0.5f;
-                        q = q > 0.0f ? q : 0.0f;
-                        q = q < 255.0f ? q : 255.0f;
-                        bytes[j] = static_cast<uint8_t>(static_cast<int>(q));
-                    }
-                    BlendRun(row + static_cast<size_t>(x0) * 4, bytes, n, paint.Blend);
-                }
-            });
+            const Source::Row terms = source.At(py);
+            ForEachRun(y, xs, xe, [&](int left, int right) { ShadeRun(row, left, right, source, terms, paint.Blend); });
         }
     }
 }

@@ -101,6 +101,31 @@ private:
         Point From, Along;
         Colour First, Last;
     };
+    // An attribute over the pixels: its value at (px, py) is Slope·px + PerRow·py + Base.
+    struct Plane {
+        double Slope = 0.0, PerRow = 0.0, Base = 0.0;
+    };
+    // What a triangle draws before blending: its colour (one, or a ramp over the corners' colours),
+    // times its texture or effect when it has one, as planes over the pixels.
+    struct Source {
+        const Sampler* Texture = nullptr;
+        bool Uniform = true;
+        // Affine along a row, so stepped in whole numbers.
+        bool Steps = true;
+        Colour First;
+        Plane U, V, C[4];
+        // The planes' slopes and their terms for one row.
+        struct Row {
+            double SU = 0.0, BU = 0.0, SV = 0.0, BV = 0.0, CS[4] = {}, CB[4] = {};
+        };
+        Row At(double py) const;
+        // The stepped channels of a run from px0: its first values and their step.
+        void Stepped(float px0, double bu, double bv, const double cb[4], double start[4], double slope[4]) const;
+    };
+    // Draws the pixels left..right of a row with the source, a run at a time: the sources, then in
+    // bytes, then blended.
+    static void ShadeRun(uint8_t* row, int left, int right, const Source& source, const Source::Row& terms,
+                         BlendMode mode);
     static Sampler Prepare(const Shader& shader);
     static Colour Sample(const Sampler& sampler, float u, float v);
     // Blends count premultiplied RGBA sources onto as many pixels.

@@ -1,7 +1,7 @@
 #include "platform/host/SdlApplication.h"
 
 #include "engine/sound/NullAudioBackend.h"
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 #include "platform/entry/Program.h"
 #include "platform/graphics/SdlGlDevice.h"
 #include "platform/graphics/SdlSoftwareDevice.h"

@@ -1,4 +1,4 @@
-#include "platform/entry/DesktopOptions.h"
+#include "platform/host/DesktopOptions.h"
 
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
