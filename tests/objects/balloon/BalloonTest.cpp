@@ -109,6 +109,7 @@ TEST_F(BalloonTest, WhileCarryingItListensOnceToTheHerosTeleportAndNoLongerOnceI
         ASSERT_TRUE(Balloon()->Linked());
         EXPECT_EQ(Hero()->TeleportEvent().ListenerCount(), before + 1);
         c.letGo();
+        Frames(1);
         EXPECT_FALSE(Balloon()->Linked());
         EXPECT_FALSE(Balloon()->HeroJoint());
         EXPECT_EQ(Hero()->TeleportEvent().ListenerCount(), before);
