@@ -5,6 +5,9 @@
 // CPU (every thread: the rasteriser's too) per frame. Beside it: the carousel turned once round,
 // and a level paused with its panel. Pin it as the player's machine would be, e.g.
 //   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter=ShellFrame
+// For counting instructions, LUMBRIX_BENCH_FRAMES=n times n frames instead of 300, and under
+//   valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes
+// only the timed frames are counted (every thread's).
 // The content is the build folder's (build the content and sounds targets first).
 #include "engine/sound/IAudioBackend.h"
 #include "engine/sound/NullAudioBackend.h"
@@ -34,6 +37,10 @@
 #include <stb/stb_image_write.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LUMBRIX_COUNTS_TIMED_FRAMES 1
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +62,17 @@ constexpr int TimedFrames = 300;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 // The busiest levels of the pack to draw; 0 is the main menu.
 constexpr int Scenes[] = {85, 93, 55, 168, 134, 0};
+
+// The frames timed in BM_ShellFrame: LUMBRIX_BENCH_FRAMES when set (fewer for counting
+// instructions under callgrind), else TimedFrames.
+int TimedFrameCount() {
+    if (const char* frames = std::getenv("LUMBRIX_BENCH_FRAMES")) {
+        const int n = std::atoi(frames);
+        if (n > 0)
+            return n;
+    }
+    return TimedFrames;
+}
 
 double ProcessCpuMs() {
     rusage usage{};
@@ -228,16 +246,23 @@ void BM_ShellFrame(benchmark::State& state) {
         const double redrawnBefore = run.Shell().TilesRedrawn();
         const int drawnBefore = run.Shell().FramesDrawn();
         const double cpuBefore = ProcessCpuMs();
-        for (int i = 0; i < TimedFrames; ++i)
+        const int timed = TimedFrameCount();
+#if defined(LUMBRIX_COUNTS_TIMED_FRAMES)
+        CALLGRIND_START_INSTRUMENTATION;
+#endif
+        for (int i = 0; i < timed; ++i)
             times.push_back(run.TimedFrame());
+#if defined(LUMBRIX_COUNTS_TIMED_FRAMES)
+        CALLGRIND_STOP_INSTRUMENTATION;
+#endif
         cpuMs += ProcessCpuMs() - cpuBefore;
         // The share of the window drawn again a frame drawn: 1 where each frame is drawn whole.
         const int drawn = run.Shell().FramesDrawn() - drawnBefore;
         state.counters["redrawn_share"] = drawn > 0 ? (run.Shell().TilesRedrawn() - redrawnBefore) / drawn : 0.0;
         const lumbrix::canvas::Canvas::Stats stats = run.Shell().Device()->Canvas().GetStats();
-        state.counters["draws_per_frame"] = static_cast<double>(stats.Draws - statsBefore.Draws) / TimedFrames;
+        state.counters["draws_per_frame"] = static_cast<double>(stats.Draws - statsBefore.Draws) / timed;
         state.counters["replacing_per_frame"] =
-            static_cast<double>(stats.Replacing - statsBefore.Replacing) / TimedFrames;
+            static_cast<double>(stats.Replacing - statsBefore.Replacing) / timed;
         // A frame that repeats the picture on screen is not drawn; a moving scene has none.
         state.counters["unchanged"] = run.Shell().FramesUnchanged();
         // Images kept scaled between frames on the Software device, in window-sized layers.

@@ -96,31 +96,63 @@ bool InsideConvex(const std::vector<Point>& polygon, double px, double py) {
     return InsideConvex(polygon, Turning(polygon), px, py);
 }
 
+// A convex clip polygon's edges as terms of the rows' crossings, found once a draw: along the row
+// at py, sign·Edge(a, b, px, py) = Slope·px + sign·(Across·(py − FromY) + Rise·FromX), the same sums
+// in the same order as Edge makes them.
+struct PathEdge {
+    double Slope = 0.0;  // −sign·(b.Y − a.Y)
+    double Across = 0.0; // b.X − a.X
+    double FromY = 0.0;  // a.Y
+    double Rise = 0.0;   // (b.Y − a.Y)·a.X
+};
+
+struct PathEdges {
+    int Turning = 0;
+    double Sign = 0.0;
+    // No edge so nearly level that its crossing is not sure to a millionth of a pixel.
+    bool Steep = true;
+    std::vector<PathEdge> Edges;
+};
+
+PathEdges EdgesOf(const std::vector<Point>& polygon) {
+    PathEdges made;
+    made.Turning = Turning(polygon);
+    made.Sign = made.Turning;
+    const size_t n = polygon.size();
+    made.Edges.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Point& a = polygon[i];
+        const Point& b = polygon[(i + 1) % n];
+        PathEdge e;
+        e.Slope = -made.Sign * (static_cast<double>(b.Y) - a.Y);
+        e.Across = static_cast<double>(b.X) - a.X;
+        e.FromY = a.Y;
+        e.Rise = (static_cast<double>(b.Y) - a.Y) * a.X;
+        made.Steep = made.Steep && (e.Slope == 0.0 || std::abs(e.Slope) >= 1e-2);
+        made.Edges.push_back(e);
+    }
+    return made;
+}
+
 // Narrows [xs, xe] on the row whose centres lie at py to the pixels inside every convex polygon:
 // each polygon's inside on a row is one run, so the ends move in from either side; false when none
-// is left. turnings: each polygon's Turning.
-bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const int> turnings, double py, int& xs,
+// is left. edges: each polygon's EdgesOf.
+bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const PathEdges> edges, double py, int& xs,
                    int& xe) {
     // Whether an end may lie outside a polygon: it was moved to a crossing, or a crossing lies too
     // near its centre to be sure; only then is it tested exactly.
     bool doubtfulStart = false, doubtfulEnd = false;
     constexpr double Margin = 1e-6;
     for (size_t k = 0; k < paths.size(); ++k) {
-        const std::vector<Point>& polygon = paths[k];
-        const int turning = turnings[k];
-        if (turning == 0)
+        const PathEdges& polygon = edges[k];
+        if (polygon.Turning == 0)
             return false;
-        const size_t n = polygon.size();
-        const double sign = turning;
+        const double sign = polygon.Sign;
         double lo = -1e300, hi = 1e300;
-        // An edge so nearly level that its crossing is not sure to a millionth of a pixel.
-        bool steep = true;
-        for (size_t i = 0; i < n; ++i) {
-            const Point& a = polygon[i];
-            const Point& b = polygon[(i + 1) % n];
+        for (const PathEdge& e : polygon.Edges) {
             // sign·Edge(a, b, px, py) = sa·px + sb
-            const double sa = -sign * (static_cast<double>(b.Y) - a.Y);
-            const double sb = sign * ((static_cast<double>(b.X) - a.X) * (py - a.Y) + (static_cast<double>(b.Y) - a.Y) * a.X);
+            const double sa = e.Slope;
+            const double sb = sign * (e.Across * (py - e.FromY) + e.Rise);
             if (sa > 0.0)
                 lo = std::max(lo, -sb / sa);
             else if (sa < 0.0)
@@ -129,13 +161,12 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const in
                 return false;
             else
                 doubtfulStart = doubtfulEnd = true; // the row runs along an edge
-            steep = steep && (sa == 0.0 || std::abs(sa) >= 1e-2);
         }
         if (lo > hi + 1.0 || lo > xe + 1.5 || hi < xs - 0.5)
             return false;
         // A crossing clear of every pixel centre moves the end to the first centre inside, which
         // needs no exact test; one near a centre moves it to the centre before, to be tested.
-        const auto clear = [steep](double v) {
+        const auto clear = [steep = polygon.Steep](double v) {
             const double f = v - std::floor(v);
             return steep && f > Margin && f < 1.0 - Margin;
         };
@@ -158,7 +189,7 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const in
     }
     const auto inside = [&](int x) {
         for (size_t k = 0; k < paths.size(); ++k)
-            if (!InsideConvex(paths[k], turnings[k], x + 0.5, py))
+            if (!InsideConvex(paths[k], edges[k].Turning, x + 0.5, py))
                 return false;
         return true;
     };
@@ -173,20 +204,20 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const in
     return xs <= xe;
 }
 
-// A draw's clip polygons, their turning found once a draw rather than once a row.
+// A draw's clip polygons, their turning and edges' terms found once a draw rather than once a row.
 class PathRows {
 public:
     explicit PathRows(std::span<const std::vector<Point>> paths) : paths_(paths) {
-        turnings_.reserve(paths.size());
+        edges_.reserve(paths.size());
         for (const std::vector<Point>& polygon : paths)
-            turnings_.push_back(Turning(polygon));
+            edges_.push_back(EdgesOf(polygon));
     }
     // NarrowToPaths on the row whose centres lie at py.
-    bool Narrow(double py, int& xs, int& xe) const { return NarrowToPaths(paths_, turnings_, py, xs, xe); }
+    bool Narrow(double py, int& xs, int& xe) const { return NarrowToPaths(paths_, edges_, py, xs, xe); }
 
 private:
     std::span<const std::vector<Point>> paths_;
-    std::vector<int> turnings_;
+    std::vector<PathEdges> edges_;
 };
 
 // The rasters hold RGBA in memory, pixman's a8b8g8r8; they are handed to pixman as a8r8g8b8, its own
