@@ -1,7 +1,6 @@
 #pragma once
 
 #include "world/LumbrixBodyClip.h"
-#include "engine/util/Callback.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/Vector2.h"
 #include "world/capabilities/IClickable.h"
@@ -15,6 +14,10 @@
 #include "world/physics/JointHandle.h"
 #include "objects/springs/ILaunchableBalloon.h"
 #include "objects/fur/FurBodyClip.h"
+#include "objects/balloon/BaloonCarrier.h"
+#include "objects/balloon/BaloonDrag.h"
+#include "objects/balloon/BaloonLife.h"
+#include "objects/balloon/BaloonLift.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +34,6 @@ namespace lumbrix {
 
 class BaloonTail;
 class BaloonTailSprite;
-class HeroBodyClip;
 class HeroEye;
 class Portal;
 
@@ -39,6 +41,10 @@ class Portal;
 // the hero on a joint, inflates and lifts it. A touch on the balloon lets go. Spikes burst it, the
 // flower eats it, falling out of the level restarts the level, and every restart brings it back
 // through its own portal. Ropes may hang on it like on the hero.
+//
+// Its parts have one job each: the finger on the tail (BaloonDrag), the pull while carrying
+// (BaloonLift), what hangs from it (BaloonCarrier) and how it ends and comes back (BaloonLife); it
+// keeps the tail, the look and the order each frame runs them in.
 //
 // Two-phase: the factory makes it, shares it, then calls Init(), which builds the fur, the tail, the
 // eye, the portal and registers with the level (it needs the shared object and virtual calls).
@@ -103,7 +109,9 @@ public:
 
     // The upward acceleration while carrying the hero, with n ropes on the balloon and the hero
     // together, at height y under a level top at top (units per second squared).
-    static float LiftAcceleration(int32_t ropes, float y, float top, bool boosted);
+    static float LiftAcceleration(int32_t ropes, float y, float top, bool boosted) {
+        return BaloonLift::Acceleration(ropes, y, top, boosted);
+    }
 
     // Game object.
     void Update(float dt) override;
@@ -118,13 +126,15 @@ public:
     void ReleaseHero() override;
     // Takes the hero on the tail's end.
     void LinkToHero();
+    // The tail's end springs back toward the balloon, unless a finger holds it.
+    void SpringTail();
 
     // ISnotLinked (the removal event is ReleaseEvent) and ILaunchableBalloon.
-    int32_t RopeCount() const override { return ropeCount_; }
-    void SetRopeCount(int32_t count) override { ropeCount_ = count; }
+    int32_t RopeCount() const override { return carrier_.RopeCount(); }
+    void SetRopeCount(int32_t count) override { carrier_.SetRopeCount(count); }
     tarvel2d::EventSender<>& RemovalEvent() override { return releaseEvent_; }
-    bool SnotEnabled() const override { return snotEnabled_; }
-    bool Linked() const override { return linked_; }
+    bool SnotEnabled() const override { return carrier_.SnotEnabled(); }
+    bool Linked() const override { return carrier_.Linked(); }
     tarvel2d::EventSender<>& ReleaseEvent() override { return releaseEvent_; }
 
     // IEatable, ISpikesDestroyable, IRestartable.
@@ -134,7 +144,7 @@ public:
     void Restart() override;
 
     // ITeleportable.
-    void SetSnotEnabled(bool enabled) override { snotEnabled_ = enabled; }
+    void SetSnotEnabled(bool enabled) override { carrier_.SetSnotEnabled(enabled); }
     void Teleport(BodyClip& portal) override;
     void SetScaleTime(float scale, float time) override;
     void AfterTeleport() override;
@@ -152,7 +162,7 @@ public:
     void Respawn();
 
     // Sent when the balloon takes the hero.
-    tarvel2d::EventSender<>& LinkedEvent() { return linkedEvent_; }
+    tarvel2d::EventSender<>& LinkedEvent() { return carrier_.LinkedEvent(); }
 
     // Parts.
     const std::shared_ptr<BaloonTail>& Tail() const { return tail_; }
@@ -163,61 +173,39 @@ public:
     const std::shared_ptr<tarvel2d::Node>& Legs() const { return legs_; }
     // The second ring, shown while inflated.
     const std::shared_ptr<FurCircle>& OuterFur() const { return outerFur_; }
-    const JointHandle& HeroJoint() const { return heroJoint_; }
-    b2Fixture* SolidFixture() const { return solidFixture_; }
-    tarvel2d::Touch* DragTouch() const { return dragTouch_; }
+    const JointHandle& HeroJoint() const { return carrier_.HeroJoint(); }
+    b2Fixture* SolidFixture() const { return carrier_.SolidFixture(); }
+    tarvel2d::Touch* DragTouch() const { return drag_.Touch(); }
 
     // State.
     float BaseScale() const { return baseScale_; }
-    float EatSpeed() const { return eatSpeed_; }
-    tarvel2d::Vector2 EatTarget() const { return eatTarget_; }
-    float GrabCooldown() const { return grabCooldown_; }
-    float Lift() const { return lift_; }
-    float SeparationTime() const { return separationTime_; }
+    float EatSpeed() const { return life_.EatSpeed(); }
+    tarvel2d::Vector2 EatTarget() const { return life_.EatTarget(); }
+    float GrabCooldown() const { return drag_.Cooldown(); }
+    float Lift() const { return lift_.Value(); }
+    float SeparationTime() const { return carrier_.SeparationTime(); }
     // Pixels.
     float CurrentFurRadius() const { return furRadius_; }
-    int32_t ExplosionTicks() const { return explosionTicks_; }
-    bool Eaten() const { return eaten_; }
-    bool Exploding() const { return exploding_; }
-    bool RestartRequested() const { return restartRequested_; }
-    bool LevelCompleted() const { return levelCompleted_; }
-    bool Restarting() const { return restarting_; }
+    int32_t ExplosionTicks() const { return life_.ExplosionTicks(); }
+    bool Eaten() const { return life_.Eaten(); }
+    bool Exploding() const { return life_.Exploding(); }
+    bool RestartRequested() const { return life_.RestartRequested(); }
+    bool LevelCompleted() const { return life_.LevelCompleted(); }
+    bool Restarting() const { return life_.Restarting(); }
     tarvel2d::Vector2 StartPosition() const { return startPosition_; }
 
 private:
-    void UpdateHeroSeparation(float dt);
-    void UpdateSwelling();
     void UpdateEye();
-    void UpdateDrag();
-    void UpdateLift();
     void UpdateInflation();
     void UpdateFurOpacity();
-    void DoExplode();
-    void DisableExplosionBody();
-    void RequestRestart(float delay);
-    void EndTailDrag();
-    void SpringTail();
-    void CreateBaloon();
-    void RefreshDamping();
-    void OnHeroTeleport();
-    void BeginRespawn();
-    void ShowBody();
-    void FinishRespawn();
-    void HidePortal();
-    void StopRespawnActions();
-    // Runs a member after delay seconds of level time; the token cancels it.
-    tarvel2d::Action ScheduleSelf(void (BaloonBodyClip::*member)(), float delay);
-    void Cancel(tarvel2d::Action& token);
-    tarvel2d::Vector2 TouchPoint(const tarvel2d::Touch& touch) const;
-    float LevelTime() const;
     tarvel2d::Node& View() const { return *Clip(); }
-    void Report(const std::string& line) const;
 
     tarvel2d::EventSender<> releaseEvent_;
-    tarvel2d::EventSender<> linkedEvent_;
-    tarvel2d::Action heroTeleportHandler_;
-    // The hero whose teleport event it listens to while linked.
-    std::weak_ptr<HeroBodyClip> listenedHero_;
+    // The parts, each given the siblings it calls; declared before their users.
+    BaloonDrag drag_{*this};
+    BaloonLift lift_{*this};
+    BaloonCarrier carrier_{*this, drag_, lift_};
+    BaloonLife life_{*this, drag_, carrier_};
     std::shared_ptr<BaloonTail> tail_;
     std::shared_ptr<BaloonTailSprite> tailSprite_;
     std::shared_ptr<TailTouchClip> tailTouch_;
@@ -225,34 +213,8 @@ private:
     std::shared_ptr<Portal> spawnPortal_;
     std::shared_ptr<tarvel2d::Node> legs_;
     std::shared_ptr<FurCircle> outerFur_;
-    JointHandle heroJoint_;
-    b2Fixture* solidFixture_ = nullptr;
-    tarvel2d::Touch* dragTouch_ = nullptr;
-    // Pending scheduled steps.
-    tarvel2d::Action disableExplosionBody_;
-    tarvel2d::Action respawnStep_;
-    tarvel2d::Action beginRespawnStep_;
-    tarvel2d::Action showBodyStep_;
-    tarvel2d::Action finishRespawnStep_;
-    tarvel2d::Action hidePortalStep_;
     float baseScale_ = 1.0f;
-    float eatSpeed_ = 0.0f;
-    tarvel2d::Vector2 eatTarget_;
-    float grabCooldown_ = 0.0f;
-    float lift_ = 0.0f;
-    float separationTime_ = 0.0f;
     float furRadius_ = FurRadius;
-    int32_t explosionTicks_ = 0;
-    int32_t pulseStep_ = 0;
-    int32_t pulseDirection_ = 1;
-    int32_t ropeCount_ = 0;
-    bool eaten_ = false;
-    bool exploding_ = false;
-    bool restartRequested_ = false;
-    bool levelCompleted_ = false;
-    bool restarting_ = false;
-    bool linked_ = false;
-    bool snotEnabled_ = true;
     tarvel2d::Vector2 startPosition_;
 };
 

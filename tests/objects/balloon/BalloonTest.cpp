@@ -91,6 +91,34 @@ TEST_F(BalloonTest, TheTailsEndOnTheHeroLinksItATouchOnTheBalloonLetsGoAndTheTai
     EXPECT_TRUE(Grab(TailEnd()));
 }
 
+TEST_F(BalloonTest, WhileCarryingItListensOnceToTheHerosTeleportAndNoLongerOnceItLetsGo) {
+    struct Case {
+        const char* name;
+        std::function<void()> letGo;
+    };
+    for (const Case& c : {
+             Case{"the hero teleports", [this] { Hero()->TeleportEvent().SendEvent(); }},
+             Case{"a touch on the balloon", [this] { Grab(Pixels(Balloon()->Body()) + tarvel2d::Vector2(10, 0)); }},
+             Case{"the balloon bursts", [this] { Balloon()->Explode(); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        Open(Standard());
+        Settle();
+        const int before = Hero()->TeleportEvent().ListenerCount();
+        Link();
+        ASSERT_TRUE(Balloon()->Linked());
+        EXPECT_EQ(Hero()->TeleportEvent().ListenerCount(), before + 1);
+        c.letGo();
+        Frames(1);
+        EXPECT_FALSE(Balloon()->Linked());
+        EXPECT_FALSE(Balloon()->HeroJoint());
+        EXPECT_EQ(Hero()->TeleportEvent().ListenerCount(), before);
+        // A teleport of the hero now finds no balloon to let it go again.
+        const std::vector<std::string> events = Frames(1, [this] { Hero()->TeleportEvent().SendEvent(); });
+        EXPECT_TRUE(Matching(events, "balloon released").empty()) << ::testing::PrintToString(events);
+    }
+}
+
 TEST_F(BalloonTest, AfterOneAndAHalfSecondsTogetherTheBalloonAndTheHeroArePushedApartSidewaysOnly) {
     struct Case {
         const char* name;
