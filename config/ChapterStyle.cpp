@@ -5,14 +5,40 @@
 namespace lumbrix {
 
 const ChapterStyle& ChapterStyle::Of(int32_t chapter) {
+    using C = LumbrixConstants;
     static constexpr std::array<ChapterStyle, LumbrixConstants::ChapterCount> table{{
-        {},                                        // First
-        {.Black = true, .Folder = "chapter2/", .Colour = LumbrixConstants::DarkBlue}, // Black
-        {},                                        // Snowy
-        {.White = true, .Folder = "chapter4/"},    // White
-        {.OwnLook = true, .Folder = "chapter5/"},  // Last
-        {.OwnLook = true, .Folder = "newFriend/", .Colour = LumbrixConstants::Violet}, // NewFriend
-        {.OwnLook = true, .Folder = "chapter6/", .Colour = LumbrixConstants::Green},   // Bonus
+        {}, // First
+        {.Black = true,
+         .Folder = "chapter2/",
+         .Colour = C::DarkBlue,
+         .Title = C::DarkBlue * 1.8f,
+         .Finish = {.Buttons = tarvel2d::Color::Lerp(tarvel2d::Color(255, 255, 255), C::DarkBlue, 0.9f),
+                    .Panel = C::DarkBlue,
+                    .Light = C::DarkBlue,
+                    .LightOpacity = 140.0f / 255.0f,
+                    .Hotspot = C::DarkBlue * 1.5f}}, // Black
+        {},                                          // Snowy
+        // Dark enough to read on the chapter's pale sky.
+        {.White = true, .Folder = "chapter4/", .Title = {70, 70, 70, 255}}, // White
+        {.OwnLook = true, .Folder = "chapter5/"},                           // Last
+        // The title lies on the balloon planet's violet sky.
+        {.OwnLook = true,
+         .Folder = "newFriend/",
+         .Colour = C::Violet,
+         .Title = C::Violet,
+         .TitleSky = tarvel2d::Color{130, 115, 174, 255},
+         .Finish = {.Buttons = C::Violet,
+                    .Panel = C::Violet * 0.5f,
+                    .Light = C::Violet,
+                    .Hotspot = C::Violet * 1.5f}}, // NewFriend
+        {.OwnLook = true,
+         .Folder = "chapter6/",
+         .Colour = C::Green,
+         .Title = C::Green,
+         .Finish = {.Buttons = C::Green,
+                    .Panel = C::Green * 0.5f,
+                    .Light = C::Green,
+                    .LighterSkip = false}}, // Bonus
     }};
     static constexpr ChapterStyle normal{};
     if (chapter < 0 || chapter >= LumbrixConstants::ChapterCount)

@@ -4,6 +4,7 @@
 #include "engine/util/Color.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,22 @@ struct Chapters {
     static constexpr int32_t Bonus = 6;
 };
 
+// How the view over a finished level takes the chapter's colours.
+struct FinishColours {
+    tarvel2d::Color Buttons = LumbrixConstants::UiGray;
+    tarvel2d::Color Panel = LumbrixConstants::UiGray * 0.7f;
+    // The light behind the small hero.
+    tarvel2d::Color Light{255, 255, 255};
+    float LightOpacity = 0.4f;
+    // The small hero's hotspot; none keeps the hero's own.
+    std::optional<tarvel2d::Color> Hotspot;
+    // The skip button a shade lighter than the others.
+    bool LighterSkip = true;
+};
+
 // A chapter's look: the normal one, black, white, or one of its own, the folder of the art that
-// look picks, and the colour its panels and buttons take.
+// look picks, the colour its panels and buttons take, and the colours of its title and of the view
+// over a finished level.
 struct ChapterStyle {
     bool Black = false;
     bool White = false;
@@ -34,6 +49,11 @@ struct ChapterStyle {
     const char* Folder = "common/";
     // The panels shade it as they need (the black chapter's blue is lightened on the HUD).
     tarvel2d::Color Colour = LumbrixConstants::UiGray;
+    // The chapter's title in the menu; where it lies on a sky of the chapter's own (TitleSky), it is
+    // made readable on that sky.
+    tarvel2d::Color Title{0, 0, 0, 255};
+    std::optional<tarvel2d::Color> TitleSky;
+    FinishColours Finish;
 
     // An index outside the chapters has the normal look.
     static const ChapterStyle& Of(int32_t chapter);

@@ -32,7 +32,6 @@
 #include "widgets/text/TextFormat.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace lumbrix {
 
@@ -89,62 +88,49 @@ Vector2 FinishView::InViewCoordinates(const Node& node) const {
 }
 
 void FinishView::OnShow() {
-    Tarvel2DGame& game = *Tarvel2DGame::Instance();
-    const int chapter = game_.ChapterIndex();
-    const Color chapterColor = ChapterStyle::Of(chapter).Colour;
-    itemColor_ = chapterColor;
-    Color buttonColor = LumbrixConstants::UiGray;
-    Color backgroundColor = LumbrixConstants::UiGray * 0.7f;
-    Color highlightColor(255, 255, 255);
-    highlightOpacity_ = 0.4f;
-    Color hotspot = hero_->Hotspot()->GetColor();
-    switch (chapter) {
-    case Chapters::Black:
-        buttonColor = Color::Lerp(Color(255, 255, 255), LumbrixConstants::DarkBlue, 0.9f);
-        backgroundColor = LumbrixConstants::DarkBlue;
-        highlightColor = LumbrixConstants::DarkBlue;
-        highlightOpacity_ = 140.0f / 255.0f;
-        hotspot = LumbrixConstants::DarkBlue * 1.5f;
-        break;
-    case Chapters::NewFriend:
-        buttonColor = chapterColor;
-        backgroundColor = chapterColor * 0.5f;
-        highlightColor = chapterColor;
-        hotspot = chapterColor * 1.5f;
-        break;
-    case Chapters::Bonus:
-        buttonColor = chapterColor;
-        backgroundColor = chapterColor * 0.5f;
-        highlightColor = chapterColor;
-        break;
-    default:
-        break;
-    }
+    const FinishColours& colours = ChapterStyle::Of(game_.ChapterIndex()).Finish;
+    itemColor_ = ChapterStyle::Of(game_.ChapterIndex()).Colour;
+    highlightOpacity_ = colours.LightOpacity;
+    const Color hotspot = colours.Hotspot.value_or(hero_->Hotspot()->GetColor());
 
     // The chapter's colour, lightened or darkened as far as the panel needs for the texts to read,
     // with a margin for the title's band of the art, which is lighter than the rest of the panel.
-    textColor_ =
-        TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, backgroundColor), TitleContrast);
+    textColor_ = TextContrast::Readable(itemColor_, TextContrast::Tinted(FinishArtColour, colours.Panel),
+                                        TitleContrast);
 
-    background_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McLevelComplete"));
+    AddPanel(colours.Panel);
+    AddButtons(colours);
+    AddStars();
+    RevealButtons();
+    AddTitles();
+    AddHeroLight(colours.Light);
+    hero_->Hotspot()->SetColor(hotspot);
+    hero_->SetPosition(centre_ + HeroOffset + PortalOffset);
+    RevealResults();
+}
+
+void FinishView::AddPanel(Color colour) {
+    background_ = std::make_shared<Sprite>(Tarvel2DGame::Instance()->LoadSpriteData("menu/McLevelComplete"));
     Sprite* background = background_.get();
     background->SetPosition(centre_);
     background->SetScaleVec({1.2f, 1.2f});
     // The texts end short of the panel's right edge, read from its art.
     textRight_ = (1.0f - background->Anchor().X) * background->Size().X * 1.2f - TextMargin;
     textLeftEdge_ = -background->Anchor().X * background->Size().X * 1.2f + TextMargin;
-    background->SetColor(backgroundColor);
+    background->SetColor(colour);
     background->SetOpacityFloat(0.0f);
     AddChild(background_, 0);
     TweeningExtensions::FadeTo(*background, 0.1f, 1.0f);
+}
 
+void FinishView::AddButtons(const FinishColours& colours) {
     buttonsLayer_ = std::make_shared<ClickableLayer>(0);
     buttonsLayer_->SetPosition(centre_);
     AddChild(buttonsLayer_, 0);
     auto addButton = [&](const std::string& icon, Vector2 at, EventSender<>* event) {
         std::shared_ptr<Button> button = Button::ButtonBigWithIcon(icon);
         button->SetPosition(at);
-        button->SetColor(buttonColor);
+        button->SetColor(colours.Buttons);
         button->SetVisible(false);
         button->TouchEndEvent().AddListener(Callback<TouchArguments>(
             alive_.GuardHolding(this, [view = alive_.Watch(), this, event](TouchArguments) {
@@ -162,10 +148,13 @@ void FinishView::OnShow() {
         std::shared_ptr<Button> skip = addButton("menu/McSkipIcon", {185.0f, -110.0f}, &skipEvent_);
         skip->SetNormalScale(1.2f);
         skip->SetScaleVec({1.2f, 1.2f});
-        if (chapter != Chapters::Bonus)
-            skip->SetColor(buttonColor * 1.2f);
+        if (colours.LighterSkip)
+            skip->SetColor(colours.Buttons * 1.2f);
     }
+}
 
+void FinishView::AddStars() {
+    Tarvel2DGame& game = *Tarvel2DGame::Instance();
     for (int i = 0; i < 3; ++i) {
         const bool won = i < stars_;
         auto star = std::make_shared<Sprite>(
@@ -188,6 +177,10 @@ void FinishView::OnShow() {
             });
         }
     }
+}
+
+// After the stars, one after another.
+void FinishView::RevealButtons() {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         std::weak_ptr<Button> weakButton = buttons_[i];
         After(0.2f + 0.1f * static_cast<float>(i), [this, weakButton] {
@@ -195,7 +188,9 @@ void FinishView::OnShow() {
                 ShowItemWithButton(*item);
         });
     }
+}
 
+void FinishView::AddTitles() {
     title_ = LumbrixLabelUtil::CreateLabel(22.0f, "", true);
     title_->SetTextString(Messages::CompleteText(stars_));
     title_->SetPosition({-154.0f, 120.0f});
@@ -213,10 +208,13 @@ void FinishView::OnShow() {
     levelNumber_->SetOpacityFloat(0.0f);
     buttonsLayer_->AddChild(levelNumber_, 0);
     After(0.5f, [this] { ShowLevel(); });
+}
 
-    highlight_ = std::make_shared<Sprite>(game.LoadSpriteData("menu/McHeroHighliteMenu"));
+void FinishView::AddHeroLight(Color light) {
+    highlight_ =
+        std::make_shared<Sprite>(Tarvel2DGame::Instance()->LoadSpriteData("menu/McHeroHighliteMenu"));
     highlight_->SetScaleVec({10.0f, 10.0f});
-    highlight_->SetColor(highlightColor);
+    highlight_->SetColor(light);
     highlight_->SetOpacityFloat(highlightOpacity_);
     highlight_->SetPosition(centre_ + HeroOffset);
     highlight_->SetVisible(false);
@@ -231,10 +229,9 @@ void FinishView::OnShow() {
     portal_->SetVisible(false);
     AddChild(portal_, 0);
     After(0.5f, [this] { ShowPortal(); });
+}
 
-    hero_->Hotspot()->SetColor(hotspot);
-    hero_->SetPosition(centre_ + HeroOffset + PortalOffset);
-
+void FinishView::RevealResults() {
     After(0.8f, [this] { ShowHero(); });
     After(0.9f, [this] {
         starsBonus_ = CountUp(Messages::EnergyBonusText(), stars_ * 1000, 15.0f, {TextLeft, LevelRow - RowPitch});
@@ -356,13 +353,13 @@ void FinishView::ShowNewHighScore() {
     text->SetAnchor({text->Anchor().X, 0.5f});
     text->SetLineSpacing(-10.0f);
     text->SetPosition({56.0f, -82.0f});
-    text->SetRotation(0.06f * std::numbers::pi_v<float>);
+    text->SetRotation(0.06f * Maths::Pi);
     badge_->AddChild(text, 0);
     // On the panel, its left edge at the texts' margin, and just under the title's row.
     const float badgeScale = 0.7f;
     badge_->SetPosition({textLeftEdge_ + badge_->Anchor().X * badge_->Size().X * badgeScale, BadgeRow});
     badge_->SetScaleVec({0.0f, 0.0f});
-    badge_->SetRotation(-170.0f * std::numbers::pi_v<float> / 180.0f);
+    badge_->SetRotation(Maths::Radians(-170.0f));
     TweeningExtensions::ScaleTo(*badge_, 0.25f, badgeScale, EaseFunction(&Cubic::EaseIn));
     TweeningExtensions::RotateTo(*badge_, 0.4f, 0.0f, EaseFunction(&Cubic::EaseOut));
     buttonsLayer_->AddChild(badge_, 0);

@@ -21,6 +21,7 @@ namespace lumbrix {
 
 class Button;
 class FakeHero;
+struct FinishColours;
 class LumbrixGame;
 class LumbrixLabel;
 class MenuPortal;
@@ -73,12 +74,25 @@ public:
     // The panel the results lie on; none before the reveal.
     const std::shared_ptr<tarvel2d::Sprite>& Panel() const { return background_; }
     const std::shared_ptr<tarvel2d::ClickableLayer>& ButtonsLayer() const { return buttonsLayer_; }
+    // The light behind the small hero, under the panel; none before the reveal.
+    const std::shared_ptr<tarvel2d::Sprite>& Highlight() const { return highlight_; }
     tarvel2d::Color ItemColor() const { return itemColor_; }
     // The texts' colour: the item colour made readable on the panel.
     tarvel2d::Color TextColor() const { return textColor_; }
 
 private:
+    // The reveal in the chapter's colours: the panel, the buttons and stars, the texts, the light and
+    // portal the small hero comes out of, then the results one after another.
     void OnShow();
+    void AddPanel(tarvel2d::Color colour);
+    void AddButtons(const FinishColours& colours);
+    void AddStars();
+    void RevealButtons();
+    // The title beside the stars and the level's number.
+    void AddTitles();
+    void AddHeroLight(tarvel2d::Color light);
+    // The count-ups, the line, the record badge and where the hero looks, on the view's clock.
+    void RevealResults();
     // Runs the step on this view after delay seconds of its own tweener, while it lives.
     void After(float delay, std::function<void()> step);
     void ShowItemWithButton(tarvel2d::Node& item);

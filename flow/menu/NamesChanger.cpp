@@ -3,7 +3,6 @@
 #include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/text/FontRegistry.h"
-#include "flow/menu/MainMenu.h"
 #include "widgets/text/LumbrixLabel.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/text/Messages.h"
@@ -16,25 +15,12 @@ namespace lumbrix {
 
 namespace {
 
-// The sky of the balloon planet's menu background, where its title lies.
-constexpr tarvel2d::Color NewFriendSky{130, 115, 174, 255};
+// Against a chapter's own sky, with some margin for the shading of the sky's art.
+constexpr float TitleContrast = 5.0f;
 
 tarvel2d::Color NamesChapterColour(int chapter) {
-    switch (chapter) {
-    case Chapters::Black:
-        return MainMenu::MenuBlue * 1.8f;
-    case Chapters::White:
-        // Dark enough to read on the chapter's pale sky.
-        return tarvel2d::Color(70, 70, 70, 255);
-    case Chapters::NewFriend:
-        // The chapter's violet, darkened until it reads on the violet sky behind the title, with some
-        // margin for the shading of the sky's art.
-        return TextContrast::Readable(MainMenu::MenuViolet, NewFriendSky, 5.0f);
-    case Chapters::Bonus:
-        return {186, 251, 23, 255};
-    default:
-        return {0, 0, 0, 255};
-    }
+    const ChapterStyle& style = ChapterStyle::Of(chapter);
+    return style.TitleSky ? TextContrast::Readable(style.Title, *style.TitleSky, TitleContrast) : style.Title;
 }
 
 } // namespace

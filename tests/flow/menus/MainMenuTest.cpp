@@ -15,6 +15,7 @@
 #include "widgets/ToggleButton.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace lumbrix::test::menus {
 
@@ -318,6 +319,31 @@ TEST_F(MenusTest, SoundAndMusicTogglesSwitchAndStoreTheSettings) {
     ReopenMenu();
     EXPECT_TRUE(Menu()->SoundToggle()->Toggled());
     EXPECT_TRUE(Menu()->MusicToggle()->Toggled());
+}
+
+// Each chapter's title in its colour: black on the normal skies, a light blue on the black chapter's,
+// a dark grey on the white chapter's pale sky, the violet darkened until it reads on the balloon
+// planet's sky (as far as black), the bonus chapter's green. Every line of a title takes it; the
+// shadows stay black.
+TEST_F(MenusTest, EachChaptersTitleHasItsColour) {
+    OpenMenu();
+    const tarvel2d::Color expected[] = {{0, 0, 0, 255},     {46, 126, 178, 255}, {0, 0, 0, 255},
+                                        {70, 70, 70, 255},  {0, 0, 0, 255},      {0, 0, 0, 255},
+                                        {186, 251, 23, 255}};
+    for (int chapter = 0; chapter < 7; ++chapter) {
+        SCOPED_TRACE(chapter);
+        std::vector<tarvel2d::Color> texts;
+        std::function<void(const tarvel2d::Node&)> walk = [&](const tarvel2d::Node& node) {
+            if (dynamic_cast<const LumbrixLabel*>(&node) != nullptr && node.OpacityFloat() > 0.5f)
+                texts.push_back(node.GetColor());
+            for (const auto& child : node.Children())
+                walk(*child);
+        };
+        walk(*NamesChanger::CreateChapterName(chapter));
+        ASSERT_FALSE(texts.empty());
+        for (const tarvel2d::Color text : texts)
+            EXPECT_EQ(text, expected[chapter]);
+    }
 }
 
 } // namespace lumbrix::test::menus

@@ -15,6 +15,7 @@
 #include "level/PausePanel.h"
 #include "widgets/RootShade.h"
 #include "widgets/ToggleButton.h"
+#include "config/ChapterStyle.h"
 #include "config/LumbrixConfig.h"
 
 #include <algorithm>
@@ -195,6 +196,60 @@ TEST_F(FinishViewTest, TheResultTextsLieOnThePanelInRowsThatDoNotTouchAndReadOnI
             EXPECT_FALSE(rows[i].Intersects(rows[i + 1])) << i;
         EXPECT_NE(view->TextColor().A(), 0);
         view->RemoveFromParent();
+    }
+}
+
+// Each chapter's colours of the view: the panel, the buttons (the skip button a shade lighter but in
+// the bonus chapter), the light behind the small hero and the hero's hotspot (its own but where the
+// chapter gives one), and the texts.
+TEST_F(FinishViewTest, EachChapterColoursThePanelButtonsLightAndHotspotAsItAlwaysHas) {
+    struct Case {
+        int32_t Chapter;
+        Color Panel;
+        Color Button;
+        Color Skip;
+        Color Light;
+        float LightOpacity;
+        Color Hotspot;
+        Color Text;
+    };
+    constexpr Color Gray{150, 150, 150, 255};
+    // The grey at 70 % (alpha too) and at 120 %, and the texts' grey.
+    constexpr Color Gray70{105, 105, 105, 178};
+    constexpr Color Gray120{180, 180, 180, 255};
+    constexpr Color Text{171, 171, 171, 255};
+    constexpr Color White{255, 255, 255, 255};
+    constexpr Color Blue{26, 70, 99, 255};
+    constexpr Color Violet{128, 108, 141, 255};
+    constexpr Color Green{186, 251, 23, 255};
+    const Case cases[] = {
+        // Grey buttons on a darker grey panel, a white light.
+        {Chapters::First, Gray70, Gray, Gray120, White, 0.4f, White, Text},
+        {Chapters::Black, Blue, {48, 88, 114, 255}, {57, 105, 136, 255}, Blue, 140.0f / 255.0f,
+         {39, 105, 148, 255}, {152, 172, 185, 255}},
+        {Chapters::Snowy, Gray70, Gray, Gray120, White, 0.4f, White, Text},
+        {Chapters::White, Gray70, Gray, Gray120, White, 0.4f, White, Text},
+        {Chapters::Last, Gray70, Gray, Gray120, White, 0.4f, White, Text},
+        {Chapters::NewFriend, {64, 54, 70, 127}, Violet, {153, 129, 169, 255}, Violet, 0.4f,
+         {192, 162, 211, 255}, {166, 152, 175, 255}},
+        {Chapters::Bonus, {93, 125, 11, 127}, Green, Green, Green, 0.4f, White, Green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Chapter);
+        StartLevel(c.Chapter);
+        std::shared_ptr<FinishView> view = Show(2, false, LevelPosition(0, c.Chapter));
+        Seconds(3.5f);
+        ASSERT_NE(view->Panel(), nullptr);
+        ASSERT_EQ(view->Buttons().size(), 3u) << "restart, menu and skip";
+        EXPECT_EQ(view->Panel()->GetColor(), c.Panel);
+        EXPECT_EQ(view->Buttons()[0]->GetColor(), c.Button);
+        EXPECT_EQ(view->Buttons()[1]->GetColor(), c.Button);
+        EXPECT_EQ(view->Buttons()[2]->GetColor(), c.Skip);
+        EXPECT_EQ(view->Highlight()->GetColor(), c.Light);
+        EXPECT_FLOAT_EQ(view->Highlight()->OpacityFloat(), c.LightOpacity);
+        EXPECT_EQ(view->Hero()->Hotspot()->GetColor(), c.Hotspot);
+        EXPECT_EQ(view->ItemColor(), ChapterStyle::Of(c.Chapter).Colour);
+        EXPECT_EQ(view->TextColor(), c.Text);
     }
 }
 

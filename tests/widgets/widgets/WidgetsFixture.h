@@ -26,6 +26,8 @@ constexpr float WidgetFrame = 1.0f / 60.0f;
 class WidgetsTest : public ::testing::Test {
 protected:
     void StartLevel(int32_t chapter = 0) {
+        // One game at a time: the last level goes before the next is built.
+        harness.reset();
         LevelHarness::Options options;
         options.File = std::string(LUMBRIX_BUILD_DIR) + "/Assets/Content/Levels/level1005iPhone.xml";
         options.FrameTime = WidgetFrame;
