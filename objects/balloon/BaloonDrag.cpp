@@ -9,13 +9,14 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "world/LevelScene.h"
 #include "world/scene/LevelRegistry.h"
+#include "world/scene/ScreenToWorld.h"
 
 #include <algorithm>
 
 namespace lumbrix {
 
 tarvel2d::Vector2 BaloonDrag::TouchPoint(const tarvel2d::Touch& touch) const {
-    return balloon_.Game().ContentNode()->GlobalToLocal(touch.Position(), true) * baloon::Scale();
+    return ScreenToWorld(*balloon_.Game().ContentNode(), touch.Position());
 }
 
 bool BaloonDrag::Grab(tarvel2d::Touch& touch, tarvel2d::Vector2 point) {

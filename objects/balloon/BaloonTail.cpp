@@ -13,13 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
 namespace {
 
-constexpr float kBalloonTailPi = std::numbers::pi_v<float>;
 constexpr float kBalloonTailFrequency = 4.0f;
 constexpr float kBalloonTailDamping = 1.0f;
 // How long a contact above the balloon keeps the tail out of the way (seconds).
@@ -52,7 +50,7 @@ void BalloonTailStepJoint(const JointHandle& joint, float target) {
 BaloonTail::BaloonTail(PhysicsWorld& world, b2Body* balloonBody) : world_(world), balloonBody_(balloonBody) {
     endOffset_ = {0.0f, -InitialLength};
     tailLength_ = InitialLength;
-    wavePhase_ = kBalloonTailPi * static_cast<float>(tarvel2d::Maths::NextDouble());
+    wavePhase_ = tarvel2d::Maths::Pi * static_cast<float>(tarvel2d::Maths::NextDouble());
     waveAmount_ = previousWaveAmount_ = 1.0f;
     Visible = true;
     const tarvel2d::Vector2 start = BalloonTailVec(balloonBody->GetPosition());
@@ -177,8 +175,8 @@ void BaloonTail::Update(float dt, float levelTime) {
     wavePhase_ += dt * (smoothedSpeed_ + 1.0f) * 1.4f;
     waveAmount_ = tarvel2d::Maths::StepTo(waveAmount_, 1.0f - smoothedSpeed_ / 20.0f, 0.01f);
 
-    float a = s > 0.2f ? tarvel2d::VectorUtil::Atan2(rootVelocity) + kBalloonTailPi : kBalloonTailPi / 2.0f;
-    a = tarvel2d::Maths::SimplifyAngle(a, -kBalloonTailPi / 2.0f, 2.0f * kBalloonTailPi);
+    float a = s > 0.2f ? tarvel2d::VectorUtil::Atan2(rootVelocity) + tarvel2d::Maths::Pi : tarvel2d::Maths::Pi / 2.0f;
+    a = tarvel2d::Maths::SimplifyAngle(a, -tarvel2d::Maths::Pi / 2.0f, 2.0f * tarvel2d::Maths::Pi);
     if (blocked_)
         a = std::clamp(a, 0.5235988f, 2.617994f);
     const float length = (std::min(s / 3.0f, 1.0f) * 14.0f + 34.0f) / 30.0f;
@@ -187,11 +185,11 @@ void BaloonTail::Update(float dt, float levelTime) {
     middleOffset_ = tarvel2d::VectorUtil::StepTo(middleOffset_, endOffset_ / InitialLength, step);
     endOffset_ = tarvel2d::VectorUtil::StepTo(endOffset_, target, step);
 
-    tarvel2d::Vector2 across = tarvel2d::VectorUtil::Rotate(endOffset_, -kBalloonTailPi / 2.0f);
+    tarvel2d::Vector2 across = tarvel2d::VectorUtil::Rotate(endOffset_, -tarvel2d::Maths::Pi / 2.0f);
     const float acrossLength = across.Length();
     const tarvel2d::Vector2 w =
         acrossLength > 0.0f ? across * (kBalloonTailWaveWidth / acrossLength) : tarvel2d::Vector2();
-    middleWave_ = w * ((std::cos(wavePhase_ + kBalloonTailPi / 2.0f) + 1.0f) * previousWaveAmount_ - 1.0f);
+    middleWave_ = w * ((std::cos(wavePhase_ + tarvel2d::Maths::Pi / 2.0f) + 1.0f) * previousWaveAmount_ - 1.0f);
     endWave_ = w * ((std::cos(wavePhase_) + 1.0f) * previousWaveAmount_ - 1.0f);
     previousWaveAmount_ = waveAmount_;
 

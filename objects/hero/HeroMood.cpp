@@ -16,13 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
 namespace {
 
-constexpr float kHeroTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 } // namespace
 
@@ -112,7 +110,7 @@ void HeroMood::TryBreathe(float dt) {
         sleepCountdown_ -= dt;
         eye_->SetRandomAnimationsEnabled(false);
         if (sleeping_ && sleepAnimationRunning_) {
-            breathPhase_ = tarvel2d::Maths::ModPositive(breathPhase_ + 0.02f, kHeroTwoPi);
+            breathPhase_ = tarvel2d::Maths::ModPositive(breathPhase_ + 0.02f, tarvel2d::Maths::TwoPi);
             const float c = std::cos(breathPhase_);
             breathScale_ = {1.0f + 0.04f * c, 1.0f + 0.02f * c};
             int wanted = 0;
@@ -123,12 +121,12 @@ void HeroMood::TryBreathe(float dt) {
                 clip->GotoAndStop(tarvel2d::Maths::StepTo(clip->CurrentFrame(), goal, 1.0f));
             }
             breathCheckTime_ += dt;
-            if (wanted == 12 && breathPhase_ > std::numbers::pi_v<float> && breathCheckTime_ >= 1.5f) {
+            if (wanted == 12 && breathPhase_ > tarvel2d::Maths::Pi && breathCheckTime_ >= 1.5f) {
                 breathCheckTime_ = 0.0f;
                 breathSoundPending_ = tarvel2d::Maths::NextDouble() > 0.6;
                 if (breathSoundPending_)
                     tarvel2d::SoundManager::PlaySound("breathIn4", 0.27f);
-            } else if (wanted == 23 && breathPhase_ < std::numbers::pi_v<float> && breathSoundPending_) {
+            } else if (wanted == 23 && breathPhase_ < tarvel2d::Maths::Pi && breathSoundPending_) {
                 breathSoundPending_ = false;
                 tarvel2d::SoundManager::PlayRandomSound(Sounds::Sleeping(), 0.5f);
             }

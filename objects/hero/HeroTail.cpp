@@ -6,18 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace lumbrix {
 
 namespace {
-constexpr float kHeroTailPi = std::numbers::pi_v<float>;
 constexpr int kHeroTailControlCount = 10;
 } // namespace
 
 HeroTail::HeroTail(tarvel2d::Color color)
-    : points_{PointAndAngle(30.0f, 0.02f, 0.0f), PointAndAngle(50.0f, 0.019f, kHeroTailPi / 2.0f),
-              PointAndAngle(70.0f, 0.018f, kHeroTailPi)} {
+    : points_{PointAndAngle(30.0f, 0.02f, 0.0f), PointAndAngle(50.0f, 0.019f, tarvel2d::Maths::Pi / 2.0f),
+              PointAndAngle(70.0f, 0.018f, tarvel2d::Maths::Pi)} {
     SetColor(color);
     curve_.reserve(10);
     controlPoints_.reserve(64);
@@ -26,18 +24,18 @@ HeroTail::HeroTail(tarvel2d::Color color)
 void HeroTail::Update(float dt) {
     float a = TargetAngle;
     if (OnGround) {
-        a = tarvel2d::Maths::SimplifyAngle(a, -kHeroTailPi / 2.0f, 2.0f * kHeroTailPi);
+        a = tarvel2d::Maths::SimplifyAngle(a, -tarvel2d::Maths::Pi / 2.0f, 2.0f * tarvel2d::Maths::Pi);
         a = std::clamp(a, 0.3926991f, 2.7488937f);
     }
-    const float wrapped = tarvel2d::Maths::SimplifyAngle(a, First().Angle - kHeroTailPi, 2.0f * kHeroTailPi);
+    const float wrapped = tarvel2d::Maths::SimplifyAngle(a, First().Angle - tarvel2d::Maths::Pi, 2.0f * tarvel2d::Maths::Pi);
     const float k = dt * 30.0f * SpeedFactor;
     for (PointAndAngle& point : points_) {
         // The turn step reads |Angle + a'| as the tail always has.
         const float step = point.TurnSpeed * Speed *
-                           std::min(std::fabs(point.Angle + wrapped) / kHeroTailPi * 2.0f, 0.5f) * k;
+                           std::min(std::fabs(point.Angle + wrapped) / tarvel2d::Maths::Pi * 2.0f, 0.5f) * k;
         const float previous = point.Angle;
         point.Angle = tarvel2d::Maths::StepTo(point.Angle, wrapped, step);
-        point.Angle = std::clamp(point.Angle, previous - kHeroTailPi / 8.0f, previous + kHeroTailPi / 8.0f);
+        point.Angle = std::clamp(point.Angle, previous - tarvel2d::Maths::Pi / 8.0f, previous + tarvel2d::Maths::Pi / 8.0f);
         point.Update(Speed * 0.5f * k, OnGround, k);
     }
     Triangulate();

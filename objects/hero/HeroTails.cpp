@@ -7,9 +7,9 @@
 #include "objects/hero/BlackTail.h"
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/hero/HeroTail.h"
+#include "engine/util/Maths.h"
 #include "world/LevelScene.h"
 
-#include <numbers>
 
 namespace lumbrix {
 
@@ -98,7 +98,7 @@ void HeroTails::SteerRibbon(bool onGround, float angle, float speed, bool sleepi
     if (!tail_)
         return;
     tail_->OnGround = onGround;
-    tail_->TargetAngle = angle - std::numbers::pi_v<float>;
+    tail_->TargetAngle = angle - tarvel2d::Maths::Pi;
     tail_->Speed = speed;
     tail_->SpeedFactor = sleeping ? 0.2f : 1.0f;
 }
