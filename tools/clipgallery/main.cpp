@@ -2,7 +2,7 @@
 // game loads on one contact sheet.
 #include "ClipGallery.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 
 #include <cstring>
 #include <exception>
