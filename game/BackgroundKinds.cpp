@@ -1,3 +1,5 @@
+#include "game/Kinds.h"
+
 #include "world/BackgroundFactory.h"
 
 #include "content/levels/Hashtable.h"
@@ -31,8 +33,9 @@ BackgroundFactory::Maker TurningBackground() {
     };
 }
 
-// The table, registered once at start-up.
-[[maybe_unused]] const bool backgroundKindsRegistered = [] {
+} // namespace
+
+void RegisterBackgroundKinds() {
     const std::pair<const char*, BackgroundFactory::Maker> kinds[] = {
         {"RotatableBackground", TurningBackground()},
         {"LightPowerBackground", Of<LightPowerBackground>()},
@@ -44,9 +47,6 @@ BackgroundFactory::Maker TurningBackground() {
     };
     for (const auto& [name, maker] : kinds)
         BackgroundFactory::Register(name, maker);
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace lumbrix

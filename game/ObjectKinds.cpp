@@ -1,3 +1,5 @@
+#include "game/Kinds.h"
+
 #include "world/BodyClipFactory.h"
 
 #include "world/BodyClip.h"
@@ -61,8 +63,10 @@
 #include "objects/ropes/SnotPoint.h"
 #include "objects/ropes/StrongSnotBodyClip.h"
 
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // Every kind of object a level file names, with the way each is made.
 
@@ -208,7 +212,7 @@ Maker Trampoline() {
     };
 }
 // On a point, a rope point makes its own body there.
-Maker SnotPoint() {
+Maker RopePoint() {
     return [](LevelBuilderBase& builder, const PhysicsItem& item, NodePtr view, ConfigPtr config) {
         auto point = BodyClip::Make<lumbrix::SnotPoint>(&builder, nullptr, std::move(view), std::move(config));
         if (item.GetKind() == PhysicsItem::Kind::Point)
@@ -219,44 +223,84 @@ Maker SnotPoint() {
     };
 }
 
-// The table, registered once at start-up.
-[[maybe_unused]] const bool objectKindsRegistered = [] {
-    const std::pair<const char*, Maker> kinds[] = {
-        {"HeroBodyClip", Hero()},
-        {"SpringBodyClip", Spring()},
-        {"MovableSpringBodyClip", InitOnBody<MovableSpringBodyClip>()},
-        {"JoinableSpringBodyClip", InitOnBody<JoinableSpringBodyClip>()},
-        {"RotatableSpringBodyClip", InitOnBody<RotatableSpringBodyClip>()},
-        {"SnotBodyClip", RopeObject<SnotBodyClip>()},
-        {"StrongSnotBodyClip", RopeObject<StrongSnotBodyClip>()},
-        {"BackSnotBodyClip", RopeObject<BackSnotBodyClip>()},
-        {"TrampolineBodyClip", Trampoline()},
-        {"SnotPoint", SnotPoint()},
-        {"SuckerBodyClip", Sucker()},
-        {"SpringSuckerBodyClip", SpringSucker()},
-        {"PlasticineBodyClip", Plasticine()},
-        {"AlphaForeground", Foreground<AlphaForeground, tarvel2d::Node>()},
-        {"KaktusForeground", Foreground<KaktusForeground, tarvel2d::Sprite>()},
-        {"BaloonBodyClip", InitOnBody<BaloonBodyClip>()},
-        {"FlyBodyClip", InitOnBody<FlyBodyClip>()},
-        {"KaktusBodyClip", GameSpriteOnBody<KaktusBodyClip>()},
-        {"LeafBodyClip", Foreground<LeafBodyClip, tarvel2d::Sprite>()},
-        {"EndLevelBodyClip", InitOnBody<EndLevelBodyClip>()},
-        {"EndLastLevelBodyClip", InitOnBody<EndLastLevelBodyClip>()},
-        {"EnergyBodyClip", InitOnBody<EnergyBodyClip>()},
-        {"TeleportBodyClip", InitOnBody<TeleportBodyClip>()},
-        {"SimpleSpikesBodyClip", InitOnBody<SimpleSpikesBodyClip>()},
-        {"SpikesFlowerBodyClip", InitOnBody<SpikesFlowerBodyClip>()},
-        {"DestroyOnHitClip", OnBody<DestroyOnHitClip>()},
-        {"StoneBodyClip", OnBody<StoneBodyClip>()},
-        {"DragableBodyClip", InitOnBody<DragableBodyClip>()},
-        {"RoundDragBodyClip", InitOnBody<RoundDragBodyClip>()},
-        {"RotatorBodyClip", InitOnBody<RotatorBodyClip>()},
-        {"StickyBodyClip", Sticky()},
-        {"RoseBodyClip", InitOnBody<RoseBodyClip>()},
-        {"EndHeroBodyClip", InitOnBody<EndHeroBodyClip>()},
-        {"EndRoseBodyClip", InitSpriteOnBody<EndRoseBodyClip>()},
-        {"LianaBodyClip", Liana<LianaBodyClip>()},
+} // namespace
+
+void RegisterObjectKinds() {
+    using Kind = BodyClipFactory::Kind;
+    using Count = BodyClipFactory::KindCount;
+    const std::vector<std::string> ropeParts{"SnotEye", "MovableSnotEye"};
+    const std::vector<std::string> suckerParts{"SuckerEndBodyClip"};
+    // In the order the factory always had them; the idea words' order follows it.
+    std::vector<Kind> kinds{
+        {.Name = "HeroBodyClip", .Make = Hero(), .Word = "hero", .NeedsItem = true},
+        {.Name = "SpringBodyClip", .Make = Spring(), .FingerTakes = true, .Word = "spring",
+         .IdeaWords = {"spring"}, .NeedsItem = true},
+        {.Name = "MovableSpringBodyClip", .Make = InitOnBody<MovableSpringBodyClip>(), .FingerTakes = true,
+         .Word = "movable spring", .IdeaWords = {"spring"}, .NeedsItem = true},
+        {.Name = "JoinableSpringBodyClip", .Make = InitOnBody<JoinableSpringBodyClip>(), .FingerTakes = true,
+         .Word = "joinable spring", .IdeaWords = {"spring"}, .NeedsItem = true},
+        {.Name = "RotatableSpringBodyClip", .Make = InitOnBody<RotatableSpringBodyClip>(), .FingerTakes = true,
+         .Word = "rotatable spring", .IdeaWords = {"spring"}, .NeedsItem = true},
+        {.Name = "SnotBodyClip", .Make = RopeObject<SnotBodyClip>(), .FingerTakes = true, .Word = "rope",
+         .IdeaWords = {"rope"}, .TouchedParts = ropeParts, .NeedsItem = true},
+        {.Name = "StrongSnotBodyClip", .Make = RopeObject<StrongSnotBodyClip>(), .FingerTakes = true,
+         .Word = "strong rope", .IdeaWords = {"rope"}, .TouchedParts = ropeParts, .NeedsItem = true},
+        {.Name = "BackSnotBodyClip", .Make = RopeObject<BackSnotBodyClip>(), .FingerTakes = true,
+         .Word = "rope creature", .IdeaWords = {"rope"}, .TouchedParts = ropeParts, .NeedsItem = true},
+        {.Name = "TrampolineBodyClip", .Make = Trampoline(), .FingerTakes = true, .Word = "trampoline",
+         .IdeaWords = {"trampoline", "band"}, .TouchedParts = {"TrampolinePartBodyClip"}, .NeedsItem = true},
+        // A body of its own.
+        {.Name = "SnotPoint", .Make = RopePoint(), .Count = {1, 0, ""}, .Word = "rope point"},
+        // Its base (in place of the item's body), its end once stuck and its neck's bar.
+        {.Name = "SuckerBodyClip", .Make = Sucker(), .Count = {3, 0, ""}, .FingerTakes = true, .Word = "sucker",
+         .IdeaWords = {"sucker"}, .TouchedParts = suckerParts, .NeedsItem = true},
+        // A sucker whose bar bounces, not a spring.
+        {.Name = "SpringSuckerBodyClip", .Make = SpringSucker(), .Count = {3, 0, ""}, .FingerTakes = true,
+         .Word = "spring sucker", .IdeaWords = {"sucker", "spring sucker"}, .TouchedParts = suckerParts,
+         .NeedsItem = true},
+        {.Name = "PlasticineBodyClip", .Make = Plasticine(), .FingerTakes = true, .Word = "plasticine",
+         .IdeaWords = {"plasticine"}, .TouchedParts = {"PlasticinePartBodyClip"}, .NeedsItem = true},
+        {.Name = "AlphaForeground", .Make = Foreground<AlphaForeground, tarvel2d::Node>(),
+         .Word = "glowing decoration", .NeedsItem = true},
+        {.Name = "KaktusForeground", .Make = Foreground<KaktusForeground, tarvel2d::Sprite>(),
+         .Word = "cactus decoration"},
+        // A sensor and a solid circle on its body, and its tail's three bodies.
+        {.Name = "BaloonBodyClip", .Make = InitOnBody<BaloonBodyClip>(), .Count = {5, 0, ""}, .FingerTakes = true,
+         .Word = "balloon", .IdeaWords = {"balloon"}, .TouchedParts = {"TailTouchClip"}, .NeedsItem = true},
+        {.Name = "FlyBodyClip", .Make = InitOnBody<FlyBodyClip>(), .Word = "fly", .NeedsItem = true},
+        {.Name = "KaktusBodyClip", .Make = GameSpriteOnBody<KaktusBodyClip>(), .Word = "cactus",
+         .IdeaWords = {"cactus"}},
+        {.Name = "LeafBodyClip", .Make = Foreground<LeafBodyClip, tarvel2d::Sprite>(), .Word = "leaves",
+         .NeedsItem = true},
+        {.Name = "EndLevelBodyClip", .Make = InitOnBody<EndLevelBodyClip>(), .Word = "exit"},
+        {.Name = "EndLastLevelBodyClip", .Make = InitOnBody<EndLastLevelBodyClip>(), .Word = "last exit"},
+        {.Name = "EnergyBodyClip", .Make = InitOnBody<EnergyBodyClip>(),
+         .Count = {0, LevelLimits::Energies, "energies"}, .Word = "energy"},
+        {.Name = "TeleportBodyClip", .Make = InitOnBody<TeleportBodyClip>(), .Word = "teleport",
+         .IdeaWords = {"teleport", "portal"}, .NeedsItem = true},
+        {.Name = "SimpleSpikesBodyClip", .Make = InitOnBody<SimpleSpikesBodyClip>(), .Word = "spikes",
+         .IdeaWords = {"spikes"}, .NeedsItem = true},
+        // The dead eye it drops.
+        {.Name = "SpikesFlowerBodyClip", .Make = InitOnBody<SpikesFlowerBodyClip>(), .Count = {1, 0, ""},
+         .Word = "carnivorous flower", .IdeaWords = {"flower"}, .NeedsItem = true},
+        {.Name = "DestroyOnHitClip", .Make = OnBody<DestroyOnHitClip>(), .Word = "breakable block",
+         .IdeaWords = {"block"}},
+        {.Name = "StoneBodyClip", .Make = OnBody<StoneBodyClip>(), .Word = "stone"},
+        {.Name = "DragableBodyClip", .Make = InitOnBody<DragableBodyClip>(), .FingerTakes = true, .Word = "rail",
+         .IdeaWords = {"rail", "platform"}, .NeedsItem = true},
+        {.Name = "RoundDragBodyClip", .Make = InitOnBody<RoundDragBodyClip>(), .FingerTakes = true,
+         .Word = "round drag", .IdeaWords = {"knob"}, .NeedsItem = true},
+        {.Name = "RotatorBodyClip", .Make = InitOnBody<RotatorBodyClip>(), .FingerTakes = true, .Word = "rotator",
+         .IdeaWords = {"rotator", "wheel"}, .NeedsItem = true},
+        {.Name = "StickyBodyClip", .Make = Sticky(), .Word = "sticky block"},
+        {.Name = "RoseBodyClip", .Make = InitOnBody<RoseBodyClip>(), .Word = "rose"},
+        {.Name = "EndHeroBodyClip", .Make = InitOnBody<EndHeroBodyClip>(), .Word = "ending", .NeedsItem = true},
+        {.Name = "EndRoseBodyClip", .Make = InitSpriteOnBody<EndRoseBodyClip>(), .Word = "ending",
+         .NeedsItem = true},
+        {.Name = "LianaBodyClip", .Make = Liana<LianaBodyClip>(), .Word = "liana"},
+    };
+    // Tutorial hints: each is one of the "hints" a level may list.
+    const std::pair<const char*, Maker> hints[] = {
         {"FadeHint", Hint<FadeHint>()},
         {"RotatableSpringHint", Hint<RotatableSpringHint>()},
         {"SpringBridgeHint", Hint<SpringBridgeHint>()},
@@ -274,38 +318,19 @@ Maker SnotPoint() {
         {"RelsHint", Hint<RelsHint>()},
         {"PellowHint", Hint<PellowHint>()},
     };
-    for (const auto& [name, maker] : kinds)
-        BodyClipFactory::Register(name, maker);
-
-    // Shapes some kinds make beyond their item's, and the kinds with a bound of their own: {shapes,
-    // bound, plural}.
-    const std::pair<const char*, BodyClipFactory::KindCount> counts[] = {
-        {"EnergyBodyClip", {0, LevelLimits::Energies, "energies"}},
-        // A sensor and a solid circle on its body, and its tail's three bodies.
-        {"BaloonBodyClip", {5, 0, ""}},
-        // Its base (in place of the item's body), its end once stuck and its neck's bar.
-        {"SuckerBodyClip", {3, 0, ""}},
-        {"SpringSuckerBodyClip", {3, 0, ""}},
-        // A body of its own.
-        {"SnotPoint", {1, 0, ""}},
-        // The dead eye it drops.
-        {"SpikesFlowerBodyClip", {1, 0, ""}},
-    };
-    for (const auto& [name, count] : counts)
-        BodyClipFactory::RegisterCount(name, count);
-    for (const auto& [name, maker] : kinds) {
-        if (std::string_view(name).ends_with("Hint"))
-            BodyClipFactory::RegisterCount(name, {0, LevelLimits::Hints, "hints"});
+    for (const auto& [name, maker] : hints) {
+        const std::string_view kind(name);
+        kinds.push_back({.Name = name, .Make = maker, .Count = Count{0, LevelLimits::Hints, "hints"},
+                         .Word = "hint " + std::string(kind.substr(0, kind.size() - 4))});
     }
+    for (Kind& kind : kinds)
+        BodyClipFactory::RegisterKind(std::move(kind));
 
     PlasticineGrass::SetMaker([](PlasticinePartBodyClip& part, bool white) -> std::shared_ptr<PlasticineGrass> {
         if (white)
             return std::make_shared<WhiteGrassController>(part);
         return std::make_shared<GrassController>(part);
     });
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace lumbrix

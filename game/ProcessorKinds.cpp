@@ -1,3 +1,5 @@
+#include "game/Kinds.h"
+
 #include "world/builder/LumbrixLevelBuilder.h"
 
 #include "objects/plasticine/PlasticineProcessor.h"
@@ -17,9 +19,7 @@
 
 namespace lumbrix {
 
-namespace {
-
-[[maybe_unused]] const bool processorKindsRegistered = [] {
+void RegisterProcessorKinds() {
     const LumbrixLevelBuilder::ProcessorMaker makers[] = {
         [](LumbrixLevelBuilder* builder) -> std::shared_ptr<TypeProcessorBase> {
             return std::make_shared<PlasticineProcessor>("plasticine", builder);
@@ -57,9 +57,6 @@ namespace {
     };
     for (const auto& maker : makers)
         LumbrixLevelBuilder::RegisterProcessor(maker);
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace lumbrix

@@ -1,4 +1,5 @@
 // The program's entry; the start-up steps live in the platform library so tests can drive them.
+#include "game/Kinds.h"
 #include "flow/LevelApplication.h"
 #include "progress/Preferences.h"
 #include "flow/app/DesktopLumbrixApplication.h"
@@ -52,5 +53,6 @@ extern "C" const char* __lsan_default_options() {
 }
 
 int main(int argc, char** argv) {
+    lumbrix::RegisterKinds();
     return lumbrix::Program::Main(argc, argv, &RunShell);
 }

@@ -11,7 +11,7 @@ namespace lumbrix {
 
 namespace {
 
-// Empty until the game's kinds are registered (game/BackgroundKinds.cpp).
+// Empty until the program registers the game's kinds (RegisterKinds, game/BackgroundKinds.cpp).
 std::unordered_map<std::string, BackgroundFactory::Maker>& BackgroundMakers() {
     static std::unordered_map<std::string, BackgroundFactory::Maker> registry;
     return registry;

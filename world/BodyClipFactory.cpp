@@ -12,10 +12,15 @@ namespace lumbrix {
 
 namespace {
 
-// Empty until the game's kinds are registered (game/ObjectKinds.cpp).
+// Empty until the program registers the game's kinds (RegisterKinds, game/ObjectKinds.cpp).
 std::unordered_map<std::string, BodyClipFactory::Maker>& ObjectMakers() {
     static std::unordered_map<std::string, BodyClipFactory::Maker> registry;
     return registry;
+}
+
+std::vector<BodyClipFactory::Kind>& KindRecords() {
+    static std::vector<BodyClipFactory::Kind> records;
+    return records;
 }
 
 std::unordered_map<std::string, BodyClipFactory::KindCount>& KindCounts() {
@@ -72,6 +77,37 @@ std::vector<std::string> BodyClipFactory::Names() {
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void BodyClipFactory::RegisterKind(Kind kind) {
+    const std::string name = kind.Name.empty() ? std::string("A kind") : "The kind '" + kind.Name + "'";
+    std::string missing;
+    if (kind.Name.empty())
+        missing = "no name";
+    else if (!kind.Make)
+        missing = "no maker";
+    else if (kind.Word.empty())
+        missing = "no word";
+    else if (kind.FingerTakes && kind.IdeaWords.empty())
+        missing = "no idea word, yet a finger takes it";
+    else if (KindOf(kind.Name) != nullptr)
+        missing = "a record already";
+    if (!missing.empty())
+        throw tarvel2d::ArgumentException(name + " has " + missing + ".");
+    Register(kind.Name, kind.Make);
+    RegisterCount(kind.Name, kind.Count);
+    KindRecords().push_back(std::move(kind));
+}
+
+const std::vector<BodyClipFactory::Kind>& BodyClipFactory::Kinds() {
+    return KindRecords();
+}
+
+const BodyClipFactory::Kind* BodyClipFactory::KindOf(const std::string& name) {
+    for (const Kind& kind : KindRecords())
+        if (kind.Name == name)
+            return &kind;
+    return nullptr;
 }
 
 LumbrixLevelBuilder* BodyClipFactory::GameBuilder(LevelBuilderBase& builder) {

@@ -63,6 +63,34 @@ public:
     // The names known, sorted.
     static std::vector<std::string> Names();
 
+    // A kind of object as the game registers it: how it is made and what the tools and tests know
+    // of it, so that a new kind is one record and no table elsewhere.
+    struct Kind {
+        // The level file's "clipType".
+        std::string Name;
+        Maker Make;
+        KindCount Count;
+        // The player acts on it with a finger (the levels' doc counts it as interactive).
+        bool FingerTakes = false;
+        // What the levels' doc calls it: "rope", "hint Fade".
+        std::string Word;
+        // The words a level's idea line may name it by ("band" for a trampoline). Every kind a finger
+        // takes has one.
+        std::vector<std::string> IdeaWords;
+        // The classes besides its own that a touch on it is taken by (a rope's eye, a balloon's tail).
+        std::vector<std::string> TouchedParts;
+        // Made only on the item and view a level gives it: on none, making one fails.
+        bool NeedsItem = false;
+    };
+    // Registers the kind's maker and count; a record without a name, a maker or a word, a kind a
+    // finger takes without an idea word, or a name already recorded is an ArgumentException naming
+    // the kind and what is wrong, and registers nothing.
+    static void RegisterKind(Kind kind);
+    // The recorded kinds, in the order registered.
+    static const std::vector<Kind>& Kinds();
+    // None for a name without a record (a test's own kind, or an unknown name).
+    static const Kind* KindOf(const std::string& name);
+
     // The conversions the classes ask for. The builder as the game's level builder; the view as a
     // sprite (none stays none).
     static LumbrixLevelBuilder* GameBuilder(LevelBuilderBase& builder);

@@ -1,3 +1,5 @@
+#include "tests/support/TestMain.h"
+
 #include "platform/canvas/vulkan/VulkanValidation.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ class VulkanMessages : public testing::EmptyTestEventListener {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int lumbrix::test::RunTests(int argc, char** argv) {
     // The game speaks the locale's language; the tests and the programs they start expect English
     // whatever the machine's locale is. A test of another language sets its own.
     setenv("LANG", "C.UTF-8", 1);

@@ -1,5 +1,6 @@
 // clipgallery: the clip catalog seen from outside. Lists what each name makes, or draws every name the
 // game loads on one contact sheet.
+#include "game/Kinds.h"
 #include "ClipGallery.h"
 
 #include "content/trace/DiagnosticTrace.h"
@@ -44,6 +45,7 @@ extern "C" const char* __lsan_default_options() {
 }
 
 int main(int argc, char** argv) {
+    lumbrix::RegisterKinds();
     std::vector<std::string> args(argv + 1, argv + argc);
     lumbrix::DiagnosticTrace::SetSink(lumbrix::DiagnosticTrace::StandardError());
     try {

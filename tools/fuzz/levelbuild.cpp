@@ -9,6 +9,7 @@
 #include "content/levels/LevelXmlReader.h"
 #include "engine/util/Exceptions.h"
 #include "level/LumbrixGame.h"
+#include "game/Kinds.h"
 #include "game/headless/LevelHarness.h"
 #include "tools/fuzz/FuzzSupport.h"
 
@@ -149,6 +150,7 @@ LevelHarness& Harness() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lumbrix::RegisterKinds();
     Harness();
     std::atexit(PrintCounts);
     return 0;

@@ -1,5 +1,6 @@
 // levelrun: a level file as the game plays it. Builds the level headless in a running level, steps
 // it with scripted touches and actions, prints what happens, then the bodies, fixtures and joints.
+#include "game/Kinds.h"
 #include "LevelRun.h"
 #include "Slips.h"
 
@@ -209,6 +210,7 @@ int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model,
 } // namespace
 
 int main(int argc, char** argv) {
+    lumbrix::RegisterKinds();
     std::vector<std::string> args(argv + 1, argv + argc);
     lumbrix::LevelRun::Options options;
     bool windowGiven = false;

@@ -1,4 +1,5 @@
 // levelsheet: every level of the pack at its first frame on one labelled contact sheet.
+#include "game/Kinds.h"
 #include "LevelSheet.h"
 
 #include "content/levels/LevelFileError.h"
@@ -28,6 +29,7 @@ extern "C" const char* __lsan_default_suppressions() {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumbrix::RegisterKinds();
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << Help;
         return 0;

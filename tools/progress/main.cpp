@@ -1,4 +1,5 @@
 // progress: completes and skips levels in a save folder and prints what was saved. See Usage below.
+#include "game/Kinds.h"
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -216,6 +217,7 @@ void SaveLoop(int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumbrix::RegisterKinds();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string saves;
     std::optional<int> loop;

@@ -25,7 +25,7 @@ LevelScene& LumbrixLevelBuilder::GetGame() const {
 
 namespace {
 
-// Empty until the game's processors are registered (game/ProcessorKinds.cpp).
+// Empty until the program registers the game's kinds (RegisterKinds, game/ProcessorKinds.cpp).
 std::vector<LumbrixLevelBuilder::ProcessorMaker>& ProcessorMakers() {
     static std::vector<LumbrixLevelBuilder::ProcessorMaker> makers;
     return makers;

@@ -8,14 +8,76 @@
 #include "engine/scene/Sprite.h"
 #include "engine/util/Exceptions.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 
 using namespace catalog_test;
 using lumbrix::ClipCatalog;
 using lumbrix::ClipEntry;
 using lumbrix::ClipKind;
 namespace ClipTable = lumbrix::ClipTable;
+
+namespace {
+
+// What the clip list (tools/contentgen/clips.txt) puts in the catalog, read from its rows.
+struct ListFigures {
+    int Rows = 0;
+    std::map<ClipKind, int> Kinds{{ClipKind::Sprite, 0}, {ClipKind::MovieClip, 0}, {ClipKind::Generated, 0}};
+    std::set<std::string> Names, Paths;
+    std::size_t Classes = 0;
+};
+
+ListFigures ListFiguresOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::vector<std::string>> lines;
+    std::set<std::string> catalog;
+    std::map<std::string, ClipKind> art; // group/name of every sprite and clip
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> row{std::istream_iterator<std::string>(words), {}};
+        if (row.empty())
+            continue;
+        if (row[0] == "catalog")
+            catalog.insert(row.begin() + 1, row.end());
+        if ((row[0] == "sprite" || row[0] == "clip") && row.size() > 2)
+            art[row[1] + "/" + row[2]] = row[0] == "clip" ? ClipKind::MovieClip : ClipKind::Sprite;
+        lines.push_back(std::move(row));
+    }
+    ListFigures figures;
+    for (const std::vector<std::string>& row : lines) {
+        if (row[0] == "class")
+            ++figures.Classes;
+        if (row.size() < 3 || !catalog.contains(row[1]))
+            continue;
+        std::string path = row[1] + "/" + row[2];
+        ClipKind kind;
+        if (row[0] == "sprite" || row[0] == "clip") {
+            if (std::find(row.begin(), row.end(), "catalog=no") != row.end())
+                continue;
+            kind = art.at(path);
+        } else if (row[0] == "alias" && row.size() > 3) {
+            path = row[1] + "/" + row[3];
+            kind = art.at(path);
+        } else if (row[0] == "class") {
+            kind = ClipKind::Generated;
+        } else {
+            continue;
+        }
+        ++figures.Rows;
+        ++figures.Kinds[kind];
+        figures.Names.insert(row[2]);
+        figures.Paths.insert(path);
+    }
+    return figures;
+}
+
+} // namespace
 
 TEST(ClipCatalogTable, HoldsTheNineteenGroupsInLookupOrderWithTheirRows) {
     const std::vector<std::string> order{"level1",
@@ -56,13 +118,18 @@ TEST(ClipCatalogTable, HoldsTheNineteenGroupsInLookupOrderWithTheirRows) {
                       std::string(group.Name) + "/");
         }
     }
-    EXPECT_EQ(rows, 491);
-    EXPECT_EQ(kinds[ClipKind::Sprite], 380);
-    EXPECT_EQ(kinds[ClipKind::MovieClip], 84);
-    EXPECT_EQ(kinds[ClipKind::Generated], 27);
-    EXPECT_EQ(names.size(), 449u);
-    EXPECT_EQ(paths.size(), 490u);
-    EXPECT_EQ(ClipTable::Classes().size(), 27u);
+    // The figures of the clip list the table is generated from: every sprite and clip of a catalog
+    // group (but those loaded by path only), every alias and every class is a row.
+    const ListFigures list = ListFiguresOf(std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "contentgen" /
+                                           "clips.txt");
+    EXPECT_GT(list.Rows, 0);
+    EXPECT_EQ(rows, list.Rows);
+    EXPECT_EQ(kinds[ClipKind::Sprite], list.Kinds.at(ClipKind::Sprite));
+    EXPECT_EQ(kinds[ClipKind::MovieClip], list.Kinds.at(ClipKind::MovieClip));
+    EXPECT_EQ(kinds[ClipKind::Generated], list.Kinds.at(ClipKind::Generated));
+    EXPECT_EQ(names, list.Names);
+    EXPECT_EQ(paths, list.Paths);
+    EXPECT_EQ(ClipTable::Classes().size(), list.Classes);
 }
 
 struct Lookup {

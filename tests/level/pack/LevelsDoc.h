@@ -3,12 +3,14 @@
 // docs/LEVELS.md: one row per pack level, made from its source, its solution and its replay.
 
 #include "tests/level/pack/PackLevels.h"
+#include "world/BodyClipFactory.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
+#include <stdexcept>
 
 namespace lumbrix::test::pack {
 
@@ -16,56 +18,14 @@ inline fs::path LevelsDocPath() {
     return fs::path(LUMBRIX_SOURCE_DIR) / "docs" / "LEVELS.md";
 }
 
-// What the player does with each kind of object, by class; interactive ones take touches.
-struct DocMechanic {
-    const char* Name;
-    bool Interactive;
-};
-
-inline const std::map<std::string, DocMechanic>& DocMechanics() {
-    static const std::map<std::string, DocMechanic> mechanics{
-        {"SnotBodyClip", {"rope", true}},
-        {"StrongSnotBodyClip", {"strong rope", true}},
-        {"BackSnotBodyClip", {"rope creature", true}},
-        {"SnotPoint", {"rope point", false}},
-        {"PlasticineBodyClip", {"plasticine", true}},
-        {"TrampolineBodyClip", {"trampoline", true}},
-        {"SpringBodyClip", {"spring", true}},
-        {"MovableSpringBodyClip", {"movable spring", true}},
-        {"JoinableSpringBodyClip", {"joinable spring", true}},
-        {"RotatableSpringBodyClip", {"rotatable spring", true}},
-        {"SuckerBodyClip", {"sucker", true}},
-        {"SpringSuckerBodyClip", {"spring sucker", true}},
-        {"DragableBodyClip", {"rail", true}},
-        {"RoundDragBodyClip", {"round drag", true}},
-        {"RotatorBodyClip", {"rotator", true}},
-        {"BaloonBodyClip", {"balloon", true}},
-        {"StickyBodyClip", {"sticky block", false}},
-        {"TeleportBodyClip", {"teleport", false}},
-        {"SimpleSpikesBodyClip", {"spikes", false}},
-        {"SpikesFlowerBodyClip", {"carnivorous flower", false}},
-        {"DestroyOnHitClip", {"breakable block", false}},
-        {"StoneBodyClip", {"stone", false}},
-        {"KaktusBodyClip", {"cactus", false}},
-        {"FlyBodyClip", {"fly", false}},
-        {"LianaBodyClip", {"liana", false}},
-        {"LeafBodyClip", {"leaves", false}},
-        {"EnergyBodyClip", {"energy", false}},
-        {"EndLevelBodyClip", {"exit", false}},
-        {"EndLastLevelBodyClip", {"last exit", false}},
-        {"RoseBodyClip", {"rose", false}},
-        {"EndRoseBodyClip", {"ending", false}},
-        {"EndHeroBodyClip", {"ending", false}},
-    };
-    return mechanics;
-}
-
 struct DocItems {
     std::set<std::string> Mechanics;
     int Interactive = 0;
 };
 
-// The mechanics a source uses and its count of interactive objects (items of an interactive class).
+// The mechanics a source uses (each kind's word in its record) and its count of interactive objects
+// (items of a kind a finger takes). A kind the game does not know is an error, not a quiet "not
+// interactive".
 inline DocItems DocItemsOf(const std::string& source) {
     DocItems items;
     static const std::regex clipType(R"re(clipType="([A-Za-z0-9_]+)")re");
@@ -74,15 +34,11 @@ inline DocItems DocItemsOf(const std::string& source) {
         const std::string type = (*it)[1];
         if (type == "HeroBodyClip")
             continue;
-        const auto found = DocMechanics().find(type);
-        if (found != DocMechanics().end()) {
-            items.Mechanics.insert(found->second.Name);
-            items.Interactive += found->second.Interactive ? 1 : 0;
-        } else if (type.size() > 4 && type.ends_with("Hint")) {
-            items.Mechanics.insert("hint " + type.substr(0, type.size() - 4));
-        } else {
-            items.Mechanics.insert(type);
-        }
+        const BodyClipFactory::Kind* kind = BodyClipFactory::KindOf(type);
+        if (kind == nullptr)
+            throw std::invalid_argument("The level names a kind the game does not know: " + type + ".");
+        items.Mechanics.insert(kind->Word);
+        items.Interactive += kind->FingerTakes ? 1 : 0;
     }
     return items;
 }
@@ -184,10 +140,11 @@ struct DocChapter {
 };
 
 inline int DocInteractiveKinds(const DocItems& items) {
-    int kinds = 0;
-    for (const auto& [type, mechanic] : DocMechanics())
-        kinds += mechanic.Interactive && items.Mechanics.contains(mechanic.Name) ? 1 : 0;
-    return kinds;
+    std::set<std::string> words;
+    for (const BodyClipFactory::Kind& kind : BodyClipFactory::Kinds())
+        if (kind.FingerTakes && items.Mechanics.contains(kind.Word))
+            words.insert(kind.Word);
+    return static_cast<int>(words.size());
 }
 
 inline double DocMedian(std::vector<int> values) {

@@ -3,6 +3,9 @@
 // The kinds of object a level's idea line names as what the level is built around: the words the pack
 // writes them with, and the classes of what a touch on one is taken by (the object itself, or the part
 // a finger holds: a rope's eye, a plasticine part, a band's part, a sucker's end, a balloon's tail).
+// All of it is read from the kinds' records (BodyClipFactory::Kind).
+
+#include "world/BodyClipFactory.h"
 
 #include <algorithm>
 #include <map>
@@ -14,48 +17,42 @@
 namespace lumbrix::test::pack {
 
 struct IdeaKind {
-    const char* Word;
+    std::string Word;
     std::vector<std::string> Classes;
 };
 
+// From the kinds' records: each idea word of a kind a finger takes, in the order the kinds are
+// registered, with every such kind named by it and the parts a touch on them is taken by.
 inline const std::vector<IdeaKind>& IdeaKinds() {
     static const std::vector<IdeaKind> kinds = [] {
-        const std::vector<std::string> bands{"TrampolineBodyClip", "TrampolinePartBodyClip"};
-        const std::vector<std::string> rails{"DragableBodyClip"};
-        const std::vector<std::string> rotators{"RotatorBodyClip"};
-        return std::vector<IdeaKind>{
-            {"rope", {"SnotBodyClip", "StrongSnotBodyClip", "BackSnotBodyClip", "SnotEye", "MovableSnotEye"}},
-            {"plasticine", {"PlasticineBodyClip", "PlasticinePartBodyClip"}},
-            {"trampoline", bands},
-            {"band", bands},
-            {"spring",
-             {"SpringBodyClip", "MovableSpringBodyClip", "JoinableSpringBodyClip",
-              "RotatableSpringBodyClip"}},
-            {"sucker", {"SuckerBodyClip", "SpringSuckerBodyClip", "SuckerEndBodyClip"}},
-            // A sucker whose bar bounces, not a spring.
-            {"spring sucker", {"SpringSuckerBodyClip", "SuckerEndBodyClip"}},
-            {"balloon", {"BaloonBodyClip", "TailTouchClip"}},
-            {"rail", rails},
-            {"platform", rails},
-            {"knob", {"RoundDragBodyClip"}},
-            {"rotator", rotators},
-            {"wheel", rotators},
-        };
+        std::vector<IdeaKind> words;
+        for (const BodyClipFactory::Kind& kind : BodyClipFactory::Kinds()) {
+            if (!kind.FingerTakes)
+                continue;
+            for (const std::string& word : kind.IdeaWords) {
+                auto at = std::find_if(words.begin(), words.end(), [&](const IdeaKind& w) { return w.Word == word; });
+                if (at == words.end())
+                    at = words.insert(words.end(), IdeaKind{word, {}});
+                at->Classes.push_back(kind.Name);
+                at->Classes.insert(at->Classes.end(), kind.TouchedParts.begin(), kind.TouchedParts.end());
+            }
+        }
+        return words;
     }();
     return kinds;
 }
 
 // What else an idea line may name as what the level is about (a hazard to clear, a way through):
-// not touched, but as needed in sight as what is.
+// the idea words of the kinds no finger takes; not touched, but as needed in sight as what is.
 inline const std::map<std::string, std::vector<std::string>>& IdeaHazards() {
-    static const std::map<std::string, std::vector<std::string>> hazards{
-        {"spikes", {"SimpleSpikesBodyClip"}},
-        {"flower", {"SpikesFlowerBodyClip"}},
-        {"teleport", {"TeleportBodyClip"}},
-        {"portal", {"TeleportBodyClip"}},
-        {"block", {"DestroyOnHitClip"}},
-        {"cactus", {"KaktusBodyClip"}},
-    };
+    static const std::map<std::string, std::vector<std::string>> hazards = [] {
+        std::map<std::string, std::vector<std::string>> words;
+        for (const BodyClipFactory::Kind& kind : BodyClipFactory::Kinds())
+            if (!kind.FingerTakes)
+                for (const std::string& word : kind.IdeaWords)
+                    words[word].push_back(kind.Name);
+        return words;
+    }();
     return hazards;
 }
 
@@ -66,12 +63,12 @@ inline std::vector<std::string> IdeaKindWords(const std::string& idea) {
     for (const IdeaKind& kind : IdeaKinds())
         longestFirst.push_back(&kind);
     std::stable_sort(longestFirst.begin(), longestFirst.end(), [](const IdeaKind* a, const IdeaKind* b) {
-        return std::string(a->Word).size() > std::string(b->Word).size();
+        return a->Word.size() > b->Word.size();
     });
     std::string text = idea;
     std::set<std::string> named;
     for (const IdeaKind* kind : longestFirst) {
-        const std::regex word("\\b" + std::string(kind->Word) + "s?\\b", std::regex::icase);
+        const std::regex word("\\b" + kind->Word + "s?\\b", std::regex::icase);
         if (std::regex_search(text, word)) {
             named.insert(kind->Word);
             text = std::regex_replace(text, word, "#");

@@ -16,7 +16,12 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/RecordingRenderer.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <regex>
+#include <set>
 
 namespace lumbrix::test {
 namespace {
@@ -166,31 +171,21 @@ TEST_F(BuilderTest, GameObjectsMeasureTouchDistanceFromTheirBody) {
 }
 
 TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
-    const std::vector<std::string> names = BodyClipFactory::Names();
-    EXPECT_EQ(names.size(), 51u);
-    for (const char* name : {"HeroBodyClip", "SnotPoint", "SlingshotHint", "DestroyOnHitClip",
-                             "LianaBodyClip", "PellowHint", "EndRoseBodyClip", "Portal2Hint"})
-        EXPECT_TRUE(BodyClipFactory::Knows(name)) << name;
+    // This program links the game library plainly: its kinds are there because main registered them.
+    const std::vector<BodyClipFactory::Kind>& kinds = BodyClipFactory::Kinds();
+    ASSERT_FALSE(kinds.empty());
+    for (const BodyClipFactory::Kind& kind : kinds)
+        EXPECT_TRUE(BodyClipFactory::Knows(kind.Name)) << kind.Name;
     LumbrixGame& level = Build({});
     LevelBuilderBase& builder = *level.Builder();
     EXPECT_EQ(BodyClipFactory::Create("heroBodyClip", builder, {}, nullptr, nullptr), nullptr);
     EXPECT_EQ(BodyClipFactory::Create("HeroBodyClip ", builder, {}, nullptr, nullptr), nullptr);
-    // Every name makes its class, on no item and no view; the hero and the springs need their body, the
-    // ropes and the trampoline the rope they are built on, the ground its outline, the draggables
-    // their body, the rotator and the balloon their body and a view or their scale, the final hero its
-    // body and the final rose its movie clip; a teleport needs its colour, spikes their view type
-    // and the flower its movie; suckers need their body; a leaf needs its "rotationSpeed"; a fly its
-    // body; the glowing decoration the ends and speed of its opacity.
-    for (const std::string& name : names) {
-        if (name == "HeroBodyClip" || name == "SnotBodyClip" || name == "StrongSnotBodyClip" ||
-            name == "BackSnotBodyClip" || name == "PlasticineBodyClip" || name == "SpringBodyClip" ||
-            name == "MovableSpringBodyClip" || name == "JoinableSpringBodyClip" ||
-            name == "RotatableSpringBodyClip" ||
-            name == "TrampolineBodyClip" || name == "DragableBodyClip" || name == "RoundDragBodyClip" ||
-            name == "RotatorBodyClip" || name == "BaloonBodyClip" || name == "EndHeroBodyClip" ||
-            name == "EndRoseBodyClip" || name == "TeleportBodyClip" || name == "SimpleSpikesBodyClip" ||
-            name == "SpikesFlowerBodyClip" || name == "SuckerBodyClip" || name == "SpringSuckerBodyClip" ||
-            name == "LeafBodyClip" || name == "FlyBodyClip" || name == "AlphaForeground") {
+    // Every kind makes its class on no item and no view, unless its record says it needs them (the
+    // hero, springs, ropes and suckers their body or rope, the ground its outline, a teleport its
+    // colour, spikes their view type, a leaf its "rotationSpeed" ...): then making one fails.
+    for (const BodyClipFactory::Kind& kind : kinds) {
+        const std::string& name = kind.Name;
+        if (kind.NeedsItem) {
             EXPECT_THROW(BodyClipFactory::Create(name, builder, {}, nullptr, nullptr), std::exception) << name;
             continue;
         }
@@ -207,6 +202,90 @@ TEST_F(BuilderTest, TheFactoryKnowsEachClassByItsExactName) {
         EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*object)), name);
         EXPECT_NE(object->Config(), nullptr) << "a missing config becomes an empty table";
     }
+}
+
+// What the tools and tests read of a kind: a record they need a field of and lack is a fault here,
+// not a wrong figure later.
+TEST_F(BuilderTest, EveryKindRecordHoldsWhatTheToolsNeed) {
+    std::set<std::string> names;
+    for (const BodyClipFactory::Kind& kind : BodyClipFactory::Kinds()) {
+        SCOPED_TRACE(kind.Name);
+        EXPECT_FALSE(kind.Name.empty());
+        EXPECT_TRUE(names.insert(kind.Name).second) << "recorded twice";
+        EXPECT_TRUE(kind.Make);
+        EXPECT_FALSE(kind.Word.empty());
+        EXPECT_EQ(BodyClipFactory::KindOf(kind.Name), &kind);
+        // The pack checks read which kinds a level's idea names by these words.
+        if (kind.FingerTakes)
+            EXPECT_FALSE(kind.IdeaWords.empty());
+        const BodyClipFactory::KindCount* count = BodyClipFactory::CountOf(kind.Name);
+        if (kind.Count.Shapes == 0 && kind.Count.Limit == 0) {
+            EXPECT_EQ(count, nullptr);
+        } else {
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->Shapes, kind.Count.Shapes);
+            EXPECT_EQ(count->Limit, kind.Count.Limit);
+            // A bound names its kind in a refusal.
+            EXPECT_EQ(count->Limit == 0, count->Plural.empty());
+        }
+    }
+    EXPECT_EQ(BodyClipFactory::KindOf("NoSuchClip"), nullptr);
+}
+
+// Every kind a level of tools/levels names (the pack's and the samples') is known, but the one sample
+// that names an unknown kind on purpose.
+TEST_F(BuilderTest, EveryKindTheLevelsNameIsRegistered) {
+    static const std::regex clipType(R"re(clipType="([^"]+)")re");
+    std::set<std::string> named;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "levels")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), clipType); it != std::sregex_iterator(); ++it)
+            named.insert((*it)[1]);
+    }
+    ASSERT_TRUE(named.contains("HeroBodyClip"));
+    for (const std::string& name : named)
+        if (name != "NoSuchClip")
+            EXPECT_NE(BodyClipFactory::KindOf(name), nullptr) << name;
+}
+
+TEST_F(BuilderTest, AKindRecordWithoutWhatTheToolsNeedIsRefused) {
+    const BodyClipFactory::Maker maker = [](LevelBuilderBase& builder, const PhysicsItem& item,
+                                            std::shared_ptr<tarvel2d::Node> view, std::shared_ptr<Hashtable> config) {
+        return BodyClip::Make<BodyClip>(&builder, item.AsBody(), std::move(view), std::move(config));
+    };
+    struct Case {
+        BodyClipFactory::Kind Kind;
+        const char* Refusal;
+    };
+    const Case cases[] = {
+        {{.Name = "", .Make = maker, .Word = "thing"}, "A kind has no name."},
+        {{.Name = "TestNoMaker", .Word = "thing"}, "The kind 'TestNoMaker' has no maker."},
+        {{.Name = "TestNoWord", .Make = maker}, "The kind 'TestNoWord' has no word."},
+        {{.Name = "TestNoIdea", .Make = maker, .FingerTakes = true, .Word = "thing"},
+         "The kind 'TestNoIdea' has no idea word, yet a finger takes it."},
+        {{.Name = "StoneBodyClip", .Make = maker, .Word = "thing"}, "The kind 'StoneBodyClip' has a record already."},
+    };
+    const std::size_t before = BodyClipFactory::Kinds().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind.Name);
+        try {
+            BodyClipFactory::RegisterKind(c.Kind);
+            ADD_FAILURE() << "registered";
+        } catch (const tarvel2d::ArgumentException& error) {
+            EXPECT_STREQ(error.what(), c.Refusal);
+        }
+    }
+    EXPECT_EQ(BodyClipFactory::Kinds().size(), before);
+    for (const char* name : {"TestNoMaker", "TestNoWord", "TestNoIdea"})
+        EXPECT_FALSE(BodyClipFactory::Knows(name)) << name;
+    // The refused record took nothing of the one it would have replaced.
+    LumbrixGame& level = Build({});
+    std::shared_ptr<BodyClip> stone = BodyClipFactory::Create("StoneBodyClip", *level.Builder(), {}, nullptr, nullptr);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*stone)), "StoneBodyClip");
 }
 
 TEST_F(BuilderTest, TheFactoryConvertsItsArgumentsOrFailsWithAnInvalidCast) {
@@ -308,17 +387,16 @@ TEST_F(BuilderTest, BackgroundsAreMadeByTheirExactTypeName) {
     LumbrixGame& level = NewLevel();
     auto clip = std::make_shared<tarvel2d::Node>();
     auto config = Table({{"speed", Text("2")}});
-    for (const char* type : {"RotatableBackground", "LightPowerBackground", "RadiusRotatableBackground",
-                             "SunBackground", "BackgroundBase", "FadeBackground", "MoveBackground"}) {
-        std::shared_ptr<BackgroundBase> background =
-            BackgroundFactory::Create(std::string(type), clip, config, level);
+    const std::vector<std::string> types = BackgroundFactory::Names();
+    ASSERT_TRUE(std::find(types.begin(), types.end(), "BackgroundBase") != types.end());
+    for (const std::string& type : types) {
+        std::shared_ptr<BackgroundBase> background = BackgroundFactory::Create(type, clip, config, level);
         ASSERT_NE(background, nullptr) << type;
         EXPECT_EQ(tarvel2d::ShortTypeName(typeid(*background)), type);
         EXPECT_EQ(background->Clip(), clip);
         EXPECT_EQ(background->Config(), config);
         EXPECT_EQ(&background->Game(), &level);
     }
-    EXPECT_EQ(BackgroundFactory::Names().size(), 7u);
     EXPECT_EQ(Failure([&] { BackgroundFactory::Create(std::string("moveBackground"), clip, config, level); }),
               "InvalidDataException: No background type 'moveBackground'.");
     EXPECT_EQ(Failure([&] { BackgroundFactory::Create(std::nullopt, clip, config, level); }),
