@@ -1,6 +1,6 @@
 #include "content/catalog/ClipCatalog.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "content/catalog/ClipTable.h"
 
 #include "engine/scene/Node.h"

@@ -3,13 +3,13 @@
 #include "config/LumbrixConstants.h"
 #include "engine/util/Exceptions.h"
 #include "flow/menu/ChapterItem.h"
-#include "flow/menu/planets/Chapter1.h"
-#include "flow/menu/planets/Chapter2.h"
-#include "flow/menu/planets/Chapter3.h"
-#include "flow/menu/planets/Chapter4.h"
-#include "flow/menu/planets/Chapter5.h"
-#include "flow/menu/planets/Chapter6.h"
-#include "flow/menu/planets/Chapter7.h"
+#include "flow/menu/Chapter1.h"
+#include "flow/menu/Chapter2.h"
+#include "flow/menu/Chapter3.h"
+#include "flow/menu/Chapter4.h"
+#include "flow/menu/Chapter5.h"
+#include "flow/menu/Chapter6.h"
+#include "flow/menu/Chapter7.h"
 
 namespace lumbrix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Color.h"
-#include "world/LightColor.h"
+#include "world/scene/LightColor.h"
 
 #include <cstdint>
 

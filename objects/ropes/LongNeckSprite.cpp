@@ -1,6 +1,6 @@
 #include "objects/ropes/LongNeckSprite.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/VisualState.h"
 #include "engine/scene/primitives/GraphUtil.h"

@@ -1,7 +1,7 @@
 #include "platform/entry/Program.h"
 #include "platform/entry/HeapTuning.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"

@@ -3,7 +3,7 @@
 #include "game/Kinds.h"
 #include "ClipGallery.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 
 #include <cstring>
 #include <exception>

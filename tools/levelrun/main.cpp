@@ -4,7 +4,7 @@
 #include "LevelRun.h"
 #include "Slips.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
 #include "engine/util/Invariant.h"
 

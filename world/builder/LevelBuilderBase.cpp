@@ -3,7 +3,7 @@
 #include "engine/util/Maths.h"
 #include "world/BodyClip.h"
 #include "world/BodyClipFactory.h"
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "world/builder/BodyProcessor.h"
 #include "world/builder/CircleProcessor.h"
 #include "world/builder/EditorRevoluteJointProcessor.h"

@@ -1,6 +1,6 @@
 #include "world/builder/RevoluteJointProcessor.h"
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "engine/util/Maths.h"
 #include "world/builder/ItemValues.h"
 #include "content/levels/Hashtable.h"

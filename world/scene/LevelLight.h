@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Vector2.h"
-#include "world/LightColor.h"
+#include "world/scene/LightColor.h"
 
 namespace lumbrix {
 

@@ -1,7 +1,6 @@
 #include "world/scene/LevelRegistry.h"
 
 #include "engine/util/IUpdatable.h"
-#include "world/BodyClip.h"
 
 namespace lumbrix {
 

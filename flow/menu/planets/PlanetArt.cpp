@@ -1,7 +1,7 @@
 #include "flow/menu/planets/PlanetArt.h"
 
 #include "content/ClipFactory.h"
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"

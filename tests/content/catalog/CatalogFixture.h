@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 

@@ -3,7 +3,7 @@
 // The main menu with every chapter open, its seven scenes on the carousel; the shared generator
 // seeded before the menu is built.
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "engine/util/Maths.h"
 #include "progress/UserData.h"
 #include "tests/flow/menus/MenusFixture.h"

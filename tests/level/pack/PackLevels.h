@@ -4,7 +4,7 @@
 // with its solution beside it, laid out for the three aspect-ratio buckets in the build (the levels
 // in Assets/Content/Levels/<bucket>/, their solutions in Solutions/<bucket>/).
 
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "content/levels/LevelFileError.h"
 #include "progress/LevelTable.h"
 #include "tests/support/HangGuard.h"

@@ -4,7 +4,7 @@
 // few lines, for the level builder's tests.
 
 #include "world/BodyClip.h"
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 #include "world/builder/LevelBuilderBase.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/Hashtable.h"

@@ -1,4 +1,4 @@
-#include "flow/menu/planets/Chapter1.h"
+#include "flow/menu/Chapter1.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/util/Maths.h"

@@ -1,4 +1,4 @@
-#include "content/DiagnosticTrace.h"
+#include "content/trace/DiagnosticTrace.h"
 
 #include "engine/util/Log.h"
 

@@ -1,4 +1,4 @@
-#include "flow/menu/planets/SceneBuilder.h"
+#include "flow/menu/SceneBuilder.h"
 
 #include "engine/animation/IAnimatedNode.h"
 #include "engine/animation/NodeValues.h"

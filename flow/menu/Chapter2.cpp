@@ -1,4 +1,4 @@
-#include "flow/menu/planets/Chapter2.h"
+#include "flow/menu/Chapter2.h"
 
 #include "engine/util/Maths.h"
 #include "engine/util/VectorUtil.h"

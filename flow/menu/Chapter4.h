@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/menu/planets/Chapter2.h"
+#include "flow/menu/Chapter2.h"
 
 namespace lumbrix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "flow/menu/ChapterItem.h"
-#include "flow/menu/planets/SceneBuilder.h"
+#include "flow/menu/SceneBuilder.h"
 
 #include <string>
 
