@@ -1,12 +1,12 @@
 #include "engine/animation/AnimationUtil.h"
 
-#include <numbers>
 
 #include "engine/animation/AnimationNode.h"
 #include "engine/animation/IAnimationServices.h"
 #include "engine/content/AnimationFrameData.h"
 #include "engine/scene/RootNode.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/Maths.h"
 
 namespace tarvel2d {
 
@@ -33,7 +33,7 @@ void AnimationUtil::ApplyChildFrameData(AnimationNode& node, Node& child, const 
     if (!child.IgnoreAnimationPosition)
         child.SetPosition(frame.Position * signs);
     if (!child.IgnoreAnimationRotation)
-        child.SetRotation(frame.Rotation * signs.X * signs.Y * std::numbers::pi_v<float> / 180.0f);
+        child.SetRotation(frame.Rotation * signs.X * signs.Y * Maths::Pi / 180.0f);
     if (!child.IgnoreAnimationOpacity)
         child.SetOpacityFloat(frame.Alpha);
     if (!child.IgnoreAnimationScale)

@@ -1,7 +1,6 @@
 #include "engine/animation/SmoothAnimationPlayer.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/animation/AnimationNode.h"
 #include "engine/animation/AnimationUtil.h"
@@ -95,7 +94,7 @@ void SmoothAnimationPlayer::ApplyChildFrameData(AnimationNode& node, Node& child
     if (!child.IgnoreAnimationRotation) {
         // b's angle brought within half a turn of a's, so the turn takes the shorter way.
         float target = Maths::SimplifyAngle(b.Rotation, a.Rotation - 180.0f, 360.0f);
-        child.SetRotation(Mix(a.Rotation, target, t) * signs.X * signs.Y * std::numbers::pi_v<float> /
+        child.SetRotation(Mix(a.Rotation, target, t) * signs.X * signs.Y * Maths::Pi /
                           180.0f);
     }
     if (!child.IgnoreAnimationOpacity)

@@ -1,13 +1,13 @@
 #include "engine/tween/Elastic.h"
+#include "engine/util/Maths.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tarvel2d {
 
 namespace {
 
-constexpr double TwoPi = 2.0 * std::numbers::pi;
+constexpr double TwoPi = 2.0 * Maths::PiDouble;
 
 // Fixes the amplitude and period and returns the phase shift s.
 float Prepare(float& amplitude, float& period) {

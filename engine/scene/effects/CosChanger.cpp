@@ -3,12 +3,11 @@
 #include "engine/util/Maths.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tarvel2d {
 
 CosChanger::CosChanger(float firstValue, float secondValue, float speed, std::optional<float> phase)
-    : phase_(phase ? *phase : static_cast<float>(Maths::NextDouble() * std::numbers::pi)), speed_(speed),
+    : phase_(phase ? *phase : static_cast<float>(Maths::NextDouble() * Maths::PiDouble)), speed_(speed),
       firstValue_(firstValue), secondValue_(secondValue) {
     Update(0.0f);
 }
@@ -24,7 +23,7 @@ float CosChanger::GetValue(float firstValue, float secondValue, float phase) {
 }
 
 bool CosChanger::IsMax() const {
-    return std::fabs(std::fmod(static_cast<double>(phase_), 2.0 * std::numbers::pi)) < speed_;
+    return std::fabs(std::fmod(static_cast<double>(phase_), 2.0 * Maths::PiDouble)) < speed_;
 }
 
 } // namespace tarvel2d

@@ -5,9 +5,9 @@
 #include "engine/scene/primitives/PrimitivesDrawing.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Invariant.h"
+#include "engine/util/Maths.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tarvel2d {
 
@@ -142,7 +142,7 @@ void GraphUtil::GetCircle(Vector2 centre, float radius, std::span<Vector2> outpu
     if (output.empty()) {
         return;
     }
-    const auto step = static_cast<float>(2.0 * std::numbers::pi / static_cast<double>(output.size()));
+    const auto step = static_cast<float>(2.0 * Maths::PiDouble / static_cast<double>(output.size()));
     float angle = 0.0f;
     for (auto& point : output) {
         point = centre + radius * Vector2(std::cos(angle), std::sin(angle));
