@@ -9,9 +9,9 @@
 //
 // The GL rasteriser spreads a frame over worker threads; its count is read once per process from
 // LP_NUM_THREADS, so run the program again with LP_NUM_THREADS=2 for the held-down figures.
-#include "platform/canvas/gl/GlCanvas.h"
-#include "platform/canvas/OsMesaContext.h"
-#include "platform/canvas/Vertices.h"
+#include "backends/canvas/gl/GlCanvas.h"
+#include "backends/canvas/OsMesaContext.h"
+#include "backends/canvas/Vertices.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -7,11 +7,11 @@
 #include "platform/host/DesktopOptions.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
-#include "platform/graphics/SdlCompat.h"
+#include "backends/graphics/SdlCompat.h"
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/WindowPreferences.h"
 #include "platform/probe/ProbeGame.h"
-#include "platform/render/CanvasRenderer.h"
+#include "backends/render/CanvasRenderer.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/headless/HarnessServices.h"
 #include "level/LumbrixGame.h"
-#include "platform/canvas/raster/RasterCanvas.h"
+#include "backends/canvas/raster/RasterCanvas.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "progress/LevelNumbers.h"

@@ -10,8 +10,8 @@
 // wall time and the process CPU (the rasteriser's threads included) per frame and per window area.
 // Pin it as the player's machine would be:
 //   LP_NUM_THREADS=2 taskset -c 4,5 lumbrix_bench --benchmark_filter=RasterWall
-#include "platform/canvas/gl/GlCanvas.h"
-#include "platform/canvas/OsMesaContext.h"
+#include "backends/canvas/gl/GlCanvas.h"
+#include "backends/canvas/OsMesaContext.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -25,7 +25,7 @@
 #include "level/LumbrixGame.h"
 #include "platform/host/DesktopOptions.h"
 #include "platform/host/CanvasShellRenderer.h"
-#include "platform/canvas/raster/RasterCanvas.h"
+#include "backends/canvas/raster/RasterCanvas.h"
 #include "platform/host/MemoryWindowSettings.h"
 #include "platform/host/SdlApplication.h"
 #include "platform/host/WindowPreferences.h"

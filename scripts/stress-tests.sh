@@ -2,7 +2,7 @@
 # Runs the sanitized tests several times on two cores while every other core spins, as a loaded CI
 # machine would: a verdict that changes between the runs depends on the machine's load, and is a
 # fault of the test. Usage: scripts/stress-tests.sh [RUNS] [ctest arguments...] (RUNS defaults to 3;
-# for example scripts/stress-tests.sh 3 -L 'objects-balloon|platform-render'). Builds nothing: run
+# for example scripts/stress-tests.sh 3 -L 'objects-balloon|backends-render'). Builds nothing: run
 # scripts/test.sh (or cmake --build --preset asan) first. Each run's ctest output is kept in
 # build-asan/stress/run-N.log; the summary lists every test that failed in any run.
 set -euo pipefail

@@ -8,14 +8,14 @@
 #include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
-#include "platform/diagnostics/BuildInfo.h"
-#include "platform/audio/SdlAudioBackend.h"
-#include "platform/diagnostics/CrashDialog.h"
-#include "platform/diagnostics/CrashHandlers.h"
-#include "platform/diagnostics/LoggingSetup.h"
+#include "backends/diagnostics/BuildInfo.h"
+#include "backends/audio/SdlAudioBackend.h"
+#include "backends/diagnostics/CrashDialog.h"
+#include "backends/diagnostics/CrashHandlers.h"
+#include "backends/diagnostics/LoggingSetup.h"
 #include "platform/host/HostLog.h"
-#include "platform/graphics/AngleRuntime.h"
-#include "platform/graphics/SdlCompat.h"
+#include "backends/graphics/AngleRuntime.h"
+#include "backends/graphics/SdlCompat.h"
 
 #include <SDL.h>
 #include <chrono>

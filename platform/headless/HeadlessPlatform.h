@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/canvas/gl/GlCanvas.h"
-#include "platform/canvas/OsMesaContext.h"
-#include "platform/render/CanvasRenderer.h"
+#include "backends/canvas/gl/GlCanvas.h"
+#include "backends/canvas/OsMesaContext.h"
+#include "backends/render/CanvasRenderer.h"
 
 #include "engine/ApplicationController.h"
 #include "engine/IGameHost.h"

@@ -1,6 +1,6 @@
 #include "platform/host/CanvasShellRenderer.h"
 
-#include "platform/render/CanvasRenderer.h"
+#include "backends/render/CanvasRenderer.h"
 
 #include <memory>
 

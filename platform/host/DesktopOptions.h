@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/graphics/FaultPlan.h"
-#include "platform/graphics/GraphicsBackendKind.h"
+#include "backends/graphics/FaultPlan.h"
+#include "backends/graphics/GraphicsBackendKind.h"
 #include "platform/host/InputScript.h"
 
 #include <cstddef>

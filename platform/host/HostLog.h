@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Log.h"
-#include "platform/graphics/GraphicsBackendKind.h"
+#include "backends/graphics/GraphicsBackendKind.h"
 
 #include <string>
 

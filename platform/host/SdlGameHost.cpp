@@ -1,7 +1,7 @@
 #include "platform/host/SdlGameHost.h"
 
 #include "engine/util/Exceptions.h"
-#include "platform/graphics/SdlCompat.h"
+#include "backends/graphics/SdlCompat.h"
 #include "platform/host/SdlInputState.h"
 #include "platform/host/WindowFlags.h"
 #include "platform/host/WindowPreferences.h"

@@ -1,7 +1,7 @@
 #include "platform/host/SdlGamepads.h"
 
 #include "engine/util/Exceptions.h"
-#include "platform/graphics/SdlCompat.h"
+#include "backends/graphics/SdlCompat.h"
 
 namespace lumbrix {
 

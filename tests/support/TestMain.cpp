@@ -1,6 +1,6 @@
 #include "tests/support/TestMain.h"
 
-#include "platform/canvas/vulkan/VulkanValidation.h"
+#include "backends/canvas/vulkan/VulkanValidation.h"
 
 #include <gtest/gtest.h>
 

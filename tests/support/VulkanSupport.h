@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/util/Exceptions.h"
-#include "platform/graphics/CpuDriverRefusedException.h"
-#include "platform/graphics/VulkanDevice.h"
+#include "backends/graphics/CpuDriverRefusedException.h"
+#include "backends/graphics/VulkanDevice.h"
 #include "tests/support/Needs.h"
 
 #include <SDL.h>

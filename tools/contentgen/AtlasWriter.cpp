@@ -16,7 +16,7 @@
 
 #include "ShapePainter.h"
 
-#include "platform/canvas/Lz4Image.h"
+#include "backends/canvas/Lz4Image.h"
 
 namespace lumbrix::contentgen {
 

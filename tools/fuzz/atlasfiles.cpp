@@ -13,9 +13,9 @@
 #include "engine/content/SpriteLoaderCache.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/content/TexturePackerAtlasReader.h"
-#include "platform/canvas/Image.h"
-#include "platform/canvas/raster/RasterCanvas.h"
-#include "platform/render/CanvasRenderer.h"
+#include "backends/canvas/Image.h"
+#include "backends/canvas/raster/RasterCanvas.h"
+#include "backends/render/CanvasRenderer.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 #include <algorithm>

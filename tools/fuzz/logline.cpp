@@ -3,7 +3,7 @@
 // parts are the input split at NUL bytes: account name, home folder, level, category, template,
 // exception, values...
 #include "engine/util/LogEntryFormat.h"
-#include "platform/diagnostics/RedactingConsoleFormatter.h"
+#include "backends/diagnostics/RedactingConsoleFormatter.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 #include <algorithm>

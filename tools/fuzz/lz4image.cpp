@@ -1,6 +1,6 @@
 // The content's LZ4 pictures (Graphics/<group>/<atlas>.lz4i), read as the renderer's workers read
 // them: the header's size, then every block.
-#include "platform/canvas/Lz4Image.h"
+#include "backends/canvas/Lz4Image.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 #include "engine/util/Exceptions.h"

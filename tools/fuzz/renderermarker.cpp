@@ -1,5 +1,5 @@
 // The renderer marker "renderer.txt" of the save folder, read as at start-up.
-#include "platform/graphics/RendererMemory.h"
+#include "backends/graphics/RendererMemory.h"
 #include "tools/fuzz/FuzzSupport.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Writes the placeholder sounds listed in a text file: effects as WAV files into the music folder,
 // songs as WAV files into a staging folder, from which the build encodes them to FLAC.
-#include "platform/audio/WavFile.h"
+#include "backends/audio/WavFile.h"
 
 #include <algorithm>
 #include <cmath>

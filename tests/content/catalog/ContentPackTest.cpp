@@ -8,7 +8,7 @@
 #include "engine/content/TarvelContentManager.h"
 #include "engine/graphics/ITexture.h"
 #include "engine/scene/Sprite.h"
-#include "platform/canvas/Lz4Image.h"
+#include "backends/canvas/Lz4Image.h"
 
 #include <nlohmann/json.hpp>
 

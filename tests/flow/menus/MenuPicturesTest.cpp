@@ -1,7 +1,7 @@
 // The main menu, its planets and its level grid, drawn on the GL, CPU and Vulkan canvases alike.
 
 #include "flow/menu/MainMenu.h"
-#include "platform/canvas/raster/RasterCanvas.h"
+#include "backends/canvas/raster/RasterCanvas.h"
 #include "tests/level/running/CanvasPicturesFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // written as build/languages-<code>.png.
 
 #include "engine/util/Exceptions.h"
-#include "platform/canvas/Typeface.h"
+#include "backends/canvas/Typeface.h"
 #include "tests/flow/screens/ScreenChecks.h"
 #include "tests/flow/screens/ScreenSession.h"
 #include "tests/support/Needs.h"

@@ -9,14 +9,14 @@
 #include "engine/scene/RootNode.h"
 #include "engine/sound/SoundManager.h"
 #include "game/headless/HarnessServices.h"
-#include "platform/canvas/raster/RasterCanvas.h"
-#include "platform/canvas/vulkan/VulkanCanvas.h"
-#include "platform/canvas/vulkan/VulkanOffscreenDevice.h"
+#include "backends/canvas/raster/RasterCanvas.h"
+#include "backends/canvas/vulkan/VulkanCanvas.h"
+#include "backends/canvas/vulkan/VulkanOffscreenDevice.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
-#include "tests/platform/render/PictureDifference.h"
+#include "tests/backends/render/PictureDifference.h"
 #include "tests/support/Needs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // rest sends the GPU nothing but its vertices.
 
 #include "level/LumbrixGame.h"
-#include "platform/canvas/raster/RasterCanvas.h"
+#include "backends/canvas/raster/RasterCanvas.h"
 #include "progress/LevelNumbers.h"
 #include "tests/level/running/CanvasPicturesFixture.h"
 

@@ -1,8 +1,8 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
-#include "platform/diagnostics/CrashDialog.h"
-#include "platform/diagnostics/CrashHandlers.h"
-#include "platform/diagnostics/NativeMessageBox.h"
+#include "backends/diagnostics/CrashDialog.h"
+#include "backends/diagnostics/CrashHandlers.h"
+#include "backends/diagnostics/NativeMessageBox.h"
 #include "engine/util/WorkerPool.h"
 #include "tests/support/TempFolder.h"
 

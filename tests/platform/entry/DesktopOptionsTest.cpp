@@ -1,7 +1,7 @@
 #include "platform/host/DesktopOptions.h"
 #include "engine/util/Exceptions.h"
 #include "progress/Preferences.h"
-#include "platform/diagnostics/LoggingSetup.h"
+#include "backends/diagnostics/LoggingSetup.h"
 #include "platform/entry/Program.h"
 #include "tests/support/TempFolder.h"
 

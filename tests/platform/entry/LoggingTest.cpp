@@ -1,9 +1,9 @@
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 #include "engine/util/LogEntryFormat.h"
-#include "platform/diagnostics/LoggingSetup.h"
-#include "platform/diagnostics/RedactingConsoleFormatter.h"
-#include "platform/diagnostics/RollingFileSink.h"
+#include "backends/diagnostics/LoggingSetup.h"
+#include "backends/diagnostics/RedactingConsoleFormatter.h"
+#include "backends/diagnostics/RollingFileSink.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/entry/Program.h"
-#include "platform/graphics/SdlCompat.h"
+#include "backends/graphics/SdlCompat.h"
 #include "tests/support/ProgramCopy.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/graphics/CandidateLifetime.h"
-#include "platform/graphics/GlHintScope.h"
-#include "platform/graphics/SdlGraphicsDevice.h"
-#include "platform/graphics/SdlSoftwareDevice.h"
+#include "backends/graphics/CandidateLifetime.h"
+#include "backends/graphics/GlHintScope.h"
+#include "backends/graphics/SdlGraphicsDevice.h"
+#include "backends/graphics/SdlSoftwareDevice.h"
 
 #include "engine/util/Exceptions.h"
 

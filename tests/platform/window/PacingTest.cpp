@@ -1,6 +1,6 @@
 #include "platform/host/FramePacer.h"
 #include "platform/host/SdlApplication.h"
-#include "platform/graphics/SdlCompat.h"
+#include "backends/graphics/SdlCompat.h"
 
 #include <gtest/gtest.h>
 

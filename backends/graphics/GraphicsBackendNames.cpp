@@ -1,0 +1,26 @@
+#include "backends/graphics/GraphicsBackendNames.h"
+
+#include "engine/util/Invariant.h"
+
+namespace lumbrix {
+
+bool GraphicsBackendNames::TryParse(const std::optional<std::string>& name, GraphicsBackendKind& kind) {
+    if (!name) {
+        return false;
+    }
+    static const struct {
+        const char* Name;
+        GraphicsBackendKind Kind;
+    } names[] = {{"metal", GraphicsBackendKind::Metal},   {"vulkan", GraphicsBackendKind::Vulkan},
+                 {"angle", GraphicsBackendKind::Angle},   {"gl", GraphicsBackendKind::OpenGL},
+                 {"opengl", GraphicsBackendKind::OpenGL}, {"software", GraphicsBackendKind::Software}};
+    for (const auto& entry : names) {
+        if (tarvel2d::Invariant::EqualsIgnoreCase(*name, entry.Name)) {
+            kind = entry.Kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace lumbrix

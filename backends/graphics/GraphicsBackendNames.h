@@ -1,0 +1,17 @@
+#pragma once
+
+#include "backends/graphics/GraphicsBackendKind.h"
+
+#include <optional>
+#include <string>
+
+namespace lumbrix {
+
+// The back-end names accepted on the command line and in faults.
+class GraphicsBackendNames {
+public:
+    // "metal", "vulkan", "angle", "gl" or "opengl", "software", in any letter case.
+    static bool TryParse(const std::optional<std::string>& name, GraphicsBackendKind& kind);
+};
+
+} // namespace lumbrix
