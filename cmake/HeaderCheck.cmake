@@ -8,7 +8,7 @@
 option(LUMBRIX_HEADER_CHECK "Compile every header on its own (target header_check)" OFF)
 
 function(lumbrix_header_check)
-    set(folders engine config progress widgets content world objects level flow game platform tools
+    set(folders engine backends config progress widgets content world objects level flow game platform tools
         tests benchmarks)
     set(patterns)
     foreach(folder ${folders})

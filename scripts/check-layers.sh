@@ -6,7 +6,9 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
-layers=(engine config progress widgets content world objects level flow game platform)
+# backends/ stands beside the engine: it links the engine alone, and only platform/ links it (both
+# checked below), so the game's layers above it do not see it.
+layers=(engine backends config progress widgets content world objects level flow game platform)
 
 declare -A rank
 for i in "${!layers[@]}"; do
@@ -27,23 +29,23 @@ for folder in "${layers[@]}"; do
              sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 done
 
-# The back ends (platform/audio, canvas, diagnostics, graphics, render) are a library over the engine
-# alone: they include the engine and one another, nothing of the game or the rest of the platform.
-backends=(audio canvas diagnostics graphics render)
-for folder in "${backends[@]}"; do
+# The back ends (backends/: audio, canvas, diagnostics, graphics, render) include the engine and one
+# another, nothing of the game or the platform; and of the game's side only platform/ includes them.
+while IFS=: read -r file line target; do
+    case "$target" in
+    engine/* | backends/*) continue ;;
+    */*) ;;
+    *) continue ;;
+    esac
+    echo "$file:$line: includes \"$target\": the back ends stand over the engine alone" >&2
+    found=$((found + 1))
+done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+"' backends |
+         sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+for folder in "${layers[@]:2:${#layers[@]}-3}"; do
     while IFS=: read -r file line target; do
-        case "$target" in
-        engine/*) continue ;;
-        platform/*)
-            sub=${target#platform/}
-            sub=${sub%%/*}
-            [[ " ${backends[*]} " == *" $sub "* ]] && continue ;;
-        */*) ;;
-        *) continue ;;
-        esac
-        echo "$file:$line: includes \"$target\": the back ends stand below the game and the host" >&2
+        echo "$file:$line: includes \"$target\": only platform/ links the back ends" >&2
         found=$((found + 1))
-    done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+"' "platform/$folder" |
+    done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"backends/[^"]+"' "$folder" |
              sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 done
 
@@ -77,7 +79,7 @@ if [ -n "$folder_edges" ] && ! loop=$(tsort <<<"$folder_edges" 2>&1 >/dev/null);
 fi
 
 # The same order in CMake's layers and in the diagram that opens docs/ARCHITECTURE.md (drawn top down).
-game_layers="${layers[*]:1:${#layers[@]}-2}"
+game_layers="${layers[*]:2:${#layers[@]}-3}"
 cmake_layers=$(sed -nE 's/^set\(LUMBRIX_GAME_LAYERS (.*)\)$/\1/p' cmake/LumbrixTargets.cmake)
 if [ "$cmake_layers" != "$game_layers" ]; then
     echo "cmake/LumbrixTargets.cmake: LUMBRIX_GAME_LAYERS is \"$cmake_layers\", not \"$game_layers\"" >&2
