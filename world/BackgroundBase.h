@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/Updatable.h"
+#include "world/capabilities/Updatable.h"
 
 #include <memory>
 

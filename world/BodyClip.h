@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/Updatable.h"
+#include "world/capabilities/Updatable.h"
 #include "engine/util/Callback.h"
 #include "engine/util/IBodyClip.h"
 #include "engine/util/Vector2.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/Updatable.h"
+#include "world/capabilities/Updatable.h"
 #include "world/builder/ItemCount.h"
 #include "world/builder/PhysicsItem.h"
 #include "engine/util/Vector2.h"
