@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/capabilities/Updatable.h"
+#include "world/physics/BodyObject.h"
 #include "engine/util/Callback.h"
 #include "engine/util/IBodyClip.h"
 #include "engine/util/Vector2.h"
@@ -28,6 +29,7 @@ class PhysicsWorld;
 // A game object: a physics body, the display node (clip) kept on it, the item's settings and the
 // builder that made it. The body's user data is the object, which is how contacts and queries find it.
 class BodyClip : public Updatable,
+                 public BodyObject,
                  public virtual tarvel2d::IBodyClip,
                  public std::enable_shared_from_this<BodyClip> {
 public:
@@ -65,10 +67,10 @@ public:
     virtual void UpdateRotation();
 
     // Called by the contact listener with the other body of the contact; empty here.
-    virtual void OnCollisionPoint(b2Body* other, b2Contact* contact) {}
-    virtual void OnCollisionStartPoint(b2Body* other, b2Contact* contact) {}
-    virtual void OnCollisionEndPoint(b2Body* other, b2Contact* contact) {}
-    virtual void PostSolvePointImpulse(b2Body* other, b2Contact* contact, const b2ContactImpulse* impulses) {}
+    void OnCollisionPoint(b2Body* other, b2Contact* contact) override {}
+    void OnCollisionStartPoint(b2Body* other, b2Contact* contact) override {}
+    void OnCollisionEndPoint(b2Body* other, b2Contact* contact) override {}
+    void PostSolvePointImpulse(b2Body* other, b2Contact* contact, const b2ContactImpulse* impulses) override {}
 
     // Runs the action once after delay seconds of level time (the running level's scheduler, which
     // waits while the level is paused). The token returned cancels it (UnSchedule); so does the
@@ -96,10 +98,8 @@ public:
     float RotationOffsetRadians() const { return rotationOffsetRadians_; }
 
 private:
-    friend class PhysicsWorld;
     void BindInitialBody();
-    // The world destroyed this body (or itself): the pointer must not be used again.
-    void ReleaseDestroyedBody(b2Body* body);
+    void ReleaseDestroyedBody(b2Body* body) override;
     std::shared_ptr<tarvel2d::Scheduler> LevelScheduler() const;
 
     struct Pending {

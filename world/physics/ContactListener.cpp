@@ -1,6 +1,6 @@
 #include "world/physics/ContactListener.h"
 
-#include "world/BodyClip.h"
+#include "world/physics/BodyObject.h"
 
 #include <box2d/b2_contact.h>
 
@@ -9,12 +9,12 @@ namespace lumbrix {
 ContactListener::ContactListener(PhysicsWorld& world) : subscription_(world.AddContactListener(this)) {}
 
 void ContactListener::ProcessContact(b2Contact* contact,
-                                     const std::function<void(BodyClip&, b2Body*)>& hook) {
+                                     const std::function<void(BodyObject&, b2Body*)>& hook) {
     b2Body* bodyA = contact->GetFixtureA()->GetBody();
     b2Body* bodyB = contact->GetFixtureB()->GetBody();
     // Both objects are held for the whole routing, so A's hook cannot end B's object under it.
-    std::shared_ptr<BodyClip> objectA = PhysicsWorld::ObjectOf(bodyA);
-    std::shared_ptr<BodyClip> objectB = PhysicsWorld::ObjectOf(bodyB);
+    std::shared_ptr<BodyObject> objectA = PhysicsWorld::BodyObjectOf(bodyA);
+    std::shared_ptr<BodyObject> objectB = PhysicsWorld::BodyObjectOf(bodyB);
     if (objectA)
         hook(*objectA, bodyB);
     if (objectB)
@@ -22,27 +22,27 @@ void ContactListener::ProcessContact(b2Contact* contact,
 }
 
 void ContactListener::BeginContact(b2Contact* contact) {
-    ProcessContact(contact, [contact](BodyClip& object, b2Body* other) {
+    ProcessContact(contact, [contact](BodyObject& object, b2Body* other) {
         object.OnCollisionStartPoint(other, contact);
     });
 }
 
 void ContactListener::EndContact(b2Contact* contact) {
     ProcessContact(
-        contact, [contact](BodyClip& object, b2Body* other) { object.OnCollisionEndPoint(other, contact); });
+        contact, [contact](BodyObject& object, b2Body* other) { object.OnCollisionEndPoint(other, contact); });
 }
 
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
     if (!contact->IsTouching())
         return;
     ProcessContact(contact,
-                   [contact](BodyClip& object, b2Body* other) { object.OnCollisionPoint(other, contact); });
+                   [contact](BodyObject& object, b2Body* other) { object.OnCollisionPoint(other, contact); });
 }
 
 void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
     if (!contact->IsTouching())
         return;
-    ProcessContact(contact, [contact, impulse](BodyClip& object, b2Body* other) {
+    ProcessContact(contact, [contact, impulse](BodyObject& object, b2Body* other) {
         object.PostSolvePointImpulse(other, contact, impulse);
     });
 }

@@ -8,7 +8,7 @@
 
 namespace lumbrix {
 
-class BodyClip;
+class BodyObject;
 
 // Routes a world's contact events to the collision hooks of the game objects of both bodies, object
 // A first, each with the other body. Bodies without a game object (the level's ground) are skipped.
@@ -26,7 +26,7 @@ public:
 
     // Calls the hook on the game object of body A with body B, then on that of body B with body A.
     // User data other than a game object is an InvalidCastException.
-    static void ProcessContact(b2Contact* contact, const std::function<void(BodyClip&, b2Body*)>& hook);
+    static void ProcessContact(b2Contact* contact, const std::function<void(BodyObject&, b2Body*)>& hook);
 
 private:
     ContactSubscription subscription_;

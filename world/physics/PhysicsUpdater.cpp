@@ -1,6 +1,6 @@
 #include "world/physics/PhysicsUpdater.h"
 
-#include "world/BodyClip.h"
+#include "world/physics/BodyObject.h"
 #include "world/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ void PhysicsUpdater::Update(float dt) {
         b2Body* body = world_.DestroyedBodies() == destroyed ? ref.Body : world_.Resolve(ref);
         if (body == nullptr)
             continue;
-        if (std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body))
+        if (std::shared_ptr<BodyObject> object = PhysicsWorld::TryBodyObjectOf(body))
             object->Update(dt);
     }
     walk.swap(walk_);

@@ -4,10 +4,11 @@
 
 namespace lumbrix {
 
-PhysicsUserData PhysicsUserData::Object(std::weak_ptr<BodyClip> object) {
+PhysicsUserData PhysicsUserData::Bind(std::weak_ptr<BodyClip> object, BodyObject* binding) {
     PhysicsUserData data;
     data.kind_ = Kind::GameObject;
     data.object_ = std::move(object);
+    data.binding_ = binding;
     return data;
 }
 
@@ -43,6 +44,17 @@ std::shared_ptr<BodyClip> PhysicsUserData::AsObject() const {
         break;
     }
     throw tarvel2d::InvalidCastException("Unable to cast a number to a game object.");
+}
+
+// Aliases of the object: they keep the whole object alive while the binding calls it.
+std::shared_ptr<BodyObject> PhysicsUserData::AsBodyObject() const {
+    std::shared_ptr<BodyClip> object = AsObject();
+    return object ? std::shared_ptr<BodyObject>(std::move(object), binding_) : nullptr;
+}
+
+std::shared_ptr<BodyObject> PhysicsUserData::TryBodyObject() const {
+    std::shared_ptr<BodyClip> object = TryObject();
+    return object ? std::shared_ptr<BodyObject>(std::move(object), binding_) : nullptr;
 }
 
 } // namespace lumbrix

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "world/BodyClip.h"
 #include "engine/util/AABBQuery.h"
 #include "engine/util/Vector2.h"
 #include "world/physics/JointHandle.h"
@@ -20,6 +19,8 @@
 #include <vector>
 
 namespace lumbrix {
+
+class BodyClip;
 
 // The game's physics toolbox. Positions, sizes and radii are in physics units.
 class PhysicsUtil {

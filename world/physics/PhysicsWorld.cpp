@@ -1,6 +1,6 @@
 #include "world/physics/PhysicsWorld.h"
 
-#include "world/BodyClip.h"
+#include "world/physics/BodyObject.h"
 #include "engine/util/Exceptions.h"
 #include "world/physics/StepSettings.h"
 #include "world/physics/Vectors.h"
@@ -191,7 +191,7 @@ PhysicsWorld::~PhysicsWorld() {
     queue_.clear();
     // Game objects outlive the world: they must not keep pointers to its bodies.
     for (auto& [body, record] : bodies_) {
-        if (auto object = record->Data.TryObject())
+        if (auto object = record->Data.TryBodyObject())
             object->ReleaseDestroyedBody(const_cast<b2Body*>(body));
     }
     for (auto& [joint, record] : joints_) {
@@ -409,9 +409,9 @@ void PhysicsWorld::DestroyBody(b2Body* body) {
 }
 
 void PhysicsWorld::DestroyBodyNow(b2Body* body) {
-    std::shared_ptr<BodyClip> object;
+    std::shared_ptr<BodyObject> object;
     if (auto it = bodies_.find(body); it != bodies_.end())
-        object = it->second->Data.TryObject();
+        object = it->second->Data.TryBodyObject();
     if (object)
         object->ReleaseDestroyedBody(body);
     // Box2D says goodbye to the body's joints and fixtures, which drops their records.

@@ -22,6 +22,7 @@
 namespace lumbrix {
 
 class BodyClip;
+class BodyObject;
 
 // A body as queued changes and walks remember it: the pointer with the serial the world gave it, so
 // a body destroyed meanwhile (or a new body at the same address) is never mistaken for it.
@@ -134,6 +135,11 @@ public:
     static std::shared_ptr<BodyClip> ObjectOf(const b2Body* body) { return BodyData(body).AsObject(); }
     // The body's game object, or none for user data of any other kind.
     static std::shared_ptr<BodyClip> TryObjectOf(const b2Body* body) { return BodyData(body).TryObject(); }
+    // The same objects as the binding calls them.
+    static std::shared_ptr<BodyObject> BodyObjectOf(const b2Body* body) { return BodyData(body).AsBodyObject(); }
+    static std::shared_ptr<BodyObject> TryBodyObjectOf(const b2Body* body) {
+        return BodyData(body).TryBodyObject();
+    }
     std::optional<b2MassData> MassOverride(const b2Body* body) const;
 
     BodyRef RefOf(b2Body* body);
