@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/builder/KindCount.h"
 #include "world/builder/PhysicsItem.h"
 
 #include <cstdint>
@@ -44,18 +45,7 @@ public:
     static Maker Register(const std::string& name, Maker maker);
     static bool Knows(const std::string& name);
 
-    // What an object of a kind adds to its item's count, and how many of the kind a level may list
-    // (LevelBuilderBase::CountLevel reads it before anything is built).
-    struct KindCount {
-        // Shapes the object may make beyond its item's (bodies of its own, fixtures on its body),
-        // at its start or later.
-        int64_t Shapes = 0;
-        // The most a level may list; 0: no bound of its own.
-        int64_t Limit = 0;
-        // The kind in a refusal: "the level lists 101 energies, more than the 100 allowed." Kinds of
-        // one plural are counted together (every hint is one of the "hints").
-        std::string Plural;
-    };
+    using KindCount = lumbrix::KindCount;
     // The name's count from now on (a default count forgets it).
     static void RegisterCount(const std::string& name, KindCount count);
     // None for a name without a count.

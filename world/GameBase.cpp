@@ -1,5 +1,7 @@
 #include "world/GameBase.h"
 
+#include "world/BodyClip.h"
+#include "world/BodyClipFactory.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "content/levels/LevelFileError.h"
 #include "content/levels/LevelsCache.h"
@@ -61,6 +63,17 @@ void GameBase::ProcessLevel(const std::shared_ptr<Level>& level) {
     }
     if (previous)
         previous->Dispose();
+}
+
+std::shared_ptr<BodyClip> GameBase::MakeItemObject(const std::optional<std::string>& clipType,
+                                                   LevelBuilderBase& builder, const PhysicsItem& item,
+                                                   std::shared_ptr<tarvel2d::Node> view,
+                                                   std::shared_ptr<Hashtable> config) {
+    return BodyClipFactory::Create(clipType, builder, item, std::move(view), std::move(config));
+}
+
+const KindCount* GameBase::ItemObjectCount(const std::string& clipType) const {
+    return BodyClipFactory::CountOf(clipType);
 }
 
 void GameBase::Update(float dt) {

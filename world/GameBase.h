@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/util/EventSender.h"
 #include "engine/util/IUpdatable.h"
+#include "world/scene/LevelHost.h"
 
 #include <memory>
 #include <string>
@@ -16,8 +17,9 @@ struct Level;
 
 // The level node: loads a level through its level cache, builds it with a level builder into its
 // content node, and each frame (unless paused) advances the level time, runs the game's own frame
-// (UpdateGame) and then its updatables.
-class GameBase : public tarvel2d::Node {
+// (UpdateGame) and then its updatables. It is its builders' host; their items' objects come from the
+// object factory.
+class GameBase : public tarvel2d::Node, public LevelHost {
 public:
     GameBase();
     ~GameBase() override;
@@ -38,7 +40,14 @@ public:
 
     const std::shared_ptr<LevelBuilderBase>& Builder() const { return builder_; }
     // Every object of the level is placed here; its position and scale are the level's camera.
-    const std::shared_ptr<tarvel2d::Node>& ContentNode() const { return contentNode_; }
+    const std::shared_ptr<tarvel2d::Node>& ContentNode() const override { return contentNode_; }
+    GameBase& HostGame() override { return *this; }
+    LevelScene* RunningLevel() override { return nullptr; }
+    LevelSite* RunningSite() override { return nullptr; }
+    std::shared_ptr<BodyClip> MakeItemObject(const std::optional<std::string>& clipType, LevelBuilderBase& builder,
+                                             const PhysicsItem& item, std::shared_ptr<tarvel2d::Node> view,
+                                             std::shared_ptr<Hashtable> config) override;
+    const KindCount* ItemObjectCount(const std::string& clipType) const override;
     // Updated after UpdateGame each frame; an entry that is IRemovable and reports ShouldRemove is
     // dropped after the pass.
     std::vector<std::shared_ptr<tarvel2d::IUpdatable>>& Updatables() { return updatables_; }

@@ -5,6 +5,7 @@
 #include "engine/util/Scheduler.h"
 #include "engine/util/Vector2.h"
 #include "world/GameBase.h"
+#include "world/scene/LevelSite.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,15 +23,17 @@ class LumbrixLevelBuilder;
 // What a level's objects see of the running level: the level node, its style and state, and its
 // parts, each with one job: the flow's steps, the HUD, the touches, the registry objects find each
 // other in, and the light. The running level implements it; objects never reach past it.
-class LevelScene : public GameBase {
+class LevelScene : public GameBase, public LevelSite {
 public:
+    LevelScene* RunningLevel() override { return this; }
+    LevelSite* RunningSite() override { return this; }
     virtual LevelFlow& Flow() = 0;
     virtual LevelHud& Hud() = 0;
     virtual LevelTouches& Touches() = 0;
     virtual LevelRegistry& Registry() = 0;
     virtual const LevelRegistry& Registry() const = 0;
-    virtual LevelLight& Lighting() = 0;
-    virtual const LevelLight& Lighting() const = 0;
+    LevelLight& Lighting() override = 0;
+    const LevelLight& Lighting() const override = 0;
 
     // The value for the level's style: the bonus chapter's, the last chapter's, white, black, else
     // normal; a null choice falls back to normal.
@@ -47,15 +50,15 @@ public:
         return IsNull(*chosen) ? normal : *chosen;
     }
     virtual LumbrixLevelBuilder* GameBuilder() const = 0;
-    virtual int32_t ChapterIndex() const = 0;
+    int32_t ChapterIndex() const override = 0;
     virtual int32_t LevelIndex() const = 0;
-    virtual bool IsBlack() const = 0;
+    bool IsBlack() const override = 0;
     virtual bool IsWhite() const = 0;
     // Level-time actions: they wait while the level is paused. Shared, so that what was scheduled
     // can tell whether the scheduler is still there.
     virtual const std::shared_ptr<tarvel2d::Scheduler>& Scheduler() const = 0;
     // The content node's child at layer -10 that holds the level's backgrounds.
-    virtual const std::shared_ptr<tarvel2d::Node>& BackgroundLayer() const = 0;
+    const std::shared_ptr<tarvel2d::Node>& BackgroundLayer() const override = 0;
     virtual int32_t FrameCount() const = 0;
     // The visible part of the level, physics units.
     virtual tarvel2d::RectangleFloat LevelBounds() const = 0;

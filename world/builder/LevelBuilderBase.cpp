@@ -1,8 +1,6 @@
 #include "world/builder/LevelBuilderBase.h"
 
 #include "engine/util/Maths.h"
-#include "world/BodyClip.h"
-#include "world/BodyClipFactory.h"
 #include "content/trace/DiagnosticTrace.h"
 #include "world/builder/BodyProcessor.h"
 #include "world/builder/CircleProcessor.h"
@@ -15,7 +13,8 @@
 #include "content/levels/LevelValue.h"
 #include "engine/scene/Node.h"
 #include "engine/util/Exceptions.h"
-#include "world/GameBase.h"
+#include "world/builder/KindCount.h"
+#include "world/scene/LevelHost.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/StepSettings.h"
 
@@ -59,9 +58,13 @@ std::string ItemPrefix(const Hashtable& item, int index) {
 
 } // namespace
 
-LevelBuilderBase::LevelBuilderBase(GameBase& game)
-    : game_(game), config_(Box2DConfig::DefaultConfig()), world_(GravityAfterResettingSteps(config_)),
+LevelBuilderBase::LevelBuilderBase(LevelHost& host)
+    : host_(host), config_(Box2DConfig::DefaultConfig()), world_(GravityAfterResettingSteps(config_)),
       groundBody_(MakeGroundBody(world_)), bodyUpdater_(world_) {}
+
+GameBase& LevelBuilderBase::Game() const {
+    return host_.HostGame();
+}
 
 LevelBuilderBase::~LevelBuilderBase() {
     // Objects first, while the world they name as their bodies' owner is still there.
@@ -170,7 +173,7 @@ ItemCount LevelBuilderBase::CountItem(Hashtable& item,
     const LevelValue clipValue =
         config->GetObject(config->ContainsKey("iPhoneClipType") ? "iPhoneClipType" : "clipType", false);
     const std::string* clipType = AsString(clipValue);
-    const BodyClipFactory::KindCount* kind = clipType ? BodyClipFactory::CountOf(*clipType) : nullptr;
+    const KindCount* kind = clipType ? host_.ItemObjectCount(*clipType) : nullptr;
     if (kind == nullptr)
         return count;
     count.Shapes += kind->Shapes;
@@ -228,7 +231,7 @@ std::shared_ptr<BodyClip> LevelBuilderBase::CreateItem(const PhysicsItem& physic
         const float degrees = config->ContainsKey("rotation") ? config->GetFloat("rotation") : 0.0f;
         view->SetPosition(position);
         view->SetRotation(-tarvel2d::Maths::Radians(degrees));
-        game_.ContentNode()->AddChild(view, layer);
+        host_.ContentNode()->AddChild(view, layer);
         placedViews_.push_back(view);
     }
 
@@ -236,7 +239,7 @@ std::shared_ptr<BodyClip> LevelBuilderBase::CreateItem(const PhysicsItem& physic
         return nullptr;
 
     const std::optional<std::string> clipType = GetClipType(*config);
-    std::shared_ptr<BodyClip> object = BodyClipFactory::Create(clipType, *this, physicsItem, view, config);
+    std::shared_ptr<BodyClip> object = host_.MakeItemObject(clipType, *this, physicsItem, view, config);
     if (!object) {
         DiagnosticTrace::Write("type not found " + clipType.value_or(""));
         return nullptr;
@@ -262,7 +265,7 @@ std::optional<std::string> LevelBuilderBase::GetClipType(const Hashtable& config
 }
 
 void LevelBuilderBase::AddChildBefore(const std::shared_ptr<Node>& node, const Node& reference) {
-    game_.ContentNode()->AddChild(node, reference.Layer() - 1);
+    host_.ContentNode()->AddChild(node, reference.Layer() - 1);
 }
 
 std::shared_ptr<Node> LevelBuilderBase::ReplaceClipWithNode(const std::shared_ptr<Node>& clip,

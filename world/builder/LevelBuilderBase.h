@@ -25,6 +25,7 @@ namespace lumbrix {
 
 class BodyClip;
 class GameBase;
+class LevelHost;
 class Hashtable;
 class TypeProcessorBase;
 struct Box2DConfig;
@@ -39,15 +40,15 @@ struct Level;
 // back to it. Make builders with Make, which registers the processors once the builder is built.
 class LevelBuilderBase : public Updatable {
 public:
-    template <class T> static std::shared_ptr<T> Make(GameBase& game) {
-        auto builder = std::make_shared<T>(game);
+    template <class T> static std::shared_ptr<T> Make(LevelHost& host) {
+        auto builder = std::make_shared<T>(host);
         static_cast<LevelBuilderBase&>(*builder).AddProcessors();
         return builder;
     }
 
     // Resets the process-wide step settings to the config's iterations with continuous collision
     // off, and makes the world with its ground body. No processors yet (see Make).
-    explicit LevelBuilderBase(GameBase& game);
+    explicit LevelBuilderBase(LevelHost& host);
     ~LevelBuilderBase() override;
     LevelBuilderBase(const LevelBuilderBase&) = delete;
     LevelBuilderBase& operator=(const LevelBuilderBase&) = delete;
@@ -92,7 +93,8 @@ public:
     // After a failed build: takes the views this builder placed out of the scene.
     void RemovePlacedViews();
 
-    GameBase& Game() const { return game_; }
+    GameBase& Game() const;
+    LevelHost& Host() const { return host_; }
     PhysicsWorld& World() { return world_; }
     const PhysicsWorld& World() const { return world_; }
     const Box2DConfig& Config() const { return config_; }
@@ -121,7 +123,7 @@ private:
     // their plural: {listed, bound}.
     ItemCount CountItem(Hashtable& item, std::map<std::string, std::pair<int64_t, int64_t>>& bounded);
 
-    GameBase& game_;
+    LevelHost& host_;
     const Box2DConfig& config_;
     PhysicsWorld world_;
     b2Body* groundBody_ = nullptr;

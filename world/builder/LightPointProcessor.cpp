@@ -3,8 +3,8 @@
 #include "world/builder/ItemValues.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "engine/util/Exceptions.h"
-#include "world/LevelScene.h"
 #include "world/scene/LevelLight.h"
+#include "world/scene/LevelSite.h"
 
 namespace lumbrix {
 
@@ -12,7 +12,7 @@ PhysicsItem LightPointProcessor::ProcessItem(Hashtable& item) {
     auto* builder = dynamic_cast<LumbrixLevelBuilder*>(Builder());
     if (builder == nullptr)
         throw tarvel2d::InvalidCastException("A light point needs the game's level builder.");
-    builder->GetGame().Lighting().SetLightPoint(ItemValues::Point(item, "position"));
+    builder->Site().Lighting().SetLightPoint(ItemValues::Point(item, "position"));
     return {};
 }
 

@@ -4,23 +4,39 @@
 #include "world/builder/ItemValues.h"
 #include "content/catalog/ClipCatalog.h"
 #include "content/levels/Hashtable.h"
+#include "engine/scene/Node.h"
 #include "engine/util/Exceptions.h"
-#include "world/LevelScene.h"
 #include "world/physics/Box2DConfig.h"
 #include "world/physics/StepSettings.h"
+#include "world/scene/LevelHost.h"
+#include "world/scene/LevelSite.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace lumbrix {
 
-LumbrixLevelBuilder::LumbrixLevelBuilder(GameBase& game) : LevelBuilderBase(game) {}
+LumbrixLevelBuilder::LumbrixLevelBuilder(LevelHost& host) : LevelBuilderBase(host) {}
+
+namespace {
+
+void NeedRunningLevel(const void* level) {
+    if (level == nullptr)
+        throw tarvel2d::InvalidCastException("The game's level builder needs a running level (LumbrixGame).");
+}
+
+} // namespace
 
 LevelScene& LumbrixLevelBuilder::GetGame() const {
-    auto* game = dynamic_cast<LevelScene*>(&Game());
-    if (game == nullptr)
-        throw tarvel2d::InvalidCastException("The game's level builder needs a running level (LumbrixGame).");
+    LevelScene* game = Host().RunningLevel();
+    NeedRunningLevel(game);
     return *game;
+}
+
+LevelSite& LumbrixLevelBuilder::Site() const {
+    LevelSite* site = Host().RunningSite();
+    NeedRunningLevel(site);
+    return *site;
 }
 
 namespace {
@@ -45,7 +61,7 @@ void LumbrixLevelBuilder::RegisterProcessor(ProcessorMaker maker) {
 
 std::optional<std::string> LumbrixLevelBuilder::GetViewType(const Hashtable& config) const {
     std::optional<std::string> view = LevelBuilderBase::GetViewType(config);
-    LevelScene& game = GetGame();
+    LevelSite& game = Site();
     if (game.ChapterIndex() == Chapters::NewFriend && view && ClipCatalog::Find(*view + "_7"))
         return *view + "_7";
     if (game.IsBlack() && config.ContainsKey("blackViewType"))
@@ -54,11 +70,11 @@ std::optional<std::string> LumbrixLevelBuilder::GetViewType(const Hashtable& con
 }
 
 void LumbrixLevelBuilder::AddAlphaBackground(const std::shared_ptr<tarvel2d::Node>& node) {
-    GetGame().BackgroundLayer()->AddChild(node, 0);
+    Site().BackgroundLayer()->AddChild(node, 0);
 }
 
 void LumbrixLevelBuilder::Update(float dt) {
-    if (GetGame().ChapterIndex() == Chapters::NewFriend) {
+    if (Site().ChapterIndex() == Chapters::NewFriend) {
         StepSettings& settings = StepSettings::Global();
         settings.VelocityIterations = 16;
         settings.PositionIterations = 20;

@@ -8,13 +8,14 @@
 namespace lumbrix {
 
 class LevelScene;
+class LevelSite;
 class TypeProcessorBase;
 
 // The game's level builder: its item processors, the chapter's choice of views and the chapter's
 // physics step. Its game must be a LevelScene.
 class LumbrixLevelBuilder : public LevelBuilderBase {
 public:
-    explicit LumbrixLevelBuilder(GameBase& game);
+    explicit LumbrixLevelBuilder(LevelHost& host);
 
     // Chapter index 5: one step of min(dt, 0.04) × TimeScale with 16 velocity and 20 position
     // iterations and continuous collision (kept until the next builder resets them); any other
@@ -35,6 +36,8 @@ public:
 
     // The game as the running level; an InvalidCastException for another kind of game.
     LevelScene& GetGame() const;
+    // The same running level as the builder reads it; the same InvalidCastException.
+    LevelSite& Site() const;
 };
 
 } // namespace lumbrix
