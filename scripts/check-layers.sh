@@ -67,12 +67,6 @@ folder_edges=$(grep -roE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[
                sort -u)
 if [ -n "$folder_edges" ] && ! loop=$(tsort <<<"$folder_edges" 2>&1 >/dev/null); then
     while read -r cycle; do
-        # The one loop left, world/ with its builder, physics and scene, is being taken apart; it
-        # may not grow (a loop with another folder in it fails).
-        if [ "$(tr ' ' '\n' <<<"$cycle" | grep -v '^$' | sort -u | grep -vxE 'world|world/(builder|physics|scene)')" = "" ]; then
-            echo "still a loop, being taken apart: $cycle" >&2
-            continue
-        fi
         echo "folders that include each other in a loop: $cycle" >&2
         found=$((found + 1))
     done < <(sed -E 's/^tsort: -?:? ?//' <<<"$loop" | awk '/loop/ { if (c) print c; c = ""; next } { c = c " " $0 } END { if (c) print c }')
@@ -115,4 +109,4 @@ if [ "$found" -gt 0 ]; then
     echo "$found fault(s) in the layers, lowest first: ${layers[*]}" >&2
     exit 1
 fi
-echo "layers: no upward include, no member defined away from its class, no loop among folders at any depth but the one being taken apart in world/ (${layers[*]})"
+echo "layers: no upward include, no member defined away from its class, no loop among folders at any depth (${layers[*]})"
