@@ -94,6 +94,40 @@ TEST_F(ContactRouting, GroundBodyWithoutObjectIsSkipped) {
     EXPECT_EQ(kinds, (std::set<std::string>{"begin", "pre", "post", "end"}));
 }
 
+// The routing calls each object through the binding's view of it, which must hold the whole object:
+// here both owners let go inside the first hook, and the second hook still reaches a live object.
+TEST_F(ContactRouting, ObjectsWhoseOwnersLetGoInAHookLiveUntilTheRoutingIsDone) {
+    b2Body* floor = MakeBody(world, {0.0f, 0.0f}, b2_staticBody);
+    AddBox(world, floor, 2.0f, 0.5f);
+    b2Body* ball = MakeBody(world, {0.0f, 1.3f});
+    AddCircle(world, ball, 0.5f);
+    std::shared_ptr<Recorder> floorObject = Object("floor", floor);
+    std::shared_ptr<Recorder> ballObject = Object("ball", ball);
+    std::weak_ptr<Recorder> floorWatch = floorObject;
+    std::weak_ptr<Recorder> ballWatch = ballObject;
+    auto letGo = [&](b2Body*, b2Contact*) {
+        floorObject.reset();
+        ballObject.reset();
+    };
+    floorObject->OnBegin = letGo;
+    ballObject->OnBegin = letGo;
+
+    for (int i = 0; i < 240 && floorObject; ++i)
+        world.Step(Dt);
+
+    ASSERT_FALSE(floorObject) << "no begin event";
+    std::vector<std::string> begun;
+    for (const HookEvent& e : *log) {
+        if (e.Kind == "begin")
+            begun.push_back(e.Object);
+    }
+    EXPECT_EQ(begun.size(), 2u);
+    EXPECT_TRUE(floorWatch.expired());
+    EXPECT_TRUE(ballWatch.expired());
+    EXPECT_EQ(PhysicsWorld::TryObjectOf(ball), nullptr);
+    EXPECT_EQ(PhysicsWorld::TryBodyObjectOf(floor), nullptr);
+}
+
 TEST_F(ContactRouting, PreAndPostSolveOfAContactThatIsNotTouchingCallNoHook) {
     PhysicsWorld still({0.0f, 0.0f});
     ContactListener listener(still);
