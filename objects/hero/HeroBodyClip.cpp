@@ -12,6 +12,7 @@
 #include "world/LevelScene.h"
 #include "world/builder/LumbrixLevelBuilder.h"
 #include "world/physics/PhysicsUtil.h"
+#include "world/physics/Vectors.h"
 #include "world/scene/LevelRegistry.h"
 #include "world/scene/LevelTouches.h"
 
@@ -21,16 +22,6 @@
 #include <typeinfo>
 
 namespace lumbrix {
-
-namespace {
-
-constexpr float kHeroPixelsPerUnit = 30.0f;
-
-tarvel2d::Vector2 HeroVec(const b2Vec2& v) {
-    return {v.x, v.y};
-}
-
-} // namespace
 
 HeroBodyClip::HeroBodyClip(LevelBuilderBase* builder, b2Body* body, std::shared_ptr<tarvel2d::Node> clip,
                            std::shared_ptr<Hashtable> config)
@@ -63,7 +54,7 @@ void HeroBodyClip::Init() {
         styled = "McHeroWhiteView";
     else if (game.ChapterIndex() == Chapters::Bonus)
         styled = "McHeroView_6";
-    tarvel2d::Vector2 place = HeroVec(body->GetPosition()) * kHeroPixelsPerUnit;
+    tarvel2d::Vector2 place = ToVector2(body->GetPosition()) * HeroBodyClip::PixelsPerUnit;
     if (itemClip)
         place = itemClip->Position();
     if (styled != nullptr) {
@@ -122,7 +113,7 @@ void HeroBodyClip::UpdatePosition() {
     b2Body* body = Body();
     if (body == nullptr || !container_ || timeline_.ClipFrozen() || body->GetType() == b2_staticBody)
         return;
-    container_->SetPosition(HeroVec(body->GetPosition()) * kHeroPixelsPerUnit);
+    container_->SetPosition(ToVector2(body->GetPosition()) * HeroBodyClip::PixelsPerUnit);
 }
 
 void HeroBodyClip::UpdateRotation() {
@@ -136,7 +127,7 @@ void HeroBodyClip::UpdateRotation() {
 
 void HeroBodyClip::ForceClipPosition() {
     if (b2Body* body = Body(); body != nullptr && container_)
-        container_->SetPosition(HeroVec(body->GetPosition()) * kHeroPixelsPerUnit);
+        container_->SetPosition(ToVector2(body->GetPosition()) * HeroBodyClip::PixelsPerUnit);
 }
 
 // The parts in a fixed order: what one reads, another wrote earlier in the same update.
@@ -155,7 +146,7 @@ void HeroBodyClip::Update(float dt) {
     UpdateShadow(dt);
 
     const float angle = motion_.CapSpeed();
-    const tarvel2d::Vector2 velocity = HeroVec(body->GetLinearVelocity());
+    const tarvel2d::Vector2 velocity = ToVector2(body->GetLinearVelocity());
     mood_.UpdateEye(velocity, dt);
     if (!timeline_.TailFrozen())
         tails_.SteerRibbon(motion_.OnGround(), angle, motion_.Speed(), mood_.Sleeping());
@@ -197,7 +188,7 @@ void HeroBodyClip::Explode() {
 
 void HeroBodyClip::Teleport(BodyClip& portal) {
     if (b2Body* body = portal.Body())
-        tails_.ReleaseNewestBlackTail(HeroVec(body->GetPosition()));
+        tails_.ReleaseNewestBlackTail(ToVector2(body->GetPosition()));
     std::shared_ptr<BodyClip> self = shared_from_this();
     teleportEvent_.SendEvent();
 }
@@ -228,7 +219,7 @@ void HeroBodyClip::SetEyeTargetAngle(float angle) {
 
 void HeroBodyClip::SetPosition(tarvel2d::Vector2 pixels) {
     container_->SetPosition(pixels);
-    motion_.MoveBody(pixels * (1.0f / kHeroPixelsPerUnit));
+    motion_.MoveBody(pixels * (1.0f / HeroBodyClip::PixelsPerUnit));
 }
 
 void HeroBodyClip::CompleteLevelSpeed(tarvel2d::Vector2 target, float speed) {

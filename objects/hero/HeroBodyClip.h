@@ -200,6 +200,8 @@ public:
     bool IsDerivedHero() const;
 
     // Speed caps, physics units per second.
+    // Level pixels a physics unit, as the hero places its view over its body.
+    static constexpr float PixelsPerUnit = 30.0f;
     static constexpr float RopeSpeedLimit = 33.333332f;
     static constexpr float FreeSpeedLimit = 66.666664f;
     // Margin kept from the level's sides and top, physics units.

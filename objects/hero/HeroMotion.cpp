@@ -18,14 +18,8 @@
 
 namespace lumbrix {
 
-namespace {
-
-constexpr float kMotionPixelsPerUnit = 30.0f;
-
-} // namespace
-
 void HeroMotion::Init() {
-    levelSize_ = hero_.Builder()->LevelSize() * (1.0f / kMotionPixelsPerUnit);
+    levelSize_ = hero_.Builder()->LevelSize() * (1.0f / HeroBodyClip::PixelsPerUnit);
 }
 
 // Body changes go through the world, which waits for the end of a step.
@@ -63,7 +57,7 @@ void HeroMotion::LiftOffRaisedGround() {
     const tarvel2d::Vector2 start = ToVector2(body->GetPosition());
     if (!InRaisedGround(start))
         return;
-    constexpr float Step = 1.0f / kMotionPixelsPerUnit;
+    constexpr float Step = 1.0f / HeroBodyClip::PixelsPerUnit;
     // Higher than any pull (40 pixels) lifts a ground.
     constexpr int Steps = 60;
     for (int k = 1; k <= Steps; ++k) {

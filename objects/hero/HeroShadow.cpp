@@ -19,12 +19,6 @@
 
 namespace lumbrix {
 
-namespace {
-
-constexpr float kShadowPixelsPerUnit = 30.0f;
-
-} // namespace
-
 void HeroShadow::CreateShadow(tarvel2d::Node& container, bool white) {
     shadow_ = ClipFactory::Create(white ? "McHeroShadowWhite" : "McHeroShadow");
     container.AddChild(shadow_, 0);
@@ -58,7 +52,7 @@ void HeroShadow::UpdateShadow(float dt) {
         contact->GetWorldManifold(&manifold);
         const b2Vec2 p = manifold.points[0];
         if (p.y - centre.Y < -0.5833333f) {
-            sum += (p.x - centre.X) * kShadowPixelsPerUnit;
+            sum += (p.x - centre.X) * HeroBodyClip::PixelsPerUnit;
             ++count;
         }
     }

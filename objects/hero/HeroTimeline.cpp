@@ -29,7 +29,6 @@ namespace lumbrix {
 
 namespace {
 
-constexpr float kTimelinePixelsPerUnit = 30.0f;
 
 void HeroAddStatistic(const char* key) {
     UserData::Instance().AddStatistic(key);
@@ -97,7 +96,7 @@ void HeroTimeline::Respawn() {
     restarting_ = false;
     container->SetOpacityFloat(1.0f);
     hero_.Motion().MoveBody(spawnPosition_);
-    container->SetPosition(spawnPosition_ * kTimelinePixelsPerUnit);
+    container->SetPosition(spawnPosition_ * HeroBodyClip::PixelsPerUnit);
     if (spawnPortal_)
         spawnPortal_->SetTargetScale(1.0f);
     ScheduleSelf(&HeroTimeline::ShowClip, 0.7f);
@@ -145,7 +144,7 @@ void HeroTimeline::StepToTarget() {
         d.Length() <= finishStep_ ? target_ : position + d * (finishStep_ / d.Length());
     if (next != position)
         hero_.Motion().MoveBody(next);
-    hero_.Container()->SetPosition(next * kTimelinePixelsPerUnit);
+    hero_.Container()->SetPosition(next * HeroBodyClip::PixelsPerUnit);
     if (next == target_) {
         movingToTarget_ = false;
         if (hero_.IsDerivedHero())
@@ -196,7 +195,7 @@ void HeroTimeline::Explode() {
     failDelay_ = 1.0f;
     hero_.Game().LogEvent("hero exploded");
     FinishLevelSpeedEyeAnimation(ToVector2(body->GetPosition()), 1.0f, std::nullopt);
-    hero_.Container()->SetPosition(ToVector2(body->GetPosition()) * kTimelinePixelsPerUnit);
+    hero_.Container()->SetPosition(ToVector2(body->GetPosition()) * HeroBodyClip::PixelsPerUnit);
     clipFrozen_ = true;
     explosion_ = HeroExplosion::Explode(std::static_pointer_cast<HeroBodyClip>(hero_.shared_from_this()),
                                         hero_.Game());
@@ -289,7 +288,7 @@ void HeroTimeline::OnFinish() {
 
 void HeroTimeline::DoFinish() {
     if (levelCompleted_)
-        hero_.Game().Flow().Finish(target_ * kTimelinePixelsPerUnit);
+        hero_.Game().Flow().Finish(target_ * HeroBodyClip::PixelsPerUnit);
     else
         ScheduleSelf(&HeroTimeline::CallFail, failDelay_);
 }
