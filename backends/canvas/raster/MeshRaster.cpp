@@ -52,6 +52,17 @@ int64_t Nearest(double v) {
     return static_cast<int64_t>(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
+// Floor and ceiling of a pixel coordinate (well inside int's range): a conversion and a comparison,
+// where the library's general sequence costs a row's crossings several times as much.
+int FloorOf(double v) {
+    const int t = static_cast<int>(v);
+    return t - static_cast<int>(static_cast<double>(t) > v);
+}
+int CeilOf(double v) {
+    const int t = static_cast<int>(v);
+    return t + static_cast<int>(static_cast<double>(t) < v);
+}
+
 int Wrap(int i, int size, TileMode mode) {
     if (mode == TileMode::Repeat) {
         i %= size;
@@ -165,24 +176,26 @@ bool NarrowToPaths(std::span<const std::vector<Point>> paths, std::span<const Pa
         if (lo > hi + 1.0 || lo > xe + 1.5 || hi < xs - 0.5)
             return false;
         // A crossing clear of every pixel centre moves the end to the first centre inside, which
-        // needs no exact test; one near a centre moves it to the centre before, to be tested.
-        const auto clear = [steep = polygon.Steep](double v) {
-            const double f = v - std::floor(v);
-            return steep && f > Margin && f < 1.0 - Margin;
-        };
+        // needs no exact test; one near a centre moves it to the centre before, to be tested. The
+        // ends are bounded by the row's run here, so whole numbers hold them.
+        const auto clear = [steep = polygon.Steep](double gap) { return steep && gap > Margin && gap < 1.0 - Margin; };
         if (lo >= xs + 0.5 - Margin) {
-            if (clear(lo - 0.5)) {
-                xs = std::max(xs, static_cast<int>(std::ceil(lo - 0.5)));
+            const double at = lo - 0.5;
+            const int next = CeilOf(at);
+            if (clear(next - at)) {
+                xs = std::max(xs, next);
             } else {
-                xs = std::max(xs, static_cast<int>(std::floor(lo - 0.5)));
+                xs = std::max(xs, FloorOf(at));
                 doubtfulStart = true;
             }
         }
         if (hi <= xe + 0.5 + Margin) {
-            if (clear(hi - 0.5)) {
-                xe = std::min(xe, static_cast<int>(std::floor(hi - 0.5)));
+            const double at = hi - 0.5;
+            const int before = FloorOf(at);
+            if (clear(at - before)) {
+                xe = std::min(xe, before);
             } else {
-                xe = std::min(xe, static_cast<int>(std::ceil(hi - 0.5)));
+                xe = std::min(xe, CeilOf(at));
                 doubtfulEnd = true;
             }
         }
@@ -1168,17 +1181,17 @@ struct Edges {
         }
         if (empty || lo > hi + 1.0)
             return false;
-        const auto clear = [](double v) {
-            const double f = v - std::floor(v);
-            return f > 1e-6 && f < 1.0 - 1e-6;
-        };
-        if (!doubtful && clear(lo - 0.5) && clear(hi - 0.5)) {
+        // Here lo and hi lie within the area give or take a pixel, so whole numbers hold them.
+        const double from = lo - 0.5, to = hi - 0.5;
+        const int first = CeilOf(from), last = FloorOf(to);
+        const auto clear = [](double gap) { return gap > 1e-6 && gap < 1.0 - 1e-6; };
+        if (!doubtful && clear(first - from) && clear(to - last)) {
             // A centre x + 0.5 strictly between the crossings.
-            xs = std::max(area.Left, static_cast<int>(std::ceil(lo - 0.5)));
-            xe = std::min(area.Right - 1, static_cast<int>(std::floor(hi - 0.5)));
+            xs = std::max(area.Left, first);
+            xe = std::min(area.Right - 1, last);
         } else {
-            xs = std::max(area.Left, static_cast<int>(std::floor(lo - 0.5)));
-            xe = std::min(area.Right - 1, static_cast<int>(std::ceil(hi - 0.5)));
+            xs = std::max(area.Left, FloorOf(from));
+            xe = std::min(area.Right - 1, CeilOf(to));
             while (xs <= xe && !Inside(xs, py))
                 ++xs;
             while (xe >= xs && !Inside(xe, py))
