@@ -14,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace lumbrix {
@@ -26,6 +27,31 @@ int BandsForThisMachine() {
 }
 
 constexpr size_t MostRectsSent = 16;
+
+#if defined(__SSE2__) && defined(__GNUC__)
+// Eight pixels a step, red and blue traded by one byte shuffle; kept is the target's byte kept
+// (the unused one of XRGB), none for ARGB. Returns the pixels done, a multiple of eight.
+__attribute__((target("avx2"))) int SwapRedBlueWide(int width, const uint8_t* source, uint8_t* target, uint32_t kept) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
+                                           7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i keptMask = _mm256_set1_epi32(static_cast<int>(kept));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i out = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x * 4)), order);
+        if (kept != 0) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + x * 4));
+            out = _mm256_or_si256(_mm256_andnot_si256(keptMask, out), _mm256_and_si256(d, keptMask));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x * 4), out);
+    }
+    return x;
+}
+
+bool HasWideSwap() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 void Check(int sdlResult) {
     if (sdlResult != 0) {
@@ -222,6 +248,10 @@ void SdlSoftwareDevice::ConvertPixels(int width, int height, const uint8_t* from
         const uint8_t* source = from + static_cast<ptrdiff_t>(y) * fromPitch;
         uint8_t* target = to + static_cast<ptrdiff_t>(y) * toPitch;
         int x = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+        if (HasWideSwap())
+            x = SwapRedBlueWide(width, source, target, kept);
+#endif
 #if defined(__SSE2__)
         const __m128i redBlue = _mm_set1_epi32(0x00FF00FF), keptMask = _mm_set1_epi32(static_cast<int>(kept)),
                       takenMask = _mm_set1_epi32(static_cast<int>(taken));

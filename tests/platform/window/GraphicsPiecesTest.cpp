@@ -105,7 +105,7 @@ TEST(SoftwareDevicePixels, ConvertAsSdlDoes) {
         return static_cast<uint8_t>(seed >> 24);
     };
     for (const uint32_t format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888}) {
-        for (int width = 1; width <= 11; ++width) {
+        for (int width = 1; width <= 19; ++width) {
             const int height = 3, pitch = width * 4 + 12;
             std::vector<uint8_t> from(static_cast<size_t>(pitch) * height), ours(from.size());
             for (uint8_t& b : from)
