@@ -77,14 +77,6 @@ void TileRegion::MakeRuns() const {
     runsMade_ = true;
 }
 
-std::span<const TileRegion::Run> TileRegion::RunsAt(int y) const {
-    MakeRuns();
-    if (y < 0 || y >= height_) {
-        return {};
-    }
-    return runs_[static_cast<size_t>(y / tile_)];
-}
-
 std::vector<IRect> TileRegion::Rects() const {
     MakeRuns();
     std::vector<IRect> rects;

@@ -30,8 +30,15 @@ public:
     double Fraction() const;
     bool IsEmpty() const { return marked_ == 0; }
 
-    // The marked pixels of row y as runs, left to right.
-    std::span<const Run> RunsAt(int y) const;
+    // The marked pixels of row y as runs, left to right. Inline: the raster asks once a row of
+    // every triangle it draws.
+    std::span<const Run> RunsAt(int y) const {
+        if (!runsMade_)
+            MakeRuns();
+        if (y < 0 || y >= height_)
+            return {};
+        return runs_[static_cast<size_t>(y / tile_)];
+    }
     // The marked tiles as rectangles: the runs of each row of tiles, a run repeated in the rows of
     // tiles below it joined to it.
     std::vector<IRect> Rects() const;
