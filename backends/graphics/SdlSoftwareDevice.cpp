@@ -204,15 +204,18 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
             if (!in.IsEmpty())
                 pending_.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
         }
+        const std::vector<SDL_Rect> changedRects = pending_;
         // Each rectangle is a request of its own to the X server, and the server then copies the
-        // pixels once more: many small ones cost more than the whole picture.
-        pendingWhole_ = pending_.size() > MostRectsSent;
+        // pixels once more: many small ones cost more than a few around them. The pixels around
+        // the changes are the last frame's, already in the surface.
+        if (pending_.size() > MostRectsSent)
+            pending_ = GatherRects(pending_, Height(), MostRectsSent);
         const int bytes = surface->format->BytesPerPixel;
         const uint32_t format = surface->format->format;
         uint8_t* const to = static_cast<uint8_t*>(surface->pixels);
         const int toPitch = surface->pitch;
         presenting_ = true;
-        Raster().Start([rects = pending_, pitch, bytes, format, to, toPitch](const canvas::IRect& rows,
+        Raster().Start([rects = changedRects, pitch, bytes, format, to, toPitch](const canvas::IRect& rows,
                                                                              const std::vector<uint8_t>& frame) {
             for (const SDL_Rect& rect : rects) {
                 const canvas::IRect in =
@@ -278,6 +281,31 @@ void SdlSoftwareDevice::ConvertPixels(int width, int height, const uint8_t* from
     }
 }
 
+std::vector<SDL_Rect> SdlSoftwareDevice::GatherRects(std::span<const SDL_Rect> rects, int height, size_t most) {
+    const int bands = static_cast<int>(std::max<size_t>(most, 1));
+    const int band = std::max(1, (height + bands - 1) / bands);
+    std::vector<canvas::IRect> around(static_cast<size_t>(bands));
+    for (const SDL_Rect& r : rects) {
+        if (r.w <= 0 || r.h <= 0)
+            continue;
+        const int first = std::clamp(r.y / band, 0, bands - 1), last = std::clamp((r.y + r.h - 1) / band, 0, bands - 1);
+        for (int b = first; b <= last; ++b) {
+            const canvas::IRect part{r.x, std::max(r.y, b * band), r.x + r.w, std::min(r.y + r.h, (b + 1) * band)};
+            if (part.IsEmpty())
+                continue;
+            canvas::IRect& box = around[static_cast<size_t>(b)];
+            box = box.IsEmpty() ? part
+                                : canvas::IRect{std::min(box.Left, part.Left), std::min(box.Top, part.Top),
+                                                std::max(box.Right, part.Right), std::max(box.Bottom, part.Bottom)};
+        }
+    }
+    std::vector<SDL_Rect> gathered;
+    for (const canvas::IRect& box : around)
+        if (!box.IsEmpty())
+            gathered.push_back({box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top});
+    return gathered;
+}
+
 void SdlSoftwareDevice::FinishFrame() {
     if (!presenting_)
         return;
@@ -288,9 +316,7 @@ void SdlSoftwareDevice::FinishFrame() {
     // no longer fits is passed over; the next, drawn for the new size, goes whole to the new surface.
     if (pending_.empty())
         return;
-    const int sent = pendingWhole_ ? SDL_UpdateWindowSurface(Window())
-                                   : SDL_UpdateWindowSurfaceRects(Window(), pending_.data(),
-                                                                  static_cast<int>(pending_.size()));
+    const int sent = SDL_UpdateWindowSurfaceRects(Window(), pending_.data(), static_cast<int>(pending_.size()));
     if (sent != 0)
         shownSurface_ = nullptr;
 }

@@ -3,6 +3,8 @@
 #include "backends/graphics/SdlGraphicsDevice.h"
 
 #include <cstdint>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 namespace lumbrix {
@@ -40,6 +42,9 @@ public:
     // SDL_ConvertPixels does: the window's usual formats in a loop of our own, the rest by SDL.
     static void ConvertPixels(int width, int height, const uint8_t* from, int fromPitch, uint32_t format, uint8_t* to,
                               int toPitch);
+    // Rectangles to send gathered into at most `most`: the window cut into as many bands of rows,
+    // each band's rectangles sent as the one around them.
+    static std::vector<SDL_Rect> GatherRects(std::span<const SDL_Rect> rects, int height, size_t most);
 
 protected:
     bool DrawsAtPresent() const override { return direct_; }
@@ -53,7 +58,6 @@ private:
     const void* shownSurface_ = nullptr; // the window surface the last frame went to
     // The rectangles of a frame still being drawn into the window surface, to send once it is.
     std::vector<SDL_Rect> pending_;
-    bool pendingWhole_ = false;
     bool presenting_ = false;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

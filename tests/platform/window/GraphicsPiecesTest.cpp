@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,6 +95,54 @@ TEST(GraphicsDeviceTitle, NamesVersionAndKind) {
 }
 
 } // namespace
+
+// Many changed rectangles are sent as at most so many: every changed pixel is inside one, none
+// reaches out of the window, and changes within one band of rows go as the one rectangle around them.
+TEST(SoftwareDevicePixels, ChangesGatheredIntoFewRectangles) {
+    constexpr int Width = 320, Height = 200;
+    constexpr size_t Most = 16;
+    struct Case {
+        const char* name;
+        std::vector<SDL_Rect> changed;
+        size_t expected; // 0: any count up to Most
+    };
+    std::vector<SDL_Rect> scattered;
+    for (int k = 0; k < 60; ++k)
+        scattered.push_back({(k * 37) % (Width - 8), (k * 53) % (Height - 8), 8, 8});
+    const std::vector<Case> cases{
+        {"scattered squares", scattered, 0},
+        {"one band", {{0, 0, 4, 4}, {100, 2, 10, 5}, {300, 1, 20, 3}}, 1},
+        {"a column through every band", {{10, 0, 5, Height}}, Most},
+        {"bottom row only", {{0, Height - 1, Width, 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SDL_Rect> sent = lumbrix::SdlSoftwareDevice::GatherRects(c.changed, Height, Most);
+        EXPECT_LE(sent.size(), Most) << c.name;
+        if (c.expected != 0)
+            EXPECT_EQ(sent.size(), c.expected) << c.name;
+        std::vector<int> covered(static_cast<size_t>(Width) * Height, 0);
+        for (const SDL_Rect& r : sent) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= Width && r.y + r.h <= Height)
+                << c.name;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    ++covered[static_cast<size_t>(y) * Width + x];
+        }
+        for (const SDL_Rect& r : c.changed)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    ASSERT_GT(covered[static_cast<size_t>(y) * Width + x], 0) << c.name << " at " << x << ", " << y;
+        // Each pixel goes once: the bands do not overlap.
+        EXPECT_LE(*std::max_element(covered.begin(), covered.end()), 1) << c.name;
+    }
+    // Squares in one band of rows go as the rectangle around them, not the whole window.
+    const std::vector<SDL_Rect> one = lumbrix::SdlSoftwareDevice::GatherRects(cases[1].changed, Height, Most);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].x, 0);
+    EXPECT_EQ(one[0].y, 0);
+    EXPECT_EQ(one[0].w, 320);
+    EXPECT_EQ(one[0].h, 7);
+}
 
 // The frame converted for the window as SDL converts it, byte for byte: into XRGB (its unused byte
 // left as it was), ARGB and a format left to SDL; rows of every length up to two steps and more, the
