@@ -1323,6 +1323,18 @@ void MeshRaster::ShadeRun(uint8_t* row, int left, int right, const Source& sourc
     }
 }
 
+int MeshRaster::NextRowMeeting(int y, int end, int left, int right) const {
+    const int tile = region_->Tile();
+    for (; y < end; y = (y / tile + 1) * tile) {
+        const std::span<const TileRegion::Run> runs = region_->RunsAt(y);
+        const auto run = std::partition_point(runs.begin(), runs.end(),
+                                              [left](const TileRegion::Run& r) { return r.Right <= left; });
+        if (run != runs.end() && run->Left <= right)
+            return y;
+    }
+    return end;
+}
+
 void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Affine& matrix, const IRect& clip,
                               std::span<const std::vector<Point>> paths, const std::vector<uint32_t>* triangles) {
     const auto& positions = mesh.Positions();
@@ -1444,7 +1456,18 @@ void MeshRaster::DrawVertices(const Vertices& mesh, const Paint& paint, const Af
         }
         if (flat == Flat::Pass)
             continue; // blending it changes no pixel
+        // Bands of rows where the region has nothing under the triangle are passed over whole.
+        const float minX = std::min({p[0].X, p[1].X, p[2].X}), maxX = std::max({p[0].X, p[1].X, p[2].X});
+        const int left = FloorOf(std::clamp(minX, area.Left - 2.0f, area.Right + 2.0f)) - 1;
+        const int right = CeilOf(std::clamp(maxX, area.Left - 2.0f, area.Right + 2.0f)) + 1;
+        int bandEnd = y0; // the rows before it meet the region
         for (int y = y0; y < y1; ++y) {
+            if (y >= bandEnd && region_ != nullptr) {
+                y = NextRowMeeting(y, y1, left, right);
+                if (y >= y1)
+                    break;
+                bandEnd = (y / region_->Tile() + 1) * region_->Tile();
+            }
             const double py = y + 0.5;
             int xs = 0, xe = -1;
             if (!edges.Span(py, area, xs, xe) || (!paths.empty() && !pathRows.Narrow(py, xs, xe)))

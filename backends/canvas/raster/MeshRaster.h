@@ -159,6 +159,9 @@ private:
 
     // The region's rectangles that meet area, as pixman's clip (none: no region; one empty: nothing).
     std::vector<IRect> RegionWithin(const IRect& area) const;
+    // The first row from y (at least 0) before end whose band of the region has a run meeting
+    // columns left..right; end when none. The region must be set.
+    int NextRowMeeting(int y, int end, int left, int right) const;
 };
 
 } // namespace lumbrix::canvas
