@@ -44,6 +44,9 @@ __attribute__((target("avx2"))) int SwapRedBlueWide(int width, const uint8_t* so
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x * 4), out);
     }
+    // The callers' SSE code runs slowly while the upper halves hold values (GCC adds this itself
+    // only when optimising fully).
+    _mm256_zeroupper();
     return x;
 }
 
