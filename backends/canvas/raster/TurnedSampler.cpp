@@ -241,41 +241,43 @@ LUMBRIX_AVX2 inline __m128i Bytes(__m256i lanes) {
 }
 
 // Four pixels a step, two to each 128-bit half laid out as the pairs' steps lay them, of a run whose
-// texels all lie inside the texture. The coordinates and texel indices stay below 2^31 there, so
-// they step in 32-bit lanes.
+// texels all lie inside the texture; the last step's missing pixels sample the first one's texels
+// and are neither read nor written in the target. The coordinates and texel indices stay below 2^31
+// inside, so they step in 32-bit lanes, wrapping as the 64-bit sums' low bits do.
 template <bool Grey, int Mode>
 LUMBRIX_AVX2 void Quads(const TurnedSampler& s, Walk& walk) {
     const Channels c(s.Colour);
     const uint32_t* top = s.Texels;
     const uint32_t* below = s.Texels + s.Width;
-    const int64_t du = walk.DU, dv = walk.DV;
+    const int64_t u = walk.U, v = walk.V, du = walk.DU, dv = walk.DV;
+    const int left = walk.Left;
     uint32_t* out = walk.Out;
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255), eighth = _mm256_set1_epi16(128);
-    const auto lane = [](uint32_t f) { return static_cast<int16_t>(f); };
-    const __m256i tint = _mm256_set_epi16(lane(c.A), lane(c.B), lane(c.G), lane(c.R), lane(c.A), lane(c.B), lane(c.G),
-                                          lane(c.R), lane(c.A), lane(c.B), lane(c.G), lane(c.R), lane(c.A), lane(c.B),
-                                          lane(c.G), lane(c.R));
-    // The low 32 bits of the four pixels' coordinates; then the low 16, each four times over.
+    const __m256i tint = _mm256_set1_epi64x(static_cast<int64_t>(c.R | c.G << 16 | static_cast<uint64_t>(c.B) << 32 |
+                                                                 static_cast<uint64_t>(c.A) << 48));
     const auto low = [](int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x)); };
     const auto fraction = [](int64_t x) { return static_cast<int16_t>(x & 0xFFFF); };
-    const int64_t u = walk.U, v = walk.V;
-    __m128i atU = _mm_set_epi32(low(u + 3 * du), low(u + 2 * du), low(u + du), low(u));
-    __m128i atV = _mm_set_epi32(low(v + 3 * dv), low(v + 2 * dv), low(v + dv), low(v));
+    // Pixel k of a step at u + k du: its 32-bit coordinates, and its weights' 16 bits in its four
+    // channels' lanes.
+    const __m128i ramp = _mm_set_epi32(3, 2, 1, 0);
+    __m128i atU = _mm_add_epi32(_mm_set1_epi32(low(u)), _mm_mullo_epi32(_mm_set1_epi32(low(du)), ramp));
+    __m128i atV = _mm_add_epi32(_mm_set1_epi32(low(v)), _mm_mullo_epi32(_mm_set1_epi32(low(dv)), ramp));
     const __m128i stepU = _mm_set1_epi32(low(4 * du)), stepV = _mm_set1_epi32(low(4 * dv));
     const __m128i width = _mm_set1_epi32(s.Width);
-    const int16_t u0 = fraction(u), u1 = fraction(u + du), u2 = fraction(u + 2 * du), u3 = fraction(u + 3 * du);
-    __m256i fu = _mm256_set_epi16(u3, u3, u3, u3, u2, u2, u2, u2, u1, u1, u1, u1, u0, u0, u0, u0);
-    const int16_t v0 = fraction(v), v1 = fraction(v + dv), v2 = fraction(v + 2 * dv), v3 = fraction(v + 3 * dv);
-    __m256i fv = _mm256_set_epi16(v3, v3, v3, v3, v2, v2, v2, v2, v1, v1, v1, v1, v0, v0, v0, v0);
+    const __m256i ramps = _mm256_set_epi16(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    __m256i fu = _mm256_add_epi16(_mm256_set1_epi16(fraction(u)), _mm256_mullo_epi16(_mm256_set1_epi16(fraction(du)), ramps));
+    __m256i fv = _mm256_add_epi16(_mm256_set1_epi16(fraction(v)), _mm256_mullo_epi16(_mm256_set1_epi16(fraction(dv)), ramps));
     const __m256i stepFu = _mm256_set1_epi16(fraction(4 * du)), stepFv = _mm256_set1_epi16(fraction(4 * dv));
     alignas(16) int32_t at[4];
     const auto pair = [](const uint32_t* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); };
-    int i = 0;
-    for (; i + 4 <= walk.Left; i += 4, out += 4, atU = _mm_add_epi32(atU, stepU), atV = _mm_add_epi32(atV, stepV),
-                               fu = _mm256_add_epi16(fu, stepFu), fv = _mm256_add_epi16(fv, stepFv)) {
-        const __m128i index =
-            _mm_add_epi32(_mm_mullo_epi32(_mm_srli_epi32(atV, 16), width), _mm_srli_epi32(atU, 16));
+    for (int i = 0; i < left; i += 4, out += 4, atU = _mm_add_epi32(atU, stepU), atV = _mm_add_epi32(atV, stepV),
+             fu = _mm256_add_epi16(fu, stepFu), fv = _mm256_add_epi16(fv, stepFv)) {
+        const int n = left - i;
+        const __m128i index = _mm_add_epi32(_mm_mullo_epi32(_mm_srli_epi32(atV, 16), width), _mm_srli_epi32(atU, 16));
         _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        if (n < 4)
+            for (int k = n; k < 4; ++k)
+                at[k] = at[0];
         // t00 A, t00 B, t01 A, t01 B | the same of C and D; below them t10 and t11.
         const __m256i upper = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_unpacklo_epi32(pair(top + at[0]), pair(top + at[1]))),
@@ -283,6 +285,7 @@ LUMBRIX_AVX2 void Quads(const TurnedSampler& s, Walk& walk) {
         const __m256i lower = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_unpacklo_epi32(pair(below + at[0]), pair(below + at[1]))),
             _mm_unpacklo_epi32(pair(below + at[2]), pair(below + at[3])), 1);
+        // A step of clear texels leaves the target as it is; so would each clear pixel's own sums.
         if (Mode != 0) {
             const __m256i any = _mm256_or_si256(upper, lower);
             if (_mm256_testz_si256(any, any))
@@ -297,11 +300,13 @@ LUMBRIX_AVX2 void Quads(const TurnedSampler& s, Walk& walk) {
         __m256i p = MixLanes(upperMix, lowerMix, wy, restY);
         if (!Grey || c.A != 255)
             p = TimesLanes(p, tint);
+        const __m128i some = _mm_cmpgt_epi32(_mm_set1_epi32(n), ramp); // the pixels of the row
         __m128i result;
         if constexpr (Mode == 0) {
             result = Bytes(p);
         } else {
-            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            const __m128i target = n >= 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
+                                          : _mm_maskload_epi32(reinterpret_cast<const int*>(out), some);
             if constexpr (Mode == 1) {
                 result = _mm_adds_epu8(target, Bytes(p));
             } else {
@@ -310,12 +315,15 @@ LUMBRIX_AVX2 void Quads(const TurnedSampler& s, Walk& walk) {
                 result = _mm_adds_epu8(Bytes(p), Bytes(kept));
             }
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+        if (n >= 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+        else
+            _mm_maskstore_epi32(reinterpret_cast<int*>(out), some, result);
     }
-    walk.U = u + i * du;
-    walk.V = v + i * dv;
-    walk.Out = out;
-    walk.Left -= i;
+    walk.U = u + left * du;
+    walk.V = v + left * dv;
+    walk.Out = walk.Out + left;
+    walk.Left = 0;
 }
 
 // Whether a run inside the texture keeps its coordinates and texel indices in 32-bit lanes.
@@ -327,9 +335,12 @@ bool FitsLanes(const TurnedSampler& s) {
 template <bool Inside, bool Grey, int Mode>
 void Draw(Body body, const TurnedSampler& s, Walk& walk) {
 #if defined(LUMBRIX_TURNED_AVX2)
-    if constexpr (Inside)
-        if (body == Body::Avx2 && FitsLanes(s))
+    if constexpr (Inside) {
+        if (body == Body::Avx2 && FitsLanes(s)) {
             Quads<Grey, Mode>(s, walk);
+            return;
+        }
+    }
 #endif
 #if defined(__SSE2__)
     if (body != Body::Scalar)
