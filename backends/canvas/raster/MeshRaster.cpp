@@ -252,6 +252,13 @@ public:
         : mode_(mode), image_(image), texels_(reinterpret_cast<const uint32_t*>(texels)), textureWidth_(textureWidth),
           textureHeight_(textureHeight), repeat_(repeat), nearest_(nearest),
           pixels_(reinterpret_cast<uint32_t*>(pixels)), width_(width), region_(region) {
+        sampler_.Texels = texels_;
+        sampler_.Width = textureWidth;
+        sampler_.Height = textureHeight;
+        sampler_.Repeat = repeat;
+        sampler_.Mode = mode == BlendMode::Src    ? TurnedSampler::Blend::Replace
+                        : mode == BlendMode::Plus ? TurnedSampler::Blend::Add
+                                                  : TurnedSampler::Blend::Over;
         source_ = pixman_image_create_bits_no_clear(PixmanPixels, textureWidth, textureHeight,
                                                     const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(texels)),
                                                     textureWidth * 4);
@@ -291,6 +298,7 @@ public:
             return;
         hasColour_ = true;
         colour_ = argb;
+        sampler_.Colour = argb;
         masksMade_ = false; // made at pixman's first fill in this colour: turned images need none
     }
 
@@ -518,16 +526,7 @@ private:
         const int64_t u = fixed(map_.ScaleX * px + map_.SkewX * py + map_.TransX - 0.5);
         const int64_t v = fixed(map_.SkewY * px + map_.ScaleY * py + map_.TransY - 0.5);
         const int64_t du = fixed(map_.ScaleX), dv = fixed(map_.SkewY);
-        TurnedSampler sampler;
-        sampler.Texels = texels_;
-        sampler.Width = textureWidth_;
-        sampler.Height = textureHeight_;
-        sampler.Repeat = repeat_;
-        sampler.Colour = colour_;
-        sampler.Mode = mode_ == BlendMode::Src    ? TurnedSampler::Blend::Replace
-                       : mode_ == BlendMode::Plus ? TurnedSampler::Blend::Add
-                                                  : TurnedSampler::Blend::Over;
-        sampler.Run(u, v, du, dv, pixels_ + static_cast<size_t>(y) * width_ + left, right - left + 1);
+        sampler_.Run(u, v, du, dv, pixels_ + static_cast<size_t>(y) * width_ + left, right - left + 1);
     }
 
     // pixman's masks for the colour: an opacity is one alpha mask; a tint a per-channel mask and,
@@ -591,6 +590,7 @@ private:
     pixman_image_t* target_ = nullptr;
     pixman_image_t* mask_ = nullptr;
     pixman_image_t* down_ = nullptr; // the tint's alpha, for source-over's first pass
+    TurnedSampler sampler_;          // the texture, blend and colour for turned images
 };
 
 // The map from target pixels to local points that takes the triangle's corners to their coordinates;
