@@ -4,6 +4,7 @@
 #include "backends/canvas/RuntimeEffect.h"
 #include "backends/canvas/Shader.h"
 #include "backends/canvas/raster/ScaledLayers.h"
+#include "backends/canvas/raster/TurnedSampler.h"
 
 #include "engine/util/Exceptions.h"
 
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -265,6 +265,13 @@ public:
         : mode_(mode), image_(image), texels_(reinterpret_cast<const uint32_t*>(texels)), textureWidth_(textureWidth),
           textureHeight_(textureHeight), repeat_(repeat), nearest_(nearest),
           pixels_(reinterpret_cast<uint32_t*>(pixels)), width_(width), region_(region) {
+        sampler_.Texels = texels_;
+        sampler_.Width = textureWidth;
+        sampler_.Height = textureHeight;
+        sampler_.Repeat = repeat;
+        sampler_.Mode = mode == BlendMode::Src    ? TurnedSampler::Blend::Replace
+                        : mode == BlendMode::Plus ? TurnedSampler::Blend::Add
+                                                  : TurnedSampler::Blend::Over;
         source_ = pixman_image_create_bits_no_clear(PixmanPixels, textureWidth, textureHeight,
                                                     const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(texels)),
                                                     textureWidth * 4);
@@ -304,6 +311,7 @@ public:
             return;
         hasColour_ = true;
         colour_ = argb;
+        sampler_.Colour = argb;
         masksMade_ = false; // made at pixman's first fill in this colour: turned images need none
     }
 
@@ -523,203 +531,15 @@ private:
         ForEachRunWithin(*region_, y, left, right, [this, y](int l, int r) { TurnedRun(y, l, r); });
     }
 
-    // Two RGBA pixels' channels mixed by w/128 of the second, two channels to a 32-bit multiply.
-    static uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
-        const uint32_t k = 128 - w;
-        const uint32_t rb = (((a & 0x00FF00FFu) * k + (b & 0x00FF00FFu) * w + 0x00400040u) >> 7) & 0x00FF00FFu;
-        const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * k + ((b >> 8) & 0x00FF00FFu) * w + 0x00400040u) >> 7) & 0x00FF00FFu;
-        return rb | ag << 8;
-    }
-    // Every channel times f/255, rounded.
-    static uint32_t Times(uint32_t s, uint32_t f) {
-        uint32_t rb = (s & 0x00FF00FFu) * f + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        uint32_t ag = ((s >> 8) & 0x00FF00FFu) * f + 0x00800080u;
-        ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        return rb | ag << 8;
-    }
-    // Channel by channel, a + b, at most 255.
-    static uint32_t AddSaturated(uint32_t a, uint32_t b) {
-        uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
-        rb = (rb | (0x01000100u - ((rb >> 8) & 0x00010001u))) & 0x00FF00FFu;
-        uint32_t ag = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
-        ag = (ag | (0x01000100u - ((ag >> 8) & 0x00010001u))) & 0x00FF00FFu;
-        return rb | ag << 8;
-    }
-
-    // A turned image drawn bilinearly on our own: pixman samples a turned image a texel at a time
-    // through its general path, four times slower than this. Coordinates in 16.16 fixed point along
-    // the row, weights in sevenths of a texel's 1/128 as pixman's.
+    // A turned image drawn bilinearly on our own (TurnedSampler), from the map's 16.16 fixed-point
+    // coordinates of the run's first pixel centre and its steps along the row.
     void TurnedRun(int y, int left, int right) {
         const double px = left + 0.5, py = y + 0.5;
         const auto fixed = [](double v) { return Nearest(v * 65536.0); };
-        int64_t u = fixed(map_.ScaleX * px + map_.SkewX * py + map_.TransX - 0.5);
-        int64_t v = fixed(map_.SkewY * px + map_.ScaleY * py + map_.TransY - 0.5);
+        const int64_t u = fixed(map_.ScaleX * px + map_.SkewX * py + map_.TransX - 0.5);
+        const int64_t v = fixed(map_.SkewY * px + map_.ScaleY * py + map_.TransY - 0.5);
         const int64_t du = fixed(map_.ScaleX), dv = fixed(map_.SkewY);
-        const int w = textureWidth_, h = textureHeight_;
-        const auto column = [this, w](int64_t x) {
-            if (repeat_) {
-                const int64_t r = x % w;
-                return static_cast<int>(r < 0 ? r + w : r);
-            }
-            return static_cast<int>(std::clamp<int64_t>(x, 0, w - 1));
-        };
-        const auto line = [this, h](int64_t y) {
-            if (repeat_) {
-                const int64_t r = y % h;
-                return static_cast<int>(r < 0 ? r + h : r);
-            }
-            return static_cast<int>(std::clamp<int64_t>(y, 0, h - 1));
-        };
-        // The vertex colour, premultiplied, as RGBA in memory.
-        const uint32_t a = colour_ >> 24, r = colour_ >> 16 & 0xFFu, g = colour_ >> 8 & 0xFFu, b = colour_ & 0xFFu;
-        const bool grey = r == a && g == a && b == a;
-        uint32_t* out = pixels_ + static_cast<size_t>(y) * width_ + left;
-        const int count = right - left + 1;
-        // A run whose four texels stay inside the texture at both ends (the map is affine, so in
-        // between too) needs no wrapping or clamping: most of a sprite's.
-        const int64_t lastU = u + du * (count - 1), lastV = v + dv * (count - 1);
-        const bool inside = std::min(u, lastU) >= 0 && (std::max(u, lastU) >> 16) + 1 < w &&
-                            std::min(v, lastV) >= 0 && (std::max(v, lastV) >> 16) + 1 < h;
-        const auto run = [&](auto insideTag, auto greyTag, auto modeTag) {
-            constexpr bool Inside = decltype(insideTag)::value;
-            constexpr bool Grey = decltype(greyTag)::value;
-            constexpr int Mode = decltype(modeTag)::value; // 0 replace, 1 add, 2 source-over
-            int i = 0;
-#if defined(__SSE2__)
-            // Two pixels a step, their channels in 16-bit lanes: the same sums as below, so the
-            // same pixels.
-            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), eighth = _mm_set1_epi16(128);
-            const __m128i half = _mm_set1_epi16(64), round = _mm_set1_epi16(128);
-            const __m128i tint = _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(g),
-                                               static_cast<int16_t>(r), static_cast<int16_t>(a), static_cast<int16_t>(b),
-                                               static_cast<int16_t>(g), static_cast<int16_t>(r));
-            const auto mix = [&](__m128i p, __m128i q, __m128i weight) {
-                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(eighth, weight)), _mm_mullo_epi16(q, weight));
-                return _mm_srli_epi16(_mm_add_epi16(sum, half), 7);
-            };
-            const auto times = [&](__m128i p, __m128i f) {
-                const __m128i t = _mm_add_epi16(_mm_mullo_epi16(p, f), round);
-                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-            };
-            // A pixel's texels, the top pair and the bottom pair, two to a 64-bit half.
-            const auto texels = [&](int64_t at, int64_t down, __m128i& top, __m128i& bottom) {
-                const int64_t x0 = at >> 16, y0 = down >> 16;
-                if constexpr (Inside) {
-                    const uint32_t* t = texels_ + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
-                    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
-                    bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + w));
-                } else {
-                    const uint32_t* t = texels_ + static_cast<size_t>(line(y0)) * w;
-                    const uint32_t* d = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
-                    const int c0 = column(x0), c1 = column(x0 + 1);
-                    top = _mm_set_epi32(0, 0, static_cast<int>(t[c1]), static_cast<int>(t[c0]));
-                    bottom = _mm_set_epi32(0, 0, static_cast<int>(d[c1]), static_cast<int>(d[c0]));
-                }
-            };
-            // The two pixels' weights are bits 9 to 15 of their coordinates: stepped in 16-bit lanes,
-            // whose sums keep those bits as the 64-bit ones do.
-            const auto lanes = [](int64_t at, int64_t next) {
-                const int16_t a = static_cast<int16_t>(at & 0xFFFF), b = static_cast<int16_t>(next & 0xFFFF);
-                return _mm_set_epi16(b, b, b, b, a, a, a, a);
-            };
-            __m128i fu = lanes(u, u + du), fv = lanes(v, v + dv);
-            const __m128i stepU = _mm_set1_epi16(static_cast<int16_t>((2 * du) & 0xFFFF)),
-                          stepV = _mm_set1_epi16(static_cast<int16_t>((2 * dv) & 0xFFFF));
-            for (; i + 2 <= count;
-                 i += 2, u += 2 * du, v += 2 * dv, out += 2, fu = _mm_add_epi16(fu, stepU), fv = _mm_add_epi16(fv, stepV)) {
-                __m128i topA, bottomA, topB, bottomB;
-                texels(u, v, topA, bottomA);
-                texels(u + du, v + dv, topB, bottomB);
-                const __m128i top = _mm_unpacklo_epi32(topA, topB);          // t00 A, t00 B, t01 A, t01 B
-                const __m128i bottom = _mm_unpacklo_epi32(bottomA, bottomB); // t10 A, t10 B, t11 A, t11 B
-                if (Mode != 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xFFFF)
-                    continue;
-                const __m128i wx = _mm_srli_epi16(fu, 9), wy = _mm_srli_epi16(fv, 9);
-                const __m128i upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), wx);
-                const __m128i lower = mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx);
-                __m128i s = mix(upper, lower, wy);
-                if (!Grey || a != 255)
-                    s = times(s, tint);
-                const __m128i packed = _mm_packus_epi16(s, zero);
-                __m128i result;
-                if constexpr (Mode == 0) {
-                    result = packed;
-                } else {
-                    const __m128i target = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
-                    if constexpr (Mode == 1) {
-                        result = _mm_adds_epu8(target, packed);
-                    } else {
-                        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-                        const __m128i kept = times(_mm_unpacklo_epi8(target, zero), _mm_sub_epi16(full, alpha));
-                        result = _mm_adds_epu8(packed, _mm_packus_epi16(kept, zero));
-                    }
-                }
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), result);
-            }
-#endif
-            for (; i < count; ++i, u += du, v += dv, ++out) {
-                const int64_t x0 = u >> 16, y0 = v >> 16;
-                const uint32_t wx = static_cast<uint32_t>(u >> 9) & 0x7Fu, wy = static_cast<uint32_t>(v >> 9) & 0x7Fu;
-                uint32_t t00, t01, t10, t11;
-                if constexpr (Inside) {
-                    const uint32_t* top = texels_ + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
-                    t00 = top[0];
-                    t01 = top[1];
-                    t10 = top[w];
-                    t11 = top[w + 1];
-                } else {
-                    const uint32_t* top = texels_ + static_cast<size_t>(line(y0)) * w;
-                    const uint32_t* bottom = texels_ + static_cast<size_t>(line(y0 + 1)) * w;
-                    const int c0 = column(x0), c1 = column(x0 + 1);
-                    t00 = top[c0];
-                    t01 = top[c1];
-                    t10 = bottom[c0];
-                    t11 = bottom[c1];
-                }
-                // Clear texels (a sprite's margins) leave the target as it is but when replacing.
-                if (Mode != 0 && (t00 | t01 | t10 | t11) == 0)
-                    continue;
-                uint32_t s = Mix(Mix(t00, t01, wx), Mix(t10, t11, wx), wy);
-                if constexpr (Grey) {
-                    if (a != 255)
-                        s = Times(s, a);
-                } else {
-                    const auto channel = [s](int shift, uint32_t f) {
-                        const uint32_t t = (s >> shift & 0xFFu) * f + 128;
-                        return ((t + (t >> 8)) >> 8) << shift;
-                    };
-                    // In memory R, G, B, A: bits 0, 8, 16, 24 of the little-endian word.
-                    s = channel(0, r) | channel(8, g) | channel(16, b) | channel(24, a);
-                }
-                if constexpr (Mode == 0)
-                    *out = s;
-                else if constexpr (Mode == 1)
-                    *out = AddSaturated(*out, s);
-                else
-                    *out = AddSaturated(s, Times(*out, 255 - (s >> 24)));
-            }
-        };
-        using Yes = std::true_type;
-        using No = std::false_type;
-        const auto withMode = [&](auto insideTag, auto greyTag) {
-            if (mode_ == BlendMode::Src)
-                run(insideTag, greyTag, std::integral_constant<int, 0>{});
-            else if (mode_ == BlendMode::Plus)
-                run(insideTag, greyTag, std::integral_constant<int, 1>{});
-            else
-                run(insideTag, greyTag, std::integral_constant<int, 2>{});
-        };
-        const auto withGrey = [&](auto insideTag) {
-            if (grey)
-                withMode(insideTag, Yes{});
-            else
-                withMode(insideTag, No{});
-        };
-        if (inside)
-            withGrey(Yes{});
-        else
-            withGrey(No{});
+        sampler_.Run(u, v, du, dv, pixels_ + static_cast<size_t>(y) * width_ + left, right - left + 1);
     }
 
     // pixman's masks for the colour: an opacity is one alpha mask; a tint a per-channel mask and,
@@ -783,6 +603,7 @@ private:
     pixman_image_t* target_ = nullptr;
     pixman_image_t* mask_ = nullptr;
     pixman_image_t* down_ = nullptr; // the tint's alpha, for source-over's first pass
+    TurnedSampler sampler_;          // the texture, blend and colour for turned images
 };
 
 // The map from target pixels to local points that takes the triangle's corners to their coordinates;
