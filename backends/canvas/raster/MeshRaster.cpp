@@ -404,7 +404,8 @@ public:
             return;
         }
         const int w = extent.Right - extent.Left, h = extent.Bottom - extent.Top;
-        layerImage_ = pixman_image_create_bits_no_clear(PixmanPixels, w, h, layer->Pixels.data(), w * 4);
+        layerImage_ = pixman_image_create_bits_no_clear(PixmanPixels, w, h,
+                                                     reinterpret_cast<uint32_t*>(layer->Pixels.Data()), w * 4);
         if (layerImage_ == nullptr) {
             Fill(area);
             return;

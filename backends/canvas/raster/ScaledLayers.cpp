@@ -32,7 +32,7 @@ void ScaledLayers::EndFrame() {
     std::erase_if(layers_, [this](const std::unique_ptr<Layer>& layer) {
         if (layer->Seen >= frame_)
             return false;
-        kept_ -= static_cast<int64_t>(layer->Pixels.size());
+        kept_ -= static_cast<int64_t>(layer->Pixels.Size() / 4);
         return true;
     });
 }
@@ -67,12 +67,12 @@ ScaledLayers::Layer* ScaledLayers::Find(const Key& key) {
     }
     Layer& layer = **found;
     layer.Seen = frame_;
-    if (!layer.Pixels.empty())
+    if (!layer.Pixels.Empty())
         return &layer;
     // Kept from the second frame in a row that draws it the same way, room allowing.
     if (layer.First == frame_ || kept_ + pixels > limitPixels_)
         return nullptr;
-    layer.Pixels.resize(static_cast<size_t>(pixels));
+    layer.Pixels = PixelBuffer(static_cast<size_t>(pixels) * 4);
     layer.Filled.assign(static_cast<size_t>(key.Extent.Bottom - key.Extent.Top), 0);
     kept_ += pixels;
     return &layer;
@@ -86,7 +86,7 @@ int64_t ScaledLayers::KeptPixels() const {
 size_t ScaledLayers::Count() const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(std::count_if(layers_.begin(), layers_.end(),
-                                              [](const std::unique_ptr<Layer>& l) { return !l->Pixels.empty(); }));
+                                              [](const std::unique_ptr<Layer>& l) { return !l->Pixels.Empty(); }));
 }
 
 } // namespace lumbrix::canvas

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/canvas/Geometry.h"
+#include "backends/canvas/PixelBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,11 +32,12 @@ public:
         IRect Extent;      // the target pixels it covers
         bool operator==(const Key& other) const;
     };
-    // A kept layer: the sampled pixels of its extent (premultiplied, as the target's), and which of
-    // its rows are sampled yet.
+    // A kept layer: the sampled pixels of its extent (premultiplied, as the target's; a row's bytes
+    // are set only once it is sampled), and which of its rows are sampled yet. Its memory is a
+    // picture's buffer, so a layer made during a frame takes one let go before when there is one.
     struct Layer {
         Key Of;
-        std::vector<uint32_t> Pixels;
+        PixelBuffer Pixels;
         std::vector<uint8_t> Filled;
         uint64_t Seen = 0; // the last frame that drew it
         uint64_t First = 0; // the frame that first drew it
