@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -207,7 +208,7 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
             if (!in.IsEmpty())
                 pending_.push_back({in.Left, in.Top, in.Right - in.Left, in.Bottom - in.Top});
         }
-        const std::vector<SDL_Rect> changedRects = pending_;
+        std::vector<SDL_Rect> changedRects = pending_;
         // Each rectangle is a request of its own to the X server, and the server then copies the
         // pixels once more: many small ones cost more than a few around them. The pixels around
         // the changes are the last frame's, already in the surface.
@@ -218,8 +219,8 @@ void SdlSoftwareDevice::PresentChanged(std::span<const canvas::IRect> changed) {
         uint8_t* const to = static_cast<uint8_t*>(surface->pixels);
         const int toPitch = surface->pitch;
         presenting_ = true;
-        Raster().Start([rects = changedRects, pitch, bytes, format, to, toPitch](const canvas::IRect& rows,
-                                                                             const std::vector<uint8_t>& frame) {
+        Raster().Start([rects = std::move(changedRects), pitch, bytes, format, to,
+                        toPitch](const canvas::IRect& rows, const std::vector<uint8_t>& frame) {
             for (const SDL_Rect& rect : rects) {
                 const canvas::IRect in =
                     canvas::IRect::Intersect({rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, rows);
