@@ -15,6 +15,36 @@ for i in "${!layers[@]}"; do
     rank[${layers[$i]}]=$i
 done
 
+# Every include of the given folders as "file:line:target", the target resolved as the compiler finds
+# it: a quoted name first beside the including file, then (quoted or not) from the tree's top, which
+# is the one include folder. "../flow/x.h" and "./x.h" are judged by the file they reach, not by how
+# they are spelt; a quoted name that reaches no file of the tree is left as written, and a bracketed
+# one (a system header) is left out.
+tree_files=$(find "${layers[@]}" cmake tools -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null)
+includes() {
+    grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s*[<"][^">]+[">]' "$@" |
+        sed -E 's/^([^:]+):([0-9]+):[^<"]*([<"])([^">]+)[">]$/\1:\2:\3:\4/' |
+        awk -F: 'function normal(path,    n, part, out, i, k) {
+                     n = split(path, part, "/"); k = 0
+                     for (i = 1; i <= n; i++) {
+                         if (part[i] == "" || part[i] == ".") continue
+                         if (part[i] == "..") { if (k > 0) k--; else return ""; continue }
+                         out[++k] = part[i]
+                     }
+                     path = ""
+                     for (i = 1; i <= k; i++) path = path (i > 1 ? "/" : "") out[i]
+                     return path
+                 }
+                 NR == FNR { known[$0] = 1; next }
+                 { file = $1; dir = file; if (!sub(/\/[^\/]*$/, "", dir)) dir = "."
+                   target = $4; resolved = ""
+                   if ($3 == "\"") { beside = normal(dir "/" target); if (beside in known) resolved = beside }
+                   if (resolved == "") { top = normal(target); if (top in known) resolved = top }
+                   if (resolved != "") print file ":" $2 ":" resolved
+                   else if ($3 == "\"") print file ":" $2 ":" target }' \
+            <(printf '%s\n' "$tree_files") -
+}
+
 found=0
 for folder in "${layers[@]}"; do
     [ -d "$folder" ] || continue
@@ -25,8 +55,7 @@ for folder in "${layers[@]}"; do
             echo "$file:$line: includes \"$target\": $top/ is above $folder/" >&2
             found=$((found + 1))
         fi
-    done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+"' "$folder" |
-             sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+    done < <(includes "$folder")
 done
 
 # The back ends (backends/: audio, canvas, diagnostics, graphics, render) include the engine and one
@@ -39,21 +68,19 @@ while IFS=: read -r file line target; do
     esac
     echo "$file:$line: includes \"$target\": the back ends stand over the engine alone" >&2
     found=$((found + 1))
-done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+"' backends |
-         sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+done < <(includes backends)
 for folder in "${layers[@]:2:${#layers[@]}-3}"; do
     while IFS=: read -r file line target; do
         echo "$file:$line: includes \"$target\": only platform/ links the back ends" >&2
         found=$((found + 1))
-    done < <(grep -rnoE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"backends/[^"]+"' "$folder" |
-             sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+    done < <(includes "$folder" | grep -E '^[^:]+:[0-9]+:backends/')
 done
 
 # Inside objects/, the kinds' folders stand in some order too: no two of them include each other,
 # even through others, so a kind's folder can be read (and changed) with only those below it.
 # What one kind needs of another that stands above it goes through a capability in world/.
-edges=$(grep -roE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"objects/[^/"]+/' objects |
-        sed -E 's#^objects/([^/]+)/[^:]*:.*"objects/([^/]+)/$#\1 \2#' | awk '$1 != $2' | sort -u)
+edges=$(includes objects | sed -nE 's#^objects/([^/]+)/[^:]*:[0-9]+:objects/([^/]+)/.*#\1 \2#p' |
+        awk '$1 != $2' | sort -u)
 if [ -n "$edges" ] && ! loop=$(tsort <<<"$edges" 2>&1 >/dev/null); then
     echo "objects/: its folders include each other in a loop: $(sed -nE '/loop/d; s/^tsort: //p' <<<"$loop" | tr '\n' ' ')" >&2
     found=$((found + 1))
@@ -61,8 +88,7 @@ fi
 
 # No two folders, at any depth, include each other, even through others: the folders of the whole
 # tree stand in an order, so every folder can be read with only those below it.
-folder_edges=$(grep -roE --include='*.h' --include='*.cpp' '^\s*#\s*include\s+"[^"]+/[^"/]+"' "${layers[@]}" |
-               sed -E 's#^(.*)/[^/:]+:.*"(.*)/[^/"]+"$#\1 \2#' |
+folder_edges=$(includes "${layers[@]}" | sed -nE 's#^(.*)/[^/:]+:[0-9]+:(.*)/[^/]+$#\1 \2#p' |
                awk -v tops=" ${layers[*]} " '{ split($2, part, "/") } index(tops, " " part[1] " ") && $1 != $2' |
                sort -u)
 if [ -n "$folder_edges" ] && ! loop=$(tsort <<<"$folder_edges" 2>&1 >/dev/null); then
