@@ -69,9 +69,12 @@ TEST(WorkerPoolTest, AJobThatThrowsLeavesThePoolWorkingAndGoingDropsWhatWaits) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (int i = 0; i < 5; ++i)
             pool.Submit([&] { ran += 100; });
-        EXPECT_GE(pool.Pending(), 5u);
-        releaser = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(pool.Pending(), 6u);
+        // Released only once the pool, going, has taken the waiting jobs off its queue, however
+        // long this thread is kept off the processor.
+        releaser = std::thread([going = &pool, &release] {
+            while (going->Pending() != 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             release = true;
         });
     }
@@ -103,6 +106,10 @@ std::vector<std::string> Reported() {
 } // namespace
 
 TEST(WorkerPoolTest, AJobsErrorReachesWhoWaitsAndOneNobodyWaitsForIsReportedOnce) {
+    {
+        std::lock_guard lock(reportedMutex); // a repeated run starts from nothing reported
+        reported.clear();
+    }
     WorkerPool::SetUnobservedHandler(&Report);
     {
         WorkerPool pool(2);
