@@ -24,8 +24,14 @@ std::shared_ptr<BackgroundBase> BackgroundFactory::Create(const std::optional<st
                                                           std::shared_ptr<Hashtable> config,
                                                           LevelScene& game) {
     auto found = type ? BackgroundMakers().find(*type) : BackgroundMakers().end();
-    if (found == BackgroundMakers().end())
+    if (found == BackgroundMakers().end()) {
+        // A program that never registered the game's kinds knows no background at all: say so,
+        // rather than blame the level's type name.
+        if (BackgroundMakers().empty())
+            throw tarvel2d::InvalidDataException("No background type '" + type.value_or("") +
+                                                 "': no kinds are registered (RegisterKinds() was not called).");
         throw tarvel2d::InvalidDataException("No background type '" + type.value_or("") + "'.");
+    }
     const Maker maker = found->second;
     return maker(std::move(clip), std::move(config), game);
 }

@@ -23,7 +23,8 @@ public:
     using Maker = std::function<std::shared_ptr<BackgroundBase>(
         std::shared_ptr<tarvel2d::Node> clip, std::shared_ptr<Hashtable> config, LevelScene& game)>;
 
-    // Any other type, or none, is an InvalidDataException "No background type '<type>'.".
+    // Any other type, or none, is an InvalidDataException "No background type '<type>'.", which
+    // says so when no kind is registered at all.
     static std::shared_ptr<BackgroundBase> Create(const std::optional<std::string>& type,
                                                   std::shared_ptr<tarvel2d::Node> clip,
                                                   std::shared_ptr<Hashtable> config, LevelScene& game);

@@ -22,6 +22,7 @@
 #include <numbers>
 #include <regex>
 #include <set>
+#include <utility>
 
 namespace lumbrix::test {
 namespace {
@@ -401,6 +402,18 @@ TEST_F(BuilderTest, BackgroundsAreMadeByTheirExactTypeName) {
               "InvalidDataException: No background type 'moveBackground'.");
     EXPECT_EQ(Failure([&] { BackgroundFactory::Create(std::nullopt, clip, config, level); }),
               "InvalidDataException: No background type ''.");
+
+    // A program that forgot to register the kinds is told that, not that the level's type is wrong.
+    std::vector<std::pair<std::string, BackgroundFactory::Maker>> taken;
+    for (const std::string& type : types)
+        taken.emplace_back(type, BackgroundFactory::Register(type, {}));
+    const std::string unregistered =
+        Failure([&] { BackgroundFactory::Create(std::string("LightPowerBackground"), clip, config, level); });
+    for (auto& [type, maker] : taken)
+        BackgroundFactory::Register(type, std::move(maker));
+    EXPECT_EQ(unregistered, "InvalidDataException: No background type 'LightPowerBackground': no kinds are "
+                            "registered (RegisterKinds() was not called).");
+    EXPECT_EQ(BackgroundFactory::Names(), types);
 }
 
 TEST_F(BuilderTest, TheClipFactoryMakesNodesByNameOrPath) {
