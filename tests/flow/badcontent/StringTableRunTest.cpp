@@ -62,6 +62,15 @@ std::vector<std::string> Problems(const std::string& log) {
     return problems;
 }
 
+// Settings of a player who has watched the intro, in a 1280 x 720 window: a plain start opens the menu.
+void IntroWatched(const ProgramCopy& program) {
+    fs::create_directories(program.Saves());
+    std::ofstream(program.Saves() / "lumbrix_preferences.json")
+        << "{\n  \"PREFS_INTRO_WATCHED\": true,\n  \"PREFS_WINDOW_WIDTH\": 1280,\n"
+           "  \"PREFS_WINDOW_HEIGHT\": 720,\n  \"PREFS_WINDOW_MAXIMIZED\": false,\n"
+           "  \"PREFS_WINDOW_FULLSCREEN\": false\n}\n";
+}
+
 } // namespace
 
 class StringTableRunTest : public ProgramDisplayTest {};
@@ -91,18 +100,25 @@ TEST_F(StringTableRunTest, ADamagedTableCostsItsLanguageAndADamagedEnglishTableS
          1, {}, {"Resources/values.xml", "is not a valid string table", "cannot start"}},
     };
     const std::string environment =
-        "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 -u LC_ALL -u LC_MESSAGES DISPLAY=" +
+        "-u LC_ALL -u LC_MESSAGES SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
         display_->Display();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ProgramCopy program(true);
         c.Spoil(program);
+        // The splash and the headphones notice skipped, on to the menu and its texts.
+        IntroWatched(program);
+        program.Script("3:key:back\n20:key:back\n");
         const int exit = program.Run(environment + " LANG=" + c.Locale,
-                                     "--renderer software --frame-time 0.0333333 --quit-after-frames 20");
+                                     "--renderer software --frame-time 0.0333333 --draw-shots-only "
+                                     "--input-script script.txt --quit-after-frames 350");
         const std::string log = program.Log();
         EXPECT_EQ(exit, c.Exit) << program.Err() << log;
         for (const std::string& line : c.Logged) {
             EXPECT_NE(log.find(line), std::string::npos) << line << " not in\n" << log;
+        }
+        if (c.Exit == 0) {
+            EXPECT_NE(log.find("Screen: main menu"), std::string::npos) << log;
         }
         if (c.Logged.empty()) {
             EXPECT_EQ(log.find("Lumbrix.Text Language "), std::string::npos) << log;
@@ -116,9 +132,9 @@ TEST_F(StringTableRunTest, ADamagedTableCostsItsLanguageAndADamagedEnglishTableS
         if (c.Problem.empty()) {
             EXPECT_TRUE(problems.empty()) << all;
         } else {
-            ASSERT_EQ(problems.size(), 1u) << all;
+            EXPECT_EQ(problems.size(), 1u) << all;
             for (const std::string& part : c.Problem) {
-                EXPECT_NE(problems[0].find(part), std::string::npos) << part << " in " << problems[0];
+                EXPECT_NE(all.find(part), std::string::npos) << part << " in " << all;
             }
         }
     }
