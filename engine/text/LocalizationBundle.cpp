@@ -3,10 +3,12 @@
 #include "engine/content/IFileLoader.h"
 #include "engine/text/ITextServices.h"
 #include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 namespace tarvel2d {
@@ -79,15 +81,19 @@ std::string LocalizationBundle::CurrentLocale() {
     if (value == nullptr) {
         return {};
     }
-    std::string locale(value);
-    const std::string base = locale.substr(0, locale.find_first_of("._@"));
-    if (base == "C" || base == "POSIX" || base.size() < 2 ||
-        !std::isalpha(static_cast<unsigned char>(base[0])) ||
-        !std::isalpha(static_cast<unsigned char>(base[1]))) {
+    const std::string locale(value);
+    // Languages have codes of three letters as well as two: "kok_IN" is Konkani, not Korean.
+    std::string code = locale.substr(0, locale.find_first_of("._@-"));
+    if (code.size() < 2 || code.size() > 3) {
         return {};
     }
-    return {static_cast<char>(std::tolower(static_cast<unsigned char>(base[0]))),
-            static_cast<char>(std::tolower(static_cast<unsigned char>(base[1])))};
+    for (char& c : code) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            return {};
+        }
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return code;
 }
 
 std::unique_ptr<std::istream> LocalizationBundle::GetStream(const std::string& language) const {
@@ -95,25 +101,32 @@ std::unique_ptr<std::istream> LocalizationBundle::GetStream(const std::string& l
     return files_->OpenFile(PathOf(name));
 }
 
-void LocalizationBundle::Load() {
-    const std::string language = locale_ ? *locale_ : CurrentLocale();
-    std::unique_ptr<std::istream> stream;
-    std::string path = PathOf(language.empty() ? baseName_ : baseName_ + "." + language);
-    try {
-        stream = GetStream(language);
-    } catch (const std::exception&) {
-        stream.reset();
+std::string LocalizationBundle::Read(std::istream& stream, const std::string& path,
+                                     std::unordered_map<std::string, std::string>& strings) {
+    const std::string invalid = path + " is not a valid string table: ";
+    std::string bytes;
+    char buffer[1 << 16];
+    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+        const auto count = static_cast<std::size_t>(stream.gcount());
+        if (bytes.size() + count > MaxTableBytes) {
+            return invalid + "larger than " + std::to_string(MaxTableBytes >> 20) + " MiB.";
+        }
+        bytes.append(buffer, count);
     }
-    if (!stream) {
-        // Any failure to open the language's table falls back to the default one.
-        path = PathOf(baseName_);
-        stream = GetStream("");
+    // The parser would take a NUL for the end of the text and keep what came before it.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+        return invalid + "a NUL byte at byte " + std::to_string(nul) + ".";
     }
     pugi::xml_document document;
     // Whitespace-only text is a string's value as written (" " stays " ").
-    const pugi::xml_parse_result result = document.load(*stream, pugi::parse_default | pugi::parse_ws_pcdata);
+    const pugi::xml_parse_result result =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!result) {
-        throw InvalidDataException(path + " is not a valid string table: " + result.description() + ".");
+        std::string description = result.description();
+        if (!description.empty()) {
+            description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+        }
+        return invalid + description + " at byte " + std::to_string(result.offset) + ".";
     }
     for (pugi::xml_node element : document.document_element().children()) {
         if (element.type() != pugi::node_element) {
@@ -121,9 +134,47 @@ void LocalizationBundle::Load() {
         }
         pugi::xml_attribute name = element.attribute("name");
         if (!name) {
-            throw InvalidDataException(path + " has a string without a \"name\" attribute.");
+            return path + " has a string without a \"name\" attribute.";
         }
-        strings_[name.value()] = TextContent(element);
+        strings[name.value()] = TextContent(element);
+    }
+    return {};
+}
+
+void LocalizationBundle::Load() {
+    const std::string language = locale_ ? *locale_ : CurrentLocale();
+    strings_.clear();
+    tableLanguage_.clear();
+    if (!language.empty()) {
+        std::unique_ptr<std::istream> stream;
+        try {
+            stream = GetStream(language);
+        } catch (const std::exception&) {
+            // A language without a table of its own: the default one.
+            stream.reset();
+        }
+        if (stream) {
+            std::unordered_map<std::string, std::string> strings;
+            const std::string problem = Read(*stream, PathOf(baseName_ + "." + language), strings);
+            if (problem.empty()) {
+                strings_ = std::move(strings);
+                tableLanguage_ = language;
+                return;
+            }
+            Log::For("Lumbrix.Text")
+                .Warn("StringTableDamaged", "{Problem} The default texts ({Default}) are shown instead.", problem,
+                      PathOf(baseName_));
+        }
+    }
+    const std::string path = PathOf(baseName_);
+    std::unique_ptr<std::istream> stream = GetStream("");
+    if (!stream) {
+        throw FileNotFoundException(path, path);
+    }
+    const std::string problem = Read(*stream, path, strings_);
+    if (!problem.empty()) {
+        strings_.clear();
+        throw InvalidDataException(problem);
     }
 }
 

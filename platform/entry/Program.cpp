@@ -2,6 +2,7 @@
 #include "platform/entry/HeapTuning.h"
 
 #include "content/trace/DiagnosticTrace.h"
+#include "engine/content/RequiredContentException.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -97,6 +98,10 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     int exitCode = 0;
     try {
         exitCode = Run(options, saveFolder, shell) ? 1 : 0;
+    } catch (const tarvel2d::RequiredContentException& missing) {
+        // Not a crash: the content cannot be played, and the line says which file to mend.
+        HostLog::CannotStart(missing.what());
+        exitCode = 1;
     } catch (...) {
         CrashHandlers::ReportFatal(std::current_exception());
         exitCode = 1;

@@ -55,6 +55,10 @@ struct HostLog {
         Host().Info("Recovered", "Recovered on {Renderer} at frame {Frame} (recovery {Recoveries})",
                     GraphicsBackendKindName(renderer), frame, recoveries);
     }
+    // A file the game cannot run without is missing or damaged; the reason names it.
+    static void CannotStart(const std::string& reason) {
+        Host().Critical("CannotStart", "{Reason}", reason);
+    }
     static void Abandoning(const std::string& reason) {
         Host().Error("Abandoning", "Abandoning: {Reason}", reason);
     }

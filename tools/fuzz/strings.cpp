@@ -12,13 +12,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumbrix::fuzz::MemoryFiles files;
     files.Files["Resources/values.xml"] = R"(<resources><string name="back">Back</string></resources>)";
     files.Files["Resources/values.de.xml"] = text;
-    // A malformed document or a string without a name fails the table.
-    Refused<InvalidDataException>([&] {
+    // A damaged table of the language costs it only: the default table stands in.
+    {
         LocalizationBundle bundle("values", "de", files);
-        Check(bundle.Strings().size() <= text.size(), "more strings than the table's bytes");
-    });
+        if (bundle.TableLanguage().empty()) {
+            Check(bundle.Strings().size() == 1 && bundle.GetString("back") == "Back",
+                  "the default table does not stand in for a damaged one");
+        } else {
+            Check(bundle.TableLanguage() == "de", "a table of another language");
+            Check(bundle.Strings().size() <= text.size(), "more strings than the table's bytes");
+        }
+    }
     files.Files.erase("Resources/values.de.xml");
     files.Files["Resources/values.xml"] = text;
+    // A damaged default table fails the table.
     Refused<InvalidDataException>([&] { LocalizationBundle bundle("values", "fr", files); });
     return 0;
 }

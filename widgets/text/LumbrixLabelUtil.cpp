@@ -4,9 +4,9 @@
 #include "engine/text/FontRegistry.h"
 #include "engine/text/LocalizationBundle.h"
 #include "engine/util/Log.h"
+#include "widgets/text/Languages.h"
 #include "widgets/text/Messages.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace lumbrix {
@@ -18,40 +18,35 @@ std::optional<std::string>& CachedLanguage() {
     return language;
 }
 
-bool Contains(const std::vector<std::string>& list, const std::string& code) {
-    return std::find(list.begin(), list.end(), code) != list.end();
+// The listed language shown, or none for the default texts.
+const Languages::Language* Shown() {
+    return Languages::Find(LumbrixLabelUtil::Language());
 }
 
 } // namespace
 
-const std::vector<std::string>& LumbrixLabelUtil::AsianLanguages() {
-    static const std::vector<std::string> list{"ja", "ko"};
-    return list;
-}
-
-const std::vector<std::string>& LumbrixLabelUtil::SupportedLanguages() {
-    static const std::vector<std::string> list{"de", "es", "fr", "it", "nl", "ru", "uk", "zh"};
-    return list;
-}
-
 const std::string& LumbrixLabelUtil::Language() {
     std::optional<std::string>& language = CachedLanguage();
     if (!language) {
-        language = tarvel2d::LocalizationBundle::CurrentLocale();
+        const std::string asked = tarvel2d::LocalizationBundle::CurrentLocale();
+        language = Languages::Find(asked) != nullptr ? asked : std::string();
     }
     return *language;
 }
 
 bool LumbrixLabelUtil::IsAsian() {
-    return Contains(AsianLanguages(), Language());
+    const Languages::Language* shown = Shown();
+    return shown != nullptr && shown->TextGroup == Languages::Group::Asian;
 }
 
 bool LumbrixLabelUtil::IsCjk() {
-    return IsAsian() || Language() == "zh";
+    const Languages::Language* shown = Shown();
+    return shown != nullptr &&
+           (shown->TextGroup == Languages::Group::Asian || shown->TextGroup == Languages::Group::Chinese);
 }
 
 bool LumbrixLabelUtil::IsSupported() {
-    return IsAsian() || Contains(SupportedLanguages(), Language());
+    return Shown() != nullptr;
 }
 
 bool LumbrixLabelUtil::IsUnsupported() {
@@ -95,6 +90,18 @@ tarvel2d::Label& LumbrixLabelUtil::ProcessLabel(tarvel2d::Label& label, bool sca
 
 void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
     const tarvel2d::Logger log = tarvel2d::Log::For(LogCategory);
+    const std::string asked = tarvel2d::LocalizationBundle::CurrentLocale();
+    if (!asked.empty() && Language() != asked && asked != Languages::Default().Code) {
+        log.Info("LanguageWithoutTexts",
+                 "The locale asks for language {Asked}, which the game has no texts for: it shows {Shown}",
+                 asked, Languages::Default().Name);
+    }
+    // The tables first: a damaged table of the language (the table warned, naming it) costs the
+    // language, and its font is then not wanted.
+    const tarvel2d::LocalizationBundle& table = Messages::CurrentBundle();
+    if (!Language().empty() && table.TableLanguage() != Language()) {
+        CachedLanguage() = std::string();
+    }
     const std::string wanted = Language();
     try {
         game.LoadFonts(wanted);
@@ -107,14 +114,16 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
             "The font of language {Language} cannot be loaded; the game shows its default texts: {Error}",
             wanted, std::string(error.what()));
         CachedLanguage() = std::string();
+        Messages::Reload();
         game.LoadFonts(Language());
     }
     const tarvel2d::FontRegistry& fonts = game.Fonts();
-    const char* group = IsAsian() ? "Asian" : IsCjk() ? "Chinese" : IsSupported() ? "supported" : "default";
+    const Languages::Language* shown = Shown();
+    const Languages::Group group = shown != nullptr ? shown->TextGroup : Languages::Group::Default;
     log.Info("LanguageChosen",
              "Language {Language} ({Group} texts): font {Font}, face {Face}, entry {Entry}, from {Path}",
-             Language().empty() ? std::string("none") : Language(), std::string(group), fonts.FontFile(),
-             fonts.FaceIndex(), fonts.Entry(), fonts.FontPath());
+             shown != nullptr ? shown->Code : Languages::Default().Code, std::string(Languages::GroupName(group)),
+             fonts.FontFile(), fonts.FaceIndex(), fonts.Entry(), fonts.FontPath());
 }
 
 void LumbrixLabelUtil::ResetLanguage() {

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace tarvel2d {
 class Tarvel2DGame;
@@ -16,11 +15,10 @@ namespace lumbrix {
 // which picks the font entry, the label scale and some layouts.
 class LumbrixLabelUtil {
 public:
-    static const std::vector<std::string>& AsianLanguages();
-    static const std::vector<std::string>& SupportedLanguages();
-
-    // The two-letter code of the user's language; "" when the environment names none, which
-    // matches no list and no font entry but "default".
+    // The code of the language shown: the user's locale's when the list of languages
+    // (widgets/text/Languages) has a table for it, else "" for the default texts (English), which
+    // matches no font entry but "default". LoadFonts gives up a language whose table or font
+    // cannot be read.
     static const std::string& Language();
     static bool IsAsian();
     static bool IsCjk();
@@ -38,9 +36,11 @@ public:
     // Scales the label, centres its text and anchors it at its middle.
     static tarvel2d::Label& ProcessLabel(tarvel2d::Label& label, bool scaleByLanguage);
 
-    // Loads the font entry of Language() and logs the language and the font. When that entry's
-    // font cannot be loaded (a font the system lacks) the run goes on as for a language without
-    // texts of its own: the default font, the default table and their layouts.
+    // Reads the string tables, loads the font entry of Language() and logs the language shown and
+    // the font. When the language's table is damaged (the table says which and why) or its font
+    // cannot be loaded (a font the system lacks) the run goes on as for a language without texts
+    // of its own: the default font, the default table and their layouts. A default table that
+    // cannot be read is a RequiredContentException.
     static void LoadFonts(tarvel2d::Tarvel2DGame& game);
 
     static constexpr const char* LogCategory = "Lumbrix.Text";

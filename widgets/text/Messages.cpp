@@ -1,6 +1,8 @@
 #include "widgets/text/Messages.h"
 
+#include "engine/content/RequiredContentException.h"
 #include "engine/text/LocalizationBundle.h"
+#include "engine/util/Exceptions.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 
 #include <memory>
@@ -41,13 +43,26 @@ Tables& Get() {
     MessageState& state = CurrentMessages();
     if (!state.Loaded) {
         auto tables = std::make_unique<Tables>();
-        // The current language's table, unless the label utility gave that language up (its font
-        // could not be loaded): then the default one.
+        // The current language's table, unless the label utility has none for it or gave it up
+        // (its table is damaged or its font could not be loaded): then the default one.
         const std::string& language = LumbrixLabelUtil::Language();
-        tables->Current = OpenTable(language == tarvel2d::LocalizationBundle::CurrentLocale()
-                                        ? std::nullopt
-                                        : std::optional<std::string>(language));
-        tables->Default = OpenTable(std::string());
+        try {
+            tables->Current = OpenTable(language == tarvel2d::LocalizationBundle::CurrentLocale()
+                                            ? std::nullopt
+                                            : std::optional<std::string>(language));
+            tables->Default = OpenTable(std::string());
+        } catch (const tarvel2d::FileNotFoundException& error) {
+            // A language's table that cannot be opened falls back; only the default table's fails.
+            throw tarvel2d::RequiredContentException("The game cannot start without its default texts: Resources/" +
+                                                     std::string(Messages::TableName) + ".xml cannot be opened (" +
+                                                     error.what() + ").");
+        } catch (const tarvel2d::IOException& error) {
+            throw tarvel2d::RequiredContentException("The game cannot start without its default texts: " +
+                                                     std::string(error.what()));
+        } catch (const tarvel2d::InvalidDataException& error) {
+            throw tarvel2d::RequiredContentException("The game cannot start without its default texts: " +
+                                                     std::string(error.what()));
+        }
         state.Loaded = std::move(tables);
         Tables& made = *state.Loaded;
         made.Level = Messages::Localize("LEVEL");
@@ -149,6 +164,10 @@ const TextFormat& Messages::LevelFormat() {
 
 const TextFormat& Messages::StarsAndScoreFormat() {
     return Get().StarsAndScoreFormat;
+}
+
+void Messages::Reload() {
+    CurrentMessages().Loaded.reset();
 }
 
 void Messages::Reset(tarvel2d::IFileLoader* files) {

@@ -12,7 +12,9 @@ class LocalizationBundle;
 namespace lumbrix {
 
 // Every text the player reads: the "values" string table of the player's language, falling back
-// to the default table. Read on first use; the language does not change afterwards.
+// to the default table. Read on first use; the language does not change afterwards. A default table
+// that cannot be read fails the first use (and every later one) with a RequiredContentException
+// naming it: the game has nothing to show without it.
 class Messages {
 public:
     static constexpr const char* TableName = "values";
@@ -43,6 +45,9 @@ public:
     // For probes and tests: forget the tables; the next use reads them through files (the game's
     // file loader when none is given).
     static void Reset(tarvel2d::IFileLoader* files = nullptr);
+    // Forgets the tables read, not where from: the next use reads them again for the language of
+    // LumbrixLabelUtil::Language(), which was given up.
+    static void Reload();
 };
 
 } // namespace lumbrix

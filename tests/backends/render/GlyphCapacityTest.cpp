@@ -11,6 +11,7 @@
 #include "backends/canvas/GlyphShelves.h"
 #include "backends/canvas/Typeface.h"
 #include "tests/support/RecordingRenderer.h"
+#include "widgets/text/Languages.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,12 @@ const float LabelSizes[] = {11, 13, 14, 15, 16, 18, 20, 22, 24, 32};
 
 TEST(GlyphCapacity, EveryTableHasItsLettersInItsFontAndFitsTheAtlasAtEveryLabelSize) {
     SourceFiles files;
-    for (const char* language : {"", "de", "es", "fr", "it", "nl", "ru", "uk", "zh", "ja", "ko"}) {
-        SCOPED_TRACE(std::string("language ") + (*language != 0 ? language : "default"));
+    // The default table ("") and every listed language's.
+    std::vector<std::string> languages;
+    for (const Languages::Language& listed : Languages::All())
+        languages.push_back(languages.empty() ? std::string() : listed.Code);
+    for (const std::string& language : languages) {
+        SCOPED_TRACE("language " + (!language.empty() ? language : std::string("default")));
         std::shared_ptr<Typeface> typeface;
         const auto registry = tarvel2d::FontRegistry::Load(
             &files, "fonts", language, [&typeface](std::istream& stream, int face) {
@@ -69,7 +74,7 @@ TEST(GlyphCapacity, EveryTableHasItsLettersInItsFontAndFitsTheAtlasAtEveryLabelS
             });
         ASSERT_TRUE(typeface) << registry->FontPath() << " face " << registry->FaceIndex();
 
-        const tarvel2d::LocalizationBundle table("values", std::string(language), files);
+        const tarvel2d::LocalizationBundle table("values", language, files);
         std::set<char32_t> letters;
         for (const auto& [key, text] : table.Strings()) {
             for (const char32_t letter : Typeface::DecodeUtf8(text)) {

@@ -1,13 +1,17 @@
 #include "engine/text/FontRegistry.h"
 #include "engine/text/LocalizationBundle.h"
+#include "engine/util/Log.h"
 #include "tests/engine/io/IoFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumbrix::test::io {
 namespace {
@@ -103,6 +107,95 @@ TEST(StringTables, BrokenOrMissingDefaultTablesFailTheConstruction) {
     EXPECT_THROW(LocalizationBundle("values", "de", empty), FileNotFoundException);
 }
 
+// Keeps the entries written while it is installed, and puts the logger before it back.
+class TableLog : public ILoggerFactory {
+public:
+    TableLog() : before_(Log::Factory()) {}
+    ~TableLog() override { Log::SetFactory(before_); }
+    std::vector<LogEntry> Entries;
+    bool IsEnabled(const std::string&, LogLevel) const override { return true; }
+    void Write(const LogEntry& entry) override { Entries.push_back(entry); }
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> problems;
+        for (const LogEntry& entry : Entries) {
+            if (entry.Level >= LogLevel::Warning)
+                problems.push_back(entry.Message);
+        }
+        return problems;
+    }
+
+private:
+    std::shared_ptr<ILoggerFactory> before_;
+};
+
+// A damaged table of a language (cut short, no XML at all, one NUL byte, a string without a name)
+// costs that language only: one warning naming the file and what is wrong, then the default
+// table's texts. The same damage to the default table fails the construction, naming the file.
+TEST(StringTables, ADamagedTableCostsOnlyItself) {
+    const std::string german = R"(<?xml version="1.0" encoding="utf-8"?>
+<resources>
+    <string name="play">Spielen</string>
+    <string name="quit">Beenden</string>
+</resources>
+)";
+    const std::string english = R"(<resources><string name="play">Play</string></resources>)";
+    std::string withNul = german;
+    const std::size_t nulAt = withNul.find("Spielen") + 3;
+    withNul.insert(nulAt, 1, '\0');
+    struct Damage {
+        const char* name;
+        std::string bytes;
+        std::string what; // in the one line, beside the file's name
+    };
+    const Damage damages[] = {
+        {"cut short", german.substr(0, german.find("Beenden") + 3), "at byte"},
+        {"cut in its first tag", german.substr(0, 48), "at byte"},
+        {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "at byte"},
+        {"empty", "", "no document element"},
+        {"a NUL byte", withNul, "NUL byte at byte " + std::to_string(nulAt)},
+        {"a string without a name", "<resources><string>no name</string></resources>", "\"name\""},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        {
+            auto log = std::make_shared<TableLog>();
+            Log::SetFactory(log);
+            MemoryFiles files;
+            files.Files["Resources/values.xml"] = english;
+            files.Files["Resources/values.de.xml"] = damage.bytes;
+            std::optional<LocalizationBundle> bundle;
+            ASSERT_NO_THROW(bundle.emplace("values", "de", files));
+            EXPECT_EQ(bundle->GetString("play"), "Play");
+            EXPECT_EQ(bundle->GetString("quit"), std::nullopt);
+            const std::vector<std::string> problems = log->Problems();
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("Resources/values.de.xml"), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find(damage.what), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find("Resources/values.xml"), std::string::npos) << problems[0];
+            Log::SetFactory(nullptr);
+        }
+        // The default table has nothing to fall back to: whoever needs it decides.
+        for (const char* language : {"", "fr", "de"}) {
+            MemoryFiles files;
+            files.Files["Resources/values.xml"] = damage.bytes;
+            files.Files["Resources/values.de.xml"] = damage.bytes;
+            try {
+                LocalizationBundle("values", language, files);
+                ADD_FAILURE() << "a damaged default table loaded for \"" << language << "\"";
+            } catch (const InvalidDataException& error) {
+                EXPECT_EQ(std::string(error.what()).rfind("Resources/values.xml ", 0), 0u) << error.what();
+                EXPECT_NE(std::string(error.what()).find(damage.what), std::string::npos) << error.what();
+            }
+        }
+    }
+    // A sound table of the language is read as it is.
+    MemoryFiles files;
+    files.Files["Resources/values.xml"] = english;
+    files.Files["Resources/values.de.xml"] = german;
+    const LocalizationBundle own("values", "de", files);
+    EXPECT_EQ(own.GetString("quit"), "Beenden");
+}
+
 // Sets the locale variables for one test and puts them back afterwards.
 class LocaleEnvironment {
 public:
@@ -143,6 +236,16 @@ TEST(StringTables, TheCurrentLanguageComesFromTheFirstLocaleVariableThatIsSet) {
         {std::nullopt, "POSIX", "de_DE", ""},
         {std::nullopt, std::nullopt, "C.UTF-8", ""},
         {std::nullopt, std::nullopt, std::nullopt, ""},
+        // Three-letter codes are languages of their own: Konkani is not Korean, North Frisian not
+        // French.
+        {std::nullopt, std::nullopt, "kok_IN.UTF-8", "kok"},
+        {std::nullopt, std::nullopt, "frr_DE", "frr"},
+        {std::nullopt, std::nullopt, "FRR_DE@euro", "frr"},
+        {std::nullopt, std::nullopt, "pt_BR", "pt"},
+        {std::nullopt, std::nullopt, "de", "de"},
+        {std::nullopt, std::nullopt, "x", ""},
+        {std::nullopt, std::nullopt, "german_Germany", ""},
+        {std::nullopt, std::nullopt, "d3_DE", ""},
     };
     LocaleEnvironment restore;
     for (const Case& c : cases) {
@@ -180,11 +283,20 @@ TEST(StringTables, TheGeneratedContentLoads) {
     LocalizationBundle fallback("values", "xx", files);
     ASSERT_TRUE(fallback.GetString("restart").has_value());
     EXPECT_EQ(fallback.Strings(), english.Strings());
-    for (const char* language : {"de", "es", "fr", "it", "nl", "ru", "uk", "zh", "ja", "ko"}) {
+    // Each language's table the build copied (which languages it copies is the game's list's to say,
+    // and the texts' tests check it).
+    std::size_t tables = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(LUMBRIX_BUILD_DIR) + "/Resources")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("values.", 0) != 0 || name == "values.xml")
+            continue;
+        const std::string language = name.substr(7, name.size() - 11);
         LocalizationBundle own("values", language, files);
         EXPECT_NE(own.GetString("back"), english.GetString("back")) << language;
         EXPECT_EQ(own.Strings().size(), english.Strings().size()) << language;
+        ++tables;
     }
+    EXPECT_GE(tables, 10u);
 
     struct Font {
         const char* key;

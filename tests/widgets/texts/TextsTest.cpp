@@ -1,22 +1,50 @@
+#include "engine/content/RequiredContentException.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/text/LocalizationBundle.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
 #include "tests/support/ProgramCopy.h"
 #include "tests/widgets/texts/TextsFixture.h"
+#include "widgets/text/Languages.h"
 #include "widgets/text/ProgressLabel.h"
 #include "widgets/text/TextFormat.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace lumbrix::test::texts {
 namespace {
+
+// Keeps the entries written while it is installed.
+class KeptLogs : public tarvel2d::ILoggerFactory {
+public:
+    std::vector<tarvel2d::LogEntry> Entries;
+    bool IsEnabled(const std::string&, tarvel2d::LogLevel) const override { return true; }
+    void Write(const tarvel2d::LogEntry& entry) override { Entries.push_back(entry); }
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> problems;
+        for (const auto& entry : Entries) {
+            if (entry.Level >= tarvel2d::LogLevel::Warning)
+                problems.push_back(entry.Message);
+        }
+        return problems;
+    }
+    std::string Of(const std::string& event) const {
+        for (const auto& entry : Entries) {
+            if (entry.Event.Name == event)
+                return entry.Message;
+        }
+        return {};
+    }
+};
 
 class Localize : public TextsTest {
 protected:
@@ -77,19 +105,67 @@ TEST_F(Localize, ALanguageWithoutATableUsesTheDefaultOne) {
     EXPECT_EQ(Messages::StarsAndScoreFormat().Apply({0, 390, 0}), "0/390  Score: 0");
 }
 
-TEST_F(Localize, ABrokenTableFailsNamingTheFile) {
-    LanguageScope german("de_DE.UTF-8");
-    Files.Files["Resources/values.de.xml"] = "<resources><string>no name</string></resources>";
-    try {
-        Messages::Localize("TOTAL");
-        FAIL() << "a broken table loaded";
-    } catch (const InvalidDataException& error) {
-        EXPECT_NE(std::string(error.what()).find("Resources/values.de.xml"), std::string::npos)
-            << error.what();
+// A damaged table of the player's language costs that language only: one warning naming the file
+// and what is wrong, then English, its font and its layouts. A damaged default table is the one
+// the game cannot start without: its fault names the file, and nothing half-made is kept.
+TEST_F(Localize, ADamagedTableOfTheLanguageShowsEnglishAndADamagedDefaultTableRefusesTheStart) {
+    const std::string english = Files.Files["Resources/values.xml"];
+    const std::string german = Files.Files["Resources/values.de.xml"];
+    std::string withNul = german;
+    withNul.insert(withNul.find("Punkte") + 2, 1, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case damages[] = {
+        {"cut short", german.substr(0, german.size() / 2)},
+        {"not XML", "\x1f\x8b\x08 not a table"},
+        {"a NUL byte", withNul},
+        {"a string without a name", "<resources><string>no name</string></resources>"},
+    };
+    const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
+    for (const Case& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        auto logs = std::make_shared<KeptLogs>();
+        tarvel2d::Log::SetFactory(logs);
+        {
+            LanguageScope german("de_DE.UTF-8");
+            Files.Files["Resources/values.xml"] = english;
+            Files.Files["Resources/values.de.xml"] = damage.bytes;
+            Messages::Reset(&Files);
+            ASSERT_NO_THROW(LumbrixLabelUtil::LoadFonts(*Game));
+            EXPECT_EQ(Messages::StarsAndScoreFormat().Apply({0, 390, 0}), "0/390  Score: 0");
+            EXPECT_EQ(Messages::Localize("EMPTY_HERE"), "default text");
+            EXPECT_EQ(LumbrixLabelUtil::Language(), "");
+            EXPECT_TRUE(LumbrixLabelUtil::IsUnsupported());
+            EXPECT_NE(logs->Of("LanguageChosen").find("Language en (default texts)"), std::string::npos)
+                << logs->Of("LanguageChosen");
+            const std::vector<std::string> problems = logs->Problems();
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("Resources/values.de.xml"), std::string::npos) << problems[0];
+        }
+        // The default table damaged: with or without a language of its own, the start is refused,
+        // naming the file.
+        for (const char* locale : {"de_DE.UTF-8", "C"}) {
+            SCOPED_TRACE(locale);
+            LanguageScope scope(locale);
+            Files.Files["Resources/values.xml"] = damage.bytes;
+            Files.Files["Resources/values.de.xml"] = german;
+            Messages::Reset(&Files);
+            try {
+                LumbrixLabelUtil::LoadFonts(*Game);
+                ADD_FAILURE() << "a damaged default table loaded";
+            } catch (const RequiredContentException& error) {
+                EXPECT_NE(std::string(error.what()).find("Resources/values.xml"), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_THROW(Messages::Localize("TOTAL"), RequiredContentException);
+            // Nothing half-made is kept: a mended table loads on the next use.
+            Files.Files["Resources/values.xml"] = english;
+            EXPECT_EQ(Messages::Localize("TOTAL"), "Total: {0}");
+        }
     }
-    // Nothing half-made is kept: a mended table loads on the next use.
-    Files.Files["Resources/values.de.xml"] = "<resources/>";
-    EXPECT_EQ(Messages::Localize("TOTAL"), "Total: {0}");
+    tarvel2d::Log::SetFactory(before);
 }
 
 TEST(TextFormat, NumberedPlaceholdersAndEverythingElseAsWritten) {
@@ -122,21 +198,6 @@ TEST(TextFormat, NumberedPlaceholdersAndEverythingElseAsWritten) {
     EXPECT_EQ(TextFormat("{0}/{1}  Score: {2}").Apply({12, 390, -5}), "12/390  Score: -5");
 }
 
-// Keeps the entries written while it is installed.
-class KeptLogs : public tarvel2d::ILoggerFactory {
-public:
-    std::vector<tarvel2d::LogEntry> Entries;
-    bool IsEnabled(const std::string&, tarvel2d::LogLevel) const override { return true; }
-    void Write(const tarvel2d::LogEntry& entry) override { Entries.push_back(entry); }
-    std::string Of(const std::string& event) const {
-        for (const auto& entry : Entries) {
-            if (entry.Event.Name == event)
-                return entry.Message;
-        }
-        return {};
-    }
-};
-
 // The language's font entry is loaded and logged with the language; a font the system lacks costs
 // the language only: the run goes on with the default font, texts and layouts, and says why.
 TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLanguage) {
@@ -161,8 +222,8 @@ TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLan
         {"ja_JP.UTF-8", "ja", "cjk.ttc", 1, "こんにちは",
          "Language ja (Asian texts): font cjk.ttc, face 1, entry ja", false},
         {"ko_KR.UTF-8", "", "f.ttf", 0, "Hello",
-         "Language none (default texts): font f.ttf, face 0, entry default", true},
-        {"C", "", "f.ttf", 0, "Hello", "Language none (default texts): font f.ttf, face 0, entry default",
+         "Language en (default texts): font f.ttf, face 0, entry default", true},
+        {"C", "", "f.ttf", 0, "Hello", "Language en (default texts): font f.ttf, face 0, entry default",
          false},
     };
     const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
@@ -203,7 +264,8 @@ TEST_F(TextsTest, LabelScaleFollowsTheLanguageGroup) {
         {"ja_JP.UTF-8", "ja", true, true, true, 0.98f},
         {"zh_CN.UTF-8", "zh", false, true, true, 1.19f},
         {"de_DE.UTF-8", "de", false, false, true, 1.19f},
-        {"en_US.UTF-8", "en", false, false, false, 1.4f},
+        {"en_US.UTF-8", "", false, false, false, 1.4f},
+        {"kok_IN.UTF-8", "", false, false, false, 1.4f},
         {"C", "", false, false, false, 1.4f},
         {"x", "", false, false, false, 1.4f},
     };
@@ -236,6 +298,91 @@ TEST_F(TextsTest, LabelScaleFollowsTheLanguageGroup) {
     }
 }
 
+// The language shown is the locale's when the game has texts for it, else English, and the log
+// names the one shown: a three-letter code is a language of its own, not the two-letter one it
+// begins with (Konkani is not Korean, North Frisian not French).
+TEST_F(TextsTest, TheLanguageShownIsTheLocalesWhenItHasTextsElseEnglish) {
+    Files.Files["Resources/values.xml"] = R"(<resources><string name="HI">Hello</string></resources>)";
+    Files.Files["Resources/values.de.xml"] = R"(<resources><string name="HI">Hallo</string></resources>)";
+    Files.Files["Resources/values.fr.xml"] = R"(<resources><string name="HI">Bonjour</string></resources>)";
+    Files.Files["Resources/values.ko.xml"] = R"(<resources><string name="HI">안녕하세요</string></resources>)";
+    Files.Files["Resources/values.kok.xml"] = R"(<resources><string name="HI">Konkani?</string></resources>)";
+    struct Case {
+        const char* locale;
+        const char* language; // Language()
+        const char* hello;
+        const char* logged;
+        const char* without; // the language asked for that has no texts, named in the log
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "de", "Hallo", "Language de (supported texts)", nullptr},
+        {"kok_IN.UTF-8", "", "Hello", "Language en (default texts)", "kok"},
+        {"frr_DE", "", "Hello", "Language en (default texts)", "frr"},
+        {"ko_KR.UTF-8", "ko", "안녕하세요", "Language ko (Asian texts)", nullptr},
+        {"fr_FR", "fr", "Bonjour", "Language fr (supported texts)", nullptr},
+        {"pt_BR", "", "Hello", "Language en (default texts)", "pt"},
+        {"en_GB.UTF-8", "", "Hello", "Language en (default texts)", nullptr},
+        {"C", "", "Hello", "Language en (default texts)", nullptr},
+        {"POSIX", "", "Hello", "Language en (default texts)", nullptr},
+    };
+    const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        auto logs = std::make_shared<KeptLogs>();
+        tarvel2d::Log::SetFactory(logs);
+        LanguageScope scope(c.locale);
+        Messages::Reset(&Files);
+        LumbrixLabelUtil::LoadFonts(*Game);
+        EXPECT_EQ(LumbrixLabelUtil::Language(), c.language);
+        EXPECT_EQ(Messages::Localize("HI"), c.hello);
+        EXPECT_NE(logs->Of("LanguageChosen").find(c.logged), std::string::npos) << logs->Of("LanguageChosen");
+        const std::string without = logs->Of("LanguageWithoutTexts");
+        if (c.without != nullptr) {
+            EXPECT_NE(without.find(std::string("language ") + c.without + ","), std::string::npos) << without;
+            EXPECT_NE(without.find("English"), std::string::npos) << without;
+        } else {
+            EXPECT_EQ(without, "");
+        }
+        EXPECT_TRUE(logs->Problems().empty());
+    }
+    tarvel2d::Log::SetFactory(before);
+}
+
+// The one list of languages (tools/contentgen/text/languages.txt, read by the build): English, the
+// default, first; every other language with a table of its own beside it; every entry of the font
+// list names one of them.
+TEST(StringTables, TheListOfLanguagesNamesEachTableAndFontEntry) {
+    const std::vector<Languages::Language>& all = Languages::All();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(Languages::Default().Code, "en");
+    EXPECT_EQ(Languages::Default().TextGroup, Languages::Group::Default);
+    EXPECT_EQ(Languages::Find("en"), nullptr) << "the default language has no table of its own";
+    EXPECT_EQ(Languages::Find("kok"), nullptr);
+    EXPECT_EQ(Languages::Find(""), nullptr);
+    const std::filesystem::path sources = std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools/contentgen/text";
+    std::set<std::string> codes;
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const Languages::Language& language = all[i];
+        SCOPED_TRACE(language.Code);
+        EXPECT_TRUE(codes.insert(language.Code).second) << "listed twice";
+        ASSERT_NE(Languages::Find(language.Code), nullptr);
+        EXPECT_EQ(Languages::Find(language.Code)->Name, language.Name);
+        EXPECT_NE(language.TextGroup, Languages::Group::Default);
+        EXPECT_TRUE(std::filesystem::exists(sources / ("values." + language.Code + ".xml")));
+    }
+    // Each table in the folder is a listed language's.
+    for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("values.", 0) == 0 && name != "values.xml") {
+            EXPECT_TRUE(codes.count(name.substr(7, name.size() - 11))) << name << " is not a listed language's";
+        }
+    }
+    const nlohmann::json fonts = nlohmann::json::parse(lumbrix::test::ReadAll(sources / "fonts.json"));
+    for (const auto& [key, entry] : fonts.items()) {
+        EXPECT_TRUE(key == "default" || codes.count(key)) << "fonts.json: the entry \"" << key << "\"";
+    }
+}
+
 TEST_F(TextsTest, AProgressLabelCountsUpOneStepPerFrame) {
     ProgressLabel label(18);
     label.SetFormat("Total: {0}");
@@ -262,14 +409,19 @@ TEST_F(TextsTest, AProgressLabelCountsUpOneStepPerFrame) {
 }
 
 // The languages the game names as its own, each with a table "values.<code>.xml".
-const char* const TableLanguages[] = {"de", "es", "fr", "it", "nl", "ru", "uk", "zh", "ja", "ko"};
+std::vector<std::string> TableLanguages() {
+    std::vector<std::string> codes;
+    for (std::size_t i = 1; i < Languages::All().size(); ++i)
+        codes.push_back(Languages::All()[i].Code);
+    return codes;
+}
 
 // The default table and every language's, from the sources the build copies beside the program.
 MemoryFiles SourceTables() {
     MemoryFiles files;
     std::vector<std::string> names = {"values.xml"};
-    for (const char* language : TableLanguages)
-        names.push_back(std::string("values.") + language + ".xml");
+    for (const std::string& language : TableLanguages())
+        names.push_back("values." + language + ".xml");
     for (const std::string& name : names) {
         files.Files["Resources/" + name] =
             lumbrix::test::ReadAll(std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name);
@@ -306,9 +458,10 @@ TEST(StringTables, EveryLanguageHasEveryKeyWithItsPlaceholdersAndNames) {
     MemoryFiles files = SourceTables();
     const tarvel2d::LocalizationBundle english("values", std::string(), files);
     ASSERT_GT(english.Strings().size(), 60u);
-    for (const char* language : TableLanguages) {
+    for (const std::string& language : TableLanguages()) {
         SCOPED_TRACE(language);
-        const tarvel2d::LocalizationBundle own("values", std::string(language), files);
+        const tarvel2d::LocalizationBundle own("values", language, files);
+        EXPECT_EQ(own.TableLanguage(), language) << "the table is damaged";
         for (const auto& [key, text] : english.Strings()) {
             const std::optional<std::string> mine = own.GetString(key);
             if (!mine || Messages::Tidy(*mine).empty()) {
@@ -410,8 +563,8 @@ TEST(StringTables, EveryHintTextOfTheLevelsIsThereInEveryLanguage) {
     }
     ASSERT_GE(keys.size(), 10u) << "the levels' hint texts were not found";
     std::vector<std::string> locales = {"C"};
-    for (const char* language : TableLanguages)
-        locales.push_back(std::string(language) + ".UTF-8");
+    for (const std::string& language : TableLanguages())
+        locales.push_back(language + ".UTF-8");
     for (const std::string& locale : locales) {
         SCOPED_TRACE(locale);
         LanguageScope scope(locale.c_str());
