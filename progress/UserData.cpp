@@ -176,11 +176,11 @@ int UserData::AvailableBonusLevels() const {
 int UserData::GetUnlockedLevels(int chapter) const {
     const int size = LevelTable::ChapterSize(chapter);
     int open = Bounded(UnlockedLevelsPrefix + std::to_string(chapter), 0, size).value_or(0);
-    // A finish opened the slot after it, so a record keeps both open whatever the stored count says
-    // (one set aside, or edited down by hand).
-    for (int slot = size - 1; slot >= open; --slot) {
+    // A level the player has finished stays open whatever the stored count says (one set aside, or
+    // edited down by hand).
+    for (int slot = size - 1; slot > open; --slot) {
         if (gameSave_.Contains(ScorePrefix + LevelKey(20 * chapter + slot))) {
-            open = std::min(slot + 1, size);
+            open = slot;
             break;
         }
     }

@@ -61,7 +61,7 @@ public:
     // 5, 10, 15 or 20 open levels of the bonus chapter.
     int AvailableBonusLevels() const;
     // The highest open slot: the stored count within 0..the chapter's size, and never below the
-    // slot after the last that holds a record.
+    // last slot that holds a record.
     int GetUnlockedLevels(int chapter) const;
     void SetUnlockedLevelsChapter(int value, int chapter);
     // Opens the next slot of the chapter unless its progress is already further.

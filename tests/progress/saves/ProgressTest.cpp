@@ -208,9 +208,9 @@ TEST_F(Progress, ValuesOutsideWhatTheGameWritesAreSetAsideWithOneWarningEach) {
     EXPECT_EQ(data.GetLevelData(109), (LevelData{0, 1}));
     EXPECT_EQ(data.GetStarsEnd(0, UserData::PlaceCount), 6) << "the first planet needs none: it stays open";
     EXPECT_EQ(data.GetScoreEnd(0, UserData::PlaceCount), 5700);
-    EXPECT_EQ(data.GetUnlockedLevels(0), 4) << "slots 0 to 3 hold records: they and the next stay open";
+    EXPECT_EQ(data.GetUnlockedLevels(0), 3) << "slots 0 to 3 hold records: they stay open";
     EXPECT_EQ(data.GetUnlockedLevels(1), 20);
-    EXPECT_EQ(data.GetUnlockedLevels(5), 10) << "its last slot holds a record: the chapter is open";
+    EXPECT_EQ(data.GetUnlockedLevels(5), 9) << "its last slot holds a record: the chapter is open";
 
     // Counting on from the largest int stays there; a count set aside starts again.
     data.AddStatistic(UserData::StatSpringShot);
@@ -298,8 +298,8 @@ TEST_F(Progress, ADamagedSaveIsNamedInABoundedLine) {
     }
 }
 
-// A record is a finish, and a finish opened the slot after it: however the stored count of open
-// slots was spoilt, the slots that hold records and the one after the last stay open.
+// A record is a finish: however the stored count of open slots was spoilt, the slots that hold
+// records stay open.
 TEST_F(Progress, ALevelThatHoldsARecordIsAlwaysOpen) {
     struct Case {
         const char* Name;
@@ -308,12 +308,12 @@ TEST_F(Progress, ALevelThatHoldsARecordIsAlwaysOpen) {
         bool Warned;
     };
     const Case cases[] = {
-        {"999, beyond the chapter", "999", 5, true},
-        {"-1", "-1", 5, true},
-        {"a text", R"("five")", 5, true},
-        {"null", "null", 5, true},
-        {"edited down to 1", "1", 5, false},
-        {"absent", "", 5, false},
+        {"999, beyond the chapter", "999", 4, true},
+        {"-1", "-1", 4, true},
+        {"a text", R"("five")", 4, true},
+        {"null", "null", 4, true},
+        {"edited down to 1", "1", 4, false},
+        {"absent", "", 4, false},
         {"further than the records", "9", 9, false},
         {"the whole chapter", "20", 20, false},
     };
@@ -342,13 +342,13 @@ TEST_F(Progress, ALevelThatHoldsARecordIsAlwaysOpen) {
         data.CompleteLevel(LevelPosition(5, 0), 1, 100.0f);
         EXPECT_EQ(data.GetUnlockedLevels(0), std::max(6, c.Open));
     }
-    // The last slot's record keeps the chapter whole, never beyond it.
+    // The last slot's record keeps the chapter whole.
     UserData::ResetInstance();
     Preferences::Reset();
     auto store = std::make_unique<FakeStore>();
     store->Files["lumbrix_gamesave.json"] = R"({"SCORE_5_9": 3000, "STARS_5_9": 3, "UNLOCKED_LEVELS_5": 99})";
     Preferences::SetStore(std::move(store));
-    EXPECT_EQ(UserData::Instance().GetUnlockedLevels(5), LevelTable::ChapterSize(5));
+    EXPECT_EQ(UserData::Instance().GetUnlockedLevels(5), LevelTable::ChapterSize(5) - 1);
 }
 
 TEST_F(Progress, TheSwitchesRequestASaveOnlyWhenTheyChange) {
