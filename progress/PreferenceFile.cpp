@@ -74,6 +74,7 @@ void PreferenceFile::Remove(const std::string& key) {
 
 void PreferenceFile::Clear() {
     values_.clear();
+    passedOver_.clear();
     dirty_ = false;
 }
 
@@ -83,8 +84,9 @@ std::string PreferenceFile::ToJson() const {
 
 void PreferenceFile::LoadJson(std::string_view text) {
     values_.clear();
+    passedOver_.clear();
     dirty_ = false;
-    values_ = PreferenceJson::Read(text);
+    values_ = PreferenceJson::Read(text, &passedOver_);
 }
 
 } // namespace lumbrix

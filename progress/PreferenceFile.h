@@ -21,6 +21,7 @@ struct OrdinalLess {
 class PreferenceFile {
 public:
     using ValueMap = std::map<std::string, PreferenceValue, OrdinalLess>;
+    using DescriptionMap = std::map<std::string, std::string, OrdinalLess>;
 
     explicit PreferenceFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
@@ -50,6 +51,10 @@ public:
     // throws InvalidDataException and leaves the file empty.
     void LoadJson(std::string_view text);
 
+    // The members of the loaded text that hold no value a file keeps (null, arrays, objects,
+    // fractions), by key, described for a log line; keys that also hold a value are not here.
+    const DescriptionMap& PassedOver() const { return passedOver_; }
+
     // The file on disk failed to load: its first write moves it aside as "<name>.corrupt".
     bool DamagedOnDisk() const { return damagedOnDisk_; }
     void SetDamagedOnDisk(bool damaged) { damagedOnDisk_ = damaged; }
@@ -57,6 +62,7 @@ public:
 private:
     std::string fileName_;
     ValueMap values_;
+    DescriptionMap passedOver_;
     bool dirty_ = false;
     bool damagedOnDisk_ = false;
 };

@@ -60,9 +60,11 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
 class MemberCollector : public nlohmann::json_sax<nlohmann::json> {
 public:
     PreferenceFile::ValueMap Values;
+    // Root members skipped, by key; the last of a key counts.
+    PreferenceFile::DescriptionMap PassedOver;
     std::string Error;
 
-    bool null() override { return Skip(); }
+    bool null() override { return Skip("null"); }
     bool boolean(bool value) override { return Accept(value); }
     bool number_integer(number_integer_t value) override {
         if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
@@ -77,15 +79,18 @@ public:
         if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
             return Accept(static_cast<int64_t>(value));
         }
-        return Skip();
+        return Skip(std::to_string(value));
     }
-    bool number_float(number_float_t, const string_t&) override { return Skip(); }
+    bool number_float(number_float_t, const string_t& text) override {
+        return Skip(PreferenceJson::Excerpt(text));
+    }
     bool string(string_t& value) override { return Accept(std::move(value)); }
-    bool binary(binary_t&) override { return Skip(); }
+    bool binary(binary_t&) override { return Skip("binary data"); }
     bool start_object(std::size_t) override {
         if (depth_ == 0 && !rootSeen_) {
             rootIsObject_ = true;
         }
+        Note("an object");
         rootSeen_ = true;
         ++depth_;
         return true;
@@ -101,6 +106,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
+        Note("an array");
         rootSeen_ = true;
         ++depth_;
         return true;
@@ -122,9 +128,16 @@ private:
         rootSeen_ = true;
         return true;
     }
-    bool Skip() {
+    bool Skip(std::string description) {
+        Note(std::move(description));
         rootSeen_ = true;
         return true;
+    }
+    // A member of the root object that gives no value.
+    void Note(std::string description) {
+        if (depth_ == 1 && rootIsObject_) {
+            PassedOver.insert_or_assign(key_, std::move(description));
+        }
     }
 
     size_t depth_ = 0;
@@ -132,6 +145,9 @@ private:
     bool rootIsObject_ = false;
     std::string key_;
 };
+
+// Enough of the library's message for what it says and where.
+constexpr size_t MessageBytes = 240;
 
 // The library's message without its "[json.exception...] " prefix.
 std::string PlainMessage(const std::string& message) {
@@ -225,7 +241,30 @@ std::string PreferenceJson::Write(const PreferenceFile::ValueMap& values) {
     return out;
 }
 
+std::string_view PreferenceJson::Head(std::string_view text, size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
+
+std::string PreferenceJson::Excerpt(std::string_view text, size_t limit) {
+    const std::string_view head = Head(text, limit);
+    if (head.size() == text.size()) {
+        return std::string(text);
+    }
+    return std::string(head) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 PreferenceFile::ValueMap PreferenceJson::Read(std::string_view text) {
+    return Read(text, nullptr);
+}
+
+PreferenceFile::ValueMap PreferenceJson::Read(std::string_view text, PreferenceFile::DescriptionMap* passedOver) {
     // Numbers beyond double range would fail the whole document; they are fractions to skip.
     std::string clamped(text);
     tarvel2d::JsonReader::ClampHugeNumbers(clamped);
@@ -238,9 +277,18 @@ PreferenceFile::ValueMap PreferenceJson::Read(std::string_view text) {
         collector.Error = error.what();
     }
     if (!parsed) {
+        // The library quotes the token it stopped in, which may be a whole megabyte of text.
         throw tarvel2d::InvalidDataException(
             "The text is not valid JSON: " +
-            PlainMessage(collector.Error.empty() ? "unexpected end" : collector.Error));
+            PreferenceJson::Excerpt(PlainMessage(collector.Error.empty() ? "unexpected end" : collector.Error),
+                                    MessageBytes));
+    }
+    if (passedOver != nullptr) {
+        for (auto& [key, description] : collector.PassedOver) {
+            if (!collector.Values.contains(key)) {
+                passedOver->insert_or_assign(key, std::move(description));
+            }
+        }
     }
     return std::move(collector.Values);
 }

@@ -20,6 +20,15 @@ public:
     // object gives nothing. A document that is not JSON (comments, trailing commas, empty text
     // included) throws InvalidDataException.
     static PreferenceFile::ValueMap Read(std::string_view text);
+    // The same, noting in passedOver each root member skipped whose key ends with no value read,
+    // described for a log line: "null", "an array", "an object", or the number as written.
+    static PreferenceFile::ValueMap Read(std::string_view text, PreferenceFile::DescriptionMap* passedOver);
+
+    // At most limit bytes of text, cut before a character rather than within one.
+    static std::string_view Head(std::string_view text, size_t limit);
+    // A value for a log line: short text whole, longer text its head, "..." and its length in bytes.
+    static std::string Excerpt(std::string_view text, size_t limit = ExcerptBytes);
+    static constexpr size_t ExcerptBytes = 64;
 
     // A JSON string literal of text, quotes included.
     static std::string Quote(std::string_view text);

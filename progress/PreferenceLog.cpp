@@ -43,6 +43,23 @@ void PreferenceLog::FolderPassedOver(const std::string& folder, const std::vecto
                   folder, others);
 }
 
+void PreferenceLog::SavesCarried(const std::string& folder, const std::vector<Preferences::CarriedSave>& carried) {
+    std::string files;
+    for (const Preferences::CarriedSave& save : carried) {
+        if (save.Failure) {
+            Logger().Warn(LogEventId(1846203517, "SaveNotCarried"),
+                          "Could not carry {File} from {From} into {Folder}: {Error}", save.File,
+                          save.From.string(), folder, *save.Failure);
+        } else {
+            files += (files.empty() ? "" : ", ") + save.File + " from " + save.From.string();
+        }
+    }
+    if (!files.empty()) {
+        Logger().Info(LogEventId(1602448213, "SavesCarried"),
+                      "Carried {Files} into {Folder}, where the saves go now", files, folder);
+    }
+}
+
 void PreferenceLog::ValueSetAside(const std::string& file, const std::string& key, const std::string& value,
                                   int low, int high) {
     Logger().Warn(LogEventId(1523306641, "ValueSetAside"),

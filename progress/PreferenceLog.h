@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/util/Log.h"
+#include "progress/Preferences.h"
 
 #include <exception>
 #include <string>
@@ -23,6 +24,9 @@ public:
                               int low, int high);
     // Where the saves go when an earlier candidate folder was passed over, and why each was.
     static void FolderPassedOver(const std::string& folder, const std::vector<std::string>& passedOver);
+    // The saves carried into that folder from one passed over: one line for those carried, and
+    // one warning for each that could not be.
+    static void SavesCarried(const std::string& folder, const std::vector<Preferences::CarriedSave>& carried);
 };
 
 } // namespace lumbrix

@@ -4,6 +4,7 @@
 #include "engine/util/Invariant.h"
 #include "engine/util/RandomId.h"
 #include "progress/FilePreferenceStore.h"
+#include "progress/PreferenceJson.h"
 #include "progress/PreferenceLog.h"
 
 #include <cerrno>
@@ -43,6 +44,7 @@ std::optional<fs::path> FromXdgEnvironment(const char* name) {
 struct State {
     std::optional<std::string> SaveDirectory;
     std::vector<std::string> PassedOver;
+    std::vector<Preferences::CarriedSave> Carried;
     std::unique_ptr<IPreferenceStore> Store;
     PreferenceFile Settings{Preferences::SettingsFileName};
     PreferenceFile GameSave{Preferences::GameSaveFileName};
@@ -69,8 +71,10 @@ const std::string& Preferences::SaveDirectory() {
     State& state = Current();
     if (!state.SaveDirectory) {
         state.PassedOver.clear();
+        std::vector<fs::path> passedOver;
         state.SaveDirectory = DetermineSaveDirectory(ProgramFolder(), DocumentsFolder(),
-                                                     LocalApplicationDataFolder(), &state.PassedOver);
+                                                     LocalApplicationDataFolder(), &state.PassedOver, &passedOver);
+        state.Carried = CarrySaves(passedOver, *state.SaveDirectory);
     }
     return *state.SaveDirectory;
 }
@@ -79,9 +83,60 @@ const std::vector<std::string>& Preferences::PassedOverFolders() {
     return Current().PassedOver;
 }
 
+const std::vector<Preferences::CarriedSave>& Preferences::CarriedSaves() {
+    return Current().Carried;
+}
+
+std::vector<Preferences::CarriedSave> Preferences::CarrySaves(const std::vector<fs::path>& passedOver,
+                                                              const fs::path& folder) {
+    std::vector<CarriedSave> carried;
+    for (const char* name : {GameSaveFileName, SettingsFileName}) {
+        // The newest copy that reads and loads: a damaged one is no one's progress.
+        std::optional<fs::path> from;
+        std::string text;
+        fs::file_time_type changed;
+        for (const fs::path& candidate : passedOver) {
+            try {
+                std::optional<std::string> read = FilePreferenceStore(candidate.string()).Read(name);
+                if (!read)
+                    continue;
+                PreferenceJson::Read(*read);
+                std::error_code error;
+                const fs::file_time_type when = fs::last_write_time(candidate / name, error);
+                if (error || (from && when <= changed))
+                    continue;
+                from = candidate, text = std::move(*read), changed = when;
+            } catch (const std::exception&) {
+                // Unreadable or not JSON: passed over like the folder.
+            }
+        }
+        if (!from)
+            continue;
+        const fs::path target = folder / name;
+        std::error_code absent;
+        const fs::file_time_type there = fs::last_write_time(target, absent);
+        if (!absent && there >= changed)
+            continue;
+        CarriedSave save{name, *from, std::nullopt};
+        try {
+            if (!absent)
+                fs::copy_file(target, folder / (std::string(name) + ReplacedSuffix),
+                              fs::copy_options::overwrite_existing);
+            FilePreferenceStore(folder.string()).Write(name, text);
+            std::error_code ignored;
+            fs::last_write_time(target, changed, ignored);
+        } catch (const std::exception& error) {
+            save.Failure = error.what();
+        }
+        carried.push_back(std::move(save));
+    }
+    return carried;
+}
+
 void Preferences::SetSaveDirectory(std::string directory) {
     State& state = Current();
     state.SaveDirectory = std::move(directory);
+    state.Carried.clear();
     state.Store.reset();
 }
 
@@ -211,6 +266,7 @@ void Preferences::Reset() {
     State& state = Current();
     state.SaveDirectory.reset();
     state.PassedOver.clear();
+    state.Carried.clear();
     state.Store.reset();
     state.Settings.Clear();
     state.Settings.SetDamagedOnDisk(false);
@@ -230,11 +286,15 @@ int64_t Preferences::Now() {
 std::string Preferences::DetermineSaveDirectory(const fs::path& programFolder,
                                                 const std::optional<fs::path>& documents,
                                                 const std::optional<fs::path>& localApplicationData,
-                                                std::vector<std::string>* passedOver) {
-    auto usable = [passedOver](const fs::path& candidate) {
+                                                std::vector<std::string>* passedOver,
+                                                std::vector<fs::path>* passedOverFolders) {
+    auto usable = [passedOver, passedOverFolders](const fs::path& candidate) {
         std::optional<std::string> why = ProbeFolder(candidate);
         if (why && passedOver != nullptr) {
             passedOver->push_back(candidate.string() + " (" + *why + ")");
+        }
+        if (why && passedOverFolders != nullptr) {
+            passedOverFolders->push_back(candidate);
         }
         return !why;
     };

@@ -24,7 +24,16 @@ public:
     static constexpr int MaxAttempts = 5;
     static constexpr int64_t FirstRetryDelayMs = 250;
 
-    // Chosen on first use and kept for the run.
+    // A save file carried from a folder passed over into the one the saves go to.
+    struct CarriedSave {
+        std::string File;
+        std::filesystem::path From;
+        // Why it could not be written, when it could not.
+        std::optional<std::string> Failure;
+    };
+
+    // Chosen on first use and kept for the run; the saves of a folder passed over that still reads
+    // are carried into it then (CarrySaves).
     static const std::string& SaveDirectory();
     // Fixes the save folder instead of choosing one (probes that are told where to save); the
     // store made afterwards uses it.
@@ -33,13 +42,27 @@ public:
     // Beside the program (unless inside a macOS application bundle), else the documents folder,
     // else local application data, else "."; each candidate must be creatable and writable. Each
     // candidate that was not is added to passedOver as "<folder> (<why>)".
+    // passedOverFolders gets the same candidates' paths.
     static std::string
     DetermineSaveDirectory(const std::filesystem::path& programFolder,
                            const std::optional<std::filesystem::path>& documents,
                            const std::optional<std::filesystem::path>& localApplicationData,
-                           std::vector<std::string>* passedOver = nullptr);
+                           std::vector<std::string>* passedOver = nullptr,
+                           std::vector<std::filesystem::path>* passedOverFolders = nullptr);
     // The candidates SaveDirectory passed over, so the log can say where the saves went and why.
     static const std::vector<std::string>& PassedOverFolders();
+
+    // A folder that cannot be written (read-only, a full disk) still holds the player's progress.
+    // Each of the two files is carried into folder from the folders passed over when the newest
+    // copy among them reads and loads, and folder has none or one last changed before it; the one
+    // it replaces is kept as "<name>.replaced". The carried file keeps its time of change, so a
+    // later start carries nothing until the passed-over copy changes again: a newer save in folder
+    // is never replaced by an older one. Never throws; what could not be written says why.
+    static std::vector<CarriedSave> CarrySaves(const std::vector<std::filesystem::path>& passedOver,
+                                               const std::filesystem::path& folder);
+    // What SaveDirectory carried, so the log can say so.
+    static const std::vector<CarriedSave>& CarriedSaves();
+    static constexpr const char* ReplacedSuffix = ".replaced";
 
     // Some ancestor is "MacOS" inside "Contents" inside "*.app" (ASCII case ignored).
     static bool IsInsideMacAppBundle(const std::filesystem::path& path);

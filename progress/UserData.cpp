@@ -3,6 +3,7 @@
 #include "engine/sound/SoundManager.h"
 #include "progress/Achievements.h"
 #include "progress/LevelTable.h"
+#include "progress/PreferenceJson.h"
 #include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
 
@@ -50,7 +51,13 @@ std::string Describe(const PreferenceValue& value) {
         return std::to_string(*large);
     if (const auto* flag = std::get_if<bool>(&value))
         return *flag ? "true" : "false";
-    return "\"" + std::get<std::string>(value) + "\"";
+    // A hand-edited save may hold a megabyte of text: the line shows its start, on one line.
+    const std::string& text = std::get<std::string>(value);
+    const std::string_view head = PreferenceJson::Head(text, PreferenceJson::ExcerptBytes);
+    std::string shown = PreferenceJson::Quote(head);
+    if (head.size() < text.size())
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
 }
 
 } // namespace
@@ -85,19 +92,28 @@ void UserData::InitializeDefaults() {
     }
 }
 
+std::optional<std::pair<int32_t, int32_t>> UserData::BoundsOf(const std::string& key) {
+    if (IsRecordKey(key, StarsPrefix))
+        return std::pair<int32_t, int32_t>(0, MaxStars);
+    if (IsRecordKey(key, ScorePrefix))
+        return std::pair<int32_t, int32_t>(0, MaxScore);
+    if (const std::optional<int> chapter = ChapterOf(key, UnlockedLevelsPrefix))
+        return std::pair<int32_t, int32_t>(0, LevelTable::ChapterSize(*chapter));
+    if (std::find(std::begin(Statistics), std::end(Statistics), key) != std::end(Statistics))
+        return std::pair<int32_t, int32_t>(0, std::numeric_limits<int32_t>::max());
+    return std::nullopt;
+}
+
 void UserData::SetAsideOutOfBounds() const {
     // Copied: the warnings are all that may happen while the values are walked.
     const PreferenceFile::ValueMap values = gameSave_.Values();
-    for (const auto& [key, value] : values) {
-        if (IsRecordKey(key, StarsPrefix))
-            Bounded(key, 0, MaxStars);
-        else if (IsRecordKey(key, ScorePrefix))
-            Bounded(key, 0, MaxScore);
-        else if (const std::optional<int> chapter = ChapterOf(key, UnlockedLevelsPrefix))
-            Bounded(key, 0, LevelTable::ChapterSize(*chapter));
-        else if (std::find(std::begin(Statistics), std::end(Statistics), key) != std::end(Statistics))
-            Bounded(key, 0, std::numeric_limits<int32_t>::max());
-    }
+    for (const auto& [key, value] : values)
+        if (const auto bounds = BoundsOf(key))
+            Bounded(key, bounds->first, bounds->second);
+    // What the reader could not take as a value (null, an array, a fraction) is as bad as a text.
+    for (const auto& [key, description] : gameSave_.PassedOver())
+        if (const auto bounds = BoundsOf(key); bounds && setAside_.insert(key).second)
+            PreferenceLog::ValueSetAside(gameSave_.FileName(), key, description, bounds->first, bounds->second);
 }
 
 std::optional<int32_t> UserData::Bounded(const std::string& key, int32_t low, int32_t high) const {
@@ -158,7 +174,17 @@ int UserData::AvailableBonusLevels() const {
 }
 
 int UserData::GetUnlockedLevels(int chapter) const {
-    return Bounded(UnlockedLevelsPrefix + std::to_string(chapter), 0, LevelTable::ChapterSize(chapter)).value_or(0);
+    const int size = LevelTable::ChapterSize(chapter);
+    int open = Bounded(UnlockedLevelsPrefix + std::to_string(chapter), 0, size).value_or(0);
+    // A level the player has finished stays open whatever the stored count says (one set aside, or
+    // edited down by hand).
+    for (int slot = size - 1; slot > open; --slot) {
+        if (gameSave_.Contains(ScorePrefix + LevelKey(20 * chapter + slot))) {
+            open = slot;
+            break;
+        }
+    }
+    return open;
 }
 
 void UserData::SetUnlockedLevelsChapter(int value, int chapter) {

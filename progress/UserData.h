@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace lumbrix {
 
@@ -59,6 +60,8 @@ public:
     void UnlockChapter(int chapter);
     // 5, 10, 15 or 20 open levels of the bonus chapter.
     int AvailableBonusLevels() const;
+    // The highest open slot: the stored count within 0..the chapter's size, and never below the
+    // last slot that holds a record.
     int GetUnlockedLevels(int chapter) const;
     void SetUnlockedLevelsChapter(int value, int chapter);
     // Opens the next slot of the chapter unless its progress is already further.
@@ -95,6 +98,8 @@ private:
     void InitializeDefaults();
     // Warns of every value of the game save outside its bounds now, so reads later stay quiet.
     void SetAsideOutOfBounds() const;
+    // What a key of the game save may hold, for the keys the game reads; none for others.
+    static std::optional<std::pair<int32_t, int32_t>> BoundsOf(const std::string& key);
     // The stored whole number when it lies within low..high; otherwise none, and a value that is
     // there but out of bounds (or no number) is set aside with one warning naming file and key.
     std::optional<int32_t> Bounded(const std::string& key, int32_t low, int32_t high) const;

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/content/FrameNotFoundException.h"
 #include "engine/content/TarvelContentManager.h"
 #include "engine/content/TexturePackerAtlasReader.h"
 #include "engine/util/Exceptions.h"
@@ -99,7 +100,7 @@ std::shared_ptr<IConfig> OneFileResourcesLoader::LoadData(ResourceKind kind, con
             requested = announced;
     }
     if (!requested)
-        CannotFind(name);
+        throw FrameNotFoundException(atlasPath, name.substr(slash + 1));
     CheckFits(kind, requested);
     return requested;
 }

@@ -5,7 +5,11 @@
 
 #include "engine/content/AnimationDeserializer.h"
 #include "engine/content/ContentUtil.h"
+#include "engine/content/FrameNotFoundException.h"
+#include "engine/content/MovieClipData.h"
+#include "engine/content/SpriteData.h"
 #include "engine/content/TarvelContentManager.h"
+#include "engine/graphics/ITexture.h"
 #include "engine/util/EngineLog.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -125,16 +129,61 @@ std::shared_ptr<IConfig> ResourcesLoaderBase::LoadResource(ResourceKind kind, co
             throw;
         } catch (const nlohmann::json::parse_error&) {
             throw;
+        } catch (const FrameNotFoundException& scaled) {
+            if (!fallbackToDefaultScaleFactor_ || !resourceSuffix_)
+                throw;
+            // One line either way: the fallback's when the default atlas has the frame, else the
+            // stand-in's naming both atlases.
+            std::shared_ptr<IConfig> plain;
+            try {
+                plain = LoadData(kind, name, std::nullopt);
+            } catch (const FrameNotFoundException& again) {
+                throw FrameNotFoundException(scaled.Atlas() + " or " + again.Atlas(), again.Frame());
+            }
+            EngineLog::ResourceFallback(Log::For(ContentCategory), name, *resourceSuffix_, scaled);
+            return plain;
         } catch (const std::exception& error) {
             if (!fallbackToDefaultScaleFactor_ || !resourceSuffix_)
                 throw;
             EngineLog::ResourceFallback(Log::For(ContentCategory), name, *resourceSuffix_, error);
             return LoadData(kind, name, std::nullopt);
         }
+    } catch (const FrameNotFoundException& missing) {
+        EngineLog::FrameMissing(Log::For(ContentCategory), missing.Atlas(), missing.Frame());
+        return StandIn(kind, name);
     } catch (const std::exception& error) {
         EngineLog::ResourceFailed(Log::For(ContentCategory), name, error);
         throw;
     }
+}
+
+std::shared_ptr<IConfig> ResourcesLoaderBase::StandIn(ResourceKind kind, const std::string& name) {
+    // One pixel, not none: what fits a picture to the screen divides by its size.
+    const std::string textureName = CombinePaths({graphicsRootDirectory_.value_or(""), name}) + " (no frame)";
+    std::shared_ptr<ITexture> texture = ContentManager().LoadStandIn(textureName);
+    const Rectangle pixel{0, 0, 1, 1};
+    std::shared_ptr<IConfig> made;
+    if (kind == ResourceKind::MovieClipData) {
+        auto clip = std::make_shared<MovieClipData>();
+        clip->SetName(name);
+        clip->SetTextureName(textureName);
+        clip->SetTexture(std::move(texture));
+        clip->SetAnchor({0.5f, 0.5f});
+        clip->SetSize({1.0f, 1.0f});
+        clip->SetFrames({FrameData{{}, pixel}});
+        made = clip;
+    } else {
+        auto sprite = std::make_shared<SpriteData>();
+        sprite->SetName(name);
+        sprite->SetTextureName(textureName);
+        sprite->SetTexture(std::move(texture));
+        sprite->SetAnchor({0.5f, 0.5f});
+        sprite->SetRect(pixel);
+        made = sprite;
+    }
+    // Announced like a frame read, so a cache keeps it and the line is not written again.
+    RaiseResourceLoaded(name, made);
+    return made;
 }
 
 } // namespace tarvel2d

@@ -26,6 +26,8 @@ public:
     // Without a content manager the game's is used.
     explicit ResourcesLoaderBase(TarvelContentManager* contentManager = nullptr);
 
+    // A frame its atlas lacks (at the preferred scale and, with the fallback, at the default one)
+    // is logged once, naming the atlas and the frame, and gives a stand-in that draws nothing.
     std::shared_ptr<IConfig> LoadResource(ResourceKind kind, const std::string& name) override;
 
     void AddResourceLoaded(ResourceLoadedHandler handler) override;
@@ -58,6 +60,8 @@ protected:
                                                 const pugi::xml_document& document) = 0;
 
     void RaiseResourceLoaded(const std::string& name, const std::shared_ptr<IConfig>& resource);
+    // Sprite or clip data of one pixel on a texture that draws nothing, announced under name.
+    std::shared_ptr<IConfig> StandIn(ResourceKind kind, const std::string& name);
     IGraphicsDeserializer& DeserializerFor(ResourceKind kind) const;
 
 private:

@@ -107,6 +107,11 @@ std::shared_ptr<ITexture> TarvelContentManager::LoadAtlasImage(const std::string
     return LoadAtlasImage(name, onDemand);
 }
 
+std::shared_ptr<ITexture> TarvelContentManager::LoadStandIn(const std::string& name) {
+    standIns_.insert(name);
+    return Load(name, false);
+}
+
 std::shared_ptr<ITexture> TarvelContentManager::ReloadAtlasImage(const std::string& name) {
     return LoadAtlasImage(name, onDemand_.contains(name));
 }
@@ -137,7 +142,7 @@ std::shared_ptr<ITexture> TarvelContentManager::Load(const std::string& name, bo
         onDemand_.insert(name);
     std::shared_ptr<ITexture> texture;
     try {
-        texture = ReadTexture(name, onDemand);
+        texture = standIns_.contains(name) ? renderer_.CreateMissingTexture(1, 1) : ReadTexture(name, onDemand);
     } catch (const std::bad_alloc& error) {
         EngineLog::TextureFailed(Log::For("Lumbrix.Content"), name, error);
         throw InsufficientMemoryException("Out of memory while loading " + name, std::current_exception());

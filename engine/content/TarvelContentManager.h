@@ -45,6 +45,9 @@ public:
     // pixels are made. An image that cannot be read is logged (by Load) and gives a texture of the
     // atlas's size that draws nothing, kept under its name, so only what lies on it is lost.
     std::shared_ptr<ITexture> LoadAtlasImage(const std::string& name, const ImageBound& bound, bool onDemand);
+    // What stands in for a frame its atlas lacks: a texture of one pixel that draws nothing, kept
+    // under name like an image, so asking for it again (a prefetch, a reload) reads no file.
+    std::shared_ptr<ITexture> LoadStandIn(const std::string& name);
     // The same again, with the size the atlas gave, for one let go since (Trim, Unload).
     std::shared_ptr<ITexture> ReloadAtlasImage(const std::string& name);
 
@@ -96,6 +99,7 @@ private:
     std::unordered_map<std::string, uint64_t> lastUse_;
     std::unordered_map<std::string, std::vector<std::string>> scopes_;
     std::unordered_set<std::string> onDemand_;
+    std::unordered_set<std::string> standIns_;
     // What the atlases say of their images' sizes, by texture name.
     std::unordered_map<std::string, ImageBound> bounds_;
 };

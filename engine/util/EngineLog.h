@@ -39,6 +39,10 @@ struct EngineLog {
                     "Resource {Resource} at scale {Suffix} failed; trying default scale", resource, suffix,
                     error);
     }
+    static void FrameMissing(const Logger& logger, const std::string& atlas, const std::string& frame) {
+        logger.Warn({1148705629, "FrameMissing"}, "No frame {Frame} in {Atlas}; it is drawn as nothing", frame,
+                    atlas);
+    }
     static void ResourceFailed(const Logger& logger, const std::string& resource,
                                const std::exception& error) {
         logger.Error({1407653084, "ResourceFailed"}, "Could not load resource {Resource}", resource, error);

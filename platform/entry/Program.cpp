@@ -94,6 +94,7 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     CrashHandlers::Install();
     // A player whose progress seems gone learns here where it went.
     PreferenceLog::FolderPassedOver(saveFolder, Preferences::PassedOverFolders());
+    PreferenceLog::SavesCarried(saveFolder, Preferences::CarriedSaves());
 
     int exitCode = 0;
     try {

@@ -151,12 +151,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         renderer.FinishImages();
 
+        // A failed image is named by its one line; what stands in for a frame the atlas lacks
+        // ("Graphics/g/<item> (no frame)") by the line naming the frame.
+        const std::string standInPrefix = "Graphics/g/";
+        const std::string standInSuffix = " (no frame)";
         std::map<std::string, int> named;
         for (const LogEntry& entry : log->Entries)
-            if (entry.Event.Name == "TextureFailed")
-                for (const std::string& image : images)
-                    if (entry.Message == "Could not load texture " + image)
-                        ++named[image];
+            for (const std::string& image : images) {
+                if (entry.Event.Name == "TextureFailed" && entry.Message == "Could not load texture " + image)
+                    ++named[image];
+                if (entry.Event.Name == "FrameMissing" && image.starts_with(standInPrefix) &&
+                    image.ends_with(standInSuffix) &&
+                    entry.Message.starts_with(
+                        "No frame " +
+                        image.substr(standInPrefix.size(),
+                                     image.size() - standInPrefix.size() - standInSuffix.size()) +
+                        " in "))
+                    ++named[image];
+            }
         counts.Atlases += made.empty() ? 0 : 1;
         std::set<const lumbrix::CanvasTexture*> counted;
         for (const auto& [name, resource] : made) {

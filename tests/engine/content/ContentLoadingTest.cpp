@@ -133,17 +133,90 @@ TEST_F(ContentLoading, OneAtlasReadAnnouncesAndCachesTheWholeGroup) {
     EXPECT_EQ(renderer.Created, 1);
 }
 
-TEST_F(ContentLoading, MissingItemFailsAfterCachingTheOthers) {
-    try {
-        cache->Load<SpriteData>("chapter1/Nothing");
-        FAIL();
-    } catch (const KeyNotFoundException& e) {
-        EXPECT_STREQ(e.what(), "Cannot find resource chapter1/Nothing");
+TEST_F(ContentLoading, AFrameItsAtlasLacksCostsOnlyItsPictureWithOneLine) {
+    struct Case {
+        const char* Name;
+        float Scale;
+        bool Fallback;
+        bool DefaultHasIt;       // the 1x atlas has the frame, the _x2 one never does
+        bool Clip;               // asked for as a movie clip
+        std::vector<std::string> Line; // what the one problem line names
+    };
+    const Case cases[] = {
+        {"a sprite missing at 1x", 1.0f, false, false, false, {"g/g.json", "Gone"}},
+        {"a clip missing at 1x", 1.0f, false, false, true, {"g/g.json", "Gone"}},
+        {"a sprite missing at x2 only: the 1x picture", 0.5f, true, true, false, {"g/Gone", "_x2"}},
+        {"a sprite missing at x2 and 1x", 0.5f, true, false, false, {"g/g_x2.json", "g/g.json", "Gone"}},
+        {"a clip missing at x2 and 1x", 0.5f, true, false, true, {"g/g_x2.json", "g/g.json", "Gone"}},
+        {"a sprite missing at x2 without the fallback", 0.5f, false, true, false, {"g/g_x2.json", "Gone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logs->Entries.clear();
+        MemoryFileLoader atlasFiles;
+        const std::string gone = c.Clip ? Frame("Gone/0001") : Frame("Gone");
+        atlasFiles.Files["Content/Graphics/g/g.json"] =
+            Atlas("g.png", Frame("A") + (c.DefaultHasIt ? "," + gone : std::string()));
+        atlasFiles.Files["Content/Graphics/g/g_x2.json"] = Atlas("g_x2.png", Frame("A"), "0.5");
+        atlasFiles.Files["Content/Graphics/g/g.png"] = "g";
+        atlasFiles.Files["Content/Graphics/g/g_x2.png"] = "g_x2";
+        TextRenderer atlasRenderer;
+        TarvelContentManager atlasContent(atlasFiles, atlasRenderer, ContentFormats::Default());
+        atlasContent.SetRootDirectory("Content");
+        SpriteLoaderCache loader(std::make_shared<OneFileResourcesLoader>(&atlasContent), &atlasContent);
+        loader.SetGraphicsRootDirectory("Graphics");
+        loader.SetFallbackToDefaultScaleFactor(c.Fallback);
+        loader.SetPrefferedScaleFactor(c.Scale);
+
+        auto ask = [&]() -> std::shared_ptr<ITextureNodeData> {
+            if (c.Clip)
+                return loader.Load<MovieClipData>("g/Gone");
+            return loader.Load<SpriteData>("g/Gone");
+        };
+        std::shared_ptr<ITextureNodeData> missing;
+        ASSERT_NO_THROW(missing = ask());
+        ASSERT_TRUE(missing);
+        EXPECT_FALSE(loader.Load<SpriteData>("g/A")->Texture()->IsDisposed());
+        if (c.DefaultHasIt && c.Fallback) {
+            EXPECT_EQ(missing->TextureName(), "Graphics/g/g");
+        } else {
+            // One pixel that draws nothing, so what fits it to a size stays finite.
+            EXPECT_EQ(dynamic_cast<lumbrix::test::FakeTexture*>(missing->Texture().get()), nullptr);
+            EXPECT_EQ(missing->Texture()->Width(), 1);
+            if (c.Clip)
+                EXPECT_EQ(std::dynamic_pointer_cast<MovieClipData>(missing)->Frames().size(), 1u);
+            else
+                EXPECT_EQ(std::dynamic_pointer_cast<SpriteData>(missing)->Rect().Width, 1);
+        }
+
+        std::vector<std::string> problems;
+        for (const LogEntry& entry : logs->Entries)
+            if (entry.Level >= LogLevel::Warning)
+                problems.push_back(entry.Message + " " + entry.Exception.value_or(""));
+        ASSERT_EQ(problems.size(), 1u) << problems.front();
+        for (const std::string& part : c.Line)
+            EXPECT_NE(problems[0].find(part), std::string::npos) << part << " not in " << problems[0];
+
+        // Asked for again, and after the textures were let go: the same data, no atlas read again, no line.
+        auto atlasReads = [&] {
+            return atlasFiles.OpenCount("Content/Graphics/g/g.json") +
+                   atlasFiles.OpenCount("Content/Graphics/g/g_x2.json");
+        };
+        const int reads = atlasReads();
+        EXPECT_EQ(ask(), missing);
+        atlasContent.Unload();
+        EXPECT_EQ(ask(), missing);
+        EXPECT_FALSE(missing->Texture()->IsDisposed());
+        EXPECT_EQ(atlasReads(), reads);
+        EXPECT_EQ(std::count_if(logs->Entries.begin(), logs->Entries.end(),
+                                [](const LogEntry& e) { return e.Level >= LogLevel::Warning; }),
+                  1);
     }
+}
+
+TEST_F(ContentLoading, ANameWithoutAGroupStillFails) {
+    EXPECT_THROW(cache->Load<SpriteData>("Nothing"), KeyNotFoundException);
     EXPECT_EQ(logs->Count("ResourceFailed"), 1);
-    std::size_t opened = files.Opened.size();
-    cache->Load<SpriteData>("chapter1/A");
-    EXPECT_EQ(files.Opened.size(), opened);
 }
 
 TEST_F(ContentLoading, AskingForTheWrongKindIsATypeError) {

@@ -373,6 +373,22 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
          },
          "Screen: splash", {"Could not load texture", "McMenuBackground3.png"}, {"McMenuBackground3"}, menuRun,
          false, "Screen: main menu", true},
+        // The menu's background renamed in both its atlases: the frame asked for is not there. It
+        // stands in as nothing, with one line naming the atlas and the frame.
+        {"a menu frame its atlases lack",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             for (const fs::path& atlas : BothScales(p, "menu", "", ".json")) {
+                 std::string text = ReadAll(atlas);
+                 const std::string key = "\"McMenuBackground3.png\"";
+                 const std::size_t at = text.find(key);
+                 ASSERT_NE(at, std::string::npos) << atlas;
+                 text.replace(at, key.size(), "\"McMenuBackgroundRenamed.png\"");
+                 WriteText(atlas, text);
+             }
+         },
+         "Screen: splash", {"No frame McMenuBackground3 in", "menu/menu"}, {"McMenuBackground3"}, menuRun, false,
+         "Screen: main menu", true},
         // A hint page level 45 never shows, empty: the level plays its solution to the end.
         {"a zero-length unused hint page",
          [](const ProgramCopy& p) {

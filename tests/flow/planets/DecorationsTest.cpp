@@ -2,6 +2,7 @@
 // butterflies, lianas, springs, rope creatures and eyes, stepped with a fixed time step.
 
 #include "engine/scene/Sprite.h"
+#include "engine/util/Log.h"
 #include "flow/menu/planets/BouncingSprite.h"
 #include "flow/menu/planets/PlanetArt.h"
 #include "flow/menu/planets/PlanetEnergy.h"
@@ -290,17 +291,33 @@ TEST_F(PlanetsTest, PlanetEyesGlanceNearbyAndDriftBack) {
     }
 }
 
-TEST_F(PlanetsTest, ArtThePackLacksGivesAnEmptyNodeAndOneTrace) {
+// What the atlas lacks stands in as one pixel that draws nothing, and its line names the atlas once.
+TEST_F(PlanetsTest, ArtThePackLacksGivesAnEmptyNodeAndOneLine) {
     OpenAll();
+    struct ContentLines : tarvel2d::ILoggerFactory {
+        bool IsEnabled(const std::string&, tarvel2d::LogLevel) const override { return true; }
+        void Write(const tarvel2d::LogEntry& entry) override {
+            if (entry.Level >= tarvel2d::LogLevel::Warning)
+                Lines.push_back(entry.Event.Name + ": " + entry.Message);
+        }
+        std::vector<std::string> Lines;
+    };
+    auto lines = std::make_shared<ContentLines>();
+    tarvel2d::Log::SetFactory(lines);
     std::shared_ptr<tarvel2d::Sprite> sprite = PlanetArt::Sprite("planets/McNoSuchPlanet");
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->Children().Count() == 0);
     std::shared_ptr<tarvel2d::Node> clip = PlanetArt::Clip("planets/McNoSuchPlanet");
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(PlanetArt::SpriteData("planets/McNoSuchPlanet"), nullptr);
+    std::shared_ptr<const tarvel2d::ISpriteData> data = PlanetArt::SpriteData("planets/McNoSuchPlanet");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Rect().Width, 1);
     std::shared_ptr<BouncingSprite> spring = BouncingSprite::Create("planets/McNoSuchPlanet");
     spring->Update(1.0f / 60.0f);
-    EXPECT_EQ(TraceCount("Cannot find planets/McNoSuchPlanet"), 1);
+    tarvel2d::Log::SetFactory(Log);
+    ASSERT_EQ(lines->Lines.size(), 1u);
+    EXPECT_EQ(lines->Lines[0].rfind("FrameMissing: No frame McNoSuchPlanet in planets/planets", 0), 0u)
+        << lines->Lines[0];
     // Drawn in the menu, the empty parts draw nothing and break nothing.
     Menu()->ForegroundLayer()->AddChild(sprite, 0);
     Menu()->ForegroundLayer()->AddChild(spring, 0);

@@ -1,7 +1,9 @@
 #include "progress/LevelTable.h"
 #include "tests/progress/saves/SavesFixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace lumbrix::test::saves {
 namespace {
@@ -206,9 +208,9 @@ TEST_F(Progress, ValuesOutsideWhatTheGameWritesAreSetAsideWithOneWarningEach) {
     EXPECT_EQ(data.GetLevelData(109), (LevelData{0, 1}));
     EXPECT_EQ(data.GetStarsEnd(0, UserData::PlaceCount), 6) << "the first planet needs none: it stays open";
     EXPECT_EQ(data.GetScoreEnd(0, UserData::PlaceCount), 5700);
-    EXPECT_EQ(data.GetUnlockedLevels(0), 0) << "slot 0 stays open";
+    EXPECT_EQ(data.GetUnlockedLevels(0), 3) << "slots 0 to 3 hold records: they stay open";
     EXPECT_EQ(data.GetUnlockedLevels(1), 20);
-    EXPECT_EQ(data.GetUnlockedLevels(5), 0);
+    EXPECT_EQ(data.GetUnlockedLevels(5), 9) << "its last slot holds a record: the chapter is open";
 
     // Counting on from the largest int stays there; a count set aside starts again.
     data.AddStatistic(UserData::StatSpringShot);
@@ -223,6 +225,130 @@ TEST_F(Progress, ValuesOutsideWhatTheGameWritesAreSetAsideWithOneWarningEach) {
     // A better play writes a good value over a bad one.
     data.CompleteLevel(LevelPosition(1, 0), 2, 100.0f);
     EXPECT_EQ(data.GetLevelData(1), (LevelData{2000 + UserData::GetTimeBonus(100.0f), 2}));
+}
+
+// A value no whole number can stand for (null, an array, a fraction, a megabyte of text) is set
+// aside like any other bad value: one warning naming the file and the key, never longer than a line.
+TEST_F(Progress, ValuesThatAreNoNumbersAreSetAsideWithOneBoundedWarning) {
+    const std::string megabyte(1024 * 1024, 'x');
+    struct Case {
+        const char* Name;
+        std::string Stars; // the value of STARS_0_1, as written in the file
+        std::string Shown; // what the warning says it is
+    };
+    const Case cases[] = {
+        {"a fraction", "2.5", "is 2.5,"},
+        {"an exponent", "3e0", "is 3e0,"},
+        {"an array", "[3]", "is an array,"},
+        {"an object", R"({"stars": 3})", "is an object,"},
+        {"null", "null", "is null,"},
+        {"a megabyte of text", "\"" + megabyte + "\"", "is \"xxxxxxxx"},
+        {"a megabyte of digits after a point", "1." + std::string(1024 * 1024, '5'), "is 1.555"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log->Entries.clear();
+        Preferences::Reset();
+        UserData::ResetInstance();
+        auto store = std::make_unique<FakeStore>();
+        store->Files["lumbrix_gamesave.json"] =
+            R"({"SCORE_0_1": 1200, "STARS_0_1": )" + c.Stars + R"(, "OTHER": )" + c.Stars + "}";
+        Preferences::SetStore(std::move(store));
+        UserData& data = UserData::Instance();
+        EXPECT_EQ(data.GetLevelData(1), (LevelData{1200, 0}));
+        std::vector<std::string> warnings;
+        for (const auto& entry : Log->Entries)
+            if (entry.Level >= tarvel2d::LogLevel::Warning)
+                warnings.push_back(entry.Message + entry.Exception.value_or(""));
+        ASSERT_EQ(warnings.size(), 1u) << "one for the key the game reads, none for the one it does not";
+        EXPECT_EQ(warnings[0].rfind("lumbrix_gamesave.json: STARS_0_1 " + c.Shown, 0), 0u) << warnings[0].substr(0, 200);
+        EXPECT_NE(warnings[0].find("set aside"), std::string::npos) << warnings[0].substr(0, 200);
+        EXPECT_LT(warnings[0].size(), 200u) << warnings[0].substr(0, 200);
+        EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
+        data.GetStarsEnd(0, UserData::PlaceCount);
+        EXPECT_EQ(Log->Entries.size() - std::count_if(Log->Entries.begin(), Log->Entries.end(), [](const auto& e) {
+                      return e.Level < tarvel2d::LogLevel::Warning;
+                  }),
+                  1u)
+            << "read again: no more lines";
+    }
+}
+
+// A save that is no JSON because of a megabyte-long token: the line that says so quotes only its start.
+TEST_F(Progress, ADamagedSaveIsNamedInABoundedLine) {
+    for (const std::string& text : {R"({"STARS_0_1": ")" + std::string(1024 * 1024, 'y'),
+                                    R"({"STARS_0_1": 1)" + std::string(1024 * 1024, '2') + "x}"}) {
+        Log->Entries.clear();
+        Preferences::Reset();
+        UserData::ResetInstance();
+        auto store = std::make_unique<FakeStore>();
+        store->Files["lumbrix_gamesave.json"] = text;
+        Preferences::SetStore(std::move(store));
+        UserData::Instance();
+        int failed = 0;
+        for (const auto& entry : Log->Entries) {
+            if (entry.Event.Name != "LoadFailed")
+                continue;
+            ++failed;
+            const std::string line = entry.Message + " " + entry.Exception.value_or("");
+            EXPECT_NE(line.find("lumbrix_gamesave.json"), std::string::npos) << line.substr(0, 300);
+            EXPECT_LT(line.size(), 600u) << line.substr(0, 300);
+        }
+        EXPECT_EQ(failed, 1);
+    }
+}
+
+// A record is a finish: however the stored count of open slots was spoilt, the slots that hold
+// records stay open.
+TEST_F(Progress, ALevelThatHoldsARecordIsAlwaysOpen) {
+    struct Case {
+        const char* Name;
+        std::string Unlocked; // UNLOCKED_LEVELS_0 as written; empty: absent
+        int Open;
+        bool Warned;
+    };
+    const Case cases[] = {
+        {"999, beyond the chapter", "999", 4, true},
+        {"-1", "-1", 4, true},
+        {"a text", R"("five")", 4, true},
+        {"null", "null", 4, true},
+        {"edited down to 1", "1", 4, false},
+        {"absent", "", 4, false},
+        {"further than the records", "9", 9, false},
+        {"the whole chapter", "20", 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log->Entries.clear();
+        Preferences::Reset();
+        UserData::ResetInstance();
+        auto store = std::make_unique<FakeStore>();
+        std::string save = "{";
+        for (int slot = 1; slot <= 4; ++slot)
+            save += R"("SCORE_0_)" + std::to_string(slot) + R"(": 3500, "STARS_0_)" + std::to_string(slot) +
+                    R"(": 3, )";
+        save += c.Unlocked.empty() ? R"("UNLOCKED_CHAPTERS": 1})" : R"("UNLOCKED_LEVELS_0": )" + c.Unlocked + "}";
+        store->Files["lumbrix_gamesave.json"] = save;
+        Preferences::SetStore(std::move(store));
+        UserData& data = UserData::Instance();
+        EXPECT_EQ(data.GetUnlockedLevels(0), c.Open);
+        EXPECT_EQ(data.GetUnlockedLevels(1), 0) << "another chapter keeps its own";
+        EXPECT_EQ(data.GetStarsEnd(0, 20), 12);
+        EXPECT_EQ(Log->Entries.size() - std::count_if(Log->Entries.begin(), Log->Entries.end(), [](const auto& e) {
+                      return e.Event.Name != "ValueSetAside";
+                  }),
+                  c.Warned ? 1u : 0u);
+        // Finishing slot 5 opens slot 6, and the count the game writes is good again.
+        data.CompleteLevel(LevelPosition(5, 0), 1, 100.0f);
+        EXPECT_EQ(data.GetUnlockedLevels(0), std::max(6, c.Open));
+    }
+    // The last slot's record keeps the chapter whole.
+    UserData::ResetInstance();
+    Preferences::Reset();
+    auto store = std::make_unique<FakeStore>();
+    store->Files["lumbrix_gamesave.json"] = R"({"SCORE_5_9": 3000, "STARS_5_9": 3, "UNLOCKED_LEVELS_5": 99})";
+    Preferences::SetStore(std::move(store));
+    EXPECT_EQ(UserData::Instance().GetUnlockedLevels(5), LevelTable::ChapterSize(5) - 1);
 }
 
 TEST_F(Progress, TheSwitchesRequestASaveOnlyWhenTheyChange) {
