@@ -5,6 +5,7 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
+#include "engine/util/UnusableContentException.h"
 #include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
@@ -97,6 +98,12 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     int exitCode = 0;
     try {
         exitCode = Run(options, saveFolder, shell) ? 1 : 0;
+    } catch (const tarvel2d::UnusableContentException& error) {
+        // Expected when the content is damaged beyond every fallback: one line, no crash report.
+        tarvel2d::Log::For("Lumbrix.Host").Error("StartRefused", "The game cannot start: {Problem}",
+                                                 std::string(error.what()));
+        CrashDialog::Show(std::string("The game cannot start.\n\n") + error.what());
+        exitCode = 1;
     } catch (...) {
         CrashHandlers::ReportFatal(std::current_exception());
         exitCode = 1;

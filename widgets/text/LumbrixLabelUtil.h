@@ -38,9 +38,12 @@ public:
     // Scales the label, centres its text and anchors it at its middle.
     static tarvel2d::Label& ProcessLabel(tarvel2d::Label& label, bool scaleByLanguage);
 
-    // Loads the font entry of Language() and logs the language and the font. When that entry's
-    // font cannot be loaded (a font the system lacks) the run goes on as for a language without
-    // texts of its own: the default font, the default table and their layouts.
+    // Loads the font entry of Language() and logs the language and the font, with one warning for
+    // each font file passed over. When no copy of that entry's font can be used (a font the system
+    // lacks, or only damaged copies) the run goes on as for a language without texts of its own:
+    // the default font, the default table and their layouts. An unreadable font list costs only
+    // the languages that need a font of their own (FontRegistry::StandInFile stands in for its
+    // default). FontUnavailableException when the default font cannot be used either.
     static void LoadFonts(tarvel2d::Tarvel2DGame& game);
 
     static constexpr const char* LogCategory = "Lumbrix.Text";
