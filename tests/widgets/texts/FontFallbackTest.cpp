@@ -2,7 +2,8 @@
 // copy the desktop holds, each passed over in one warning naming it; a language whose font has no
 // usable copy, or whose font an unreadable list no longer names, shows the default texts; and
 // only when the default font has no usable copy does the start fail, without first claiming to
-// fall back to it. The recording renderer takes any non-empty file as a font.
+// fall back to it. The recording renderer takes any non-empty file as a font. The default font is
+// named as the game's is, since it also stands in for an unreadable list's default.
 #include "engine/text/FontRegistry.h"
 #include "engine/util/Log.h"
 #include "tests/widgets/texts/TextsFixture.h"
@@ -68,8 +69,8 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
     const fs::path root = fs::path(::testing::TempDir()) / "texts-font-fallback";
     const std::string userCjk = (root / "home/.local/share/fonts/cjk.ttc").generic_string();
     const std::string systemCjk = (root / "share/fonts/opentype/cjk.ttc").generic_string();
-    const std::string systemLatin = (root / "share/fonts/truetype/f.ttf").generic_string();
-    const std::string list = R"({"default": {"file": "f.ttf"}, "ja": {"file": "cjk.ttc", "face": 1}})";
+    const std::string systemLatin = (root / "share/fonts/truetype/DejaVuSans.ttf").generic_string();
+    const std::string list = R"({"default": {"file": "DejaVuSans.ttf"}, "ja": {"file": "cjk.ttc", "face": 1}})";
     Files.Files["Resources/values.xml"] = R"(<resources><string name="HI">Hello</string></resources>)";
     Files.Files["Resources/values.ja.xml"] = R"(<resources><string name="HI">こんにちは</string></resources>)";
     Files.Files["Resources/values.de.xml"] = R"(<resources><string name="HI">Hallo</string></resources>)";
@@ -85,20 +86,20 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
     };
     const std::vector<Case> cases = {
         {"a damaged default font and the system's copy", "de_DE.UTF-8", list,
-         {{"Content/fonts/f.ttf", ""}, {systemLatin, "system f"}}, "Hallo", systemLatin, {"Content/fonts/f.ttf"}},
+         {{"Content/fonts/DejaVuSans.ttf", ""}, {systemLatin, "system f"}}, "Hallo", systemLatin, {"Content/fonts/DejaVuSans.ttf"}},
         {"a damaged user copy before the system's", "ja_JP.UTF-8", list,
-         {{"Content/fonts/f.ttf", "f"}, {userCjk, ""}, {systemCjk, "system cjk"}}, "こんにちは", systemCjk,
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {userCjk, ""}, {systemCjk, "system cjk"}}, "こんにちは", systemCjk,
          {userCjk}},
         {"every copy of the language's font damaged", "ja_JP.UTF-8", list,
-         {{"Content/fonts/f.ttf", "f"}, {userCjk, ""}, {systemCjk, ""}}, "Hello", "Content/fonts/f.ttf",
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {userCjk, ""}, {systemCjk, ""}}, "Hello", "Content/fonts/DejaVuSans.ttf",
          {userCjk, systemCjk}},
         {"a list that is not JSON, Japanese", "ja_JP.UTF-8", std::string("{\"default\": {"),
-         {{"Content/fonts/f.ttf", "f"}, {systemCjk, "system cjk"}}, "Hello", "Content/fonts/f.ttf",
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {systemCjk, "system cjk"}}, "Hello", "Content/fonts/DejaVuSans.ttf",
          {"Content/fonts/fonts.json"}},
-        {"a missing list, German", "de_DE.UTF-8", std::nullopt, {{"Content/fonts/f.ttf", "f"}}, "Hallo",
-         "Content/fonts/f.ttf", {"Content/fonts/fonts.json"}},
-        {"no usable default font", "de_DE.UTF-8", list, {{"Content/fonts/f.ttf", ""}, {systemLatin, ""}}, "", "",
-         {"Content/fonts/f.ttf", systemLatin}},
+        {"a missing list, German", "de_DE.UTF-8", std::nullopt, {{"Content/fonts/DejaVuSans.ttf", "f"}}, "Hallo",
+         "Content/fonts/DejaVuSans.ttf", {"Content/fonts/fonts.json"}},
+        {"no usable default font", "de_DE.UTF-8", list, {{"Content/fonts/DejaVuSans.ttf", ""}, {systemLatin, ""}}, "", "",
+         {"Content/fonts/DejaVuSans.ttf", systemLatin}},
     };
     const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
     for (const Case& c : cases) {
@@ -106,7 +107,7 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
         fs::remove_all(root);
         FontFoldersScope folders(root);
         Files.Files.erase("Content/fonts/fonts.json");
-        Files.Files.erase("Content/fonts/f.ttf");
+        Files.Files.erase("Content/fonts/DejaVuSans.ttf");
         if (c.json) {
             Files.Files["Content/fonts/fonts.json"] = *c.json;
         }
@@ -133,7 +134,7 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
             warnings += line + "\n";
         }
         if (*c.hello == '\0') {
-            ASSERT_FALSE(failure.empty()) << warnings;
+            EXPECT_FALSE(failure.empty()) << warnings;
             // The one line the start ends with names every file tried; nothing claimed a fallback first.
             for (const std::string& name : c.named) {
                 EXPECT_NE(failure.find(name), std::string::npos) << name << " in " << failure;
@@ -141,7 +142,10 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
             EXPECT_EQ(warnings.find("default texts"), std::string::npos) << warnings;
             continue;
         }
-        ASSERT_TRUE(failure.empty()) << failure;
+        if (!failure.empty()) {
+            ADD_FAILURE() << failure;
+            continue;
+        }
         EXPECT_EQ(Messages::Localize("HI"), c.hello);
         EXPECT_EQ(Game->Fonts().FontPath(), c.usedPath);
         for (const std::string& name : c.named) {
