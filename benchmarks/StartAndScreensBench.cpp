@@ -306,7 +306,14 @@ void BM_ScreenChange(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 
-BENCHMARK(BM_StartToFirstFrame)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenChange)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Iterations(3)

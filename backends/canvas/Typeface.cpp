@@ -38,8 +38,8 @@ std::shared_ptr<Typeface> Typeface::MakeFromData(std::span<const uint8_t> bytes,
     return MakeFromShared(*copy, copy, faceIndex);
 }
 
-std::shared_ptr<Typeface> Typeface::MakeFromShared(std::span<const uint8_t> bytes, std::shared_ptr<const void> owner,
-                                                   int faceIndex) {
+std::shared_ptr<Typeface> Typeface::MakeFromShared(std::span<const uint8_t> bytes,
+                                                   std::shared_ptr<const void> owner, int faceIndex) {
     if (bytes.empty() || faceIndex < 0 || faceIndex > 0xFFFF) {
         return nullptr;
     }

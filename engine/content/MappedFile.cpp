@@ -55,7 +55,8 @@ std::streambuf::pos_type MappedFile::Stream::Buffer::seekoff(off_type offset, st
     return pos_type(target);
 }
 
-std::streambuf::pos_type MappedFile::Stream::Buffer::seekpos(pos_type position, std::ios_base::openmode which) {
+std::streambuf::pos_type MappedFile::Stream::Buffer::seekpos(pos_type position,
+                                                             std::ios_base::openmode which) {
     return seekoff(off_type(position), std::ios_base::beg, which);
 }
 

@@ -33,7 +33,8 @@ public:
             explicit Buffer(std::span<const uint8_t> bytes);
 
         protected:
-            pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+            pos_type seekoff(off_type offset, std::ios_base::seekdir dir,
+                             std::ios_base::openmode which) override;
             pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
         };
 

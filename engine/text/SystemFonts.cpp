@@ -87,7 +87,8 @@ std::optional<std::string> SystemFonts::Find(const std::string& fileName,
     return std::nullopt;
 }
 
-std::vector<std::string> SystemFonts::FindAll(const std::string& fileName, const std::vector<std::string>& folders) {
+std::vector<std::string> SystemFonts::FindAll(const std::string& fileName,
+                                              const std::vector<std::string>& folders) {
     std::vector<std::string> all;
     for (const std::string& folder : folders) {
         for (std::string& path : FindIn(fileName, folder)) {

@@ -19,7 +19,8 @@ public:
     static std::optional<std::string> Find(const std::string& fileName,
                                            const std::vector<std::string>& folders);
     // Every file of that name in the folders: folder by folder, each folder's by path, no path twice.
-    static std::vector<std::string> FindAll(const std::string& fileName, const std::vector<std::string>& folders);
+    static std::vector<std::string> FindAll(const std::string& fileName,
+                                            const std::vector<std::string>& folders);
 };
 
 } // namespace tarvel2d

@@ -100,8 +100,8 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
         exitCode = Run(options, saveFolder, shell) ? 1 : 0;
     } catch (const tarvel2d::UnusableContentException& error) {
         // Expected when the content is damaged beyond every fallback: one line, no crash report.
-        tarvel2d::Log::For("Lumbrix.Host").Error("StartRefused", "The game cannot start: {Problem}",
-                                                 std::string(error.what()));
+        tarvel2d::Log::For("Lumbrix.Host")
+            .Error("StartRefused", "The game cannot start: {Problem}", std::string(error.what()));
         CrashDialog::Show(std::string("The game cannot start.\n\n") + error.what());
         exitCode = 1;
     } catch (...) {

@@ -116,10 +116,11 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
     }
     // Without the list the stand-in is the Latin and Cyrillic font, which has no CJK letters.
     if (fonts.ListUnreadable() && IsCjk()) {
-        log.Warn("LanguageFontFailed",
-                 "The font list cannot be read, so the font of language {Language} is unknown; the game shows "
-                 "its default texts.",
-                 Language());
+        log.Warn(
+            "LanguageFontFailed",
+            "The font list cannot be read, so the font of language {Language} is unknown; the game shows "
+            "its default texts.",
+            Language());
         CachedLanguage() = std::string();
     }
     const char* group = IsAsian() ? "Asian" : IsCjk() ? "Chinese" : IsSupported() ? "supported" : "default";

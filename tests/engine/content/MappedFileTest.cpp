@@ -1,7 +1,7 @@
 // A file opened whole is mapped, and its stream reads, seeks and tells as a file's does, so a reader
 // that does not know the mapping (the JSON reader, a renderer's plain read) reads it unchanged.
-#include "engine/content/FileLoader.h"
 #include "engine/content/MappedFile.h"
+#include "engine/content/FileLoader.h"
 #include "engine/util/Exceptions.h"
 
 #include <gtest/gtest.h>

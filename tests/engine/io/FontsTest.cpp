@@ -183,41 +183,89 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
     std::filesystem::remove_all(root);
     const std::filesystem::path user = root / "user", shared = root / "shared";
     const std::vector<std::string> folders = {user.string(), shared.string()};
-    const std::string userC = (user / "c.ttc").generic_string(), sharedC = (shared / "noto" / "c.ttc").generic_string();
+    const std::string userC = (user / "c.ttc").generic_string(),
+                      sharedC = (shared / "noto" / "c.ttc").generic_string();
     const std::string sharedA = (shared / "dejavu" / "a.ttf").generic_string();
     const std::string random = "\x9d\x04\xf1\x88\x00\x13\xfe\x7a random bytes \x01\xc3";
     const std::string list = R"({"default": {"file": "a.ttf"}, "ja": {"file": "c.ttc", "face": 1}})";
 
     struct Case {
         const char* name;
-        std::string json;                            // nullopt-like: "-" leaves the list out
+        std::string json;                           // nullopt-like: "-" leaves the list out
         std::map<std::string, std::string> present; // path -> bytes; "" means an empty file
         const char* key;
         const char* fallback;
-        std::string usedPath;                       // empty: the load fails
-        std::vector<std::string> rejected;          // the files passed over, in order
+        std::string usedPath;              // empty: the load fails
+        std::vector<std::string> rejected; // the files passed over, in order
         bool listUnreadable;
     };
     const std::vector<Case> cases = {
-        {"random bytes", list, {{"fonts/a.ttf", random}, {sharedA, "font system a"}}, "fr", "", sharedA,
-         {"fonts/a.ttf"}, false},
-        {"truncated", list, {{"fonts/a.ttf", "fon"}, {sharedA, "font system a"}}, "fr", "", sharedA,
-         {"fonts/a.ttf"}, false},
-        {"empty", list, {{"fonts/a.ttf", ""}, {sharedA, "font system a"}}, "", "", sharedA, {"fonts/a.ttf"},
+        {"random bytes",
+         list,
+         {{"fonts/a.ttf", random}, {sharedA, "font system a"}},
+         "fr",
+         "",
+         sharedA,
+         {"fonts/a.ttf"},
+         false},
+        {"truncated",
+         list,
+         {{"fonts/a.ttf", "fon"}, {sharedA, "font system a"}},
+         "fr",
+         "",
+         sharedA,
+         {"fonts/a.ttf"},
+         false},
+        {"empty",
+         list,
+         {{"fonts/a.ttf", ""}, {sharedA, "font system a"}},
+         "",
+         "",
+         sharedA,
+         {"fonts/a.ttf"},
          false},
         {"missing file", list, {{sharedA, "font system a"}}, "fr", "", sharedA, {}, false},
-        {"damaged user copy before a good system copy", list,
-         {{"fonts/a.ttf", "font a"}, {userC, random}, {sharedC, "font system c"}}, "ja", "", sharedC, {userC},
+        {"damaged user copy before a good system copy",
+         list,
+         {{"fonts/a.ttf", "font a"}, {userC, random}, {sharedC, "font system c"}},
+         "ja",
+         "",
+         sharedC,
+         {userC},
          false},
-        {"every copy damaged", list, {{"fonts/a.ttf", "font a"}, {userC, random}, {sharedC, ""}}, "ja", "", "",
-         {}, false},
+        {"every copy damaged",
+         list,
+         {{"fonts/a.ttf", "font a"}, {userC, random}, {sharedC, ""}},
+         "ja",
+         "",
+         "",
+         {},
+         false},
         {"damaged and no system copy", list, {{"fonts/a.ttf", random}}, "", "", "", {}, false},
-        {"list not JSON", "{\"default\": ", {{"fonts/a.ttf", "font a"}}, "ja", "a.ttf", "fonts/a.ttf",
-         {"fonts/fonts.json"}, true},
-        {"list missing", "-", {{"fonts/a.ttf", "font a"}}, "ja", "a.ttf", "fonts/a.ttf", {"fonts/fonts.json"},
+        {"list not JSON",
+         "{\"default\": ",
+         {{"fonts/a.ttf", "font a"}},
+         "ja",
+         "a.ttf",
+         "fonts/a.ttf",
+         {"fonts/fonts.json"},
          true},
-        {"list without a default", R"({"ja": {"file": "c.ttc"}})", {{sharedA, "font system a"}}, "", "a.ttf",
-         sharedA, {"fonts/fonts.json"}, true},
+        {"list missing",
+         "-",
+         {{"fonts/a.ttf", "font a"}},
+         "ja",
+         "a.ttf",
+         "fonts/a.ttf",
+         {"fonts/fonts.json"},
+         true},
+        {"list without a default",
+         R"({"ja": {"file": "c.ttc"}})",
+         {{sharedA, "font system a"}},
+         "",
+         "a.ttf",
+         sharedA,
+         {"fonts/fonts.json"},
+         true},
         {"list missing and the stand-in damaged", "-", {{"fonts/a.ttf", random}}, "", "a.ttf", "", {}, true},
     };
     for (const Case& c : cases) {
@@ -266,7 +314,8 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
         for (std::size_t i = 0; i < c.rejected.size(); ++i) {
             EXPECT_EQ(fonts->Rejected()[i].Path, c.rejected[i]);
             // One sentence that names the file.
-            EXPECT_EQ(fonts->Rejected()[i].Problem.rfind(c.rejected[i], 0), 0u) << fonts->Rejected()[i].Problem;
+            EXPECT_EQ(fonts->Rejected()[i].Problem.rfind(c.rejected[i], 0), 0u)
+                << fonts->Rejected()[i].Problem;
         }
     }
     std::filesystem::remove_all(root);

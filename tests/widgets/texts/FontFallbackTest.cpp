@@ -70,35 +70,64 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
     const std::string userCjk = (root / "home/.local/share/fonts/cjk.ttc").generic_string();
     const std::string systemCjk = (root / "share/fonts/opentype/cjk.ttc").generic_string();
     const std::string systemLatin = (root / "share/fonts/truetype/DejaVuSans.ttf").generic_string();
-    const std::string list = R"({"default": {"file": "DejaVuSans.ttf"}, "ja": {"file": "cjk.ttc", "face": 1}})";
+    const std::string list =
+        R"({"default": {"file": "DejaVuSans.ttf"}, "ja": {"file": "cjk.ttc", "face": 1}})";
     Files.Files["Resources/values.xml"] = R"(<resources><string name="HI">Hello</string></resources>)";
-    Files.Files["Resources/values.ja.xml"] = R"(<resources><string name="HI">こんにちは</string></resources>)";
+    Files.Files["Resources/values.ja.xml"] =
+        R"(<resources><string name="HI">こんにちは</string></resources>)";
     Files.Files["Resources/values.de.xml"] = R"(<resources><string name="HI">Hallo</string></resources>)";
 
     struct Case {
         const char* name;
         const char* locale;
-        std::optional<std::string> json;            // none: the list is missing
-        std::map<std::string, std::string> fonts;   // path -> bytes; "" is a damaged (empty) file
-        const char* hello;                          // empty: the start fails
+        std::optional<std::string> json;          // none: the list is missing
+        std::map<std::string, std::string> fonts; // path -> bytes; "" is a damaged (empty) file
+        const char* hello;                        // empty: the start fails
         std::string usedPath;
-        std::vector<std::string> named;             // each in exactly one warning
+        std::vector<std::string> named; // each in exactly one warning
     };
     const std::vector<Case> cases = {
-        {"a damaged default font and the system's copy", "de_DE.UTF-8", list,
-         {{"Content/fonts/DejaVuSans.ttf", ""}, {systemLatin, "system f"}}, "Hallo", systemLatin, {"Content/fonts/DejaVuSans.ttf"}},
-        {"a damaged user copy before the system's", "ja_JP.UTF-8", list,
-         {{"Content/fonts/DejaVuSans.ttf", "f"}, {userCjk, ""}, {systemCjk, "system cjk"}}, "こんにちは", systemCjk,
+        {"a damaged default font and the system's copy",
+         "de_DE.UTF-8",
+         list,
+         {{"Content/fonts/DejaVuSans.ttf", ""}, {systemLatin, "system f"}},
+         "Hallo",
+         systemLatin,
+         {"Content/fonts/DejaVuSans.ttf"}},
+        {"a damaged user copy before the system's",
+         "ja_JP.UTF-8",
+         list,
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {userCjk, ""}, {systemCjk, "system cjk"}},
+         "こんにちは",
+         systemCjk,
          {userCjk}},
-        {"every copy of the language's font damaged", "ja_JP.UTF-8", list,
-         {{"Content/fonts/DejaVuSans.ttf", "f"}, {userCjk, ""}, {systemCjk, ""}}, "Hello", "Content/fonts/DejaVuSans.ttf",
+        {"every copy of the language's font damaged",
+         "ja_JP.UTF-8",
+         list,
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {userCjk, ""}, {systemCjk, ""}},
+         "Hello",
+         "Content/fonts/DejaVuSans.ttf",
          {userCjk, systemCjk}},
-        {"a list that is not JSON, Japanese", "ja_JP.UTF-8", std::string("{\"default\": {"),
-         {{"Content/fonts/DejaVuSans.ttf", "f"}, {systemCjk, "system cjk"}}, "Hello", "Content/fonts/DejaVuSans.ttf",
+        {"a list that is not JSON, Japanese",
+         "ja_JP.UTF-8",
+         std::string("{\"default\": {"),
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {systemCjk, "system cjk"}},
+         "Hello",
+         "Content/fonts/DejaVuSans.ttf",
          {"Content/fonts/fonts.json"}},
-        {"a missing list, German", "de_DE.UTF-8", std::nullopt, {{"Content/fonts/DejaVuSans.ttf", "f"}}, "Hallo",
-         "Content/fonts/DejaVuSans.ttf", {"Content/fonts/fonts.json"}},
-        {"no usable default font", "de_DE.UTF-8", list, {{"Content/fonts/DejaVuSans.ttf", ""}, {systemLatin, ""}}, "", "",
+        {"a missing list, German",
+         "de_DE.UTF-8",
+         std::nullopt,
+         {{"Content/fonts/DejaVuSans.ttf", "f"}},
+         "Hallo",
+         "Content/fonts/DejaVuSans.ttf",
+         {"Content/fonts/fonts.json"}},
+        {"no usable default font",
+         "de_DE.UTF-8",
+         list,
+         {{"Content/fonts/DejaVuSans.ttf", ""}, {systemLatin, ""}},
+         "",
+         "",
          {"Content/fonts/DejaVuSans.ttf", systemLatin}},
     };
     const std::shared_ptr<tarvel2d::ILoggerFactory> before = tarvel2d::Log::Factory();
