@@ -100,7 +100,7 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
     try {
         game.LoadFonts(wanted);
     } catch (const tarvel2d::FontUnavailableException& error) {
-        // The default entry's font is the one every language falls back to: without it nothing can be shown.
+        // Every language falls back to the default entry's font: without it nothing can be shown.
         if (wanted.empty() || error.DefaultEntry()) {
             throw;
         }
