@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,12 @@ double LoggedPeakMiB(const std::string& log) {
     return peak;
 }
 
-// 0: --level 1; 1: the plain start's splash.
+// 0: --level 1; 1: the plain start's splash. Then 0: English; 1: Japanese, whose font is the
+// system's 19 MB CJK collection.
 void BM_StartToFirstFrame(benchmark::State& state) {
     const bool splash = state.range(0) == 1;
-    state.SetLabel(splash ? "splash" : "--level 1");
+    const bool japanese = state.range(1) == 1;
+    state.SetLabel(std::string(splash ? "splash" : "--level 1") + (japanese ? ", ja" : ", en"));
     bench::Display();
     const fs::path content = bench::ContentFolder();
     if (content.empty()) {
@@ -79,6 +82,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const fs::path program = content.parent_path() / "lumbrix";
     std::vector<double> walls;
     double peak = 0.0;
+    // The child's language only: the benchmarks run in this process keep theirs.
+    const char* oldLocale = std::getenv("LC_ALL");
+    const std::optional<std::string> keptLocale =
+        oldLocale != nullptr ? std::optional<std::string>(oldLocale) : std::nullopt;
     for (auto _ : state) {
         const fs::path folder = fs::temp_directory_path() / ("lumbrix-start-" + std::to_string(getpid()));
         fs::remove_all(folder);
@@ -99,6 +106,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             argv.push_back(a.data());
         argv.push_back(nullptr);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LC_ALL", japanese ? "ja_JP.UTF-8" : "en_US.UTF-8", 1);
         // The program's log names its own peak; the kernel's figure for a child also holds this
         // process's size from before the child's program began.
         const std::string log = (folder / "log.txt").string();
@@ -124,6 +132,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the program failed");
             break;
         }
+    }
+    if (keptLocale) {
+        setenv("LC_ALL", keptLocale->c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
     }
     if (!walls.empty()) {
         state.counters["best_s"] = *std::min_element(walls.begin(), walls.end());
@@ -293,7 +306,14 @@ void BM_ScreenChange(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(lumbrix::PeakMebibytes());
 }
 
-BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenChange)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Iterations(3)

@@ -7,6 +7,7 @@
 #include "engine/scene/MouseController.h"
 #include "engine/scene/RootNode.h"
 #include "engine/text/FontRegistry.h"
+#include "engine/text/SystemFonts.h"
 #include "engine/util/Exceptions.h"
 
 #include <algorithm>
@@ -167,7 +168,8 @@ void Tarvel2DGame::LoadFonts(const std::string& key) {
     IRenderer& renderer = controller_->Renderer();
     auto loaded = FontRegistry::Load(
         &controller_->FileLoader(), folder, key,
-        [&renderer](std::istream& stream, int face) { return renderer.CreateFontFace(stream, face); });
+        [&renderer](std::istream& stream, int face) { return renderer.CreateFontFace(stream, face); },
+        SystemFonts::Folders(), FontRegistry::StandInFile);
     if (fonts_) {
         fonts_->Dispose();
     }

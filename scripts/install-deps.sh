@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libosmesa6-dev libgl-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libvulkan-dev mesa-vulkan-drivers glslc vulkan-validationlayers
+    # fonts-dejavu-core: the build copies DejaVu Sans beside the program, and the game falls back to
+    # the system's copy when that one is damaged.
     xvfb xauth fonts-dejavu-core fonts-noto-cjk flac
     clang lld libclang-rt-14-dev
 )

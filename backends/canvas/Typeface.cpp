@@ -34,14 +34,23 @@ std::shared_ptr<Typeface> Typeface::MakeFromData(std::span<const uint8_t> bytes,
     if (bytes.empty() || faceIndex < 0 || faceIndex > 0xFFFF) {
         return nullptr;
     }
+    auto copy = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    return MakeFromShared(*copy, copy, faceIndex);
+}
+
+std::shared_ptr<Typeface> Typeface::MakeFromShared(std::span<const uint8_t> bytes,
+                                                   std::shared_ptr<const void> owner, int faceIndex) {
+    if (bytes.empty() || faceIndex < 0 || faceIndex > 0xFFFF) {
+        return nullptr;
+    }
     std::shared_ptr<Typeface> face(new Typeface());
-    face->bytes_.assign(bytes.begin(), bytes.end());
+    face->bytes_ = std::move(owner);
     face->ft_ = std::make_unique<FreeTypeState>();
     if (FT_Init_FreeType(&face->ft_->Library) != 0) {
         return nullptr;
     }
-    if (FT_New_Memory_Face(face->ft_->Library, face->bytes_.data(), static_cast<FT_Long>(face->bytes_.size()),
-                           faceIndex, &face->ft_->Face) != 0 ||
+    if (FT_New_Memory_Face(face->ft_->Library, bytes.data(), static_cast<FT_Long>(bytes.size()), faceIndex,
+                           &face->ft_->Face) != 0 ||
         !FT_IS_SCALABLE(face->ft_->Face)) {
         return nullptr;
     }

@@ -13,6 +13,9 @@ class Typeface {
 public:
     // Null when the bytes are no font the rasteriser knows, or a collection without that face.
     static std::shared_ptr<Typeface> MakeFromData(std::span<const uint8_t> bytes, int faceIndex = 0);
+    // As above without a copy: the bytes stay where they are (a mapped file), kept by owner.
+    static std::shared_ptr<Typeface> MakeFromShared(std::span<const uint8_t> bytes,
+                                                    std::shared_ptr<const void> owner, int faceIndex = 0);
     ~Typeface();
     Typeface(const Typeface&) = delete;
     Typeface& operator=(const Typeface&) = delete;
@@ -46,8 +49,9 @@ private:
     void SetSize(float size) const;
 
     struct FreeTypeState;
+    // Before the face that reads them, so they outlive it.
+    std::shared_ptr<const void> bytes_;
     std::unique_ptr<FreeTypeState> ft_;
-    std::vector<uint8_t> bytes_;
     uint64_t id_ = 0;
     mutable float size_ = -1.0f;
 };

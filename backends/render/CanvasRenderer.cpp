@@ -1,5 +1,6 @@
 #include "backends/render/CanvasRenderer.h"
 
+#include "engine/content/MappedFile.h"
 #include "engine/util/EngineLog.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -359,7 +360,14 @@ void CanvasRenderer::StartDecode(const std::shared_ptr<const std::vector<uint8_t
 
 std::shared_ptr<tarvel2d::IFontFace> CanvasRenderer::CreateFontFace(std::istream& stream, int faceIndex) {
     ThrowIfDisposed();
-    auto typeface = canvas::Typeface::MakeFromData(ReadAll(stream), faceIndex);
+    // A mapped file is used where it lies; anything else is read once and kept as read.
+    std::shared_ptr<canvas::Typeface> typeface;
+    if (const auto* mapped = dynamic_cast<const tarvel2d::MappedFile::Stream*>(&stream)) {
+        typeface = canvas::Typeface::MakeFromShared(mapped->File()->Bytes(), mapped->File(), faceIndex);
+    } else {
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadAll(stream));
+        typeface = canvas::Typeface::MakeFromShared(*bytes, bytes, faceIndex);
+    }
     if (!typeface) {
         throw tarvel2d::InvalidDataException(faceIndex == 0
                                                  ? std::string("The stream is not a supported font.")

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/content/MappedFile.h"
 #include "engine/util/Exceptions.h"
 
 namespace tarvel2d {
@@ -45,6 +46,17 @@ std::unique_ptr<std::istream> FileLoader::OpenFile(const std::string& path) {
     if (!stream->is_open())
         throw FileNotFoundException(path, path);
     return stream;
+}
+
+std::unique_ptr<std::istream> FileLoader::OpenWhole(const std::string& path) {
+    std::error_code error;
+    const std::string full = ResolvePath(path);
+    if (std::filesystem::is_regular_file(full, error)) {
+        if (std::shared_ptr<const MappedFile> mapped = MappedFile::Open(full)) {
+            return std::make_unique<MappedFile::Stream>(std::move(mapped));
+        }
+    }
+    return OpenFile(path);
 }
 
 } // namespace tarvel2d

@@ -8,6 +8,9 @@ namespace tarvel2d {
 class FileLoader : public IFileLoader {
 public:
     std::unique_ptr<std::istream> OpenFile(const std::string& path) override;
+    // As OpenFile, for a large file that is read whole (a font): mapped when it can be, as a
+    // MappedFile::Stream, so the reader needs no copy of its own.
+    std::unique_ptr<std::istream> OpenWhole(const std::string& path);
 
     // The folder the program was started from, with a trailing '/'.
     static const std::string& BaseDirectory();

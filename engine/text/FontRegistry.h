@@ -23,13 +23,28 @@ public:
     FontRegistry(std::string fontFile, std::shared_ptr<IFontFace> face, float scale);
     ~FontRegistry() override;
 
-    // Reads the entry for key (letter case ignored, "default" as the fallback) and makes its face.
-    // A font file the fonts folder lacks is looked for by name in the system's font folders.
+    // The font that stands in for the default entry of a list that cannot be read (the game's
+    // loader passes it): the one the content carries, which Debian's fonts-dejavu-core installs too.
+    static constexpr const char* StandInFile = "DejaVuSans.ttf";
+
+    // A file passed over, as one sentence naming it.
+    struct Rejection {
+        std::string Path;
+        std::string Problem;
+    };
+
+    // Reads the entry for key (letter case ignored, "default" as the fallback) and makes its face:
+    // from the fonts folder's copy of its file, else from the next copy of that name in the
+    // system's font folders, each unusable copy noted in Rejected(). With a fallbackFile, a list
+    // that cannot be read is noted there too and that file stands in as the default entry.
+    // FontUnavailableException, naming every file tried, when no copy can be used.
     static std::unique_ptr<FontRegistry> Load(IFileLoader* files, const std::string& folder,
                                               const std::string& key, FaceFactory createFace);
+    // The system's font folders, and a stand-in for an unreadable list.
     static std::unique_ptr<FontRegistry> Load(IFileLoader* files, const std::string& folder,
                                               const std::string& key, FaceFactory createFace,
-                                              const std::vector<std::string>& systemFolders);
+                                              const std::vector<std::string>& systemFolders,
+                                              const std::string& fallbackFile = {});
 
     const std::string& FontFile() const { return fontFile_; }
     // Where the font was read from, and which face of it.
@@ -41,6 +56,10 @@ public:
     // For holders that may outlive the registry (labels made before fonts are reloaded).
     const std::shared_ptr<IFontFace>& SharedFace() const { return face_; }
     float Scale() const { return scale_; }
+    // The files passed over before this one, in the order tried.
+    const std::vector<Rejection>& Rejected() const { return rejected_; }
+    // The list could not be read, so the fallback file stands in for its default entry.
+    bool ListUnreadable() const { return listUnreadable_; }
     // The font size at which the font's full height (ascent to descent) equals height.
     float GetEmSize(float height) const;
 
@@ -54,6 +73,8 @@ private:
     std::string fontPath_;
     int faceIndex_ = 0;
     std::string entry_;
+    std::vector<Rejection> rejected_;
+    bool listUnreadable_ = false;
 };
 
 } // namespace tarvel2d

@@ -1,5 +1,6 @@
 #include "engine/text/SystemFonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +21,33 @@ bool Absolute(const std::string& path) {
 // Font trees are shallow; the bound keeps a looping or hostile tree from holding up the start.
 constexpr int MaxDepth = 8;
 constexpr int MaxEntries = 100000;
+
+// The files of that name below folder, by path.
+std::vector<std::string> FindIn(const std::string& fileName, const std::string& folder) {
+    std::vector<std::string> found;
+    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
+        fileName.find('\\') != std::string::npos) {
+        return found;
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    int seen = 0;
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (++seen > MaxEntries) {
+            break;
+        }
+        if (it.depth() >= MaxDepth) {
+            it.disable_recursion_pending();
+        }
+        std::error_code ignored;
+        if (it->path().filename() == fileName && it->is_regular_file(ignored)) {
+            found.push_back(it->path().generic_string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 } // namespace
 
@@ -50,36 +78,26 @@ std::vector<std::string> SystemFonts::Folders() {
 
 std::optional<std::string> SystemFonts::Find(const std::string& fileName,
                                              const std::vector<std::string>& folders) {
-    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
-        fileName.find('\\') != std::string::npos) {
-        return std::nullopt;
-    }
-    namespace fs = std::filesystem;
     for (const std::string& folder : folders) {
-        std::error_code error;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-        std::optional<std::string> found;
-        int seen = 0;
-        for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (++seen > MaxEntries) {
-                break;
-            }
-            if (it.depth() >= MaxDepth) {
-                it.disable_recursion_pending();
-            }
-            std::error_code ignored;
-            if (it->path().filename() == fileName && it->is_regular_file(ignored)) {
-                const std::string path = it->path().generic_string();
-                if (!found || path < *found) {
-                    found = path;
-                }
-            }
-        }
-        if (found) {
-            return found;
+        std::vector<std::string> found = FindIn(fileName, folder);
+        if (!found.empty()) {
+            return found.front();
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> SystemFonts::FindAll(const std::string& fileName,
+                                              const std::vector<std::string>& folders) {
+    std::vector<std::string> all;
+    for (const std::string& folder : folders) {
+        for (std::string& path : FindIn(fileName, folder)) {
+            if (std::find(all.begin(), all.end(), path) == all.end()) {
+                all.push_back(std::move(path));
+            }
+        }
+    }
+    return all;
 }
 
 } // namespace tarvel2d

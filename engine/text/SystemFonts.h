@@ -18,6 +18,9 @@ public:
     // there, the first by path). None for a name that is not a plain file name.
     static std::optional<std::string> Find(const std::string& fileName,
                                            const std::vector<std::string>& folders);
+    // Every file of that name in the folders: folder by folder, each folder's by path, no path twice.
+    static std::vector<std::string> FindAll(const std::string& fileName,
+                                            const std::vector<std::string>& folders);
 };
 
 } // namespace tarvel2d

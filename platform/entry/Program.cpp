@@ -100,8 +100,13 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     try {
         exitCode = Run(options, saveFolder, shell) ? 1 : 0;
     } catch (const tarvel2d::RequiredContentException& missing) {
-        // Not a crash: the content cannot be played, and the line says which file to mend.
-        HostLog::CannotStart(missing.what());
+        // Not a crash: the content cannot be played even after every fallback, and the one line
+        // says which files to mend.
+        std::string reason = missing.what();
+        if (!reason.starts_with("The game cannot start"))
+            reason = "The game cannot start: " + reason;
+        HostLog::CannotStart(reason);
+        CrashDialog::Show(reason);
         exitCode = 1;
     } catch (...) {
         CrashHandlers::ReportFatal(std::current_exception());

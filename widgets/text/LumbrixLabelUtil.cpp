@@ -2,6 +2,7 @@
 
 #include "engine/Tarvel2DGame.h"
 #include "engine/text/FontRegistry.h"
+#include "engine/text/FontUnavailableException.h"
 #include "engine/text/LocalizationBundle.h"
 #include "engine/util/Log.h"
 #include "widgets/text/Languages.h"
@@ -105,19 +106,32 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
     const std::string wanted = Language();
     try {
         game.LoadFonts(wanted);
-    } catch (const std::exception& error) {
-        if (wanted.empty()) {
+    } catch (const tarvel2d::FontUnavailableException& error) {
+        // Every language falls back to the default entry's font: without it nothing can be shown.
+        if (wanted.empty() || error.DefaultEntry()) {
             throw;
         }
-        log.Warn(
-            "LanguageFontFailed",
-            "The font of language {Language} cannot be loaded; the game shows its default texts: {Error}",
-            wanted, std::string(error.what()));
+        log.Warn("LanguageFontFailed",
+                 "The font of language {Language} cannot be used; the game shows its default texts: {Error}",
+                 wanted, std::string(error.what()));
         CachedLanguage() = std::string();
         Messages::Reload();
         game.LoadFonts(Language());
     }
     const tarvel2d::FontRegistry& fonts = game.Fonts();
+    for (const tarvel2d::FontRegistry::Rejection& rejected : fonts.Rejected()) {
+        log.Warn("FontRejected", "{Problem} The game uses {Path}.", rejected.Problem, fonts.FontPath());
+    }
+    // Without the list the stand-in is the Latin and Cyrillic font, which has no CJK letters.
+    if (fonts.ListUnreadable() && IsCjk()) {
+        log.Warn(
+            "LanguageFontFailed",
+            "The font list cannot be read, so the font of language {Language} is unknown; the game shows "
+            "its default texts.",
+            Language());
+        CachedLanguage() = std::string();
+        Messages::Reload();
+    }
     const Languages::Language* shown = Shown();
     const Languages::Group group = shown != nullptr ? shown->TextGroup : Languages::Group::Default;
     log.Info("LanguageChosen",

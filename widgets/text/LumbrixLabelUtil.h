@@ -37,10 +37,13 @@ public:
     static tarvel2d::Label& ProcessLabel(tarvel2d::Label& label, bool scaleByLanguage);
 
     // Reads the string tables, loads the font entry of Language() and logs the language shown and
-    // the font. When the language's table is damaged (the table says which and why) or its font
-    // cannot be loaded (a font the system lacks) the run goes on as for a language without texts
-    // of its own: the default font, the default table and their layouts. A default table that
-    // cannot be read is a RequiredContentException.
+    // the font, with one warning for each font file passed over. When the language's table is
+    // damaged (the table says which and why) or no copy of its font can be used (a font the system
+    // lacks, or only damaged copies) the run goes on as for a language without texts of its own:
+    // the default font, the default table and their layouts. An unreadable font list costs only
+    // the languages that need a font of their own (FontRegistry::StandInFile stands in for its
+    // default). A default table that cannot be read is a RequiredContentException;
+    // FontUnavailableException when the default font cannot be used either.
     static void LoadFonts(tarvel2d::Tarvel2DGame& game);
 
     static constexpr const char* LogCategory = "Lumbrix.Text";

@@ -1,4 +1,5 @@
 #include "engine/text/FontRegistry.h"
+#include "engine/text/FontUnavailableException.h"
 #include "tests/engine/io/IoFixture.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -162,7 +164,7 @@ TEST(Fonts, FacesAndFontsOfTheSystemAreFoundByTheEntry) {
         try {
             rig.Load(json, "ja", folders);
             ADD_FAILURE() << "no error for " << name;
-        } catch (const FileNotFoundException& e) {
+        } catch (const FontUnavailableException& e) {
             EXPECT_NE(std::string(e.what()).find("no font folder of the system holds"), std::string::npos)
                 << e.what();
             EXPECT_NE(std::string(e.what()).find("entry \"default\" of fonts/fonts.json"), std::string::npos)
@@ -172,9 +174,156 @@ TEST(Fonts, FacesAndFontsOfTheSystemAreFoundByTheEntry) {
     std::filesystem::remove_all(root);
 }
 
+// What a damaged font costs: each unusable copy is passed over and named, the next place that
+// holds the font is tried (the fonts folder, then the user's, then the system's), an unreadable
+// list gives way to the stand-in font, and only when no copy can be used does the load fail,
+// naming every file it tried. The fake face factory takes only files that begin with "font".
+TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "fonts-damaged";
+    std::filesystem::remove_all(root);
+    const std::filesystem::path user = root / "user", shared = root / "shared";
+    const std::vector<std::string> folders = {user.string(), shared.string()};
+    const std::string userC = (user / "c.ttc").generic_string(),
+                      sharedC = (shared / "noto" / "c.ttc").generic_string();
+    const std::string sharedA = (shared / "dejavu" / "a.ttf").generic_string();
+    const std::string random = "\x9d\x04\xf1\x88\x00\x13\xfe\x7a random bytes \x01\xc3";
+    const std::string list = R"({"default": {"file": "a.ttf"}, "ja": {"file": "c.ttc", "face": 1}})";
+
+    struct Case {
+        const char* name;
+        std::string json;                           // nullopt-like: "-" leaves the list out
+        std::map<std::string, std::string> present; // path -> bytes; "" means an empty file
+        const char* key;
+        const char* fallback;
+        std::string usedPath;              // empty: the load fails
+        std::vector<std::string> rejected; // the files passed over, in order
+        bool listUnreadable;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes",
+         list,
+         {{"fonts/a.ttf", random}, {sharedA, "font system a"}},
+         "fr",
+         "",
+         sharedA,
+         {"fonts/a.ttf"},
+         false},
+        {"truncated",
+         list,
+         {{"fonts/a.ttf", "fon"}, {sharedA, "font system a"}},
+         "fr",
+         "",
+         sharedA,
+         {"fonts/a.ttf"},
+         false},
+        {"empty",
+         list,
+         {{"fonts/a.ttf", ""}, {sharedA, "font system a"}},
+         "",
+         "",
+         sharedA,
+         {"fonts/a.ttf"},
+         false},
+        {"missing file", list, {{sharedA, "font system a"}}, "fr", "", sharedA, {}, false},
+        {"damaged user copy before a good system copy",
+         list,
+         {{"fonts/a.ttf", "font a"}, {userC, random}, {sharedC, "font system c"}},
+         "ja",
+         "",
+         sharedC,
+         {userC},
+         false},
+        {"every copy damaged",
+         list,
+         {{"fonts/a.ttf", "font a"}, {userC, random}, {sharedC, ""}},
+         "ja",
+         "",
+         "",
+         {},
+         false},
+        {"damaged and no system copy", list, {{"fonts/a.ttf", random}}, "", "", "", {}, false},
+        {"list not JSON",
+         "{\"default\": ",
+         {{"fonts/a.ttf", "font a"}},
+         "ja",
+         "a.ttf",
+         "fonts/a.ttf",
+         {"fonts/fonts.json"},
+         true},
+        {"list missing",
+         "-",
+         {{"fonts/a.ttf", "font a"}},
+         "ja",
+         "a.ttf",
+         "fonts/a.ttf",
+         {"fonts/fonts.json"},
+         true},
+        {"list without a default",
+         R"({"ja": {"file": "c.ttc"}})",
+         {{sharedA, "font system a"}},
+         "",
+         "a.ttf",
+         sharedA,
+         {"fonts/fonts.json"},
+         true},
+        {"list missing and the stand-in damaged", "-", {{"fonts/a.ttf", random}}, "", "a.ttf", "", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        MemoryFiles files;
+        if (c.json != "-") {
+            files.Files["fonts/fonts.json"] = c.json;
+        }
+        for (const auto& [path, bytes] : c.present) {
+            files.Files[path] = bytes;
+            if (path.front() == '/') { // the system's folders are searched on disk
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                std::ofstream(path) << bytes;
+            }
+        }
+        auto createFace = [](std::istream& stream, int) -> std::shared_ptr<IFontFace> {
+            std::string head(4, '\0');
+            if (!stream.read(head.data(), 4) || head != "font") {
+                throw InvalidDataException("The stream is not a supported font.");
+            }
+            return std::make_shared<FakeFontFace>();
+        };
+        if (c.usedPath.empty()) {
+            try {
+                FontRegistry::Load(&files, "fonts", c.key, createFace, folders, c.fallback);
+                ADD_FAILURE() << "no error";
+            } catch (const FontUnavailableException& e) {
+                // Every file tried is named, and why it failed.
+                const std::string message = e.what();
+                for (const auto& [path, bytes] : c.present) {
+                    if (path != "fonts/a.ttf" || std::string(c.key).empty()) {
+                        EXPECT_NE(message.find(path), std::string::npos) << path << " in " << message;
+                    }
+                }
+                EXPECT_NE(message.find("not a supported font"), std::string::npos) << message;
+                EXPECT_EQ(e.DefaultEntry(), std::string(c.key).empty()) << message;
+                EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            }
+            continue;
+        }
+        auto fonts = FontRegistry::Load(&files, "fonts", c.key, createFace, folders, c.fallback);
+        EXPECT_EQ(fonts->FontPath(), c.usedPath);
+        EXPECT_EQ(fonts->ListUnreadable(), c.listUnreadable);
+        ASSERT_EQ(fonts->Rejected().size(), c.rejected.size());
+        for (std::size_t i = 0; i < c.rejected.size(); ++i) {
+            EXPECT_EQ(fonts->Rejected()[i].Path, c.rejected[i]);
+            // One sentence that names the file.
+            EXPECT_EQ(fonts->Rejected()[i].Problem.rfind(c.rejected[i], 0), 0u)
+                << fonts->Rejected()[i].Problem;
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+
 TEST(Fonts, MissingFilesAndArgumentsFail) {
     FontRig rig;
-    EXPECT_THROW(rig.Load(R"({"default": {"file": "missing.ttf"}})", "en"), FileNotFoundException);
+    EXPECT_THROW(rig.Load(R"({"default": {"file": "missing.ttf"}})", "en"), FontUnavailableException);
     EXPECT_THROW(FontRegistry::Load(nullptr, "fonts", "en", [](std::istream&, int) { return nullptr; }),
                  ArgumentNullException);
     EXPECT_THROW(FontRegistry::Load(&rig.files, "fonts", "en", nullptr), ArgumentNullException);

@@ -88,4 +88,57 @@ TEST_F(ProgramRunTest, ASkippedSaveFolderIsNamedInTheLogWithWhereTheSavesWent) {
         << log;
 }
 
+// A damaged DejaVuSans.ttf beside the program gives way to a copy in the desktop's font folders, named
+// in one warning; with no usable copy anywhere the start ends with one line naming every file tried,
+// exit code 1 and no crash report.
+TEST(ProgramFontsTest, ADamagedFontIsNamedInOneLineAndOnlyNoUsableCopyRefusesTheStart) {
+    struct Case {
+        const char* name;
+        bool systemCopy;
+        int exit;
+    };
+    for (const Case& c : {Case{"with the system's copy", true, 0}, Case{"without another copy", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        lumbrix::test::ProgramCopy program(true);
+        const fs::path font = program.Folder() / "Assets" / "Content" / "fonts" / "DejaVuSans.ttf";
+        const fs::path share = program.Folder() / "share";
+        fs::create_directories(share / "fonts" / "dejavu");
+        if (c.systemCopy) {
+            fs::copy_file(font, share / "fonts" / "dejavu" / "DejaVuSans.ttf");
+        }
+        std::string random(4096, '\0');
+        for (std::size_t i = 0; i < random.size(); ++i) {
+            random[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        std::ofstream(font, std::ios::binary | std::ios::trunc) << random;
+        // No display is needed to reach the fonts; only the given folders hold fonts.
+        EXPECT_EQ(program.Run(
+                      "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME='" +
+                          (program.Folder() / "home").string() + "' XDG_DATA_HOME= XDG_DATA_DIRS='" +
+                          share.string() + "'",
+                      "--renderer software --quit-after-frames 2"),
+                  c.exit);
+        const std::string log = program.Log();
+        EXPECT_EQ(log.find("Unhandled"), std::string::npos) << log;
+        std::size_t naming = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Assets/Content/fonts/DejaVuSans.ttf") != std::string::npos) {
+                ++naming;
+                EXPECT_NE(line.find("not a supported font"), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(naming, 1u) << log;
+        if (c.exit != 0) {
+            const std::string error = program.Err();
+            EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+            EXPECT_NE(error.find("The game cannot start: No usable font"), std::string::npos) << error;
+        } else {
+            EXPECT_NE(log.find("from " + (share / "fonts" / "dejavu" / "DejaVuSans.ttf").string()),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
 } // namespace

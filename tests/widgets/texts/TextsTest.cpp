@@ -1,5 +1,6 @@
 #include "engine/content/RequiredContentException.h"
 #include "engine/text/FontRegistry.h"
+#include "engine/text/FontUnavailableException.h"
 #include "engine/text/LocalizationBundle.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
@@ -250,7 +251,7 @@ TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLan
     // Without a language the default entry's fault is the start's own.
     Files.Files["Content/fonts/fonts.json"] = R"({"default": {"file": "lumbrix-test-absent-font.ttc"}})";
     LanguageScope none("C");
-    EXPECT_THROW(LumbrixLabelUtil::LoadFonts(*Game), FileNotFoundException);
+    EXPECT_THROW(LumbrixLabelUtil::LoadFonts(*Game), tarvel2d::FontUnavailableException);
 }
 
 TEST_F(TextsTest, LabelScaleFollowsTheLanguageGroup) {
