@@ -70,7 +70,7 @@ VulkanDevice::~VulkanDevice() {
 }
 
 std::string VulkanDevice::Refusal(const std::string& reason, bool forced) {
-    return forced ? reason + "; start without --renderer vulkan to use OpenGL or Software."
+    return forced ? reason + "; install a Vulkan driver, or start without --renderer vulkan to use OpenGL or Software."
                   : reason + "; OpenGL or Software is used instead.";
 }
 

@@ -14,6 +14,7 @@
 #include "backends/diagnostics/CrashHandlers.h"
 #include "backends/diagnostics/LoggingSetup.h"
 #include "platform/host/HostLog.h"
+#include "platform/host/StartRefusedException.h"
 #include "backends/graphics/AngleRuntime.h"
 #include "backends/graphics/SdlCompat.h"
 
@@ -97,6 +98,9 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     int exitCode = 0;
     try {
         exitCode = Run(options, saveFolder, shell) ? 1 : 0;
+    } catch (const StartRefusedException& refused) {
+        HostLog::StartRefused(refused.what());
+        exitCode = 1;
     } catch (...) {
         CrashHandlers::ReportFatal(std::current_exception());
         exitCode = 1;

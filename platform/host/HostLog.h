@@ -55,6 +55,8 @@ struct HostLog {
         Host().Info("Recovered", "Recovered on {Renderer} at frame {Frame} (recovery {Recoveries})",
                     GraphicsBackendKindName(renderer), frame, recoveries);
     }
+    // A start the program cannot make (no display, a renderer asked for that cannot start).
+    static void StartRefused(const std::string& reason) { Host().Error("StartRefused", "{Reason}", reason); }
     static void Abandoning(const std::string& reason) {
         Host().Error("Abandoning", "Abandoning: {Reason}", reason);
     }

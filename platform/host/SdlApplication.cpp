@@ -31,6 +31,7 @@
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/SdlGamepads.h"
 #include "platform/host/SdlInputState.h"
+#include "platform/host/StartRefusedException.h"
 #include "platform/host/WindowIcon.h"
 #include "progress/Preferences.h"
 
@@ -82,9 +83,16 @@ int64_t SdlApplication::ElapsedTicks() const {
 }
 
 void SdlApplication::Start() {
+    SdlCompat::AskForWindowSystem();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw StartRefusedException(SdlCompat::VideoProblem(SDL_GetError()));
+    }
     if (SDL_InitSubSystem(ShellSubsystems) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw tarvel2d::InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
     }
+    // Once each: the full set is let go at the end.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlStarted_ = true;
     platform_ = BackendSelector::CurrentPlatform();
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(platform_, options_.Renderer());
@@ -135,13 +143,22 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
     if (memory.Blamed() && std::find(order.begin(), order.end(), *memory.Blamed()) == order.end()) {
         HostLog::SkippingBlamedRenderer(*memory.Blamed());
     }
-    auto selection = BackendSelector::Attempt<SdlGraphicsDevice>(
-        order,
-        [this, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
-            memory.BeginAttempt(kind);
-            return CreateDevice(kind, lifetime);
-        },
-        &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
+    std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> selection;
+    try {
+        selection = BackendSelector::Attempt<SdlGraphicsDevice>(
+            order,
+            [this, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+                memory.BeginAttempt(kind);
+                return CreateDevice(kind, lifetime);
+            },
+            &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
+    } catch (const tarvel2d::AggregateException& failed) {
+        // The kind asked for by name has nothing to fall back to: its refusal is the answer.
+        if (!options_.Renderer() || failed.InnerExceptions().empty())
+            throw;
+        throw StartRefusedException(
+            BackendSelector::ForcedRefusal(*options_.Renderer(), RendererFailure::MessageOf(failed.InnerExceptions()[0])));
+    }
     memory.RecordSuccess();
     return selection;
 }

@@ -712,8 +712,8 @@ TEST_F(VulkanDeviceTest, WithoutAVulkanLoaderItRefusesAndSaysWhatTakesOver) {
             EXPECT_THAT(message,
                         ::testing::StartsWith("No usable Vulkan driver: SDL could not load Vulkan ("));
             EXPECT_THAT(message,
-                        ::testing::EndsWith(forced ? "; start without --renderer vulkan to use OpenGL or "
-                                                     "Software."
+                        ::testing::EndsWith(forced ? "; install a Vulkan driver, or start without --renderer "
+                                                     "vulkan to use OpenGL or Software."
                                                    : "; OpenGL or Software is used instead."));
         }
         EXPECT_EQ(device.Window(), nullptr);
