@@ -16,6 +16,7 @@
 #include "platform/host/HostLog.h"
 #include "platform/host/StartRefusedException.h"
 #include "backends/graphics/AngleRuntime.h"
+#include "backends/graphics/GraphicsProbe.h"
 #include "backends/graphics/SdlCompat.h"
 
 #include <SDL.h>
@@ -41,6 +42,12 @@ int Program::Main(int argc, char** argv, const ShellRunner& shell) {
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
+    // The program asks a child of its own what the GPU drivers are (GraphicsProbe), and is that child.
+    if (!args.empty() && args[0] == GraphicsProbe::Option) {
+        SdlCompat::RecordMainThread();
+        return GraphicsProbe::Answer({args.begin() + 1, args.end()});
+    }
+    GraphicsProbe::SetProgram("/proc/self/exe");
     return Main(args, shell, std::cerr);
 }
 

@@ -18,6 +18,7 @@
 #include "backends/graphics/AngleRuntime.h"
 #include "backends/graphics/BackendSelector.h"
 #include "backends/graphics/GraphicsDeviceLostException.h"
+#include "backends/graphics/GraphicsProbe.h"
 #include "backends/graphics/MetalDevice.h"
 #include "backends/graphics/RendererMemory.h"
 #include "backends/graphics/SdlCompat.h"
@@ -143,6 +144,11 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
     if (memory.Blamed() && std::find(order.begin(), order.end(), *memory.Blamed()) == order.end()) {
         HostLog::SkippingBlamedRenderer(*memory.Blamed());
     }
+    // The kinds tried before the Software device learn in a child process whether they would find
+    // only a CPU driver: tried here, their drivers would stay mapped for the whole run.
+    const auto software = std::find(order.begin(), order.end(), GraphicsBackendKind::Software);
+    if (!options_.Renderer() && software != order.end())
+        cpuRefusals_ = GraphicsProbe::CpuRefusals({order.begin(), software});
     std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> selection;
     try {
         selection = BackendSelector::Attempt<SdlGraphicsDevice>(
@@ -165,6 +171,8 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
 
 SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime) {
     FaultPlan::Callback fault = options_.Faults().For(kind);
+    if (const auto known = cpuRefusals_.find(kind); known != cpuRefusals_.end() && !lifetime.LastResort())
+        throw CpuDriverRefusedException(known->second);
     SdlGraphicsDevice* device = nullptr;
     switch (kind) {
     case GraphicsBackendKind::Metal:
