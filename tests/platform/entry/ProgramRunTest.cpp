@@ -74,7 +74,7 @@ TEST_F(ProgramRunTest, AWindowThatCannotOpenIsOneErrorLineNamingTheDisplay) {
         std::vector<std::string> named;
     };
     const Case cases[] = {
-        {"DISPLAY=" + display + " -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display,
          {"Cannot open the game's window on the X display '" + display + "' (SDL: x11 not available)"}},
         {"DISPLAY=" + display + " SDL_VIDEODRIVER=nosuchdriver",
          {"Cannot open the game's window on the X display '" + display + "' with SDL's video driver 'nosuchdriver' "
