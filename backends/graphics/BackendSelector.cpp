@@ -1,5 +1,7 @@
 #include "backends/graphics/BackendSelector.h"
 
+#include "backends/graphics/GraphicsBackendNames.h"
+
 namespace lumbrix {
 
 std::string BackendSelector::CurrentPlatform() {
@@ -38,6 +40,29 @@ std::string BackendSelector::PassedOverMessage(const std::vector<RendererFailure
                    failures[i].Message() + ")";
     }
     return message;
+}
+
+std::string BackendSelector::ForcedRefusal(GraphicsBackendKind kind, const std::string& reason) {
+    using K = GraphicsBackendKind;
+    const std::string option = "--renderer " + GraphicsBackendNames::OptionName(kind);
+    std::string line = GraphicsBackendKindName(kind) + " (" + option + ") cannot start: " + reason;
+    if (reason.find("--renderer") != std::string::npos)
+        return line;
+    while (!line.empty() && (line.back() == '.' || line.back() == ' '))
+        line.pop_back();
+    switch (kind) {
+    case K::Vulkan:
+        return line + "; install a Vulkan driver, or start without " + option + ".";
+    case K::OpenGL:
+        return line + "; install an OpenGL driver, or start without " + option + ".";
+    case K::Angle:
+        return line + "; place ANGLE's libraries in angle/ beside the program, or start without " + option + ".";
+    case K::Metal:
+        return line + ".";
+    case K::Software:
+        break;
+    }
+    return line + "; start without " + option + ".";
 }
 
 } // namespace lumbrix

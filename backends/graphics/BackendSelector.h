@@ -31,6 +31,10 @@ public:
     // "No desktop renderer completed its validation frame. Passed over: Vulkan (...), OpenGL (...)".
     static std::string PassedOverMessage(const std::vector<RendererFailure>& failures);
 
+    // One line for a kind asked for with --renderer that did not start: why, and what to do (install
+    // its driver, or start without the option) unless the reason says so already.
+    static std::string ForcedRefusal(GraphicsBackendKind kind, const std::string& reason);
+
     // Tries each kind in a fresh lifetime: create, then validate. The first that passes is
     // returned with the failures before it; a rejected one is released before the next starts.
     // A kind refused for its CPU driver is tried once more, as a last resort, after all the others

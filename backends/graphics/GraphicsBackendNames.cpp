@@ -23,4 +23,20 @@ bool GraphicsBackendNames::TryParse(const std::optional<std::string>& name, Grap
     return false;
 }
 
+std::string GraphicsBackendNames::OptionName(GraphicsBackendKind kind) {
+    switch (kind) {
+    case GraphicsBackendKind::Metal:
+        return "metal";
+    case GraphicsBackendKind::Vulkan:
+        return "vulkan";
+    case GraphicsBackendKind::Angle:
+        return "angle";
+    case GraphicsBackendKind::OpenGL:
+        return "gl";
+    case GraphicsBackendKind::Software:
+        return "software";
+    }
+    return {};
+}
+
 } // namespace lumbrix

@@ -7,6 +7,7 @@
 #endif
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -22,6 +23,40 @@ bool mainThreadKnown = false;
 std::map<uint32_t, bool> seenFullScreen;
 
 } // namespace
+
+void SdlCompat::AskForWindowSystem() {
+#if defined(__linux__)
+    // Only those a display is named for: Wayland's library complains on the console when it looks for
+    // a compositor that is not there.
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    std::string systems = named("DISPLAY") ? "x11" : "";
+    if (named("WAYLAND_DISPLAY"))
+        systems += systems.empty() ? "wayland" : ",wayland";
+    // At normal priority: SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, systems.empty() ? "x11,wayland" : systems.c_str());
+#endif
+}
+
+std::string SdlCompat::VideoProblem(const std::string& reason) {
+    auto named = [](const char* variable) -> std::string {
+        const char* value = std::getenv(variable);
+        return value != nullptr ? value : "";
+    };
+    std::string where;
+    if (!named("DISPLAY").empty())
+        where = "the X display '" + named("DISPLAY") + "'";
+    if (!named("WAYLAND_DISPLAY").empty())
+        where += (where.empty() ? "" : " or ") + std::string("the Wayland display '") + named("WAYLAND_DISPLAY") + "'";
+    if (where.empty())
+        where = "any display";
+    if (!named("SDL_VIDEODRIVER").empty())
+        where += " with SDL's video driver '" + named("SDL_VIDEODRIVER") + "'";
+    return "Cannot open the game's window on " + where + " (SDL: " + reason +
+           "): start it in a desktop session, or under xvfb-run -a.";
+}
 
 void SdlCompat::RecordMainThread() {
     std::lock_guard lock(mainThreadLock);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,15 @@ namespace lumbrix {
 // What SDL2 lacks of the newer calls the host and devices are written against.
 class SdlCompat {
 public:
+    // Asks SDL for the desktop's window systems only, unless the environment names a video driver:
+    // otherwise, where the display cannot be reached, SDL goes on to its offscreen driver and the
+    // game runs where nobody sees it. Tests and probes that want that driver name it
+    // (SDL_VIDEODRIVER=offscreen).
+    static void AskForWindowSystem();
+    // Why SDL's video did not start, in one line: the display (and the driver, when one was named),
+    // SDL's reason and what to do.
+    static std::string VideoProblem(const std::string& reason);
+
     // Remembers the calling thread as SDL's main thread (called at program entry).
     static void RecordMainThread();
     // True on the recorded main thread; before any record, the first caller becomes it.

@@ -70,7 +70,7 @@ VulkanDevice::~VulkanDevice() {
 }
 
 std::string VulkanDevice::Refusal(const std::string& reason, bool forced) {
-    return forced ? reason + "; start without --renderer vulkan to use OpenGL or Software."
+    return forced ? reason + "; install a Vulkan driver, or start without --renderer vulkan to use OpenGL or Software."
                   : reason + "; OpenGL or Software is used instead.";
 }
 
@@ -173,7 +173,7 @@ void VulkanDevice::CreateInstance(SDL_Window* window) {
     const VkResult result = vk_.CreateInstance(&info, nullptr, &instance_);
     if (result == VK_ERROR_INCOMPATIBLE_DRIVER) {
         throw tarvel2d::PlatformNotSupportedException(Refusal(
-            "No usable Vulkan driver: vkCreateInstance failed with VkResult " + std::to_string(result),
+            "No usable Vulkan driver: vkCreateInstance failed with " + canvas::VulkanApi::ResultName(result),
             forced_));
     }
     VulkanApi::Check(result, "vkCreateInstance");
@@ -443,11 +443,12 @@ void VulkanDevice::CreateSwapchain() {
     info.imageColorSpace = VK_COLOR_SPACE_SRGB_NONLINEAR_KHR;
     info.imageExtent = {extent.Width, extent.Height};
     info.imageArrayLayers = 1;
-    info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.imageUsage = VulkanSwapchainChoice::ImageUsage(capabilities.supportedUsageFlags);
     info.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.preTransform = static_cast<VkSurfaceTransformFlagBitsKHR>(
         VulkanSwapchainChoice::PreTransform(capabilities.supportedTransforms, capabilities.currentTransform));
-    info.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+    info.compositeAlpha = static_cast<VkCompositeAlphaFlagBitsKHR>(
+        VulkanSwapchainChoice::CompositeAlpha(capabilities.supportedCompositeAlpha));
     info.presentMode = VK_PRESENT_MODE_FIFO_KHR;
     info.clipped = VK_TRUE;
     VulkanApi::Check(vk_.CreateSwapchainKHR(device_, &info, nullptr, &swapchain_), "vkCreateSwapchainKHR");

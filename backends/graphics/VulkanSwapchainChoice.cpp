@@ -45,4 +45,20 @@ uint32_t VulkanSwapchainChoice::PreTransform(uint32_t supported, uint32_t curren
     return (supported & TransformIdentity) != 0 ? TransformIdentity : current;
 }
 
+uint32_t VulkanSwapchainChoice::ImageUsage(uint32_t supported) {
+    if ((supported & UsageTransferDestination) == 0) {
+        throw tarvel2d::PlatformNotSupportedException(
+            "The window's Vulkan surface cannot be copied into (no VK_IMAGE_USAGE_TRANSFER_DST_BIT).");
+    }
+    return UsageTransferDestination;
+}
+
+uint32_t VulkanSwapchainChoice::CompositeAlpha(uint32_t supported) {
+    for (uint32_t alpha : {AlphaOpaque, AlphaInherit, AlphaPreMultiplied, AlphaPostMultiplied}) {
+        if ((supported & alpha) != 0)
+            return alpha;
+    }
+    throw tarvel2d::InvalidOperationException("The window's Vulkan surface offers no composite alpha mode.");
+}
+
 } // namespace lumbrix

@@ -41,6 +41,19 @@ public:
     // One more than the minimum, capped by a maximum that is not 0.
     static uint32_t ImageCount(uint32_t minimum, uint32_t maximum);
     static uint32_t PreTransform(uint32_t supported, uint32_t current);
+
+    static constexpr uint32_t UsageTransferDestination = 0x2;
+    static constexpr uint32_t AlphaOpaque = 0x1;
+    static constexpr uint32_t AlphaPreMultiplied = 0x2;
+    static constexpr uint32_t AlphaPostMultiplied = 0x4;
+    static constexpr uint32_t AlphaInherit = 0x8;
+    // The frame is copied into the swapchain's image, so that is all it is made for; a surface whose
+    // images cannot be copied into is a PlatformNotSupportedException.
+    static uint32_t ImageUsage(uint32_t supported);
+    // Opaque where offered; else what the window system does with it, then either kind of alpha (the
+    // frames are opaque, so each shows them alike); a surface offering none is an
+    // InvalidOperationException.
+    static uint32_t CompositeAlpha(uint32_t supported);
 };
 
 } // namespace lumbrix

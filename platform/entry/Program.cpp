@@ -15,7 +15,9 @@
 #include "backends/diagnostics/CrashHandlers.h"
 #include "backends/diagnostics/LoggingSetup.h"
 #include "platform/host/HostLog.h"
+#include "platform/host/StartRefusedException.h"
 #include "backends/graphics/AngleRuntime.h"
+#include "backends/graphics/GraphicsProbe.h"
 #include "backends/graphics/SdlCompat.h"
 
 #include <SDL.h>
@@ -41,6 +43,12 @@ int Program::Main(int argc, char** argv, const ShellRunner& shell) {
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
+    // The program asks a child of its own what the GPU drivers are (GraphicsProbe), and is that child.
+    if (!args.empty() && args[0] == GraphicsProbe::Option) {
+        SdlCompat::RecordMainThread();
+        return GraphicsProbe::Answer({args.begin() + 1, args.end()});
+    }
+    GraphicsProbe::SetProgram("/proc/self/exe");
     return Main(args, shell, std::cerr);
 }
 
@@ -107,6 +115,8 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
             reason = "The game cannot start: " + reason;
         HostLog::CannotStart(reason);
         CrashDialog::Show(reason);
+    } catch (const StartRefusedException& refused) {
+        HostLog::StartRefused(refused.what());
         exitCode = 1;
     } catch (...) {
         CrashHandlers::ReportFatal(std::current_exception());

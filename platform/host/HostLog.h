@@ -59,6 +59,8 @@ struct HostLog {
     static void CannotStart(const std::string& reason) {
         Host().Critical("CannotStart", "{Reason}", reason);
     }
+    // A start the program cannot make (no display, a renderer asked for that cannot start).
+    static void StartRefused(const std::string& reason) { Host().Error("StartRefused", "{Reason}", reason); }
     static void Abandoning(const std::string& reason) {
         Host().Error("Abandoning", "Abandoning: {Reason}", reason);
     }

@@ -18,6 +18,7 @@
 #include "backends/graphics/AngleRuntime.h"
 #include "backends/graphics/BackendSelector.h"
 #include "backends/graphics/GraphicsDeviceLostException.h"
+#include "backends/graphics/GraphicsProbe.h"
 #include "backends/graphics/MetalDevice.h"
 #include "backends/graphics/RendererMemory.h"
 #include "backends/graphics/SdlCompat.h"
@@ -31,6 +32,7 @@
 #include "platform/host/SdlGameHost.h"
 #include "platform/host/SdlGamepads.h"
 #include "platform/host/SdlInputState.h"
+#include "platform/host/StartRefusedException.h"
 #include "platform/host/WindowIcon.h"
 #include "progress/Preferences.h"
 
@@ -82,9 +84,16 @@ int64_t SdlApplication::ElapsedTicks() const {
 }
 
 void SdlApplication::Start() {
+    SdlCompat::AskForWindowSystem();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw StartRefusedException(SdlCompat::VideoProblem(SDL_GetError()));
+    }
     if (SDL_InitSubSystem(ShellSubsystems) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw tarvel2d::InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
     }
+    // Once each: the full set is let go at the end.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlStarted_ = true;
     platform_ = BackendSelector::CurrentPlatform();
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(platform_, options_.Renderer());
@@ -135,19 +144,35 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
     if (memory.Blamed() && std::find(order.begin(), order.end(), *memory.Blamed()) == order.end()) {
         HostLog::SkippingBlamedRenderer(*memory.Blamed());
     }
-    auto selection = BackendSelector::Attempt<SdlGraphicsDevice>(
-        order,
-        [this, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
-            memory.BeginAttempt(kind);
-            return CreateDevice(kind, lifetime);
-        },
-        &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
+    // The kinds tried before the Software device learn in a child process whether they would find
+    // only a CPU driver: tried here, their drivers would stay mapped for the whole run.
+    const auto software = std::find(order.begin(), order.end(), GraphicsBackendKind::Software);
+    if (!options_.Renderer() && software != order.end())
+        cpuRefusals_ = GraphicsProbe::CpuRefusals({order.begin(), software});
+    std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> selection;
+    try {
+        selection = BackendSelector::Attempt<SdlGraphicsDevice>(
+            order,
+            [this, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+                memory.BeginAttempt(kind);
+                return CreateDevice(kind, lifetime);
+            },
+            &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
+    } catch (const tarvel2d::AggregateException& failed) {
+        // The kind asked for by name has nothing to fall back to: its refusal is the answer.
+        if (!options_.Renderer() || failed.InnerExceptions().empty())
+            throw;
+        throw StartRefusedException(
+            BackendSelector::ForcedRefusal(*options_.Renderer(), RendererFailure::MessageOf(failed.InnerExceptions()[0])));
+    }
     memory.RecordSuccess();
     return selection;
 }
 
 SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime) {
     FaultPlan::Callback fault = options_.Faults().For(kind);
+    if (const auto known = cpuRefusals_.find(kind); known != cpuRefusals_.end() && !lifetime.LastResort())
+        throw CpuDriverRefusedException(known->second);
     SdlGraphicsDevice* device = nullptr;
     switch (kind) {
     case GraphicsBackendKind::Metal:

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,8 @@ private:
     std::chrono::steady_clock::time_point stopwatchStart_;
     std::deque<int> lossQueue_;
     std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
+    // Kinds a child process found only a CPU driver for: refused with its words, never started here.
+    std::map<GraphicsBackendKind, std::string> cpuRefusals_;
     int framesDrawn_ = 0;
     // Unfocused passes that drew nothing, and frames not drawn because they repeated the picture.
     int idlePasses_ = 0;

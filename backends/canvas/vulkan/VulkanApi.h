@@ -19,9 +19,11 @@ public:
     static constexpr int32_t Suboptimal = 1000001003;
     static constexpr int32_t ErrorFullScreenExclusiveModeLost = -1000255000;
 
-    // Returns on success; otherwise "<what> failed with VkResult <result>." as a
+    // Returns on success; otherwise "<what> failed with <result's name>." as a
     // DeviceLostException for a lost device, else an InvalidOperationException.
     static void Check(int32_t result, const std::string& what);
+    // "VK_ERROR_SURFACE_LOST_KHR"; a code this build does not know is "VkResult <number>".
+    static std::string ResultName(int32_t result);
     static bool IsDeviceLost(int32_t result);
 };
 

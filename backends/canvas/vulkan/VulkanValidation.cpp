@@ -3,6 +3,7 @@
 #include "engine/util/Log.h"
 #include "backends/canvas/vulkan/VulkanApi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,21 @@ constexpr size_t KeptMessages = 64;
 std::mutex messagesMutex;
 std::vector<std::string> recordedMessages;
 size_t unkeptMessages = 0;
+// Left out of the log since it last said how many: told when an instance goes, so at the latest at
+// the end of the run. The worst severity among them is the level that tells it.
+size_t unloggedMessages = 0;
+tarvel2d::LogLevel unloggedLevel = tarvel2d::LogLevel::Warning;
+
+// The layer's severity as the log's level.
+tarvel2d::LogLevel LevelOf(VkDebugUtilsMessageSeverityFlagBitsEXT severity) {
+    if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT)
+        return tarvel2d::LogLevel::Error;
+    if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT)
+        return tarvel2d::LogLevel::Warning;
+    if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_INFO_BIT_EXT)
+        return tarvel2d::LogLevel::Information;
+    return tarvel2d::LogLevel::Debug;
+}
 
 bool Offers(const std::vector<VkExtensionProperties>& extensions, const char* name) {
     for (const VkExtensionProperties& extension : extensions) {
@@ -129,6 +145,25 @@ void VulkanValidation::Stop(const VulkanEntryPoints& instanceFunctions, VkInstan
         instanceFunctions.DestroyDebugUtilsMessengerEXT(instance, messenger_, nullptr);
     }
     messenger_ = VK_NULL_HANDLE;
+    ReportUnlogged();
+}
+
+void VulkanValidation::ReportUnlogged() {
+    size_t count = 0;
+    tarvel2d::LogLevel level = tarvel2d::LogLevel::Warning;
+    {
+        std::lock_guard lock(messagesMutex);
+        std::swap(count, unloggedMessages);
+        std::swap(level, unloggedLevel);
+    }
+    if (count == 0)
+        return;
+    const auto logger = tarvel2d::Log::For("Lumbrix.Graphics");
+    const char* const text = "Vulkan validation: {Count} more messages were left out of the log";
+    if (level == tarvel2d::LogLevel::Error)
+        logger.Error("VulkanValidationUnlogged", text, count);
+    else
+        logger.Warn("VulkanValidationUnlogged", text, count);
 }
 
 std::vector<std::string> VulkanValidation::TakeMessages() {
@@ -151,15 +186,34 @@ VKAPI_ATTR VkBool32 VKAPI_CALL VulkanValidation::Received(VkDebugUtilsMessageSev
         return VK_FALSE;
     }
     const std::string message = data != nullptr && data->pMessage != nullptr ? data->pMessage : "(no text)";
+    const tarvel2d::LogLevel level = LevelOf(severity);
     {
         std::lock_guard lock(messagesMutex);
         if (recordedMessages.size() >= KeptMessages) {
             ++unkeptMessages;
+            ++unloggedMessages;
+            unloggedLevel = std::max(unloggedLevel, level);
             return VK_FALSE;
         }
         recordedMessages.push_back(message);
     }
-    tarvel2d::Log::For("Lumbrix.Graphics").Error("VulkanValidation", "Vulkan validation: {Message}", message);
+    // At the layer's own severity: a performance hint is a warning, not an error.
+    const auto logger = tarvel2d::Log::For("Lumbrix.Graphics");
+    const char* const text = "Vulkan validation: {Message}";
+    switch (level) {
+    case tarvel2d::LogLevel::Error:
+        logger.Error("VulkanValidation", text, message);
+        break;
+    case tarvel2d::LogLevel::Warning:
+        logger.Warn("VulkanValidation", text, message);
+        break;
+    case tarvel2d::LogLevel::Information:
+        logger.Info("VulkanValidation", text, message);
+        break;
+    default:
+        logger.Debug("VulkanValidation", text, message);
+        break;
+    }
     // The call that caused it goes on.
     return VK_FALSE;
 }

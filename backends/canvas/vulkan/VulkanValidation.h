@@ -8,8 +8,10 @@
 namespace lumbrix::canvas {
 
 // The Khronos validation layer with its synchronisation checks, for a run that asks for it, and the
-// messages of any layer: each is logged as an error ("Vulkan validation: ...") and kept, so a test
-// fails when there was one. Made for one instance's creation and kept while the instance lives.
+// messages of any layer: each is logged at the layer's severity ("Vulkan validation: ...") and kept,
+// so a test fails when there was one. Past the first 64 of a process they are only counted, and the
+// count is logged when an instance goes. Made for one instance's creation and kept while the
+// instance lives.
 class VulkanValidation {
 public:
     // Set (and not "0"), asks for the layer; so does naming it in the loader's VK_INSTANCE_LAYERS.
@@ -30,8 +32,10 @@ public:
                  std::vector<const char*>& extensions);
     // After the instance is made and its functions loaded: the messenger for the rest of its life.
     void Start(const VulkanEntryPoints& instanceFunctions, VkInstance instance);
-    // Before the instance goes.
+    // Before the instance goes; logs how many messages were left out of the log.
     void Stop(const VulkanEntryPoints& instanceFunctions, VkInstance instance);
+    // Logs how many messages were left out of the log since it last said, if any.
+    static void ReportUnlogged();
     // Whether the layer is loaded with its synchronisation checks.
     bool Validating() const { return validating_; }
 

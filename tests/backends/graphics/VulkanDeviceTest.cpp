@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 using namespace lumbrix;
@@ -533,43 +534,43 @@ TEST_F(VulkanDeviceTest, FailingCallsRaiseLossOrAnErrorAndLeaveNothingBehind) {
          {VK_ERROR_DEVICE_LOST},
          Stage::Present,
          true,
-         "vkQueueSubmit failed with VkResult -4."},
+         "vkQueueSubmit failed with VK_ERROR_DEVICE_LOST."},
         // The canvas's submission of an ordinary frame: the frame is dropped, the next one draws.
         {"vkQueueSubmit",
          {VK_ERROR_OUT_OF_HOST_MEMORY},
          Stage::Present,
          false,
-         "vkQueueSubmit failed with VkResult -1."},
+         "vkQueueSubmit failed with VK_ERROR_OUT_OF_HOST_MEMORY."},
         {"vkQueuePresentKHR",
          {VK_ERROR_SURFACE_LOST_KHR},
          Stage::Present,
          true,
-         "vkQueuePresentKHR failed with VkResult -1000000000."},
+         "vkQueuePresentKHR failed with VK_ERROR_SURFACE_LOST_KHR."},
         {"vkAcquireNextImageKHR",
          {VK_ERROR_DEVICE_LOST},
          Stage::Acquire,
          true,
-         "vkAcquireNextImageKHR failed with VkResult -4."},
+         "vkAcquireNextImageKHR failed with VK_ERROR_DEVICE_LOST."},
         {"vkAcquireNextImageKHR",
          {VK_TIMEOUT},
          Stage::Acquire,
          false,
-         "vkAcquireNextImageKHR failed with VkResult 2."},
+         "vkAcquireNextImageKHR failed with VK_TIMEOUT."},
         {"vkAcquireNextImageKHR",
          {VK_NOT_READY},
          Stage::Acquire,
          false,
-         "vkAcquireNextImageKHR failed with VkResult 1."},
+         "vkAcquireNextImageKHR failed with VK_NOT_READY."},
         {"vkAllocateMemory",
          {VK_ERROR_OUT_OF_DEVICE_MEMORY},
          Stage::Acquire,
          false,
-         "vkAllocateMemory failed with VkResult -2."},
+         "vkAllocateMemory failed with VK_ERROR_OUT_OF_DEVICE_MEMORY."},
         {"vkGetPhysicalDeviceSurfaceFormatsKHR",
          {VK_INCOMPLETE},
          Stage::Acquire,
          false,
-         "vkGetPhysicalDeviceSurfaceFormatsKHR failed with VkResult 5."},
+         "vkGetPhysicalDeviceSurfaceFormatsKHR failed with VK_INCOMPLETE."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -648,6 +649,57 @@ TEST_F(VulkanDeviceTest, AnUndefinedSurfaceExtentTakesTheWindowSizeClampedIntoTh
     EXPECT_EQ(recorder_.Blits.back().dstOffsets[1].y, 600);
 }
 
+// The swapchain is made with what the surface offers: its images only copied into (the frame is
+// blitted in), and of opaque, inherited, pre- and post-multiplied alpha the first the surface has (a
+// window with an alpha channel offers no opaque on Mesa's X11). A surface that cannot be copied into
+// refuses the device.
+TEST_F(VulkanDeviceTest, TheSwapchainTakesTheUsageAndCompositeAlphaTheSurfaceOffers) {
+    struct Case {
+        const char* name;
+        std::function<void(VkSurfaceCapabilitiesKHR&)> offer;
+        std::optional<VkCompositeAlphaFlagBitsKHR> alpha;
+    };
+    const Case cases[] = {
+        {"as the driver offers", [](VkSurfaceCapabilitiesKHR&) {}, VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR},
+        {"inherited alpha only",
+         [](VkSurfaceCapabilitiesKHR& capabilities) {
+             capabilities.supportedCompositeAlpha = VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR;
+         },
+         VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR},
+        {"no copies into its images",
+         [](VkSurfaceCapabilitiesKHR& capabilities) {
+             capabilities.supportedUsageFlags &= ~static_cast<VkImageUsageFlags>(VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_ = VulkanRecorder{};
+        VulkanDevice* device = Start();
+        if (device == nullptr) {
+            return;
+        }
+        recorder_.Capabilities = c.offer;
+        if (c.alpha) {
+            Frame(*device, 0xFF000000u);
+            ASSERT_EQ(recorder_.Swapchains.size(), 1u);
+            EXPECT_EQ(recorder_.Swapchains[0].imageUsage, static_cast<VkImageUsageFlags>(VK_IMAGE_USAGE_TRANSFER_DST_BIT));
+            EXPECT_EQ(recorder_.Swapchains[0].compositeAlpha, *c.alpha);
+        } else {
+            try {
+                device->AcquireFrame();
+                ADD_FAILURE() << "no refusal";
+            } catch (const tarvel2d::PlatformNotSupportedException& error) {
+                EXPECT_THAT(error.what(), HasSubstr("VK_IMAGE_USAGE_TRANSFER_DST_BIT"));
+            }
+            EXPECT_TRUE(recorder_.Swapchains.empty());
+        }
+        device->Dispose();
+        ExpectEverythingReleased();
+        device_.reset();
+    }
+}
+
 TEST_F(VulkanDeviceTest, WithoutAVulkanLoaderItRefusesAndSaysWhatTakesOver) {
     setenv("SDL_VULKAN_LIBRARY", "libvulkan-not-here.so.1", 1);
     for (bool forced : {false, true}) {
@@ -660,8 +712,8 @@ TEST_F(VulkanDeviceTest, WithoutAVulkanLoaderItRefusesAndSaysWhatTakesOver) {
             EXPECT_THAT(message,
                         ::testing::StartsWith("No usable Vulkan driver: SDL could not load Vulkan ("));
             EXPECT_THAT(message,
-                        ::testing::EndsWith(forced ? "; start without --renderer vulkan to use OpenGL or "
-                                                     "Software."
+                        ::testing::EndsWith(forced ? "; install a Vulkan driver, or start without --renderer "
+                                                     "vulkan to use OpenGL or Software."
                                                    : "; OpenGL or Software is used instead."));
         }
         EXPECT_EQ(device.Window(), nullptr);

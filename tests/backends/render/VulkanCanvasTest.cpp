@@ -16,6 +16,7 @@
 #include "tests/support/Needs.h"
 
 #include "engine/util/Exceptions.h"
+#include "engine/util/Log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -323,6 +324,76 @@ TEST_F(VulkanCanvasTest, TheValidationLayerReportsAMissingBarrier) {
     image.Destroy(context);
     const std::vector<std::string> messages = VulkanValidation::TakeMessages();
     EXPECT_THAT(messages, testing::Contains(testing::HasSubstr("SYNC-HAZARD-WRITE-AFTER-WRITE")));
+}
+
+// Each message goes to the log at the layer's own severity (a performance hint is a warning); past
+// the first 64 they are only counted, and the count reaches the log when the instance goes.
+TEST_F(VulkanCanvasTest, LayerMessagesAreLoggedAtTheirSeverityAndThoseLeftOutAreCounted) {
+    struct CapturingLog : tarvel2d::ILoggerFactory {
+        bool IsEnabled(const std::string&, tarvel2d::LogLevel) const override { return true; }
+        void Write(const tarvel2d::LogEntry& entry) override { Entries.push_back(entry); }
+        std::vector<tarvel2d::LogEntry> Entries;
+    };
+    auto log = std::make_shared<CapturingLog>();
+    tarvel2d::Log::SetFactory(log);
+    VulkanValidation::TakeMessages();
+    VulkanValidation validation(*device_->Context().Vk);
+    VkApplicationInfo application{};
+    application.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+    VkInstanceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+    info.pApplicationInfo = &application;
+    std::vector<const char*> layers;
+    std::vector<const char*> extensions;
+    validation.Prepare(info, layers, extensions);
+    const VkDebugUtilsMessengerCreateInfoEXT* messenger = nullptr;
+    for (auto* next = static_cast<const VkBaseInStructure*>(info.pNext); next != nullptr; next = next->pNext) {
+        if (next->sType == VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT)
+            messenger = reinterpret_cast<const VkDebugUtilsMessengerCreateInfoEXT*>(next);
+    }
+    ASSERT_NE(messenger, nullptr);
+    auto send = [&](VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT types,
+                    const char* text) {
+        VkDebugUtilsMessengerCallbackDataEXT data{};
+        data.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CALLBACK_DATA_EXT;
+        data.pMessage = text;
+        messenger->pfnUserCallback(severity, types, &data, nullptr);
+    };
+    struct Case {
+        VkDebugUtilsMessageSeverityFlagBitsEXT severity;
+        VkDebugUtilsMessageTypeFlagsEXT types;
+        tarvel2d::LogLevel level;
+    };
+    const Case cases[] = {
+        {VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT, VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT,
+         tarvel2d::LogLevel::Error},
+        {VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT, VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
+         tarvel2d::LogLevel::Warning},
+        {VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT, VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT,
+         tarvel2d::LogLevel::Warning},
+        {VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT, VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
+         tarvel2d::LogLevel::Error},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "message " + std::to_string(&c - cases);
+        send(c.severity, c.types, text.c_str());
+        ASSERT_FALSE(log->Entries.empty());
+        EXPECT_EQ(log->Entries.back().Message, "Vulkan validation: " + text);
+        EXPECT_EQ(log->Entries.back().Level, c.level) << text;
+    }
+    // 64 are logged in all; the 6 past them are told as one line when the instance goes.
+    for (int i = 4; i < 70; ++i)
+        send(VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT, VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT,
+             "again");
+    EXPECT_EQ(log->Entries.size(), 64u);
+    validation.Stop(*device_->Context().Vk, VK_NULL_HANDLE);
+    tarvel2d::Log::SetFactory(nullptr);
+    ASSERT_EQ(log->Entries.size(), 65u);
+    EXPECT_EQ(log->Entries.back().Message, "Vulkan validation: 6 more messages were left out of the log");
+    EXPECT_EQ(log->Entries.back().Level, tarvel2d::LogLevel::Warning);
+    const std::vector<std::string> messages = VulkanValidation::TakeMessages();
+    EXPECT_EQ(messages.size(), 65u);
+    EXPECT_EQ(messages.back(), "(and 6 more)");
 }
 
 } // namespace vulkan_canvas_test

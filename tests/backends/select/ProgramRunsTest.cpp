@@ -22,6 +22,12 @@ const char* const NoVulkanDriver =
     "VK_ICD_FILENAMES=/nonexistent/icd.json VK_DRIVER_FILES=/nonexistent/icd.json";
 const char* const VulkanRefusal = "[Warning] Lumbrix.Host Rejected Vulkan: No usable Vulkan driver: ";
 const char* const VulkanGivesWay = "; OpenGL or Software is used instead.";
+// Asked for by name, it has nothing to give way to: one error line, and no crash report.
+const char* const VulkanForcedRefusal = "[Error] Lumbrix.Host Vulkan (--renderer vulkan) cannot start: No usable "
+                                        "Vulkan driver: ";
+const char* const VulkanForcedAdvice =
+    "; install a Vulkan driver, or start without --renderer vulkan to use OpenGL or Software.\n";
+const char* const ForcedCrash = "Unhandled exception";
 // Xvfb's OpenGL is Mesa's, drawing on the CPU, so a plain start passes it over for the Software
 // device and takes it only when every other kind failed.
 const char* const OpenGlOnCpu = "[Warning] Lumbrix.Host Rejected OpenGL: only a CPU OpenGL driver (";
@@ -84,6 +90,15 @@ protected:
         for (const std::string& line : c.notLogged) {
             EXPECT_EQ(log.find(line), std::string::npos) << "unexpected: " << line << "\n" << log;
         }
+        // A refusal is the run's one error line, on the console too.
+        if (c.exitCode == 1 && c.arguments.find("--renderer") != std::string::npos) {
+            const std::string error = program.Err();
+            size_t lines = 0;
+            for (size_t at = error.find("[Error]"); at != std::string::npos; at = error.find("[Error]", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, 1u) << error;
+            EXPECT_EQ(error.find("[Critical]"), std::string::npos) << error;
+        }
         // Any Vulkan device the run starts is checked by the validation layer, which must stay quiet.
         EXPECT_EQ(log.find("Vulkan validation:"), std::string::npos) << log;
         if (c.marker) {
@@ -100,6 +115,9 @@ protected:
 
 TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
     LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
+    lumbrix::test::TempFolder drivers;
+    const fs::path emptyFile = drivers.Path() / "icd.json";
+    std::ofstream{emptyFile};
     const Case cases[] = {
         // Without a Vulkan driver the first choice refuses and says so, OpenGL on its CPU driver
         // is passed over, and the Software device takes over.
@@ -136,12 +154,25 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          std::nullopt,
          false,
          NoVulkanDriver},
+        // A kind asked for by name that cannot start is one error line saying why and what to do.
         {"a forced kind with a surface fault",
          "--renderer gl --fail-renderer GL:before-surface --quit-after-frames 3",
          1,
-         {"No desktop renderer completed its validation frame. Passed over: OpenGL (Injected failure at "
-          "OpenGL:before-surface#1.)"},
-         {"Renderer OpenGL"}},
+         {"[Error] Lumbrix.Host OpenGL (--renderer gl) cannot start: Injected failure at "
+          "OpenGL:before-surface#1; install an OpenGL driver, or start without --renderer gl.\n"},
+         {"Renderer OpenGL", ForcedCrash, "Passed over"}},
+        {"Software forced with a fault",
+         "--renderer software --fail-renderer software:after-device --quit-after-frames 3",
+         1,
+         {"[Error] Lumbrix.Host Software (--renderer software) cannot start: Injected failure at "
+          "Software:after-device#1; start without --renderer software.\n"},
+         {"Renderer Software", ForcedCrash, "Passed over"}},
+        {"Metal forced off macOS",
+         "--renderer metal --quit-after-frames 3",
+         1,
+         {"[Error] Lumbrix.Host Metal (--renderer metal) cannot start: Metal is only available on macOS; use "
+          "OpenGL or Software on this platform.\n"},
+         {"Renderer ", ForcedCrash, "Passed over"}},
         {"one loss at frame 2",
          "--lose-device 2 --quit-after-frames 4",
          0,
@@ -189,17 +220,28 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
         {"Vulkan forced without a driver",
          "--renderer vulkan --quit-after-frames 2",
          1,
-         {"Passed over: Vulkan (No usable Vulkan driver: ",
-          "; start without --renderer vulkan to use OpenGL or Software.)"},
-         {"is used instead", "Renderer "},
+         {VulkanForcedRefusal, VulkanForcedAdvice},
+         {"is used instead", "Renderer ", ForcedCrash, "Passed over"},
          "",
          std::nullopt,
          false,
          NoVulkanDriver},
+        {"Vulkan forced with an empty driver list",
+         "--renderer vulkan --quit-after-frames 2",
+         1,
+         {VulkanForcedRefusal, VulkanForcedAdvice},
+         {"is used instead", "Renderer ", ForcedCrash, "Passed over"},
+         "",
+         std::nullopt,
+         false,
+         "VK_ICD_FILENAMES=" + emptyFile.string() + " VK_DRIVER_FILES=" + emptyFile.string()},
         {"ANGLE without its libraries",
          "--renderer angle --quit-after-frames 2",
          1,
-         {"Passed over: Angle (The ANGLE libraries are not installed beside the game.)"}},
+         {"[Error] Lumbrix.Host Angle (--renderer angle) cannot start: The ANGLE libraries are not installed "
+          "beside the game; place ANGLE's libraries in angle/ beside the program, or start without --renderer "
+          "angle.\n"},
+         {ForcedCrash, "Passed over"}},
         {"ANGLE on the system's GLES libraries",
          "--renderer ANGLE --quit-after-frames 2",
          0,
@@ -212,10 +254,9 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
         {"ANGLE that offers only ES 2.0",
          "--renderer angle --quit-after-frames 2",
          1,
-         {"Passed over: Angle (The canvas could not resolve the GL functions. The canvas needs OpenGL 3.2 "
-          "core or "
-          "OpenGL ES 3.0; the context is OpenGL ES 2.0"},
-         {"Renderer Angle"},
+         {"[Error] Lumbrix.Host Angle (--renderer angle) cannot start: The canvas could not resolve the GL "
+          "functions. The canvas needs OpenGL 3.2 core or OpenGL ES 3.0; the context is OpenGL ES 2.0"},
+         {"Renderer Angle", ForcedCrash, "Passed over"},
          "",
          std::nullopt,
          true,
@@ -254,7 +295,8 @@ TEST_F(ProgramRunsTest, VulkanStartsFirstRecoversAndGivesWay) {
         Check({"Vulkan forced where it refuses",
                "--renderer vulkan --quit-after-frames 120",
                1,
-               {"Passed over: Vulkan (", "; start without --renderer vulkan to use OpenGL or Software.)"}});
+               {"[Error] Lumbrix.Host Vulkan (--renderer vulkan) cannot start: ", VulkanForcedAdvice},
+               {ForcedCrash, "Passed over"}});
         return;
     }
     if (const std::optional<std::string> cpuOnly = lumbrix::test::VulkanCpuRefusal()) {

@@ -22,19 +22,21 @@ TEST(VulkanChoiceTest, CheckSortsResultsIntoSuccessLossAndFailure) {
     };
     const Case cases[] = {
         {0, "vkQueueSubmit", Outcome::Returns, ""},
-        {-4, "vkQueueSubmit", Outcome::Lost, "vkQueueSubmit failed with VkResult -4."},
+        {-4, "vkQueueSubmit", Outcome::Lost, "vkQueueSubmit failed with VK_ERROR_DEVICE_LOST."},
         {-1000000000, "vkQueuePresentKHR", Outcome::Lost,
-         "vkQueuePresentKHR failed with VkResult -1000000000."},
+         "vkQueuePresentKHR failed with VK_ERROR_SURFACE_LOST_KHR."},
         {-1000255000, "vkAcquireNextImageKHR", Outcome::Lost,
-         "vkAcquireNextImageKHR failed with VkResult -1000255000."},
-        {-2, "vkAllocateMemory", Outcome::Failed, "vkAllocateMemory failed with VkResult -2."},
-        {2, "vkAcquireNextImageKHR", Outcome::Failed, "vkAcquireNextImageKHR failed with VkResult 2."},
-        {1, "vkAcquireNextImageKHR", Outcome::Failed, "vkAcquireNextImageKHR failed with VkResult 1."},
-        {5, "vkGetSwapchainImagesKHR", Outcome::Failed, "vkGetSwapchainImagesKHR failed with VkResult 5."},
+         "vkAcquireNextImageKHR failed with VK_ERROR_FULL_SCREEN_EXCLUSIVE_MODE_LOST_EXT."},
+        {-2, "vkAllocateMemory", Outcome::Failed, "vkAllocateMemory failed with VK_ERROR_OUT_OF_DEVICE_MEMORY."},
+        {2, "vkAcquireNextImageKHR", Outcome::Failed, "vkAcquireNextImageKHR failed with VK_TIMEOUT."},
+        {1, "vkAcquireNextImageKHR", Outcome::Failed, "vkAcquireNextImageKHR failed with VK_NOT_READY."},
+        {5, "vkGetSwapchainImagesKHR", Outcome::Failed, "vkGetSwapchainImagesKHR failed with VK_INCOMPLETE."},
         {1000001003, "vkQueuePresentKHR", Outcome::Failed,
-         "vkQueuePresentKHR failed with VkResult 1000001003."},
+         "vkQueuePresentKHR failed with VK_SUBOPTIMAL_KHR."},
         {-1000001004, "vkQueuePresentKHR", Outcome::Failed,
-         "vkQueuePresentKHR failed with VkResult -1000001004."},
+         "vkQueuePresentKHR failed with VK_ERROR_OUT_OF_DATE_KHR."},
+        // A code this build has no name for keeps its number.
+        {-1999999999, "vkQueueSubmit", Outcome::Failed, "vkQueueSubmit failed with VkResult -1999999999."},
     };
     for (const Case& c : cases) {
         Outcome outcome = Outcome::Returns;
@@ -90,6 +92,29 @@ TEST(VulkanChoiceTest, ExtentImageCountAndTransform) {
     }
     EXPECT_EQ(VulkanSwapchainChoice::PreTransform(0x1 | 0x2, 0x2), 0x1u);
     EXPECT_EQ(VulkanSwapchainChoice::PreTransform(0x2 | 0x4, 0x4), 0x4u);
+}
+
+// Opaque where the surface has it, else inherited, pre- then post-multiplied: the frames are opaque.
+TEST(VulkanChoiceTest, CompositeAlphaIsTheFirstTheSurfaceOffers) {
+    using C = VulkanSwapchainChoice;
+    struct Case {
+        uint32_t supported;
+        uint32_t chosen;
+    };
+    const Case cases[] = {
+        {C::AlphaOpaque | C::AlphaInherit, C::AlphaOpaque},
+        // Mesa's X11 surface of a window with an alpha channel.
+        {C::AlphaInherit | C::AlphaPreMultiplied, C::AlphaInherit},
+        {C::AlphaPreMultiplied | C::AlphaPostMultiplied, C::AlphaPreMultiplied},
+        {C::AlphaPostMultiplied, C::AlphaPostMultiplied},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(C::CompositeAlpha(c.supported), c.chosen) << c.supported;
+    }
+    EXPECT_THROW(C::CompositeAlpha(0), tarvel2d::InvalidOperationException);
+    // Its images are only copied into.
+    EXPECT_EQ(C::ImageUsage(0x1 | 0x2 | 0x10), C::UsageTransferDestination);
+    EXPECT_THROW(C::ImageUsage(0x10), tarvel2d::PlatformNotSupportedException);
 }
 
 TEST(VulkanChoiceTest, TheLowestAllowedMemoryTypeWithEveryPropertyWins) {

@@ -159,7 +159,10 @@ TEST_F(VulkanProgramTest, LevelEightyFiveOnVulkanMatchesTheSoftwareDeviceWithThe
     EXPECT_LE(difference.WorstBlock, 16.0);
 }
 
-// The offscreen GL library (and with it the shader compiler it links) is only for tests and probes.
+// The offscreen GL library (and with it the shader compiler it links) is only for tests and probes. A
+// plain start that passes Vulkan and OpenGL over for their CPU drivers (lavapipe, llvmpipe: Xvfb's GL
+// is always Mesa's) maps no more than the Software device asked for by name: the drivers' compiler,
+// once loaded, can never be unloaded.
 TEST_F(VulkanProgramTest, NoDeviceMapsTheOffscreenGlLibraryAndTheSoftwareDeviceNoCompiler) {
     struct Case {
         std::string renderer;
@@ -169,11 +172,16 @@ TEST_F(VulkanProgramTest, NoDeviceMapsTheOffscreenGlLibraryAndTheSoftwareDeviceN
     if (!lumbrix::test::VulkanRefusal()) {
         cases.push_back({"vulkan", {"libOSMesa"}});
     }
+    if (lumbrix::test::VulkanRefusal() || lumbrix::test::VulkanCpuRefusal()) {
+        cases.push_back({"", {"libOSMesa", "libLLVM", "swrast_dri", "libvulkan_lvp", "libGLX_mesa"}});
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.renderer);
+        SCOPED_TRACE(c.renderer.empty() ? "plain start" : c.renderer);
         ProgramCopy program(true);
-        const pid_t pid = Start(program, Environment({}),
-                                {"--renderer", c.renderer, "--level", "85", "--quit-after-frames", "100000"});
+        std::vector<std::string> arguments = {"--level", "85", "--quit-after-frames", "100000"};
+        if (!c.renderer.empty())
+            arguments.insert(arguments.begin(), {"--renderer", c.renderer});
+        const pid_t pid = Start(program, Environment({}), arguments);
         // Mapped at the level's first frame drawn, its images in.
         ASSERT_TRUE(AwaitLogged(program, pid, "Screen: level 85")) << program.Log() << program.Out();
         const std::string maps = MappedLibraries(pid);

@@ -55,16 +55,49 @@ TEST_F(ProgramRunTest, WithoutADisplayOneLineSaysSoAndTheGameDoesNotRunUnseen) {
     EXPECT_FALSE(fs::exists(Saves()));
 }
 
-TEST_F(ProgramRunTest, SdlThatCannotStartEndsWithOneAndACriticalLine) {
-    EXPECT_EQ(Run("SDL_VIDEODRIVER=nosuchdriver", "--quit-after-frames 1"), 1);
-    ASSERT_TRUE(fs::exists(Saves() / "logs"));
-    const std::string log = program_.Log();
-    EXPECT_EQ(log.rfind("Lumbrix\n", 0), 0u) << log;
-    EXPECT_NE(log.find("[Critical] Lumbrix.Host Unhandled exception, terminating=True\n"
-                       "tarvel2d::InvalidOperationException: SDL could not start: "),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("nosuchdriver"), std::string::npos) << log;
+// A display number no X server listens at on this machine.
+std::string UnusedDisplay() {
+    for (int number = 59;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock"))
+            return ":" + n;
+    }
+}
+
+// A window SDL cannot open is one error line naming the display (and the driver, when one was named)
+// with SDL's reason, and exit 1: never a run on SDL's offscreen driver that nobody sees, never a
+// crash report.
+TEST_F(ProgramRunTest, AWindowThatCannotOpenIsOneErrorLineNamingTheDisplay) {
+    const std::string display = UnusedDisplay();
+    struct Case {
+        std::string environment;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display,
+         {"Cannot open the game's window on the X display '" + display + "' (SDL: x11 not available)"}},
+        {"DISPLAY=" + display + " SDL_VIDEODRIVER=nosuchdriver",
+         {"Cannot open the game's window on the X display '" + display + "' with SDL's video driver 'nosuchdriver' "
+          "(SDL: nosuchdriver not available)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        lumbrix::test::ProgramCopy program(true);
+        EXPECT_EQ(program.Run(c.environment + " SDL_AUDIODRIVER=dummy", "--quit-after-frames 1"), 1);
+        const std::string log = program.Log();
+        const std::string error = program.Err();
+        for (const std::string& text : {log, error}) {
+            EXPECT_EQ(text.find("Unhandled"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Renderer "), std::string::npos) << text;
+        }
+        // The one line, on the console's error output and in the log.
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        for (const std::string& name : c.named) {
+            EXPECT_NE(error.find("[Error] Lumbrix.Host " + name), std::string::npos) << error;
+            EXPECT_NE(log.find("[Error] Lumbrix.Host " + name), std::string::npos) << log;
+        }
+        EXPECT_NE(error.find("xvfb-run -a"), std::string::npos) << error;
+    }
 }
 
 TEST_F(ProgramRunTest, ASkippedSaveFolderIsNamedInTheLogWithWhereTheSavesWent) {
