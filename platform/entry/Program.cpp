@@ -115,6 +115,7 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
             reason = "The game cannot start: " + reason;
         HostLog::CannotStart(reason);
         CrashDialog::Show(reason);
+        exitCode = 1;
     } catch (const StartRefusedException& refused) {
         HostLog::StartRefused(refused.what());
         exitCode = 1;
