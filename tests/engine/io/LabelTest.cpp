@@ -106,9 +106,9 @@ public:
 
 // 1 MiB of text as a translator's file may hold it: one word, or lines of words.
 std::string MebibyteOf(const std::string& piece) {
-    std::string text;
+    std::string text = piece;
     while (text.size() < (1u << 20)) {
-        text += piece;
+        text += text;
     }
     return text;
 }
