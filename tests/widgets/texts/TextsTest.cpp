@@ -248,6 +248,8 @@ TEST_F(TextsTest, ALabelOfTheTablesShowsNoMoreThanTheScreenHolds) {
     Files.Files["Resources/values.xml"] = "<resources><string name=\"ONE\">" + oneLine +
                                           "</string><string name=\"MANY\">" + lines + "</string></resources>";
     Messages::Reset(&Files);
+    Game->Update(0.0f);
+    ASSERT_NE(Game->Root(), nullptr);
     const Vector2 screen = LumbrixConfig::RootSize();
     for (const char* key : {"ONE", "MANY"}) {
         SCOPED_TRACE(key);
