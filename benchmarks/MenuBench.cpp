@@ -2,7 +2,10 @@
 // on a private X server: the menu's update at 1/60 s, the draw and the present. Every chapter is
 // open, so all seven planets carry their scenes; the carousel rests on the rose garden (chapter 0)
 // or on the green planet (chapter 6). Progress lives in memory; the content is the build folder's
-// (build the content and sounds targets first).
+// (build the content and sounds targets first). BM_MainMenuPlanetNameSoftware shows the second
+// planet, Spring Valley, with its name as the tables have it and with a name of 100 KiB in its place
+// (a translator's slip): the long name costs what the title's place holds, not what the text is.
+#include "engine/content/FileLoader.h"
 #include "engine/scene/Node.h"
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/sound/SoundManager.h"
@@ -28,10 +31,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,7 +53,34 @@ void OpenEveryChapter() {
     progress.SetUnlockedChapters(7);
 }
 
-void RunMenu(benchmark::State& state, int chapter) {
+// The build's string tables, the second planet's name (CHAPTER2) replaced by one of about `bytes`
+// bytes in its two lines, the second one long.
+class LongNameTables : public tarvel2d::IFileLoader {
+public:
+    explicit LongNameTables(std::size_t bytes) : name_("Spring\n") {
+        while (name_.size() < bytes)
+            name_ += "Valley ";
+    }
+    std::unique_ptr<std::istream> OpenFile(const std::string& path) override {
+        std::unique_ptr<std::istream> file = files_.OpenFile(path);
+        if (path.rfind("Resources/values", 0) != 0)
+            return file;
+        std::string text{std::istreambuf_iterator<char>(*file), std::istreambuf_iterator<char>()};
+        const std::string open = "<string name=\"CHAPTER2\">";
+        const std::size_t at = text.find(open);
+        const std::size_t end = at == std::string::npos ? at : text.find("</string>", at);
+        if (end != std::string::npos)
+            text.replace(at + open.size(), end - at - open.size(), name_);
+        return std::make_unique<std::istringstream>(std::move(text));
+    }
+
+private:
+    tarvel2d::FileLoader files_;
+    std::string name_;
+};
+
+// nameBytes: 0 for the tables as built, else the second planet's name made that long.
+void RunMenu(benchmark::State& state, int chapter, std::size_t nameBytes = 0) {
     XvfbDisplay& display = bench::Display();
     if (!display.Running()) {
         state.SkipWithError("Xvfb could not start");
@@ -67,11 +99,12 @@ void RunMenu(benchmark::State& state, int chapter) {
     const lumbrix::DesktopOptions options = lumbrix::DesktopOptions::Parse({"--renderer", "software"});
     tarvel2d::NullAudioBackend audio;
     std::vector<double> times;
+    LongNameTables tables(nameBytes);
     for (auto _ : state) {
         lumbrix::Preferences::Reset();
         lumbrix::Preferences::SetStore(std::make_unique<bench::MemoryStore>());
         lumbrix::UserData::ResetInstance();
-        lumbrix::Messages::Reset();
+        lumbrix::Messages::Reset(nameBytes > 0 ? &tables : nullptr);
         OpenEveryChapter();
         tarvel2d::Maths::Seed(1234);
         lumbrix::MemoryWindowSettings settings;
@@ -138,7 +171,16 @@ void BM_MainMenuRoseGardenSoftware(benchmark::State& state) {
 void BM_MainMenuGreenPlanetSoftware(benchmark::State& state) {
     RunMenu(state, 6);
 }
+// range(0): the second planet's name in bytes, 0 for the tables' own.
+void BM_MainMenuPlanetNameSoftware(benchmark::State& state) {
+    RunMenu(state, 1, static_cast<std::size_t>(state.range(0)));
+}
 BENCHMARK(BM_MainMenuRoseGardenSoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuPlanetNameSoftware)
+    ->Arg(0)
+    ->Arg(100 * 1024)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainMenuGreenPlanetSoftware)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -88,6 +88,14 @@ void Label::SetUseMeasuredSize(bool v) {
     MarkBoundsStale();
 }
 
+void Label::SetPlace(Vector2 v) {
+    if (v == place_) {
+        return;
+    }
+    place_ = v;
+    textChanged_ = true;
+}
+
 void Label::Update(float seconds) {
     AnchorNode::Update(seconds);
     if (Root() == nullptr) {
@@ -105,7 +113,8 @@ void Label::Update(float seconds) {
 }
 
 void Label::Layout() {
-    const Vector2 size = TextLayout::Build(text_, *face_, emSize_, lineHeight_, lineSpacing_, Margin, lines_);
+    const Vector2 size =
+        TextLayout::Build(text_, *face_, emSize_, lineHeight_, lineSpacing_, Margin, lines_, place_);
     if (sizeFromText_) {
         SetTextureSize(size);
     }

@@ -3,6 +3,7 @@
 #include "engine/graphics/IFontFace.h"
 #include "engine/scene/AnchorNode.h"
 #include "engine/text/TextAlign.h"
+#include "engine/text/TextLayout.h"
 #include "engine/text/TextLine.h"
 
 #include <memory>
@@ -13,7 +14,8 @@
 namespace tarvel2d {
 
 // A text node in the game's font. Lines break at line feeds only; the layout runs in the label's
-// own update while it is on stage, after the text changed.
+// own update while it is on stage, after the text changed. The text shows only what fits the
+// label's place (TextLayout): however long the text, a label lays out and draws no more than that.
 class Label : public AnchorNode {
 public:
     // Font size x this ratio is the height of one line.
@@ -46,6 +48,9 @@ public:
     bool TextChanged() const { return textChanged_; }
     bool UseMeasuredSize() const { return useMeasuredSize_; }
     void SetUseMeasuredSize(bool v);
+    // The most room the text may take, margins included, in the label's own units.
+    Vector2 Place() const { return place_; }
+    void SetPlace(Vector2 v);
     // A vertical anchor per line, applied once the text has lines.
     std::optional<float> PendingAnchorY() const { return pendingAnchorY_; }
     void SetPendingAnchorY(std::optional<float> v) { pendingAnchorY_ = v; }
@@ -77,6 +82,7 @@ private:
     bool useMeasuredSize_ = true;
     std::optional<float> pendingAnchorY_;
     Vector2 measuredSize_;
+    Vector2 place_ = TextLayout::DefaultPlace;
 };
 
 } // namespace tarvel2d

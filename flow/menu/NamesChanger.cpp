@@ -17,6 +17,22 @@ namespace {
 
 // Against a chapter's own sky, with some margin for the shading of the sky's art.
 constexpr float TitleContrast = 5.0f;
+// The widest a title may be, in the menu's units at the strip's scale 1, and the most lines it has:
+// every language's titles fit (the widest is about 460), and a longer text is cut there rather than
+// laid out and drawn across the screen.
+constexpr float TitleRoom = 520.0f;
+constexpr float TitleLines = 2.0f;
+
+// Gives each label under the node the title's room, in the label's own units.
+void PlaceTitle(tarvel2d::Node& node, float scale) {
+    scale *= std::abs(node.ScaleVec().X);
+    if (auto* label = dynamic_cast<tarvel2d::Label*>(&node); label != nullptr && scale > 0.0f) {
+        const float lines = TitleLines * (label->LineHeight() + label->LineSpacing());
+        label->SetPlace({TitleRoom / scale, lines + 2.0f * tarvel2d::Label::Margin.Y + 1.0f});
+    }
+    for (const std::shared_ptr<tarvel2d::Node>& child : node.Children())
+        PlaceTitle(*child, scale);
+}
 
 tarvel2d::Color NamesChapterColour(int chapter) {
     const ChapterStyle& style = ChapterStyle::Of(chapter);
@@ -31,6 +47,7 @@ NamesChanger::NamesChanger(float scale) {
         name->SetScaleVec({scale, scale});
         AddChild(name, 0);
         name->SetScaleVec(name->ScaleVec() * 0.9f * 0.9375f);
+        PlaceTitle(*name, 1.0f / scale);
         name->SetVisible(false);
         names_.push_back(name);
     }

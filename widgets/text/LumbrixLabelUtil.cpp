@@ -1,5 +1,6 @@
 #include "widgets/text/LumbrixLabelUtil.h"
 
+#include "config/LumbrixConfig.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/text/FontUnavailableException.h"
@@ -83,6 +84,10 @@ std::shared_ptr<LumbrixLabel> LumbrixLabelUtil::CreateMultilineLabel(float fontS
 
 tarvel2d::Label& LumbrixLabelUtil::ProcessLabel(tarvel2d::Label& label, bool scaleByLanguage) {
     label.SetScale(label.Scale() * ScaleFactor(scaleByLanguage));
+    // No text of the tables may take more than the screen: a longer one is cut where it leaves it.
+    if (label.Scale() > 0.0f) {
+        label.SetPlace(LumbrixConfig::RootSize() / label.Scale());
+    }
     label.SetAlignment(tarvel2d::TextAlign::Center);
     label.SetAnchor({0.5f, 0.5f});
     label.SetPendingAnchorY(0.5f);

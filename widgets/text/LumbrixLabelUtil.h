@@ -33,7 +33,7 @@ public:
                                                      bool scaleByLanguage);
     // As CreateLabel scaled by language, with the lines closer together.
     static std::shared_ptr<LumbrixLabel> CreateMultilineLabel(float fontSize, const std::string& key);
-    // Scales the label, centres its text and anchors it at its middle.
+    // Scales the label, centres its text and anchors it at its middle; its place is the screen.
     static tarvel2d::Label& ProcessLabel(tarvel2d::Label& label, bool scaleByLanguage);
 
     // Reads the string tables, loads the font entry of Language() and logs the language shown and

@@ -457,14 +457,36 @@ void RasterCanvas::DrawText(const std::string& text, float x, float y, const Fon
     const std::vector<char32_t> codePoints = Typeface::DecodeUtf8(text);
     const Typeface& typeface = *font.GetTypeface();
     const uint32_t c = Premultiplied(paint.Color);
+    const State& state = states_.back();
+    const Affine& m = state.Matrix;
+    const IRect clip = state.Clip;
+    // Each glyph lies within a few sizes of its pen position; once the pen is that far past the clip
+    // in the way the line runs, no later glyph comes back into it.
+    const float reach = 4.0f * font.Size() *
+                        (std::abs(m.ScaleX) + std::abs(m.SkewX) + std::abs(m.SkewY) + std::abs(m.ScaleY));
+    auto pastClip = [&](float pen) {
+        const Point at = m.Map({pen, y});
+        return (m.ScaleX > 0.0f && at.X - reach > static_cast<float>(clip.Right)) ||
+               (m.ScaleX < 0.0f && at.X + reach < static_cast<float>(clip.Left)) ||
+               (m.SkewY > 0.0f && at.Y - reach > static_cast<float>(clip.Bottom)) ||
+               (m.SkewY < 0.0f && at.Y + reach < static_cast<float>(clip.Top));
+    };
     float pen = x;
     for (char32_t cp : codePoints) {
+        if (clip.IsEmpty() || pastClip(pen)) {
+            break;
+        }
         const uint32_t glyph = typeface.GlyphIndex(cp);
         int left = 0, top = 0;
         const std::shared_ptr<const Image> picture = Glyph(typeface, font.Size(), glyph, left, top);
         if (picture != nullptr) {
             const float w = static_cast<float>(picture->Width() - 2), h = static_cast<float>(picture->Height() - 2);
             const float l = pen + static_cast<float>(left), t = y - static_cast<float>(top);
+            // A glyph outside the clip is not drawn.
+            if (IRect::Intersect(DeviceBounds({l, t, l + w, t + h}, m), clip).IsEmpty()) {
+                pen += typeface.Advance(glyph, font.Size());
+                continue;
+            }
             const std::vector<Point> corners{{l, t}, {l + w, t}, {l + w, t + h}, {l, t + h}};
             const std::vector<Point> texels{{1, 1}, {1 + w, 1}, {1 + w, 1 + h}, {1, 1 + h}};
             Paint glyphPaint;

@@ -119,6 +119,42 @@ TEST_F(RasterCanvasTest, AFrameDrawnOnlyWhereItChangedIsTheWholeFrame) {
     }
 }
 
+// A line of 1 MiB costs what the canvas shows of it: the glyphs outside the clip are not drawn, and
+// none is looked at once the pen has run past it. The picture is the one of the line's first glyphs.
+TEST_F(RasterCanvasTest, ALongLineDrawsOnlyTheGlyphsInsideTheClip) {
+    ASSERT_TRUE(typeface);
+    const Font font(typeface, 20.0f);
+    const std::string line(1u << 20, 'x');
+    const std::string start(40, 'x'); // wider than the canvas
+    struct Case {
+        const char* name;
+        Affine matrix;
+    };
+    const Case cases[] = {
+        {"left to right", Affine::Translate(4, 40)},
+        {"mirrored", Affine::Translate(W - 4, 40) * Affine::Scale(-1, 1)},
+        {"turned down the canvas", Affine{0, -1, 40, 1, 0, 4}},
+        {"starting left of the canvas", Affine::Translate(-300, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterCanvas shown{W, H};
+        RasterCanvas first{W, H};
+        for (auto [target, text] : {std::pair{&shown, &line}, std::pair{&first, &start}}) {
+            target->Clear(0xFF000000u);
+            target->Save();
+            target->Concat(c.matrix);
+            Paint paint;
+            paint.Color = 0xFFFFFFFFu;
+            target->DrawText(*text, 0, 0, font, paint);
+            target->Restore();
+        }
+        EXPECT_EQ(shown.GetStats().Draws, first.GetStats().Draws);
+        EXPECT_LE(shown.GetStats().Draws, 16u);
+        EXPECT_EQ(shown.ReadPixels(), first.ReadPixels());
+    }
+}
+
 // A frame is kept until its pixels are asked for; the flush hands every row to the caller once,
 // already drawn, from the threads that drew it.
 TEST_F(RasterCanvasTest, TheFlushHandsOverEveryRowOnceDrawn) {

@@ -43,6 +43,101 @@ TEST(TextLayout, LinesBreakAtLineFeedsOnlyAndTheHeightCountsEachBreak) {
     }
 }
 
+// Each code point of the fake face is 5 wide at em 10; the ellipsis too. Margins 2.
+TEST(TextLayout, ATextShowsWhatFitsItsPlaceAndAnEllipsisWhereItIsCut) {
+    const float lh = 40.0f, em = 10.0f;
+    const std::string ellipsis = TextLayout::Ellipsis;
+    struct Case {
+        const char* name;
+        std::string text;
+        Vector2 place;
+        std::vector<TextLine> lines;
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {"short", "abc", {100, 100}, {{"abc", 19}}, {19, 4 + lh}},
+        {"exactly fitting", "abcd\nefgh", {24, 4 + 2 * lh}, {{"abcd", 24}, {"efgh", 24}}, {24, 4 + 2 * lh}},
+        {"exactly fitting, a line feed at the end",
+         "abcd\n",
+         {24, 4 + lh},
+         {{"abcd", 24}, {"", 4}},
+         {24, 4 + lh}},
+        {"long single word", "abcdefghijklmnop", {44, 100}, {{"abcdefg" + ellipsis, 44}}, {44, 4 + lh}},
+        {"cut after a space", "abc defgh", {29, 100}, {{"abc" + ellipsis, 24}}, {24, 4 + lh}},
+        {"long multi-line",
+         "one\ntwo\nthree\nfour",
+         {100, 4 + 2 * lh},
+         {{"one", 19}, {"two" + ellipsis, 24}},
+         {24, 4 + 2 * lh}},
+        {"long multi-line, the last kept line cut",
+         "one\nabcdefghij\nthree",
+         {44, 4 + 2 * lh},
+         {{"one", 19}, {"abcdefg" + ellipsis, 44}},
+         {44, 4 + 2 * lh}},
+        {"a place lower than a line keeps one",
+         "one\ntwo",
+         {100, 10},
+         {{"one" + ellipsis, 24}},
+         {24, 4 + lh}},
+        {"no-break spaces and returns count as shown",
+         "a\xC2\xA0\r\rbcdefgh",
+         {39, 100},
+         {{"a bcde" + ellipsis, 39}},
+         {39, 4 + lh}},
+    };
+    FakeFontFace face;
+    std::vector<TextLine> lines;
+    for (const Case& c : cases) {
+        const Vector2 size = TextLayout::Build(c.text, face, em, lh, 0, Label::Margin, lines, c.place);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+    }
+}
+
+// Counts the code points it is asked to measure.
+class CountingFace : public FakeFontFace {
+public:
+    float MeasureText(const std::string& text, float size) const override {
+        measured += static_cast<std::size_t>(FakeFontFace::MeasureText(text, 1.0f) * 2.0f);
+        return FakeFontFace::MeasureText(text, size);
+    }
+    mutable std::size_t measured = 0;
+};
+
+// 1 MiB of text as a translator's file may hold it: one word, or lines of words.
+std::string MebibyteOf(const std::string& piece) {
+    std::string text = piece;
+    while (text.size() < (1u << 20)) {
+        text += text;
+    }
+    return text;
+}
+
+// However long the text, the layout measures and keeps only what its place holds.
+TEST(TextLayout, AMebibyteOfTextCostsWhatItsPlaceHolds) {
+    const float lh = 40.0f, em = 10.0f;
+    const Vector2 place{200, 4 + 3 * lh};
+    // What fits the place: three lines of 40 code points.
+    const std::size_t fits = 3 * 40;
+    for (const std::string& text :
+         {MebibyteOf("x"), MebibyteOf("word and word\n"), MebibyteOf("\n"), MebibyteOf("\xCC\x81")}) {
+        CountingFace face;
+        std::vector<TextLine> lines;
+        const Vector2 size = TextLayout::Build(text, face, em, lh, 0, Label::Margin, lines, place);
+        EXPECT_LE(size.X, place.X);
+        EXPECT_LE(size.Y, place.Y);
+        EXPECT_LE(lines.size(), 3u);
+        std::size_t kept = 0;
+        for (const TextLine& line : lines) {
+            kept += line.Text.size();
+        }
+        EXPECT_LE(kept, fits * 4) << text.substr(0, 20);
+        // A line is measured whole, then code point by code point where it is cut, then as shown.
+        EXPECT_LE(face.measured, static_cast<std::size_t>(4 * TextLayout::CodePointsPerEm * place.X / em * 3))
+            << text.substr(0, 20);
+    }
+}
+
 TEST(TextLayout, LinesAreAlignedWithinTheLabelWidth) {
     EXPECT_EQ(TextLayout::LineOffset(TextAlign::Left, 200, 120), 0.0f);
     EXPECT_EQ(TextLayout::LineOffset(TextAlign::Right, 200, 120), 80.0f);
@@ -177,6 +272,95 @@ TEST_F(Labels, LinesAreDrawnAlignedAndDownTheScreenAfterAFlush) {
     // Glyphs point down the way the lines advance, so they stay upright.
     expectNear(drawn(texts[0], {0, 1}) - drawn(texts[0], {0, 0}), device({0, s}) - device({0, 0}),
                "glyph down");
+}
+
+// Whatever the text, a label draws what fits its place, in lines no wider and no more than the
+// place holds; a text that fits is drawn whole.
+TEST_F(Labels, ALabelDrawsOnlyWhatFitsItsPlace) {
+    LoadFonts("1");
+    const std::string ellipsis = TextLayout::Ellipsis;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> drawn; // empty: not compared, only bounded
+    };
+    const Case cases[] = {
+        {"short", "Play", {"Play"}},
+        {"exactly fitting", "", {}},
+        {"long single word", std::string(400, 'w'), {}},
+        {"long multi-line", MebibyteOf("a line of a long text\n").substr(0, 4000), {}},
+        {"1 MiB in one line", MebibyteOf("Spring Valley "), {}},
+        {"1 MiB of lines", MebibyteOf("Spring\nValley\n"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = std::make_shared<Label>(10.0f);
+        label->SetSizeFromText(true);
+        // Room for a few lines of some twenty code points.
+        const Vector2 place{200, 4 + 3.5f * label->LineHeight()};
+        label->SetPlace(place);
+        label->SetTextString(c.text);
+        if (std::string(c.name) == "exactly fitting") {
+            // The place is the size of the text laid out without one.
+            auto free = std::make_shared<Label>(10.0f);
+            free->SetTextString("one two\nthree four");
+            Root().AddChild(free);
+            Step();
+            label->SetTextString("one two\nthree four");
+            label->SetPlace(free->MeasuredSize());
+            free->RemoveFromParent();
+        }
+        Root().AddChild(label);
+        Step();
+        Renderer.Clear();
+        Game->Draw();
+        const auto texts = Renderer.CallsOf(RecordedKind::DrawText);
+        EXPECT_LE(label->MeasuredSize().X, label->Place().X + 0.01f);
+        EXPECT_LE(label->MeasuredSize().Y, label->Place().Y + 0.01f);
+        EXPECT_LE(texts.size(), 3u);
+        const std::size_t perLine =
+            static_cast<std::size_t>((label->Place().X - 2 * Label::Margin.X) / (0.5f * label->EmSize())) + 1;
+        for (const RecordedCall& call : texts) {
+            const auto codePoints = static_cast<std::size_t>(FakeFontFace().MeasureText(call.Text, 2.0f));
+            EXPECT_LE(codePoints, perLine) << call.Text.substr(0, 40);
+        }
+        if (std::string(c.name) == "exactly fitting") {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0].Text, "one two");
+            EXPECT_EQ(texts[1].Text, "three four");
+        } else if (!c.drawn.empty()) {
+            ASSERT_EQ(texts.size(), c.drawn.size());
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                EXPECT_EQ(texts[i].Text, c.drawn[i]);
+        } else {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_TRUE(texts.back().Text.ends_with(ellipsis)) << texts.back().Text.substr(0, 40);
+        }
+        label->RemoveFromParent();
+    }
+}
+
+// A label given no place still draws no more than a bounded one, and a new place is laid out anew.
+TEST_F(Labels, ALabelWithoutAPlaceIsBoundedAndANewPlaceLaysItOutAgain) {
+    LoadFonts("1");
+    auto label = std::make_shared<Label>(10.0f);
+    EXPECT_EQ(label->Place(), TextLayout::DefaultPlace);
+    label->SetTextString(MebibyteOf("Spring Valley\n"));
+    Root().AddChild(label);
+    Step();
+    Renderer.Clear();
+    Game->Draw();
+    std::size_t drawn = 0;
+    for (const RecordedCall& call : Renderer.CallsOf(RecordedKind::DrawText))
+        drawn += call.Text.size();
+    EXPECT_LE(label->MeasuredSize().Y, TextLayout::DefaultPlace.Y);
+    EXPECT_LE(drawn, static_cast<std::size_t>(TextLayout::DefaultPlace.Y / label->LineHeight() + 1) * 16);
+
+    label->SetPlace({100, 40});
+    EXPECT_TRUE(label->TextChanged());
+    Step();
+    EXPECT_LE(label->MeasuredSize().X, 100.0f);
+    EXPECT_LE(label->Lines().size(), 2u);
 }
 
 TEST_F(Labels, BoundsCoverTheDrawnLinesForEachAlignment) {

@@ -1,4 +1,5 @@
 #include "engine/content/RequiredContentException.h"
+#include "config/LumbrixConfig.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/text/FontUnavailableException.h"
 #include "engine/text/LocalizationBundle.h"
@@ -381,6 +382,41 @@ TEST(StringTables, TheListOfLanguagesNamesEachTableAndFontEntry) {
     const nlohmann::json fonts = nlohmann::json::parse(lumbrix::test::ReadAll(sources / "fonts.json"));
     for (const auto& [key, entry] : fonts.items()) {
         EXPECT_TRUE(key == "default" || codes.count(key)) << "fonts.json: the entry \"" << key << "\"";
+// A table's text longer than the screen, as a translator's slip may make it: the screens' labels
+// lay out and draw only what the screen holds, at their own scale.
+TEST_F(TextsTest, ALabelOfTheTablesShowsNoMoreThanTheScreenHolds) {
+    std::string oneLine, lines;
+    while (oneLine.size() < (1u << 20)) {
+        oneLine += "Spring Valley ";
+        lines += "Spring Valley\n";
+    }
+    Files.Files["Resources/values.xml"] = "<resources><string name=\"ONE\">" + oneLine +
+                                          "</string><string name=\"MANY\">" + lines + "</string></resources>";
+    Messages::Reset(&Files);
+    Game->Update(0.0f);
+    ASSERT_NE(Game->Root(), nullptr);
+    const Vector2 screen = LumbrixConfig::RootSize();
+    for (const char* key : {"ONE", "MANY"}) {
+        SCOPED_TRACE(key);
+        auto label = LumbrixLabelUtil::CreateMultilineLabel(20, key);
+        EXPECT_NEAR(label->Place().X * label->Scale(), screen.X, 0.01f);
+        EXPECT_NEAR(label->Place().Y * label->Scale(), screen.Y, 0.01f);
+        Game->Root()->AddChild(label);
+        Game->Update(1.0f / 60.0f);
+        Renderer.Clear();
+        Game->Draw();
+        EXPECT_LE(label->MeasuredSize().X * label->Scale(), screen.X + 0.01f);
+        EXPECT_LE(label->MeasuredSize().Y * label->Scale(), screen.Y + 0.01f);
+        std::size_t drawn = 0;
+        for (const RecordedCall& call : Renderer.CallsOf(RecordedKind::DrawText))
+            drawn += call.Text.size();
+        // The fake face's code points are half an em wide: no more than a screen full of them.
+        const float ems = screen.X * screen.Y /
+                          (label->Scale() * label->Scale() * label->EmSize() *
+                           (label->LineHeight() + label->LineSpacing()));
+        EXPECT_LE(drawn, static_cast<std::size_t>(ems * 2.0f) + 64u);
+        EXPECT_GT(drawn, 0u);
+        label->RemoveFromParent();
     }
 }
 
