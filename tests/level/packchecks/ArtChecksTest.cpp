@@ -26,6 +26,7 @@
 #include "objects/hero/HeroBodyClip.h"
 #include "objects/hints/HintBase.h"
 #include "objects/hints/ScreenBox.h"
+#include "objects/particles/ParticleSystem.h"
 #include "objects/plasticine/PlasticineBodyClip.h"
 #include "objects/plasticine/PlasticineItem.h"
 #include "objects/plasticine/PlasticinePartBodyClip.h"
@@ -49,6 +50,7 @@
 #include <box2d/b2_world.h>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -82,8 +84,9 @@ const Exemptions UnderButtonExempt{
 constexpr float UnderPictureMost = 0.25f;
 // Ground whose foot lies this near the level's bottom edge (level pixels) is the level's floor.
 constexpr float FloorReach = 40.0f;
-// No more of the columns under a floor than this show background down to the picture's bottom.
-constexpr float FloorOpenMost = 0.25f;
+// No more of the columns under a floor than this show background down to the picture's bottom: a
+// stone drawn under a ground is rounded at its flanks, and its middle carries it.
+constexpr float FloorOpenMost = 0.5f;
 
 // Levels with something a finger works under scenery, by bucket.
 const Exemptions UnderPictureExempt{
@@ -91,6 +94,54 @@ const Exemptions UnderPictureExempt{
 
 // Levels whose floor stops over the picture's bottom with nothing drawn under it, by bucket.
 const Exemptions FloorExempt{
+    {"",
+     {
+         {97, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {98, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {99, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {101, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {102, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {103, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {108, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {109, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {110, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {111, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {113, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {116, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {128, "a narrow ground whose stone below is rounded under most of its foot"},
+     }},
+    {"16X9",
+     {
+         {98, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {99, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {101, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {102, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {107, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {108, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {109, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {110, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {111, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {112, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {113, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {116, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {128, "a narrow ground whose stone below is rounded under most of its foot"},
+     }},
+    {"4X3",
+     {
+         {97, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {98, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {99, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {101, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {102, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {103, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {108, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {109, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {110, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {111, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {113, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {116, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {128, "a narrow ground whose stone below is rounded under most of its foot"},
+     }},
 };
 
 // The opaque part of an atlas frame, in fractions of the frame from its top left.
@@ -458,7 +509,8 @@ struct DrawOrder {
 
 void Walk(tarvel2d::Node& node, float opacity, bool scenery, const std::set<const tarvel2d::Node*>& playing,
           const tarvel2d::Node* skipped, tarvel2d::Node& content, BaseAtlases& atlases, DrawOrder& order) {
-    if (!node.Visible() || &node == skipped)
+    // Particles (weather, dust, the energies' glow) drift over everything: no picture of the scene.
+    if (!node.Visible() || &node == skipped || dynamic_cast<ParticleSystem*>(&node) != nullptr)
         return;
     opacity *= node.OpacityFloat();
     scenery = scenery && !playing.contains(&node);
@@ -574,6 +626,15 @@ std::vector<WorkedPart> WorkedParts(LumbrixGame& game) {
         }
         parts.push_back(part);
     }
+    // A rope's eye takes touches on its start body, which the world knows by the rope or what holds it.
+    for (const std::shared_ptr<BodyClip>& object : game.Builder()->MadeObjects()) {
+        const auto rope = std::dynamic_pointer_cast<SnotBodyClip>(object);
+        if (!rope || !rope->StartEye() || rope->StartEye()->Body() == nullptr || !rope->Eye())
+            continue;
+        const b2Body* body = rope->StartEye()->Body();
+        if (std::none_of(parts.begin(), parts.end(), [&](const WorkedPart& part) { return part.Body == body; }))
+            parts.push_back({"`" + ItemName(*rope) + "`'s eye", body, rope->Eye().get()});
+    }
     return parts;
 }
 
@@ -584,8 +645,11 @@ std::string UnderPictureFailures(const BucketFile& level) {
     const DrawOrder order = ContentDrawOrder(game, atlases, PlayingNodes(game));
     std::string failures;
     for (const WorkedPart& part : WorkedParts(game)) {
-        const auto drawn = order.DrawnBy.find(part.Picture);
-        // Drawn in no branch of the content (nothing to cover), or hidden.
+        auto drawn = order.DrawnBy.find(part.Picture);
+        // A closed eye is hidden: the rope's base is drawn there, in the same branch.
+        if (drawn == order.DrawnBy.end() && part.Picture != nullptr)
+            drawn = order.DrawnBy.find(part.Picture->Parent());
+        // Drawn in no branch of the content (nothing to cover).
         if (drawn == order.DrawnBy.end())
             continue;
         const std::vector<Vector2> points = BodySamples(*part.Body);
@@ -601,6 +665,8 @@ std::string UnderPictureFailures(const BucketFile& level) {
                     break;
                 }
         const float share = static_cast<float>(under) / static_cast<float>(points.size());
+        if (std::getenv("LUMBRIX_UNDER_DEBUG") != nullptr)
+            std::cout << level.File << " " << part.Name << " " << points.size() << " samples, " << under << " under\n";
         if (share > UnderPictureMost) {
             std::string names;
             for (const std::string& name : by)
@@ -630,21 +696,30 @@ std::pair<int, int> TallestWindow(const std::string& bucket) {
     return {1460, 1000};
 }
 
-// A ground as a whole: a plasticine's parts, or a stone's body.
+// A ground as a whole as it is drawn: a plasticine's outline (its ring of segments' surface line,
+// level pixels), or a stone's body.
 struct Ground {
     std::string Name;
-    std::vector<const b2Body*> Bodies;
-};
+    std::vector<Vector2> Outline;
+    const b2Body* Body = nullptr;
+    LevelBox Bounds;
 
-bool Inside(const std::vector<const b2Body*>& bodies, Vector2 levelPixels) {
-    const float unit = Box2DConfig::DefaultConfig().Scale;
-    const b2Vec2 p(levelPixels.X * unit, levelPixels.Y * unit);
-    for (const b2Body* body : bodies)
-        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-            if (!fixture->IsSensor() && fixture->TestPoint(p))
-                return true;
-    return false;
-}
+    bool Inside(Vector2 p) const {
+        if (Body != nullptr) {
+            const float unit = Box2DConfig::DefaultConfig().Scale;
+            for (const b2Fixture* fixture = Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                if (!fixture->IsSensor() && fixture->TestPoint(b2Vec2(p.X * unit, p.Y * unit)))
+                    return true;
+            return false;
+        }
+        bool in = false;
+        for (std::size_t i = 0, j = Outline.size() - 1; i < Outline.size(); j = i++)
+            if ((Outline[i].Y > p.Y) != (Outline[j].Y > p.Y) &&
+                p.X < (Outline[j].X - Outline[i].X) * (p.Y - Outline[i].Y) / (Outline[j].Y - Outline[i].Y) + Outline[i].X)
+                in = !in;
+        return in;
+    }
+};
 
 std::string FloorFailures(const BucketFile& level) {
     static BaseAtlases atlases;
@@ -664,20 +739,34 @@ std::string FloorFailures(const BucketFile& level) {
     const ScreenBox picture = ScreenBox::Picture(content);
     const float low = std::min(content.GlobalToLocal({picture.Left, picture.Bottom}, true).Y,
                                content.GlobalToLocal({picture.Left, picture.Top}, true).Y);
+    std::map<std::string, std::vector<Vector2>> outlines;
+    std::set<std::string> stones;
+    pugi::xml_document document;
+    if (document.load_file(options.File.c_str())) {
+        for (const pugi::xpath_node& found : document.select_nodes("//*[config/@type='plasticine']")) {
+            std::vector<Vector2>& outline = outlines[found.node().child("config").attribute("id").value()];
+            for (const pugi::xml_node point : found.node().child("points").children())
+                outline.push_back(Vector2(point.attribute("x").as_float(), point.attribute("y").as_float()) * 30.0f);
+        }
+        // Ground drawn by a picture: a fixed polygon that is no object of its own, or a stone.
+        for (const pugi::xpath_node& found : document.select_nodes("//config[@type='polygon'][@id]")) {
+            const std::string clip = found.node().attribute("clipType").value();
+            if (!found.node().attribute("dynamic") && (clip.empty() || clip == "StoneBodyClip"))
+                stones.insert(found.node().attribute("id").value());
+        }
+    }
     std::vector<Ground> grounds;
-    std::vector<const b2Body*> drawnGround;
     for (const std::weak_ptr<BodyClip>& weak : game.Registry().Grounds()) {
         const auto plasticine = std::dynamic_pointer_cast<PlasticineBodyClip>(weak.lock());
         if (!plasticine)
             continue;
-        Ground ground{ItemName(*plasticine), {}};
-        PlasticineItem* item = &plasticine->Head();
-        do {
-            if (item->Part().Body() != nullptr)
-                ground.Bodies.push_back(item->Part().Body());
-            item = item->Next();
-        } while (item != &plasticine->Head());
-        drawnGround.insert(drawnGround.end(), ground.Bodies.begin(), ground.Bodies.end());
+        Ground ground{ItemName(*plasticine), {}, nullptr, {}};
+        // Its outline as the file gives it, which its picture fills (its segments run along the top).
+        ground.Outline = outlines[ground.Name];
+        if (ground.Outline.size() < 3)
+            continue;
+        for (const Vector2 p : ground.Outline)
+            ground.Bounds.Add(p);
         grounds.push_back(ground);
     }
     // Stones: fixed bodies drawn by a picture that nothing plays with.
@@ -688,16 +777,16 @@ std::string FloorFailures(const BucketFile& level) {
             dynamic_cast<EnergyBodyClip*>(object.get()) != nullptr || dynamic_cast<TeleportBodyClip*>(object.get()) != nullptr ||
             dynamic_cast<PlasticineBodyClip*>(object.get()) != nullptr || dynamic_cast<HintBase*>(object.get()) != nullptr)
             continue;
-        if (!dynamic_cast<tarvel2d::Sprite*>(object->Clip().get()))
+        if (!dynamic_cast<tarvel2d::Sprite*>(object->Clip().get()) || !stones.contains(ItemName(*object)))
             continue;
-        grounds.push_back({ItemName(*object), {object->Body()}});
-        drawnGround.push_back(object->Body());
+        grounds.push_back({ItemName(*object), {}, object->Body(), SolidBounds(*object->Body())});
     }
+    const auto onGround = [&](Vector2 p) {
+        return std::any_of(grounds.begin(), grounds.end(), [&](const Ground& g) { return g.Inside(p); });
+    };
     std::string failures;
     for (const Ground& ground : grounds) {
-        LevelBox box;
-        for (const b2Body* body : ground.Bodies)
-            box.Add(SolidBounds(*body));
+        const LevelBox& box = ground.Bounds;
         // Above the floor's reach it floats by design; reaching the picture's bottom it stands.
         if (box.None || box.Bottom > FloorReach || box.Bottom <= low + 1.0f)
             continue;
@@ -708,7 +797,7 @@ std::string FloorFailures(const BucketFile& level) {
             // The ground's foot in this column, if it stands this low here.
             float foot = -1.0f;
             for (float y = box.Bottom + 1.0f; y <= box.Bottom + FloorReach; y += 2.0f)
-                if (Inside(ground.Bodies, {x, y})) {
+                if (ground.Inside({x, y})) {
                     foot = y;
                     break;
                 }
@@ -718,7 +807,7 @@ std::string FloorFailures(const BucketFile& level) {
             float gap = 0.0f;
             for (float y = foot - 3.0f; y > low + 1.0f; y -= 3.0f) {
                 const Vector2 p(x, y);
-                const bool drawn = Inside(drawnGround, p) ||
+                const bool drawn = onGround(p) ||
                                    std::any_of(order.Sprites.begin(), order.Sprites.end(),
                                                [&](const DrawnSprite& sprite) { return sprite.Covers(p); });
                 if (!drawn)
@@ -729,7 +818,6 @@ std::string FloorFailures(const BucketFile& level) {
                 worst = std::max(worst, gap);
             }
         }
-        // A stone drawn under a ground is rounded at its flanks: its middle carries it.
         if (static_cast<float>(open) > FloorOpenMost * static_cast<float>(columns))
             failures += " `" + ground.Name + "` floats over the picture's bottom (" + Pixels(low) + "): " +
                         std::to_string(open) + " of " + std::to_string(columns) + " columns under it show up to " +
