@@ -291,9 +291,10 @@ struct Layout {
                 // Measured a little inside the item, where it is as wide as it stands. A floor whose
                 // foot the master leaves a little above the edge is carried down all the same: else
                 // a window that shows more below the level shows it floating over bare background.
-                const float reach = item.GetRole() == LevelItem::Role::Ground ? BucketLayout::FloorReach
-                                                                              : BucketLayout::EdgeReach;
-                if (extent.Bottom <= reach && extent.Top > 0.0f) {
+                // The floor is judged where the master has it, before the level moved.
+                const bool floor = item.GetRole() == LevelItem::Role::Ground &&
+                                   extent.Bottom - (masterTop - MasterHeight) <= BucketLayout::FloorReach;
+                if ((extent.Bottom <= BucketLayout::EdgeReach || floor) && extent.Top > 0.0f) {
                     const float low = std::max(extent.Bottom, 0.0f);
                     const float at = low + std::min(10.0f, (extent.Top - low) / 2.0f);
                     if (std::optional<Fill> fill =
