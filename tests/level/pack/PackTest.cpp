@@ -334,7 +334,9 @@ covers no more than a quarter of any object the player works or aims for (what t
 ground as a whole, the exit, an energy, a teleport) (`Pack/HintPlaceCheck...`); every body drawn by
 one frame (a block, a stone, a rail's platform and grip, a knob, a cactus) shows its whole body and
 no more: the frame's opaque rectangle (alpha at least 128 in the base atlas) on the body's bounds
-(its solid shapes) within 2 level pixels (`Pack/ArtFillCheck.../chapter<C>`). The chapters are held
+(its solid shapes) within 2 level pixels (`Pack/ArtFillCheck.../chapter<C>`); on the first level
+of each chapter the hero's contact shadow, once it shows, lies under the hero, its middle below 80 %
+of the hero's picture's height (`HeroShadowCheck...`). The chapters are held
 to their curve (below). A changed or slipped solution is given its solution's time plus 15 s. A
 level (or chapter) that fails a check is listed in that check's table with the reason, as a debt to
 pay off; a listed one that passes fails its entry, so the tables only shrink.

@@ -665,8 +665,6 @@ std::string UnderPictureFailures(const BucketFile& level) {
                     break;
                 }
         const float share = static_cast<float>(under) / static_cast<float>(points.size());
-        if (std::getenv("LUMBRIX_UNDER_DEBUG") != nullptr)
-            std::cout << level.File << " " << part.Name << " " << points.size() << " samples, " << under << " under\n";
         if (share > UnderPictureMost) {
             std::string names;
             for (const std::string& name : by)
