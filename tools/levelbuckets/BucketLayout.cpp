@@ -38,6 +38,9 @@ constexpr Offset StoneOutline{105.0f, 76.0f};
 constexpr int NewFriendChapter = 5;
 // A ceiling is stones about this wide, side by side.
 constexpr float CeilingStone = 200.0f;
+// Their layer: behind the ropes (4) and what else may hang under the master's top, whose eyes and
+// ends the stones' rounded feet would otherwise hide.
+constexpr int CeilingLayer = 3;
 
 std::string Pixels(float value) {
     char text[32];
@@ -285,12 +288,18 @@ struct Layout {
                 const Box extent = item.Extent();
                 if (!fillable || extent.Empty)
                     continue;
-                // Measured a little inside the item, where it is as wide as it stands.
-                if (extent.Bottom <= BucketLayout::EdgeReach && extent.Top > 0.0f) {
+                // Measured a little inside the item, where it is as wide as it stands. A floor whose
+                // foot the master leaves a little above the edge is carried down all the same: else
+                // a window that shows more below the level shows it floating over bare background.
+                // The floor is judged where the master has it, before the level moved.
+                const bool floor = item.GetRole() == LevelItem::Role::Ground &&
+                                   extent.Bottom - (masterTop - MasterHeight) <= BucketLayout::FloorReach;
+                if ((extent.Bottom <= BucketLayout::EdgeReach || floor) && extent.Top > 0.0f) {
                     const float low = std::max(extent.Bottom, 0.0f);
                     const float at = low + std::min(10.0f, (extent.Top - low) / 2.0f);
-                    if (std::optional<Fill> fill = FillFor(item, child, -BucketLayout::Band - FillOverlap,
-                                                           std::min(extent.Top, FillOverlap), at, Out.Errors, Where))
+                    if (std::optional<Fill> fill =
+                            FillFor(item, child, -BucketLayout::Band - FillOverlap,
+                                    std::min(extent.Top, low + FillOverlap), at, Out.Errors, Where))
                         fills.push_back(*fill);
                 }
                 if (Target.Height > masterTop + BucketLayout::EdgeReach &&
@@ -328,7 +337,7 @@ struct Layout {
             stone.Name = "ceiling" + std::to_string(i);
             stone.View = StoneView;
             stone.Outline = StoneOutline;
-            stone.Layer = 4;
+            stone.Layer = CeilingLayer;
             stone.Area.Add(share * (static_cast<float>(i) - 0.2f), masterTop - FillOverlap);
             stone.Area.Add(share * (static_cast<float>(i) + 1.2f), Target.Height + 2.0f * FillOverlap);
             AddFill(children, stone);

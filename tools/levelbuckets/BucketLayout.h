@@ -32,7 +32,8 @@ struct Bucket {
 // - the table's "move" corrections move single items, its "touches" corrections the solution's
 //   touches in a span of frames;
 // - ground or a fixed object that stands on the bottom edge is carried on through the band a window
-//   of the bucket's shapes may show below the level, and in a taller bucket what hangs from the
+//   of the bucket's shapes may show below the level (as is ground whose foot lies just above the
+//   edge, the level's floor), and in a taller bucket what hangs from the
 //   master's top edge is carried up to the level's top, by a copy of its look (a stone's for an
 //   object or a ground with no look to copy) drawn behind it;
 // - the backgrounds keep their places from the bottom edge up (the running level places them from
@@ -48,6 +49,9 @@ public:
     static constexpr float Band = 110.0f;
     // An item within this of the bottom edge stands on it.
     static constexpr float EdgeReach = 3.0f;
+    // Ground whose foot lies within this of the bottom edge is the level's floor, though the master
+    // leaves a strip under it: it is carried on down through the band as if it stood on the edge.
+    static constexpr float FloorReach = 40.0f;
     // An item within this of the master's top edge hangs from it (the master's top band is this
     // narrow), so a taller bucket carries it up to the level's top.
     static constexpr float TopReach = 40.0f;

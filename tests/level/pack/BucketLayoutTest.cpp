@@ -1,6 +1,6 @@
 // The levels' layouts per aspect-ratio bucket (tools/levelbuckets), on small masters: a shorter bucket
-// moves the level down just under its top with its solution, ground on the bottom edge is carried on
-// through the band below, what hangs from the master's top is carried up in a taller bucket, the
+// moves the level down just under its top with its solution, ground on the bottom edge (or just above
+// it) is carried on through the band below, what hangs from the master's top is carried up in a taller bucket, the
 // table's corrections apply, and whatever ends up outside the shown area is an error naming the file,
 // the bucket and the item.
 
@@ -181,7 +181,7 @@ TEST(BucketLayoutTest, WhatEndsUpOutsideTheShownAreaIsAnErrorNamingTheFileTheBuc
 TEST(BucketLayoutTest, GroundOnTheBottomEdgeGoesOnThroughTheBandAndWhatHangsFromTheTopReachesATallerTop) {
     const std::string master =
         Master({Box("floor", 100, 0, 400, 60), Box("island", 500, 60, 700, 120), Box("roof", 800, 610, 1000, 640),
-                Circle("hero", "HeroBodyClip", 200, 84, 24)});
+                Box("ledge", 720, 30, 790, 90), Circle("hero", "HeroBodyClip", 200, 84, 24)});
     for (const char* bucket : {"", "16X9", "4X3"}) {
         SCOPED_TRACE(bucket);
         const BucketLayout::Result made = Make(master, bucket);
@@ -204,6 +204,15 @@ TEST(BucketLayoutTest, GroundOnTheBottomEdgeGoesOnThroughTheBandAndWhatHangsFrom
         EXPECT_GT(y + height / 2.0f, 0.0f);
         EXPECT_LE(y + height / 2.0f, 60.0f);
         EXPECT_FALSE(Item(document, "islandFill")) << "a floating island floats in every bucket";
+        // A floor whose foot the master leaves a strip above the edge goes on down all the same, from
+        // a little inside it.
+        const pugi::xml_node ledge = Item(document, "ledgeFill");
+        ASSERT_TRUE(ledge) << "a ledge 30 px over the bottom edge is the floor";
+        const float ledgeY = PixelsAt(ledge, "position", "y");
+        const float ledgeHeight = ledge.child("config").child("scale").attribute("y").as_float() * 76.0f;
+        EXPECT_LE(ledgeY - ledgeHeight / 2.0f, -BucketLayout::Band);
+        EXPECT_GT(ledgeY + ledgeHeight / 2.0f, 30.0f + made.Shift);
+        EXPECT_LE(ledgeY + ledgeHeight / 2.0f, 90.0f + made.Shift);
         // Only a taller bucket has room above what hangs from the master's top.
         const pugi::xml_node above = Item(document, "roofFillAbove");
         EXPECT_EQ(static_cast<bool>(above), std::string(bucket) == "4X3");
@@ -245,7 +254,10 @@ TEST(BucketLayoutTest, TheTablesCorrectionsMoveItemsTouchesAndTheLevelAndACeilin
     EXPECT_FALSE(wall.child("config").attribute("viewType"));
     const float bottom = PixelsAt(wall, "position", "y") + wall.child("vertices").first_child().attribute("y").as_float() * 30.0f;
     EXPECT_NEAR(bottom, 650.0f, 0.01f);
-    EXPECT_TRUE(Item(document, "ceiling0"));
+    // Its stones are drawn behind a rope (layer 4), whose eye may hang just under the wall.
+    const pugi::xml_node stone = Item(document, "ceiling0");
+    ASSERT_TRUE(stone);
+    EXPECT_LT(stone.child("config").attribute("z").as_int(), 4);
 
     struct Case {
         const char* Table;

@@ -173,7 +173,8 @@ The sources stay the only levels written by hand. At build time `lumbrix_levelbu
 - Ground and fixed objects that stand on the level's bottom edge go on through the band a window of
   the bucket may show below the level (110 pixels): a copy of their look, or a stone, is drawn
   behind them. In the 4:3 folder what hangs from the top of the 5:3 screen (within 40 pixels of it)
-  is carried up to the level's top the same way. Ground that floats above the bottom edge in the
+  is carried up to the level's top the same way. Ground whose foot lies within 40 pixels of the
+  bottom edge is the level's floor and goes on down the same way; ground that floats higher in the
   source floats in every folder.
 - The backgrounds keep their places from the bottom edge up, and in the 4:3 folder a sky is raised
   by the 110 pixels above the 5:3 screen's top.
@@ -199,7 +200,8 @@ with the reason above it:
   balloon's tail end, else on its body) must move with it, or the build fails naming the touch's
   line and the item;
 - `<level> <bucket> ceiling`: in the 4:3 folder, a rock ceiling at the 5:3 screen's top over the
-  whole width, for a level whose solution bounces something off that top.
+  whole width, for a level whose solution bounces something off that top; its stones are drawn
+  behind the ropes, so an eye that hangs just under it shows.
 
 The bucket is `16X9`, `4X3` or `base`. Build, read the failing lines, then prefer moving the one
 item over shifting the level, and keep the play the same: the window's top is the level's ceiling,
@@ -311,7 +313,14 @@ frames and all its points by one offset of up to 25 pixels, 20 fixed seeds) fini
 at least 16 of the 20 replays, and the chapter's median level in at least 19; no object the idea
 needs (of the kinds its idea line names, or the spikes, flower, teleport, block or cactus it names,
 the hero and the exit) lies more than a quarter under a HUD button as the level starts (cases
-`.../UnderButtonCheck.../chapter<C>`); and no two levels as built for the bucket are near-copies by
+`.../UnderButtonCheck.../chapter<C>`); nothing a finger works (a rope's eye and end, a band's parts,
+a spring, a sucker and its end, a knob, a wheel, the balloon and its tail) lies more than a quarter
+under scenery drawn over it as the level starts, by the pictures' pixels at least half opaque in the
+base atlas (`.../UnderPictureCheck.../chapter<C>`); in the window of the bucket's shapes that shows
+the most below the level (1460 x 1000, 1740 x 1000, 1280 x 1024), every ground whose foot lies within
+40 pixels of the bottom edge reaches the picture's bottom or stands on something drawn, ground or a
+picture other than the backgrounds, in at least half of the columns under its foot
+(`.../FloorCheck.../chapter<C>`); and no two levels as built for the bucket are near-copies by
 `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored,
 shifted, or a half of one over the other; hints, backgrounds and scenery, a foreground without an
 object such as the layouts' fills, are left out). A replay ends at the level's first fail, as the
@@ -325,7 +334,9 @@ covers no more than a quarter of any object the player works or aims for (what t
 ground as a whole, the exit, an energy, a teleport) (`Pack/HintPlaceCheck...`); every body drawn by
 one frame (a block, a stone, a rail's platform and grip, a knob, a cactus) shows its whole body and
 no more: the frame's opaque rectangle (alpha at least 128 in the base atlas) on the body's bounds
-(its solid shapes) within 2 level pixels (`Pack/ArtFillCheck.../chapter<C>`). The chapters are held
+(its solid shapes) within 2 level pixels (`Pack/ArtFillCheck.../chapter<C>`); on the first level
+of each chapter the hero's contact shadow, once it shows, lies under the hero, its middle below 80 %
+of the hero's picture's height (`HeroShadowCheck...`). The chapters are held
 to their curve (below). A changed or slipped solution is given its solution's time plus 15 s. A
 level (or chapter) that fails a check is listed in that check's table with the reason, as a debt to
 pay off; a listed one that passes fails its entry, so the tables only shrink.

@@ -1,9 +1,13 @@
 // The pack's pictures as a player sees them on its bodies: every body that draws a picture of one
 // frame (a block, a stone, a platform, the hero) shows its whole body and no more, the picture's
 // opaque rectangle on the body's bounds within 2 level pixels (the 5:3 screen's scale, where a
-// level pixel is a pixel of the base atlas); and no object the level's idea needs lies under a HUD
-// button, in any folder. The frames are read from the base atlases the generator wrote, the
-// levels are built as the game builds them. Each has a table of what it still exempts, and why.
+// level pixel is a pixel of the base atlas); no object the level's idea needs lies under a HUD
+// button, in any folder; nothing a finger works (an eye, a knob, a rope's or band's end, a spring,
+// a sucker, the balloon) lies more than a quarter under scenery drawn over it; the level's floor
+// reaches the bottom of the picture, or stands on something drawn, in the tallest window of each
+// folder; and the hero's contact shadow lies under it. The frames are read from the base atlases
+// the generator wrote, the levels are built as the game builds them. Each has a table of what it
+// still exempts, and why.
 
 #include "tests/level/pack/LevelsDoc.h"
 #include "tests/level/packchecks/IdeaKinds.h"
@@ -14,8 +18,27 @@
 #include "engine/util/Matrix4x4.h"
 #include "game/headless/LevelHarness.h"
 #include "level/LumbrixGame.h"
+#include "objects/balloon/BaloonBodyClip.h"
+#include "objects/eyes/MonsterEye.h"
+#include "objects/exits/EndLevelBodyClip.h"
+#include "objects/exits/EnergyBodyClip.h"
+#include "objects/flies/FlyBodyClip.h"
+#include "objects/hero/HeroBodyClip.h"
+#include "objects/hints/HintBase.h"
 #include "objects/hints/ScreenBox.h"
+#include "objects/particles/ParticleSystem.h"
+#include "objects/plasticine/PlasticineBodyClip.h"
+#include "objects/plasticine/PlasticineItem.h"
+#include "objects/plasticine/PlasticinePartBodyClip.h"
+#include "objects/ropes/SnotBodyClip.h"
+#include "objects/ropes/SnotBodyClipBase.h"
+#include "objects/ropes/SnotEye.h"
+#include "objects/teleports/TeleportBodyClip.h"
 #include "widgets/Button.h"
+#include "world/capabilities/IClickable.h"
+#include "world/capabilities/IPlasticinePart.h"
+#include "world/physics/PhysicsWorld.h"
+#include "world/scene/LevelRegistry.h"
 #include "world/BodyClip.h"
 #include "world/builder/ItemValues.h"
 #include "world/builder/LevelBuilderBase.h"
@@ -24,8 +47,10 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -53,6 +78,70 @@ const std::map<std::string, const char*> FillExempt{
 
 // Levels with an object the idea needs under a HUD button, by bucket.
 const Exemptions UnderButtonExempt{
+};
+
+// No more of what a finger works than this lies under scenery drawn over it.
+constexpr float UnderPictureMost = 0.25f;
+// Ground whose foot lies this near the level's bottom edge (level pixels) is the level's floor.
+constexpr float FloorReach = 40.0f;
+// No more of the columns under a floor than this show background down to the picture's bottom: a
+// stone drawn under a ground is rounded at its flanks, and its middle carries it.
+constexpr float FloorOpenMost = 0.5f;
+
+// Levels with something a finger works under scenery, by bucket.
+const Exemptions UnderPictureExempt{
+};
+
+// Levels whose floor stops over the picture's bottom with nothing drawn under it, by bucket.
+const Exemptions FloorExempt{
+    {"",
+     {
+         {97, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {98, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {99, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {101, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {102, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {103, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {108, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {109, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {110, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {111, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {113, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {116, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {128, "a narrow ground whose stone below is rounded under most of its foot"},
+     }},
+    {"16X9",
+     {
+         {98, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {99, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {101, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {102, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {107, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {108, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {109, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {110, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {111, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {112, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {113, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {116, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {128, "a narrow ground whose stone below is rounded under most of its foot"},
+     }},
+    {"4X3",
+     {
+         {97, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {98, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {99, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {101, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {102, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {103, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {108, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {109, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {110, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {111, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {113, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {116, "rock ledges whose copies drawn below are as pointy as their pictures: their flanks leave background beside a ledge's foot"},
+         {128, "a narrow ground whose stone below is rounded under most of its foot"},
+     }},
 };
 
 // The opaque part of an atlas frame, in fractions of the frame from its top left.
@@ -99,9 +188,36 @@ public:
         return opaque;
     }
 
+    // The alpha of the frame at a fraction of it from its top left (0 outside it); none when the
+    // base atlases have no such frame.
+    struct Alphas {
+        const std::vector<unsigned char>* Pixels = nullptr;
+        std::size_t Width = 0;
+        std::array<int, 4> Rect{};
+        int At(float u, float v) const {
+            if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+                return 0;
+            const auto column = static_cast<std::size_t>(Rect[0] + static_cast<int>(u * static_cast<float>(Rect[2])));
+            const auto row = static_cast<std::size_t>(Rect[1] + static_cast<int>(v * static_cast<float>(Rect[3])));
+            return (*Pixels)[(row * Width + column) * 4 + 3];
+        }
+    };
+    std::optional<Alphas> FrameAlphas(const std::string& name) {
+        const std::size_t slash = name.find('/');
+        if (slash == std::string::npos)
+            return std::nullopt;
+        Atlas& atlas = Load(name.substr(0, slash));
+        const auto found = atlas.Frames.find(name.substr(slash + 1) + ".png");
+        // A frame on a page of its own is not on the atlas's image.
+        if (found == atlas.Frames.end() || atlas.Pixels.empty() || atlas.Paged.contains(found->first))
+            return std::nullopt;
+        return Alphas{&atlas.Pixels, atlas.Width, found->second};
+    }
+
 private:
     struct Atlas {
         std::map<std::string, std::array<int, 4>> Frames;
+        std::set<std::string> Paged;
         std::vector<unsigned char> Pixels;
         std::size_t Width = 0;
     };
@@ -123,6 +239,8 @@ private:
             const std::string key = frames.is_array() ? it->at("filename").get<std::string>() : it.key();
             atlas.Frames[key] = {rect.at("x").get<int>(), rect.at("y").get<int>(), rect.at("w").get<int>(),
                                  rect.at("h").get<int>()};
+            if (it->contains("image"))
+                atlas.Paged.insert(key);
         }
         int width = 0, height = 0, channels = 0;
         unsigned char* pixels = stbi_load((folder / (group + ".png")).string().c_str(), &width, &height, &channels, 4);
@@ -152,6 +270,12 @@ struct LevelBox {
         Right = std::max(Right, p.X);
         Bottom = std::min(Bottom, p.Y);
         Top = std::max(Top, p.Y);
+    }
+    void Add(const LevelBox& other) {
+        if (!other.None) {
+            Add(Vector2(other.Left, other.Bottom));
+            Add(Vector2(other.Right, other.Top));
+        }
     }
     float Area() const { return None ? 0.0f : (Right - Left) * (Top - Bottom); }
 };
@@ -349,6 +473,399 @@ TEST_P(UnderButtonCheck, NoObjectTheIdeaNeedsLiesUnderAHudButton) {
                            UnderButtonFailures({chapter.Bucket, file}));
 }
 
+// The level's content as it is drawn: its sprites in the order they are drawn (a node's children of
+// negative layers before it, the others after, as Node::DrawWithChildren), each with where its frame
+// lies in level pixels and how opaque its branch draws it. A branch under a node of `playing` (what
+// moves or is played with) is no scenery; the backgrounds' layer is left out.
+struct DrawnSprite {
+    tarvel2d::Sprite* Sprite = nullptr;
+    std::string Name;
+    BaseAtlases::Alphas Alphas;
+    float Opacity = 1.0f;
+    bool Scenery = true;
+    // The frame's top left corner and its edges (u along the width, v down the height), level pixels.
+    Vector2 Origin, U, V;
+    LevelBox Bounds;
+
+    // Whether the frame draws the point (level pixels) at least half opaque.
+    bool Covers(Vector2 p) const {
+        if (p.X < Bounds.Left || p.X > Bounds.Right || p.Y < Bounds.Bottom || p.Y > Bounds.Top)
+            return false;
+        const Vector2 d = p - Origin;
+        const float det = U.X * V.Y - U.Y * V.X;
+        if (std::abs(det) < 1e-6f)
+            return false;
+        const float u = (d.X * V.Y - d.Y * V.X) / det;
+        const float v = (U.X * d.Y - U.Y * d.X) / det;
+        return static_cast<float>(Alphas.At(u, v)) * Opacity >= static_cast<float>(OpaqueAlpha);
+    }
+};
+
+struct DrawOrder {
+    std::vector<DrawnSprite> Sprites;
+    // For each node drawn, how many sprites have been drawn once its branch is.
+    std::map<const tarvel2d::Node*, std::size_t> DrawnBy;
+};
+
+void Walk(tarvel2d::Node& node, float opacity, bool scenery, const std::set<const tarvel2d::Node*>& playing,
+          const tarvel2d::Node* skipped, tarvel2d::Node& content, BaseAtlases& atlases, DrawOrder& order) {
+    // Particles (weather, dust, the energies' glow) drift over everything: no picture of the scene.
+    if (!node.Visible() || &node == skipped || dynamic_cast<ParticleSystem*>(&node) != nullptr)
+        return;
+    opacity *= node.OpacityFloat();
+    scenery = scenery && !playing.contains(&node);
+    const auto& children = node.Children();
+    const int count = static_cast<int>(children.Count());
+    int i = 0;
+    for (; i < count && children[i]->Layer() < 0; ++i)
+        Walk(*children[i], opacity, scenery, playing, skipped, content, atlases, order);
+    auto* sprite = dynamic_cast<tarvel2d::Sprite*>(&node);
+    if (sprite != nullptr && sprite->SpriteData() && opacity > 0.0f) {
+        const std::string name = sprite->SpriteData()->Name();
+        if (const std::optional<BaseAtlases::Alphas> alphas = atlases.FrameAlphas(name)) {
+            sprite->RefreshParentTransformations();
+            if (const tarvel2d::VisualState* state = sprite->GetVisualState()) {
+                const Vector2 size = sprite->Size();
+                const Vector2 anchor = sprite->GetCurrentAnchor();
+                const auto at = [&](float u, float v) {
+                    const Vector2 local((u * size.X - anchor.X) * state->Axis.X, (v * size.Y - anchor.Y) * state->Axis.Y);
+                    return content.GlobalToLocal(tarvel2d::Matrix4x4::Transform(local, state->GlobalMatrix), true);
+                };
+                DrawnSprite drawn{sprite, name, *alphas, opacity, scenery, at(0, 0), {}, {}, {}};
+                drawn.U = at(1, 0) - drawn.Origin;
+                drawn.V = at(0, 1) - drawn.Origin;
+                for (const Vector2 corner : {drawn.Origin, drawn.Origin + drawn.U, drawn.Origin + drawn.V,
+                                             drawn.Origin + drawn.U + drawn.V})
+                    drawn.Bounds.Add(corner);
+                order.Sprites.push_back(drawn);
+            }
+        }
+    }
+    for (; i < count; ++i)
+        Walk(*children[i], opacity, scenery, playing, skipped, content, atlases, order);
+    order.DrawnBy[&node] = order.Sprites.size();
+}
+
+// What moves or is played with: the pictures of objects a finger takes, of dynamic bodies, the
+// hero, the exit, energies and teleports (ropes draw in a container of their own).
+std::set<const tarvel2d::Node*> PlayingNodes(LumbrixGame& game) {
+    std::set<const tarvel2d::Node*> playing;
+    for (const std::shared_ptr<BodyClip>& object : game.Builder()->MadeObjects()) {
+        const bool moves = object->Body() != nullptr && object->Body()->GetType() == b2_dynamicBody;
+        if (dynamic_cast<IClickable*>(object.get()) == nullptr && !moves &&
+            dynamic_cast<HeroBodyClip*>(object.get()) == nullptr && dynamic_cast<EndLevelBodyClip*>(object.get()) == nullptr &&
+            dynamic_cast<EnergyBodyClip*>(object.get()) == nullptr && dynamic_cast<TeleportBodyClip*>(object.get()) == nullptr)
+            continue;
+        if (object->Clip())
+            playing.insert(object->Clip().get());
+        if (auto* rope = dynamic_cast<SnotBodyClipBase*>(object.get()); rope != nullptr && rope->Eye())
+            playing.insert(rope->Eye()->Parent() != nullptr ? rope->Eye()->Parent() : rope->Eye().get());
+    }
+    return playing;
+}
+
+DrawOrder ContentDrawOrder(LumbrixGame& game, BaseAtlases& atlases, const std::set<const tarvel2d::Node*>& playing) {
+    DrawOrder order;
+    tarvel2d::Node& content = *game.ContentNode();
+    Walk(content, 1.0f, true, playing, game.BackgroundLayer().get(), content, atlases, order);
+    return order;
+}
+
+// Points spread over the body's solid shapes (all its shapes when it has none), level pixels.
+std::vector<Vector2> BodySamples(const b2Body& body, int across = 12) {
+    std::vector<Vector2> points;
+    const float unit = Box2DConfig::DefaultConfig().Scale;
+    bool solid = false;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        solid = solid || !fixture->IsSensor();
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+        if (solid && fixture->IsSensor())
+            continue;
+        for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            b2AABB aabb;
+            fixture->GetShape()->ComputeAABB(&aabb, body.GetTransform(), child);
+            for (int i = 0; i < across; ++i)
+                for (int j = 0; j < across; ++j) {
+                    const b2Vec2 p(aabb.lowerBound.x + (aabb.upperBound.x - aabb.lowerBound.x) * (static_cast<float>(i) + 0.5f) / static_cast<float>(across),
+                                   aabb.lowerBound.y + (aabb.upperBound.y - aabb.lowerBound.y) * (static_cast<float>(j) + 0.5f) / static_cast<float>(across));
+                    if (fixture->TestPoint(p))
+                        points.push_back(Vector2(p.x, p.y) / unit);
+                }
+        }
+    }
+    return points;
+}
+
+// What a finger works: each body whose object takes touches and is that body's own (a rope's end, its
+// eye, a band's parts, a spring, a sucker and its end, a knob, a wheel, the balloon and its tail);
+// not hints, ground parts or flies. With the node whose branch draws it.
+struct WorkedPart {
+    std::string Name;
+    const b2Body* Body = nullptr;
+    const tarvel2d::Node* Picture = nullptr;
+};
+
+std::vector<WorkedPart> WorkedParts(LumbrixGame& game) {
+    std::vector<WorkedPart> parts;
+    for (b2Body* body = game.Builder()->World().World().GetBodyList(); body != nullptr; body = body->GetNext()) {
+        const std::shared_ptr<BodyClip> object = PhysicsWorld::TryObjectOf(body);
+        if (!object || dynamic_cast<IClickable*>(object.get()) == nullptr ||
+            dynamic_cast<HintBase*>(object.get()) != nullptr || dynamic_cast<IPlasticinePart*>(object.get()) != nullptr ||
+            dynamic_cast<FlyBodyClip*>(object.get()) != nullptr)
+            continue;
+        if (object->Body() != body && dynamic_cast<BaloonBodyClip*>(object.get()) == nullptr)
+            continue;
+        WorkedPart part{"`" + ItemName(*object) + "`", body, object->Clip().get()};
+        if (auto* eye = dynamic_cast<SnotEye*>(object.get())) {
+            const std::shared_ptr<SnotBodyClip> rope = eye->Rope();
+            part.Name = "`" + (rope ? ItemName(*rope) : std::string("?")) + "`'s eye";
+            part.Picture = rope && rope->Eye() ? rope->Eye().get() : nullptr;
+        } else if (auto* rope = dynamic_cast<SnotBodyClipBase*>(object.get()); rope != nullptr && rope->Eye()) {
+            part.Name += "'s end";
+            part.Picture = rope->Eye()->Parent();
+        }
+        parts.push_back(part);
+    }
+    // A rope's eye takes touches on its start body, which the world knows by the rope or what holds it.
+    for (const std::shared_ptr<BodyClip>& object : game.Builder()->MadeObjects()) {
+        const auto rope = std::dynamic_pointer_cast<SnotBodyClip>(object);
+        if (!rope || !rope->StartEye() || rope->StartEye()->Body() == nullptr || !rope->Eye())
+            continue;
+        const b2Body* body = rope->StartEye()->Body();
+        if (std::none_of(parts.begin(), parts.end(), [&](const WorkedPart& part) { return part.Body == body; }))
+            parts.push_back({"`" + ItemName(*rope) + "`'s eye", body, rope->Eye().get()});
+    }
+    return parts;
+}
+
+std::string UnderPictureFailures(const BucketFile& level) {
+    static BaseAtlases atlases;
+    const std::unique_ptr<LevelHarness> harness = Built(level);
+    LumbrixGame& game = harness->Level();
+    const DrawOrder order = ContentDrawOrder(game, atlases, PlayingNodes(game));
+    std::string failures;
+    for (const WorkedPart& part : WorkedParts(game)) {
+        auto drawn = order.DrawnBy.find(part.Picture);
+        // A closed eye is hidden: the rope's base is drawn there, in the same branch.
+        if (drawn == order.DrawnBy.end() && part.Picture != nullptr)
+            drawn = order.DrawnBy.find(part.Picture->Parent());
+        // Drawn in no branch of the content (nothing to cover).
+        if (drawn == order.DrawnBy.end())
+            continue;
+        const std::vector<Vector2> points = BodySamples(*part.Body);
+        if (points.empty())
+            continue;
+        std::size_t under = 0;
+        std::set<std::string> by;
+        for (const Vector2 p : points)
+            for (std::size_t i = drawn->second; i < order.Sprites.size(); ++i)
+                if (order.Sprites[i].Scenery && order.Sprites[i].Covers(p)) {
+                    ++under;
+                    by.insert(order.Sprites[i].Name);
+                    break;
+                }
+        const float share = static_cast<float>(under) / static_cast<float>(points.size());
+        if (share > UnderPictureMost) {
+            std::string names;
+            for (const std::string& name : by)
+                names += (names.empty() ? "" : ", ") + name;
+            failures += " " + part.Name + " lies " + std::to_string(std::lround(100.0f * share)) + " % under " + names + ";";
+        }
+    }
+    return failures;
+}
+
+class UnderPictureCheck : public testing::TestWithParam<BucketChapter> {};
+
+TEST_P(UnderPictureCheck, NothingAFingerWorksLiesUnderScenery) {
+    const BucketChapter chapter = GetParam();
+    for (const int file : LevelTable::Files()[static_cast<std::size_t>(chapter.Chapter)])
+        if (file >= 0 && fs::exists(PackSource(file)))
+            ExpectAsTabled(UnderPictureExempt, BucketFile{chapter.Bucket, file}, UnderPictureFailures({chapter.Bucket, file}));
+}
+
+// The window of the bucket's shapes that shows the most below the level: the narrowest a display of
+// the bucket may be (a 5:4 one in the 4:3 bucket).
+std::pair<int, int> TallestWindow(const std::string& bucket) {
+    if (bucket == "4X3")
+        return {1280, 1024};
+    if (bucket == "16X9")
+        return {1740, 1000};
+    return {1460, 1000};
+}
+
+// A ground as a whole as it is drawn: a plasticine's outline (its ring of segments' surface line,
+// level pixels), or a stone's body.
+struct Ground {
+    std::string Name;
+    std::vector<Vector2> Outline;
+    const b2Body* Body = nullptr;
+    LevelBox Bounds;
+
+    bool Inside(Vector2 p) const {
+        if (Body != nullptr) {
+            const float unit = Box2DConfig::DefaultConfig().Scale;
+            for (const b2Fixture* fixture = Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                if (!fixture->IsSensor() && fixture->TestPoint(b2Vec2(p.X * unit, p.Y * unit)))
+                    return true;
+            return false;
+        }
+        bool in = false;
+        for (std::size_t i = 0, j = Outline.size() - 1; i < Outline.size(); j = i++)
+            if ((Outline[i].Y > p.Y) != (Outline[j].Y > p.Y) &&
+                p.X < (Outline[j].X - Outline[i].X) * (p.Y - Outline[i].Y) / (Outline[j].Y - Outline[i].Y) + Outline[i].X)
+                in = !in;
+        return in;
+    }
+};
+
+std::string FloorFailures(const BucketFile& level) {
+    static BaseAtlases atlases;
+    LevelHarness::Options options;
+    options.File = PackBuilt(level.File, level.Bucket).string();
+    options.BaseFolder = LUMBRIX_BUILD_DIR;
+    std::tie(options.Width, options.Height) = TallestWindow(level.Bucket);
+    LevelHarness harness(options);
+    DiagnosticTrace::SetSink([](const std::string&) {});
+    harness.Load();
+    harness.Step();
+    DiagnosticTrace::SetSink({});
+    LumbrixGame& game = harness.Level();
+    tarvel2d::Node& content = *game.ContentNode();
+    const DrawOrder order = ContentDrawOrder(game, atlases, {});
+    // The picture's bottom edge in level pixels.
+    const ScreenBox picture = ScreenBox::Picture(content);
+    const float low = std::min(content.GlobalToLocal({picture.Left, picture.Bottom}, true).Y,
+                               content.GlobalToLocal({picture.Left, picture.Top}, true).Y);
+    std::map<std::string, std::vector<Vector2>> outlines;
+    std::set<std::string> stones;
+    pugi::xml_document document;
+    if (document.load_file(options.File.c_str())) {
+        for (const pugi::xpath_node& found : document.select_nodes("//*[config/@type='plasticine']")) {
+            std::vector<Vector2>& outline = outlines[found.node().child("config").attribute("id").value()];
+            for (const pugi::xml_node point : found.node().child("points").children())
+                outline.push_back(Vector2(point.attribute("x").as_float(), point.attribute("y").as_float()) * 30.0f);
+        }
+        // Ground drawn by a picture: a fixed polygon that is no object of its own, or a stone.
+        for (const pugi::xpath_node& found : document.select_nodes("//config[@type='polygon'][@id]")) {
+            const std::string clip = found.node().attribute("clipType").value();
+            if (!found.node().attribute("dynamic") && (clip.empty() || clip == "StoneBodyClip"))
+                stones.insert(found.node().attribute("id").value());
+        }
+    }
+    std::vector<Ground> grounds;
+    for (const std::weak_ptr<BodyClip>& weak : game.Registry().Grounds()) {
+        const auto plasticine = std::dynamic_pointer_cast<PlasticineBodyClip>(weak.lock());
+        if (!plasticine)
+            continue;
+        Ground ground{ItemName(*plasticine), {}, nullptr, {}};
+        // Its outline as the file gives it, which its picture fills (its segments run along the top).
+        ground.Outline = outlines[ground.Name];
+        if (ground.Outline.size() < 3)
+            continue;
+        for (const Vector2 p : ground.Outline)
+            ground.Bounds.Add(p);
+        grounds.push_back(ground);
+    }
+    // Stones: fixed bodies drawn by a picture that nothing plays with.
+    for (const std::shared_ptr<BodyClip>& object : game.Builder()->MadeObjects()) {
+        if (object->Body() == nullptr || object->Body()->GetType() != b2_staticBody || !object->Clip() ||
+            !object->Clip()->Visible() || dynamic_cast<IClickable*>(object.get()) != nullptr ||
+            dynamic_cast<IPlasticinePart*>(object.get()) != nullptr || dynamic_cast<EndLevelBodyClip*>(object.get()) != nullptr ||
+            dynamic_cast<EnergyBodyClip*>(object.get()) != nullptr || dynamic_cast<TeleportBodyClip*>(object.get()) != nullptr ||
+            dynamic_cast<PlasticineBodyClip*>(object.get()) != nullptr || dynamic_cast<HintBase*>(object.get()) != nullptr)
+            continue;
+        if (!dynamic_cast<tarvel2d::Sprite*>(object->Clip().get()) || !stones.contains(ItemName(*object)))
+            continue;
+        grounds.push_back({ItemName(*object), {}, object->Body(), SolidBounds(*object->Body())});
+    }
+    const auto onGround = [&](Vector2 p) {
+        return std::any_of(grounds.begin(), grounds.end(), [&](const Ground& g) { return g.Inside(p); });
+    };
+    std::string failures;
+    for (const Ground& ground : grounds) {
+        const LevelBox& box = ground.Bounds;
+        // Above the floor's reach it floats by design; reaching the picture's bottom it stands.
+        if (box.None || box.Bottom > FloorReach || box.Bottom <= low + 1.0f)
+            continue;
+        int columns = 0;
+        int open = 0;
+        float worst = 0.0f;
+        for (float x = box.Left + 6.0f; x <= box.Right - 6.0f; x += 6.0f) {
+            // The ground's foot in this column, if it stands this low here.
+            float foot = -1.0f;
+            for (float y = box.Bottom + 1.0f; y <= box.Bottom + FloorReach; y += 2.0f)
+                if (ground.Inside({x, y})) {
+                    foot = y;
+                    break;
+                }
+            if (foot < 0.0f)
+                continue;
+            ++columns;
+            float gap = 0.0f;
+            for (float y = foot - 3.0f; y > low + 1.0f; y -= 3.0f) {
+                const Vector2 p(x, y);
+                const bool drawn = onGround(p) ||
+                                   std::any_of(order.Sprites.begin(), order.Sprites.end(),
+                                               [&](const DrawnSprite& sprite) { return sprite.Covers(p); });
+                if (!drawn)
+                    gap += 3.0f;
+            }
+            if (gap > 0.0f) {
+                ++open;
+                worst = std::max(worst, gap);
+            }
+        }
+        if (static_cast<float>(open) > FloorOpenMost * static_cast<float>(columns))
+            failures += " `" + ground.Name + "` floats over the picture's bottom (" + Pixels(low) + "): " +
+                        std::to_string(open) + " of " + std::to_string(columns) + " columns under it show up to " +
+                        Pixels(worst) + " px of background;";
+    }
+    return failures;
+}
+
+class FloorCheck : public testing::TestWithParam<BucketChapter> {};
+
+TEST_P(FloorCheck, TheFloorReachesThePicturesBottomInTheTallestWindow) {
+    const BucketChapter chapter = GetParam();
+    for (const int file : LevelTable::Files()[static_cast<std::size_t>(chapter.Chapter)])
+        if (file >= 0 && fs::exists(PackSource(file)))
+            ExpectAsTabled(FloorExempt, BucketFile{chapter.Bucket, file}, FloorFailures({chapter.Bucket, file}));
+}
+
+// The hero's contact shadow shows under it, where it touches what it stands on: on the first level
+// of each chapter (each style of shadow), once the shadow shows, its picture's middle lies below 80 %
+// of the hero's picture's height from its top.
+TEST(HeroShadowCheck, TheShadowLiesUnderTheHeroWhereItStands) {
+    for (int chapter = 0; chapter < LevelTable::ChapterCount; ++chapter) {
+        const int file = LevelTable::Files()[static_cast<std::size_t>(chapter)].front();
+        SCOPED_TRACE("level " + std::to_string(file));
+        const std::unique_ptr<LevelHarness> harness = Built({"", file});
+        LumbrixGame& game = harness->Level();
+        const std::shared_ptr<HeroBodyClip> hero = game.Registry().One<HeroBodyClip>();
+        ASSERT_NE(hero, nullptr);
+        DiagnosticTrace::SetSink([](const std::string&) {});
+        while (!(hero->Shadow()->Visible() && hero->Shadow()->OpacityFloat() > 0.5f) && harness->Frame() < 600)
+            harness->Step();
+        DiagnosticTrace::SetSink({});
+        ASSERT_TRUE(hero->Shadow()->Visible()) << "the shadow never shows";
+        // Level pixels, y up.
+        tarvel2d::Node& content = *game.ContentNode();
+        const auto heights = [&](tarvel2d::Node& node) {
+            const ScreenBox box = ScreenBox::Of(node);
+            const float a = content.GlobalToLocal({box.Left, box.Bottom}, true).Y;
+            const float b = content.GlobalToLocal({box.Left, box.Top}, true).Y;
+            return std::pair<float, float>{std::min(a, b), std::max(a, b)};
+        };
+        const auto [heroBottom, heroTop] = heights(*hero->View());
+        const auto [shadowBottom, shadowTop] = heights(*hero->Shadow());
+        const float middle = (shadowBottom + shadowTop) / 2.0f;
+        EXPECT_LT(middle, heroTop - 0.8f * (heroTop - heroBottom))
+            << "the shadow's middle lies " << Pixels(heroTop - middle) << " px under the hero's top, which is "
+            << Pixels(heroTop - heroBottom) << " px high";
+    }
+}
+
 std::vector<int> ArtChapters() {
     std::vector<int> chapters;
     for (int chapter = 0; chapter <= LevelTable::ChapterCount; ++chapter)
@@ -375,6 +892,12 @@ const auto ChapterName = [](const testing::TestParamInfo<BucketChapter>& info) {
 INSTANTIATE_TEST_SUITE_P(Pack, UnderButtonCheck, testing::ValuesIn(BucketChapters("")), ChapterName);
 INSTANTIATE_TEST_SUITE_P(16X9, UnderButtonCheck, testing::ValuesIn(BucketChapters("16X9")), ChapterName);
 INSTANTIATE_TEST_SUITE_P(4X3, UnderButtonCheck, testing::ValuesIn(BucketChapters("4X3")), ChapterName);
+INSTANTIATE_TEST_SUITE_P(Pack, UnderPictureCheck, testing::ValuesIn(BucketChapters("")), ChapterName);
+INSTANTIATE_TEST_SUITE_P(16X9, UnderPictureCheck, testing::ValuesIn(BucketChapters("16X9")), ChapterName);
+INSTANTIATE_TEST_SUITE_P(4X3, UnderPictureCheck, testing::ValuesIn(BucketChapters("4X3")), ChapterName);
+INSTANTIATE_TEST_SUITE_P(Pack, FloorCheck, testing::ValuesIn(BucketChapters("")), ChapterName);
+INSTANTIATE_TEST_SUITE_P(16X9, FloorCheck, testing::ValuesIn(BucketChapters("16X9")), ChapterName);
+INSTANTIATE_TEST_SUITE_P(4X3, FloorCheck, testing::ValuesIn(BucketChapters("4X3")), ChapterName);
 
 } // namespace
 } // namespace lumbrix::test::pack
