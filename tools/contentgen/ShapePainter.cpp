@@ -818,8 +818,10 @@ struct PictogramPen {
     // A teleport as a level shows it: five sparks circling close round its centre, each a bright
     // white-cored glow over a dark puff, so it reads as a small glowing cluster, never a ring.
     void Portal(double x, double y) {
-        Colour spark = Rgb(0x60E0C0), shade = Rgb(0x2A2A2A);
+        // The sparks add their light to the sky behind them: drawn over a patch of it, white-blue.
+        Colour spark = Rgb(0x9EEAF0), shade = Rgb(0x2A2A2A), sky = Rgb(0x7FA6D6);
         double orbit = K.H * 0.045, r = K.H * 0.075;
+        K.C.Glow(x, y, K.H * 0.2, sky, 0.9);
         auto at = [&](int i, double& px, double& py) {
             double a = -Pi / 2 + i * 2 * Pi / 5 + 0.3;
             px = x + std::cos(a) * orbit;
@@ -828,12 +830,12 @@ struct PictogramPen {
         double px, py;
         for (int i = 0; i < 5; ++i) {
             at(i, px, py);
-            K.C.Glow(px, py, r * 1.15, shade, 0.55);
+            K.C.Glow(px, py, r * 1.15, shade, 0.35);
         }
         for (int i = 0; i < 5; ++i) {
             at(i, px, py);
             K.C.Glow(px, py, r, spark, 0.85);
-            K.C.Glow(px, py, r * 0.45, Light(spark, 0.7), 0.9);
+            K.C.Glow(px, py, r * 0.5, White, 0.95);
         }
     }
     // Short rays around a point: a tap.
