@@ -815,8 +815,28 @@ struct PictogramPen {
                           {bx - ux * s * 1.6 + uy * s, by - uy * s * 1.6 - ux * s}}),
                  Mark);
     }
+    // A teleport as a level shows it: five sparks circling close round its centre, each a bright
+    // white-cored glow over a dark puff, so it reads as a small glowing cluster, never a ring.
     void Portal(double x, double y) {
-        K.C.Fill(Ring(Ellipse(x, y, K.H * 0.12, K.H * 0.07), K.H * 0.035), Rgb(0x8E5CD9));
+        // The sparks add their light to the sky behind them: drawn over a patch of it, white-blue.
+        Colour spark = Rgb(0x9EEAF0), shade = Rgb(0x2A2A2A), sky = Rgb(0x7FA6D6);
+        double orbit = K.H * 0.045, r = K.H * 0.075;
+        K.C.Glow(x, y, K.H * 0.2, sky, 0.9);
+        auto at = [&](int i, double& px, double& py) {
+            double a = -Pi / 2 + i * 2 * Pi / 5 + 0.3;
+            px = x + std::cos(a) * orbit;
+            py = y + std::sin(a) * orbit;
+        };
+        double px, py;
+        for (int i = 0; i < 5; ++i) {
+            at(i, px, py);
+            K.C.Glow(px, py, r * 1.15, shade, 0.35);
+        }
+        for (int i = 0; i < 5; ++i) {
+            at(i, px, py);
+            K.C.Glow(px, py, r, spark, 0.85);
+            K.C.Glow(px, py, r * 0.5, White, 0.95);
+        }
     }
     // Short rays around a point: a tap.
     void Taps(double x, double y) {
@@ -994,15 +1014,23 @@ void HintPictogram(Look& k, const std::string& name) {
             pen.Arrow(pen.X(0.68), pen.Y(0.5), pen.X(0.34), pen.Y(0.56));
         }
     } else if (name == "spring-bounce") {
-        double y = pen.Y(0.52);
-        k.C.Fill(Capsule(pen.X(0.18), y, pen.X(0.82), y, k.H * 0.035), Rgb(0xC39BD3));
-        for (int i = 0; i < 5; ++i) {
-            double x = pen.X(0.26 + i * 0.12);
+        // The springy bar as it starts, flat and faded, and its end dragged up so the bar slants:
+        // the falling hero is thrown off along the slant, over the pit, not straight back up.
+        double bx = pen.X(0.74), by = pen.Y(0.56), fx = pen.X(0.22), ex = pen.X(0.26), ey = pen.Y(0.4);
+        Colour bar = Rgb(0xC39BD3), base = Rgb(0x9B59B6);
+        k.C.Fill(Capsule(bx, by, fx, by, k.H * 0.03), bar, 0.3);
+        k.C.Fill(Capsule(bx, by, ex, ey, k.H * 0.035), bar);
+        for (int i = 1; i < 5; ++i) {
+            double t = i / 5.0, x = bx + (ex - bx) * t, y = by + (ey - by) * t;
             k.C.Fill(Capsule(x, y + k.H * 0.04, x + k.W * 0.03, y + k.H * 0.08, k.H * 0.01), pen.Ink);
         }
-        pen.Hero(pen.X(0.5), pen.Y(0.22));
-        pen.Arrow(pen.X(0.32), pen.Y(0.14), pen.X(0.4), pen.Y(0.42));
-        pen.Arrow(pen.X(0.6), pen.Y(0.42), pen.X(0.7), pen.Y(0.12));
+        k.C.Fill(Circle(bx, by, k.H * 0.06), base);
+        k.C.Fill(Circle(ex, ey, k.H * 0.04), pen.Mark);
+        pen.Arrow(fx, by - k.H * 0.02, ex - k.W * 0.02, ey + k.H * 0.07);
+        pen.Finger(ex, ey);
+        pen.Hero(pen.X(0.42), pen.Y(0.06));
+        pen.Arrow(pen.X(0.44), pen.Y(0.14), pen.X(0.47), pen.Y(0.38));
+        pen.Arrow(pen.X(0.55), pen.Y(0.36), pen.X(0.86), pen.Y(0.06));
     } else if (name == "balloon") {
         // The tail's end carried onto the hero: the furry friend then floats up with it.
         double hx = pen.X(0.16), hy = pen.Y(0.52), lx = pen.X(0.36), ly = pen.Y(0.2);

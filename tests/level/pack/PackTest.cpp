@@ -331,7 +331,9 @@ reach (so it hides when that object is used) in each of the three folders; every
 (at full strength within 20 s without a touch, else while the solution plays), lies inside the drawn
 picture (between the pillars of a window wider than 16:9) with its picture, texts and plates, and
 covers no more than a quarter of any object the player works or aims for (what takes touches, a
-ground as a whole, the exit, an energy, a teleport) (`Pack/HintPlaceCheck...`); every body drawn by
+ground as a whole, the exit, an energy, a teleport) (`Pack/HintPlaceCheck...`), and a hint that stays
+until the player does what it teaches no longer shows as the solution finishes in any of the three
+windows (`Pack/HintDoneCheck...`); every body drawn by
 one frame (a block, a stone, a rail's platform and grip, a knob, a cactus) shows its whole body and
 no more: the frame's opaque rectangle (alpha at least 128 in the base atlas) on the body's bounds
 (its solid shapes) within 2 level pixels (`Pack/ArtFillCheck.../chapter<C>`); on the first level

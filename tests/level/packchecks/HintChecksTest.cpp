@@ -2,8 +2,10 @@
 // 4:3 and a 21:9 window (its folder's layout, the picture pillar-boxed beyond 16:9); as each hint first
 // shows at full strength, its picture, its texts and their plates must lie inside the drawn picture,
 // and together cover no more than a quarter of any object the player works or aims for (a rope, a
-// spring, a band, a ground as a whole, the exit, an energy, a teleport). Levels still
-// exempted are tabled by window, with the reason.
+// spring, a band, a ground as a whole, the exit, an energy, a teleport). A hint that stays until the
+// player has done what it teaches has left the picture by the time the solution finishes, so that a
+// done hint never stays over what it covers. Levels still exempted are tabled by window, with the
+// reason.
 
 #include "tests/level/packchecks/PackChecks.h"
 
@@ -15,6 +17,7 @@
 #include "level/LumbrixGame.h"
 #include "objects/exits/EndLevelBodyClip.h"
 #include "objects/exits/EnergyBodyClip.h"
+#include "objects/hints/FadeHint.h"
 #include "objects/hints/HintBase.h"
 #include "objects/teleports/TeleportBodyClip.h"
 #include "objects/hints/ScreenBox.h"
@@ -51,6 +54,15 @@ const Window Windows[] = {{"16:9", 1024, 576}, {"4:3", 1024, 768}, {"21:9", 2048
 
 // Levels whose hints still leave the picture or hide what they teach, by window.
 const Exemptions HintPlaceExempt{
+};
+
+// Levels whose hints still show when their solution has done what they teach, by window.
+constexpr const char* RingHintTurn =
+    "the ring hint fades only past 45 degrees from upright, and the solution turns the spring less";
+const Exemptions HintDoneExempt{
+    {"16:9", {{148, RingHintTurn}}},
+    {"4:3", {{148, RingHintTurn}}},
+    {"21:9", {{148, RingHintTurn}}},
 };
 
 std::string Box(const ScreenBox& box) {
@@ -233,6 +245,46 @@ std::string HintFailures(int file, const Window& window) {
     return failures;
 }
 
+// The hints of the level that stay until their action still showing as the folder's solution finishes
+// in the window.
+std::string HintsLeftShowing(int file, const Window& window) {
+    const std::string bucket =
+        LumbrixConfig::ChooseAspectRatio(static_cast<float>(window.Width), static_cast<float>(window.Height)).Name;
+    std::map<std::string, float> showing;
+    LevelRun::Options options;
+    options.File = PackBuilt(file, bucket).string();
+    options.BaseFolder = LUMBRIX_BUILD_DIR;
+    options.Width = window.Width;
+    options.Height = window.Height;
+    options.Frames = 180 * 60;
+    options.UntilDone = true;
+    options.Solution = LevelRun::LoadSolution(PackBuiltSolution(file, bucket).string());
+    // What shows in each frame; the last frame looked at is the finish's.
+    options.EachFrame = [&](LevelHarness& harness) {
+        showing.clear();
+        for (const std::shared_ptr<HintBase>& hint : HintsOf(harness.Level())) {
+            const auto timed = std::dynamic_pointer_cast<FadeHint>(hint);
+            if (!timed || timed->HasToHide() || timed->Hidden())
+                continue;
+            tarvel2d::Node& clip = *hint->Clip();
+            if (clip.Root() != nullptr && clip.Visible() && clip.OpacityFloat() > 0.0f)
+                showing[hint->Id()] = clip.OpacityFloat();
+        }
+        return true;
+    };
+    std::ostringstream out;
+    DiagnosticTrace::SetSink([](const std::string&) {});
+    const LevelRun::Result result = LevelRun::Run(options, out);
+    DiagnosticTrace::SetSink({});
+    std::string failures;
+    if (result.Done != "finish")
+        return " the solution does not finish;";
+    for (const auto& [id, opacity] : showing)
+        failures += " hint `" + id + "` still shows at the finish (opacity " +
+                    std::to_string(std::lround(100.0f * opacity)) + " %);";
+    return failures;
+}
+
 class HintPlaceCheck : public testing::TestWithParam<int> {};
 
 TEST_P(HintPlaceCheck, EveryHintLiesInThePictureAndHidesNoObjectThePlayerWorks) {
@@ -241,6 +293,16 @@ TEST_P(HintPlaceCheck, EveryHintLiesInThePictureAndHidesNoObjectThePlayerWorks) 
         SCOPED_TRACE(window.Name);
         const std::string failures = HintFailures(file, window);
         ExpectAsTabled(HintPlaceExempt, window.Name, file, failures);
+    }
+}
+
+class HintDoneCheck : public testing::TestWithParam<int> {};
+
+TEST_P(HintDoneCheck, AHintWhoseActionTheSolutionDidNoLongerShowsAtTheFinish) {
+    const int file = GetParam();
+    for (const Window& window : Windows) {
+        SCOPED_TRACE(window.Name);
+        ExpectAsTabled(HintDoneExempt, window.Name, file, HintsLeftShowing(file, window));
     }
 }
 
@@ -254,6 +316,8 @@ std::vector<int> HintedFiles() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, HintPlaceCheck, testing::ValuesIn(HintedFiles()),
+                         [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Pack, HintDoneCheck, testing::ValuesIn(HintedFiles()),
                          [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
 } // namespace

@@ -474,6 +474,27 @@ TEST_F(HintKindsTest, TimedKindsFadeForGoodAtTheirAction) {
     EXPECT_TRUE(moveHint->Hidden());
     Steps(30);
     EXPECT_FALSE(moveHint->Clip()->Visible());
+
+    // A start carried from afar onto the free point under the hint is the taught action too: the
+    // hint leaves the rope that now hangs under it.
+    Open(188);
+    moveHint = Object<MoveHint>("moveHint");
+    rope = Object<SnotBodyClip>("rope");
+    ASSERT_TRUE(moveHint && rope);
+    Until(250);
+    ASSERT_TRUE(Showing(*moveHint)) << All();
+    Drag(rope->StartPosition() * HintPixels, Object<BodyClip>("pointB")->PositionVec() * HintPixels);
+    Steps(30);
+    EXPECT_EQ(Count("rope start moved"), 1) << All();
+    EXPECT_TRUE(moveHint->Used()) << All();
+    EXPECT_TRUE(moveHint->Hidden());
+    Steps(30);
+    EXPECT_FALSE(moveHint->Clip()->Visible());
+    // A restart brings it back, watching the points as the level starts anew.
+    harness->Level().SoftRestart();
+    Until(harness->Frame() + 250);
+    EXPECT_FALSE(moveHint->Used());
+    EXPECT_TRUE(Showing(*moveHint)) << All();
 }
 
 // A hint item of the kind at level pixels, with one text line.
