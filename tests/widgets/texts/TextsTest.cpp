@@ -382,6 +382,9 @@ TEST(StringTables, TheListOfLanguagesNamesEachTableAndFontEntry) {
     const nlohmann::json fonts = nlohmann::json::parse(lumbrix::test::ReadAll(sources / "fonts.json"));
     for (const auto& [key, entry] : fonts.items()) {
         EXPECT_TRUE(key == "default" || codes.count(key)) << "fonts.json: the entry \"" << key << "\"";
+    }
+}
+
 // A table's text longer than the screen, as a translator's slip may make it: the screens' labels
 // lay out and draw only what the screen holds, at their own scale.
 TEST_F(TextsTest, ALabelOfTheTablesShowsNoMoreThanTheScreenHolds) {
