@@ -15,7 +15,8 @@ namespace lumbrix {
 
 namespace {
 
-// Against a chapter's own sky, with some margin for the shading of the sky's art.
+// Against the sky behind a chapter's title, with a margin for the shading of the sky's art (the
+// title must keep 3 : 1 against every part of the sky it may lie on).
 constexpr float TitleContrast = 5.0f;
 
 tarvel2d::Color NamesChapterColour(int chapter) {
@@ -34,7 +35,6 @@ NamesChanger::NamesChanger(float scale) {
         name->SetVisible(false);
         names_.push_back(name);
     }
-    names_[1]->SetColor(tarvel2d::Color::White() * 0.8f);
     currentIndex_ = -1.0f;
     SetCurrentIndex(0.0f);
 }
