@@ -50,8 +50,8 @@ constexpr float TitleStarGap = 12.0f;
 // The badge's word: dark brown on its gold, and the share of the badge it may take (the banner
 // between the tails, inside its rim).
 constexpr Color BadgeTextColour{58, 40, 20, 255};
-constexpr float BadgeTextWidth = 0.62f;
-constexpr float BadgeTextHeight = 0.8f;
+constexpr float BadgeTextWidth = 0.6f;
+constexpr float BadgeTextHeight = 0.58f;
 
 } // namespace
 

@@ -1312,7 +1312,8 @@ void Badge(Look& k) {
     k.C.Fill(RoundBox(cx + 2, cy + 2, hw * 0.84, hh * 0.94, hh * 0.3), Black, 0.25, 2);
     k.C.Fill(RoundBox(cx, cy, hw * 0.84, hh * 0.94, hh * 0.3), Dark(k.Fill, 0.45));
     k.C.Fill(RoundBox(cx, cy, hw * 0.84 - 2.5, hh * 0.94 - 2.5, hh * 0.25), k.Fill);
-    k.C.Fill(RoundBox(cx, cy - hh * 0.5, hw * 0.72, hh * 0.16, hh * 0.16), White, 0.3);
+    // The shine along the top edge, clear of the word's place in the middle.
+    k.C.Fill(RoundBox(cx, cy - hh * 0.72, hw * 0.72, hh * 0.07, hh * 0.07), White, 0.3);
 }
 
 // A picture speaks no language: the only words painted are the game's and the engine's names; every
