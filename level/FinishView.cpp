@@ -43,6 +43,15 @@ namespace {
 constexpr Color FinishArtColour{42, 74, 122, 255};
 // Against that colour: the title's lighter band then still gives 5 : 1.
 constexpr float TitleContrast = 7.0f;
+// The title's centre, left of the stars.
+constexpr float TitleX = -154.0f;
+// The least room between the title's text and the first star.
+constexpr float TitleStarGap = 12.0f;
+// The badge's word: dark brown on its gold, and the share of the badge it may take (the banner
+// between the tails, inside its rim).
+constexpr Color BadgeTextColour{58, 40, 20, 255};
+constexpr float BadgeTextWidth = 0.6f;
+constexpr float BadgeTextHeight = 0.58f;
 
 } // namespace
 
@@ -193,9 +202,16 @@ void FinishView::RevealButtons() {
 void FinishView::AddTitles() {
     title_ = LumbrixLabelUtil::CreateLabel(22.0f, "", true);
     title_->SetTextString(Messages::CompleteText(stars_));
-    title_->SetPosition({-154.0f, 120.0f});
-    // Centred on its point: as wide as it can be without crossing the panel's left edge.
-    FitText(*title_, title_->Text(), 2.0f * (-154.0f - textLeftEdge_), 0.0f);
+    title_->SetPosition({TitleX, StarsCentre.Y});
+    // Centred on its point: as wide as it can be without crossing the panel's left edge or coming
+    // closer than a gap to the first star (a long word such as Russian's "Идеально!").
+    float room = TitleX - textLeftEdge_;
+    if (!stars_sprites_.empty()) {
+        const Sprite& first = *stars_sprites_.front();
+        const float starLeft = first.Position().X - first.Anchor().X * first.Size().X * first.ScaleX();
+        room = std::min(room, starLeft - TitleStarGap - TitleX);
+    }
+    FitText(*title_, title_->Text(), 2.0f * room, 0.0f);
     title_->SetColor(textColor_);
     buttonsLayer_->AddChild(title_, 0);
 
@@ -349,6 +365,12 @@ void FinishView::ShowLine() {
 
 void FinishView::ShowNewHighScore() {
     badge_ = std::make_shared<Sprite>(Tarvel2DGame::Instance()->LoadSpriteData("menu/McImprovedResult"));
+    // The badge's art is a plain banner: its word is the player's language's, laid on its middle,
+    // dark on the gold, and kept inside the banner between its tails.
+    badgeText_ = LumbrixLabelUtil::CreateLabel(24.0f, "RECORD_BADGE", true);
+    badgeText_->SetColor(BadgeTextColour);
+    FitText(*badgeText_, badgeText_->Text(), badge_->Size().X * BadgeTextWidth, badge_->Size().Y * BadgeTextHeight);
+    badge_->AddChild(badgeText_, 0);
     std::shared_ptr<LumbrixLabel> text = LumbrixLabelUtil::CreateMultilineLabel(20.0f, "IMPROVED_RESULT");
     text->SetAnchor({text->Anchor().X, 0.5f});
     text->SetLineSpacing(-10.0f);
@@ -356,7 +378,7 @@ void FinishView::ShowNewHighScore() {
     text->SetRotation(0.06f * Maths::Pi);
     badge_->AddChild(text, 0);
     // On the panel, its left edge at the texts' margin, and just under the title's row.
-    const float badgeScale = 0.7f;
+    const float badgeScale = 0.85f;
     badge_->SetPosition({textLeftEdge_ + badge_->Anchor().X * badge_->Size().X * badgeScale, BadgeRow});
     badge_->SetScaleVec({0.0f, 0.0f});
     badge_->SetRotation(Maths::Radians(-170.0f));

@@ -66,6 +66,8 @@ public:
     // restart, menu, then skip when offered; empty before the reveal.
     const std::vector<std::shared_ptr<Button>>& Buttons() const { return buttons_; }
     const std::shared_ptr<tarvel2d::Sprite>& ImprovedBadge() const { return badge_; }
+    // The word on the badge; none before the badge shows.
+    const std::shared_ptr<LumbrixLabel>& BadgeTextLabel() const { return badgeText_; }
     const std::shared_ptr<ProgressLabel>& StarsBonusLabel() const { return starsBonus_; }
     const std::shared_ptr<ProgressLabel>& TimeBonusLabel() const { return timeBonus_; }
     const std::shared_ptr<ProgressLabel>& TotalLabel() const { return total_; }
@@ -135,6 +137,7 @@ private:
     std::shared_ptr<ProgressLabel> timeBonus_;
     std::shared_ptr<ProgressLabel> total_;
     std::shared_ptr<tarvel2d::Sprite> badge_;
+    std::shared_ptr<LumbrixLabel> badgeText_;
     float highlightOpacity_ = 0.4f;
     LevelPosition position_;
     int32_t stars_ = 0;

@@ -15,7 +15,8 @@ namespace lumbrix {
 
 namespace {
 
-// Against a chapter's own sky, with some margin for the shading of the sky's art.
+// Against the sky behind a chapter's title, with a margin for the shading of the sky's art (the
+// title must keep 3 : 1 against every part of the sky it may lie on).
 constexpr float TitleContrast = 5.0f;
 // The widest a title may be, in the menu's units at the strip's scale 1, and the most lines it has:
 // every language's titles fit (the widest is about 460), and a longer text is cut there rather than
@@ -51,7 +52,6 @@ NamesChanger::NamesChanger(float scale) {
         name->SetVisible(false);
         names_.push_back(name);
     }
-    names_[1]->SetColor(tarvel2d::Color::White() * 0.8f);
     currentIndex_ = -1.0f;
     SetCurrentIndex(0.0f);
 }

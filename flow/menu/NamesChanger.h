@@ -19,8 +19,7 @@ public:
     void SetCurrentIndex(float v);
     const std::vector<std::shared_ptr<tarvel2d::Node>>& Names() const { return names_; }
 
-    // A sprite title while the language has no translation of its own (chapter indices 0..4),
-    // else a label in the chapter's colour.
+    // A label of the chapter's name in the chapter's title colour, made readable on its sky.
     static std::shared_ptr<tarvel2d::Node> CreateChapterName(int chapter);
     static std::shared_ptr<tarvel2d::Node> CreateChapterLabel(const std::string& key, tarvel2d::Color colour);
     static std::shared_ptr<tarvel2d::Node> CreateLabelColor(const std::string& text, tarvel2d::Color colour,

@@ -45,36 +45,22 @@ void IntroPlayer::FadeItemShowTime(tarvel2d::Node& node, float showTime) {
 }
 
 void IntroPlayer::PlayItem() {
-    if (creditTitles_.empty() || creditNames_.empty()) {
+    if (creditTitles_.empty()) {
         PlayInspired();
         return;
     }
-    ShowMessageRightMessageIndex(creditTitles_.back(), creditNames_.back());
+    ShowTitle(creditTitles_.back());
     creditTitles_.pop_back();
-    creditNames_.pop_back();
     After(3.75f, &IntroPlayer::PlayItem);
 }
 
-void IntroPlayer::ShowMessageRightMessageIndex(const std::string& titleKey, const std::string& nameKey) {
-    std::shared_ptr<LumbrixLabel> title = LumbrixLabelUtil::CreateMultilineLabel(15.0f, titleKey);
-    // The role and the name read as one line: one space of the font between their texts, each
-    // label's box holding a margin on either side of its text.
-    const float half =
-        title->ScaleX() * (0.5f * title->Face().MeasureText(" ", title->EmSize()) - tarvel2d::Label::Margin.X);
-    title->SetAnchorX(1.0f);
+void IntroPlayer::ShowTitle(const std::string& key) {
+    // One label a title: a language joins the role and its people as its grammar wants.
+    std::shared_ptr<LumbrixLabel> title = LumbrixLabelUtil::CreateMultilineLabel(15.0f, key);
     title->SetColor(CreditColour);
-    title->SetPosition({-half, 0.0f});
-    std::shared_ptr<LumbrixLabel> name = LumbrixLabelUtil::CreateMultilineLabel(15.0f, nameKey);
-    name->SetPosition({half, 0.0f});
-    name->SetColor(CreditColour);
-    name->SetAnchorX(0.0f);
-    auto pair = std::make_shared<Node>();
-    pair->SetPosition(centre_);
-    AddChild(pair, 0);
-    pair->AddChild(title, 0);
-    pair->AddChild(name, 0);
+    title->SetPosition(centre_);
+    AddChild(title, 0);
     FadeItemShowTime(*title, 1.5f);
-    FadeItemShowTime(*name, 1.5f);
 }
 
 void IntroPlayer::PlayInspired() {

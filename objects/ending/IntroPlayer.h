@@ -9,8 +9,9 @@
 
 namespace lumbrix {
 
-// The opening credits over the first level: three pairs of a role and a name fading in and out from
-// 2.0 s, 3.75 s apart, then the "inspired by" line, then the game's logo. Every item stays a hidden
+// The opening credits over the first level: three titles (a role with its people, one line each, as
+// its language writes it) fading in and out from 2.0 s, 3.75 s apart, then the "inspired by" line,
+// then the game's logo. Every item stays a hidden
 // child once it has faded; the level drops them when it is rebuilt.
 class IntroPlayer : public tarvel2d::Node {
 public:
@@ -19,24 +20,22 @@ public:
 
     // Content-node pixels: half the level's width, 0.7 of its height.
     tarvel2d::Vector2 Centre() const { return centre_; }
-    // The pairs still to show; the last entries go first.
+    // The titles still to show; the last entries go first.
     const std::vector<std::string>& CreditTitles() const { return creditTitles_; }
-    const std::vector<std::string>& CreditNames() const { return creditNames_; }
 
     // Fades the node in over 0.8 s, holds it for showTime, fades it out over 0.8 s and hides it.
     static void FadeItemShowTime(tarvel2d::Node& node, float showTime);
 
 private:
     void PlayItem();
-    void ShowMessageRightMessageIndex(const std::string& titleKey, const std::string& nameKey);
+    void ShowTitle(const std::string& key);
     void PlayInspired();
     void PlayLogo();
     void After(float delay, void (IntroPlayer::*member)());
 
     tarvel2d::Vector2 centre_;
     float levelWidth_ = 0.0f;
-    std::vector<std::string> creditTitles_{"MUSIC_BY", "GRAPHICS_BY", "DIRECTED_BY"};
-    std::vector<std::string> creditNames_{"ALDO_FENN", "RUNE_TAVO", "BY_TAVO_KREL"};
+    std::vector<std::string> creditTitles_{"INTRO_MUSIC", "INTRO_GRAPHICS", "INTRO_DIRECTED"};
 };
 
 } // namespace lumbrix

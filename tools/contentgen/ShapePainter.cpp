@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -1219,7 +1220,7 @@ void Hint(Look& k) {
              arrow);
     k.C.Fill(Circle(k.W * 0.8, k.H * 0.38, s * 0.9), Rgb(0x6DBE45));
     k.C.Fill(Circle(k.W * 0.8 + s * 0.15, k.H * 0.38 - s * 0.1, s * 0.35), White);
-    Text(k.C, Spaced(k.Row.Setting("text", "?")), cx, k.H * 0.72, k.H * 0.13, Rgb(0x3A2A1A), k.W * 0.85);
+    // No word under it: a picture speaks no language; the hint's own lines say the rest.
 }
 
 void Glyph(Canvas& c, const std::string& glyph, double cx, double cy, double s, Colour colour) {
@@ -1322,8 +1323,40 @@ void Plate(Look& k) {
     k.C.Fill(RoundBox(cx, cy, k.W / 2 - 2.5, k.H / 2 - 2.5, radius - 2), k.Fill);
 }
 
+// The record badge: a banner with notched tails, a rim and a shine, its middle left plain for the
+// word the game lays on it in the player's language.
+void Badge(Look& k) {
+    double cx = k.W / 2, cy = k.H / 2, hw = k.W / 2 - 1, hh = k.H / 2 - 1;
+    Colour tail = Dark(k.Fill, 0.35);
+    for (int side : {-1, 1}) {
+        double outer = cx + side * hw, inner = cx + side * hw * 0.7;
+        k.C.Fill(Polygon({{inner, cy - hh * 0.62},
+                          {outer, cy - hh * 0.62},
+                          {outer - side * k.W * 0.06, cy},
+                          {outer, cy + hh * 0.62},
+                          {inner, cy + hh * 0.62}}),
+                 tail);
+    }
+    k.C.Fill(RoundBox(cx + 2, cy + 2, hw * 0.84, hh * 0.94, hh * 0.3), Black, 0.25, 2);
+    k.C.Fill(RoundBox(cx, cy, hw * 0.84, hh * 0.94, hh * 0.3), Dark(k.Fill, 0.45));
+    k.C.Fill(RoundBox(cx, cy, hw * 0.84 - 2.5, hh * 0.94 - 2.5, hh * 0.25), k.Fill);
+    // The shine along the top edge, clear of the word's place in the middle.
+    k.C.Fill(RoundBox(cx, cy - hh * 0.72, hw * 0.72, hh * 0.07, hh * 0.07), White, 0.3);
+}
+
+// A picture speaks no language: the only words painted are the game's and the engine's names; every
+// other text a player reads is a label from the string tables.
+bool PaintableText(const std::string& text) {
+    return text == "LUMBRIX" || text == "TARVEL_2D" ||
+           (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }));
+}
+
 void TextLook(Look& k) {
-    Text(k.C, Spaced(k.Row.Setting("text", k.Row.Name)), k.W / 2, k.H / 2, k.H * 0.55, k.Fill, k.W * 0.92);
+    const std::string text = k.Row.Setting("text", k.Row.Name);
+    if (!PaintableText(text))
+        throw std::runtime_error(k.Row.Group + "/" + k.Row.Name + ": the word \"" + text +
+                                 "\" would be painted into a picture; lay a label of the string tables on it");
+    Text(k.C, Spaced(text), k.W / 2, k.H / 2, k.H * 0.55, k.Fill, k.W * 0.92);
 }
 
 // A band that repeats seamlessly along its length: shaded across, patterned along.
@@ -1741,6 +1774,7 @@ const std::map<std::string, Painter>& Painters() {
         {"stone", Stone},       {"spring", Spring}, {"grass", Grass},         {"puff", Puff},
         {"glow", GlowLook},     {"shadow", Shadow}, {"halo", Halo}, {"landscape", Landscape}, {"hint", Hint},
         {"icon", Icon},         {"button", Button}, {"text", TextLook},       {"strip", Strip},
+        {"badge", Badge},
         {"egg", Egg},           {"cactus", Cactus}, {"flower", Flower},       {"leaf", Leaf},
         {"petal", Petal},       {"rose", Rose},     {"stem", Stem},           {"drop", Drop},
         {"puddle", Puddle},     {"knob", Knob},     {"platform", Platform},   {"fly", Fly},

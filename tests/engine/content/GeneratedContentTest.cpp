@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,25 @@ TEST(GeneratedContent, EveryListedClipResolvesThroughTheEngineLoader) {
     EXPECT_EQ(white->Rect().Width, 1);
     ASSERT_TRUE(white->Texture());
     EXPECT_EQ(white->Texture()->Name(), "Graphics/menu/menu");
+}
+
+// A picture speaks no language: the words painted into the art are the game's and the engine's names
+// and digits; a word a player reads is a label of the string tables (the record badge's among them).
+TEST(GeneratedContent, NoPictureCarriesAWordButTheGamesAndTheEnginesNames) {
+    int texts = 0;
+    for (const Row& row : ClipList()) {
+        if ((row[0] != "sprite" && row[0] != "clip") || row.Words.size() < 8 || row[7] != "text")
+            continue;
+        ++texts;
+        std::string text = row[2];
+        for (const std::string& word : row.Words)
+            if (word.rfind("text=", 0) == 0)
+                text = word.substr(5);
+        const bool digits = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+        EXPECT_TRUE(text == "LUMBRIX" || text == "TARVEL_2D" || digits)
+            << row[1] << "/" << row[2] << " paints the word " << text;
+    }
+    EXPECT_GT(texts, 0);
 }
 
 TEST(GeneratedContent, ViewsAndAnimationsResolve) {

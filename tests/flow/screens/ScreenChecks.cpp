@@ -250,8 +250,7 @@ std::vector<std::string> ScreenChecks::ButtonsTouchWhereDrawn(const ScreenTree& 
     return lines;
 }
 
-std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
-    std::vector<std::string> faults;
+std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, const ScreenNode& label) {
     const ScreenPicture& shot = screen.Shot;
     using Colour = std::array<int, 3>;
     auto colourAt = [&](int x, int y) {
@@ -262,44 +261,58 @@ std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
         return ScreenPicture::Luminance(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
                                         static_cast<std::uint8_t>(c[2]));
     };
+    if (!label.Rect)
+        return std::nullopt;
+    // What is around the text: a ring of four pixels just outside its box, its median brightness.
+    const PixelRect& box = *label.Rect;
+    const PixelRect outer{box.X - 5.0, box.Y - 5.0, box.Width + 10.0, box.Height + 10.0};
+    const PixelRect inner{box.X - 1.0, box.Y - 1.0, box.Width + 2.0, box.Height + 2.0};
+    std::vector<Colour> around;
+    ChecksEachPixel(shot, outer, [&](int x, int y) {
+        if (x < inner.X || x >= inner.Right() || y < inner.Y || y >= inner.Bottom())
+            around.push_back(colourAt(x, y));
+    });
+    std::vector<Colour> inside;
+    ChecksEachPixel(shot, box, [&](int x, int y) { inside.push_back(colourAt(x, y)); });
+    if (around.empty() || inside.size() < 16)
+        return std::nullopt;
+    auto byBrightness = [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); };
+    std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2),
+                     around.end(), byBrightness);
+    const Colour back = around[around.size() / 2];
+    // The text as drawn: the cores of the glyphs, the few pixels of the box that differ most from
+    // what is around (edges blend into it; the label's own colour is tinted when drawn).
+    auto distance = [&](const Colour& c) {
+        return std::abs(c[0] - back[0]) + std::abs(c[1] - back[1]) + std::abs(c[2] - back[2]);
+    };
+    std::sort(inside.begin(), inside.end(),
+              [&](const Colour& a, const Colour& b) { return distance(a) > distance(b); });
+    inside.resize(std::max<std::size_t>(4, inside.size() / 40));
+    std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
+                     inside.end(), byBrightness);
+    const Colour text = inside[inside.size() / 2];
+    LabelContrast measured;
+    measured.Ratio = ScreenPicture::Contrast(luminance(text), luminance(back));
+    measured.Text = text;
+    measured.Back = back;
+    return measured;
+}
+
+std::string LabelContrast::Describe() const {
+    return ChecksNumber(Ratio) + " : 1 (text " + std::to_string(Text[0]) + "," + std::to_string(Text[1]) + "," +
+           std::to_string(Text[2]) + " on " + std::to_string(Back[0]) + "," + std::to_string(Back[1]) + "," +
+           std::to_string(Back[2]) + ")";
+}
+
+std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
+    std::vector<std::string> faults;
     for (const ScreenNode& label : screen.Tree.Nodes()) {
         if (label.Kind != "label" || !label.Shown() || !ChecksHasText(label))
             continue;
-        // What is around the text: a ring of four pixels just outside its box, its median brightness.
-        const PixelRect& box = *label.Rect;
-        const PixelRect outer{box.X - 5.0, box.Y - 5.0, box.Width + 10.0, box.Height + 10.0};
-        const PixelRect inner{box.X - 1.0, box.Y - 1.0, box.Width + 2.0, box.Height + 2.0};
-        std::vector<Colour> around;
-        ChecksEachPixel(shot, outer, [&](int x, int y) {
-            if (x < inner.X || x >= inner.Right() || y < inner.Y || y >= inner.Bottom())
-                around.push_back(colourAt(x, y));
-        });
-        std::vector<Colour> inside;
-        ChecksEachPixel(shot, box, [&](int x, int y) { inside.push_back(colourAt(x, y)); });
-        if (around.empty() || inside.size() < 16)
-            continue;
-        auto byBrightness = [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); };
-        std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2),
-                         around.end(), byBrightness);
-        const Colour back = around[around.size() / 2];
-        // The text as drawn: the cores of the glyphs, the few pixels of the box that differ most from
-        // what is around (edges blend into it; the label's own colour is tinted when drawn).
-        auto distance = [&](const Colour& c) {
-            return std::abs(c[0] - back[0]) + std::abs(c[1] - back[1]) + std::abs(c[2] - back[2]);
-        };
-        std::sort(inside.begin(), inside.end(),
-                  [&](const Colour& a, const Colour& b) { return distance(a) > distance(b); });
-        inside.resize(std::max<std::size_t>(4, inside.size() / 40));
-        std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
-                         inside.end(), byBrightness);
-        const Colour text = inside[inside.size() / 2];
-        const double contrast = ScreenPicture::Contrast(luminance(text), luminance(back));
-        if (contrast < 4.5)
-            faults.push_back("label " + ChecksQuote(label.Text) + " " + box.Text() + " has a contrast of " +
-                             ChecksNumber(contrast) + " : 1 (text " + std::to_string(text[0]) + "," +
-                             std::to_string(text[1]) + "," + std::to_string(text[2]) + " on " +
-                             std::to_string(back[0]) + "," + std::to_string(back[1]) + "," +
-                             std::to_string(back[2]) + ")");
+        const std::optional<LabelContrast> contrast = ContrastOf(screen, label);
+        if (contrast && contrast->Ratio < 4.5)
+            faults.push_back("label " + ChecksQuote(label.Text) + " " + label.Rect->Text() + " has a contrast of " +
+                             contrast->Describe());
     }
     return faults;
 }

@@ -2,10 +2,21 @@
 
 #include "tests/flow/screens/ScreenSession.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace lumbrix::test::screens {
+
+// A label's text against the pixels around it, as measured on a shot.
+struct LabelContrast {
+    double Ratio = 0.0;
+    std::array<int, 3> Text{};
+    std::array<int, 3> Back{};
+    // "2.1 : 1 (text 36,100,142 on 20,40,70)".
+    std::string Describe() const;
+};
 
 // What can be measured on a screen. Each check returns one line per fault, naming what is wrong;
 // the caller adds the screen and the size.
@@ -24,6 +35,9 @@ public:
     static std::vector<std::string> ButtonsTouchWhereDrawn(const ScreenTree& tree);
     // Every label's text against the pixels around it: a contrast of 4.5 : 1 at least.
     static std::vector<std::string> LabelsReadable(const Screen& screen);
+    // The label's text (the cores of its glyphs) against the median of a ring of pixels just outside
+    // its box; none when its box is too small to tell.
+    static std::optional<LabelContrast> ContrastOf(const Screen& screen, const ScreenNode& label);
     // The level's picture reaches every edge of the game area (no black band).
     static std::vector<std::string> BackgroundReachesEdges(const Screen& screen);
     // Every edge of the game area is darker in after than in before, where no node drawn above

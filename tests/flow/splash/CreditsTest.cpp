@@ -51,57 +51,46 @@ protected:
     }
 };
 
-TEST_F(CreditsTest, TheIntroTitlesShowThePairsFromTheEndOfTheListsThenInspiredByAndTheLogo) {
-    SplashLanguage language("de_DE.UTF-8");
+TEST_F(CreditsTest, TheIntroTitlesShowEachLineWholeFromTheEndOfTheListThenInspiredByAndTheLogo) {
+    SplashLanguage language("it_IT.UTF-8");
     IntroPlayer player({1066.0f, 640.0f});
     EXPECT_NEAR(player.Centre().X, 533.0f, 1e-3f);
     EXPECT_NEAR(player.Centre().Y, 448.0f, 1e-3f);
+    // Each title is one text of the table, so a language writes the role and its people as its
+    // grammar wants ("Grafica del team", not "Grafica di" + "il team").
     struct Item {
         float Start;
-        const char* Title;
-        const char* Name;
+        const char* Key;
+        const char* Italian;
     };
-    const Item pairs[] = {{2.0f, "DIRECTED_BY", "BY_TAVO_KREL"},
-                          {5.75f, "GRAPHICS_BY", "RUNE_TAVO"},
-                          {9.5f, "MUSIC_BY", "ALDO_FENN"}};
+    const Item titles[] = {{2.0f, "INTRO_DIRECTED", "Regia del team di Lumbrix"},
+                           {5.75f, "INTRO_GRAPHICS", "Grafica del team di Lumbrix"},
+                           {9.5f, "INTRO_MUSIC", "Musica del team di Lumbrix"}};
     float now = 0.0f;
     for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(pairs[i].Title);
-        Play(player, pairs[i].Start - 0.05f - now);
+        SCOPED_TRACE(titles[i].Key);
+        Play(player, titles[i].Start - 0.05f - now);
         EXPECT_EQ(static_cast<std::size_t>(player.Children().Count()), i);
         Play(player, 0.1f);
-        now = pairs[i].Start + 0.05f;
+        now = titles[i].Start + 0.05f;
         ASSERT_EQ(static_cast<std::size_t>(player.Children().Count()), i + 1);
-        const tarvel2d::Node& pair = *player.Children()[static_cast<int>(i)];
-        EXPECT_EQ(pair.Position(), player.Centre());
-        const std::vector<LumbrixLabel*> labels = LabelsOf(pair);
-        ASSERT_EQ(labels.size(), 2u);
-        EXPECT_EQ(labels[0]->Text(), CreditText(pairs[i].Title));
-        EXPECT_EQ(labels[1]->Text(), CreditText(pairs[i].Name));
-        EXPECT_FLOAT_EQ(labels[0]->Anchor().X, 1.0f);
-        EXPECT_FLOAT_EQ(labels[1]->Anchor().X, 0.0f);
-        // One line about the centre: the role's text ends one space of the font before the name's
-        // begins (each label's box holds a margin beside its text).
-        const float scale = labels[0]->ScaleX();
-        const float space = labels[0]->Face().MeasureText(" ", labels[0]->EmSize()) * scale;
-        ASSERT_GT(space, 1.0f);
-        const float roleEnd = labels[0]->Position().X - tarvel2d::Label::Margin.X * scale;
-        const float nameStart = labels[1]->Position().X + tarvel2d::Label::Margin.X * labels[1]->ScaleX();
-        EXPECT_NEAR(nameStart - roleEnd, space, 1e-3f);
-        EXPECT_FLOAT_EQ(labels[0]->Position().X, -labels[1]->Position().X);
-        EXPECT_FLOAT_EQ(labels[0]->Position().Y, 0.0f);
-        EXPECT_FLOAT_EQ(labels[1]->Position().Y, 0.0f);
+        auto* title = dynamic_cast<LumbrixLabel*>(player.Children()[static_cast<int>(i)].get());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->Text(), titles[i].Italian);
+        EXPECT_EQ(title->Text(), CreditText(titles[i].Key));
+        EXPECT_EQ(title->Position(), player.Centre());
+        EXPECT_FLOAT_EQ(title->Anchor().X, 0.5f);
     }
-    // The first pair is fully shown from 2.8 s to 4.3 s and hidden after 5.1 s.
-    const tarvel2d::Node& first = *LabelsOf(*player.Children()[0])[0];
+    // The first title is fully shown from 2.8 s to 4.3 s and hidden after 5.1 s.
+    const tarvel2d::Node& first = *player.Children()[0];
     EXPECT_FALSE(first.Visible());
     Play(player, 13.4f - now);
     ASSERT_EQ(static_cast<std::size_t>(player.Children().Count()), 4u);
     auto* inspired = dynamic_cast<LumbrixLabel*>(player.Children()[3].get());
     ASSERT_NE(inspired, nullptr);
     EXPECT_EQ(inspired->Text(), CreditText("INSPIRED_BY"));
-    // In the pairs' colour: every title is read over the same night scenery.
-    EXPECT_EQ(inspired->GetColor(), LabelsOf(*player.Children()[0])[0]->GetColor());
+    // In the titles' colour: every title is read over the same night scenery.
+    EXPECT_EQ(inspired->GetColor(), player.Children()[0]->GetColor());
     Play(player, 19.45f - 13.4f);
     ASSERT_EQ(static_cast<std::size_t>(player.Children().Count()), 5u);
     EXPECT_NE(dynamic_cast<tarvel2d::Sprite*>(player.Children()[4].get()), nullptr);

@@ -535,8 +535,8 @@ TEST(StringTables, EveryKeyTheScreensNameIsThereInEveryLanguage) {
     std::vector<std::string> keys = {
         "LEVEL",          "BEST_SCORE",      "STARS_AND_SCORE", "ENERGY_BONUS",
         "TIME_BONUS",     "TOTAL",           "IMPROVED_RESULT", "COMPLETE_MORE_CHAPTERS",
-        "USE_HEADPHONES", "DIRECTED_BY",     "BY_TAVO_KREL",    "GRAPHICS_BY",
-        "RUNE_TAVO",      "MUSIC_BY",        "ALDO_FENN",       "INSPIRED_BY",
+        "USE_HEADPHONES", "INTRO_DIRECTED",  "INTRO_GRAPHICS",  "INTRO_MUSIC",
+        "RECORD_BADGE",   "ALDO_FENN",       "INSPIRED_BY",
         "YOU_DID_IT",     "YOU_TRIED_HARD",  "CREDITS",         "GRAPHIC_ARTISTS",
         "RUNE_VASKET",    "ELMAR_PODRAW",    "COMPOSER",        "SFX_BY",
         "OSKA_BRENNEL",   "PRODUCER",        "LUD_MARROWAY",    "IDEA",
@@ -615,6 +615,37 @@ TEST(StringTables, EveryHintTextOfTheLevelsIsThereInEveryLanguage) {
         }
     }
     Messages::Reset();
+}
+
+// A preposition followed by an article that the language contracts into one word: a text made of two
+// pieces reads so ("Grafica di il team", "Gráficos de el equipo"). No text of a table has one. ("su il"
+// is left out: "tira su il terreno" is right, "su" an adverb there.)
+TEST(StringTables, NoTextLeavesAPrepositionAndAnArticleTheLanguageContracts) {
+    MemoryFiles files = SourceTables();
+    struct Contraction {
+        const char* Language;
+        const char* Apart;
+        const char* Together;
+    };
+    const Contraction contractions[] = {
+        {"it", "di il ", "del"},  {"it", "di lo ", "dello"}, {"it", "di i ", "dei"},  {"it", "a il ", "al"},
+        {"it", "da il ", "dal"},  {"it", "in il ", "nel"},   {"es", "de el ", "del"},
+        {"es", "a el ", "al"},    {"fr", "de le ", "du"},    {"fr", "de les ", "des"}, {"fr", "à le ", "au"},
+        {"de", "von dem ", "vom"}, {"de", "in dem ", "im"},
+    };
+    for (const Contraction& contraction : contractions) {
+        SCOPED_TRACE(contraction.Language);
+        const tarvel2d::LocalizationBundle own("values", std::string(contraction.Language), files);
+        for (const auto& [key, text] : own.Strings()) {
+            std::string lower = " " + Messages::Tidy(text);
+            std::replace(lower.begin(), lower.end(), '\n', ' ');
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+            EXPECT_EQ(lower.find(std::string(" ") + contraction.Apart), std::string::npos)
+                << key << ": \"" << text << "\" has \"" << contraction.Apart << "\" for \"" << contraction.Together
+                << "\"";
+        }
+    }
 }
 
 } // namespace

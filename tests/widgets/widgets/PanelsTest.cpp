@@ -302,6 +302,10 @@ TEST_F(FinishViewTest, TheImprovedBadgeTurnsInAtTwoPointSix) {
     EXPECT_EQ(view->ImprovedBadge(), nullptr);
     Frames(6);
     ASSERT_NE(view->ImprovedBadge(), nullptr);
+    // The badge's art is a plain banner; its word is the tables', laid on it.
+    ASSERT_NE(view->BadgeTextLabel(), nullptr);
+    EXPECT_EQ(view->BadgeTextLabel()->Parent(), view->ImprovedBadge().get());
+    EXPECT_EQ(view->BadgeTextLabel()->Text(), Messages::Localize("RECORD_BADGE"));
     EXPECT_EQ(view->TimeBonusLabel()->Target(), 1000);
     const std::vector<std::string> sounds = Sounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "bell 0.6"), 1);
