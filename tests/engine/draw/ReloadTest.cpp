@@ -102,9 +102,17 @@ TEST_F(ReloadTest, AReloadedFrameIsDrawnWithTheScaleAndAnchorLayoutGaveIt) {
     }
 }
 
-TEST_F(ReloadTest, UnknownNameFailsWithTheLoadersError) {
+// A group with no atlas fails with the loader's error; a frame its atlas lacks costs only its
+// picture: the sprite takes a stand-in that draws nothing, and stays usable.
+TEST_F(ReloadTest, AnUnknownAtlasFailsWithTheLoadersErrorAndAMissingFrameIsAStandIn) {
     Sprite sprite;
-    EXPECT_ANY_THROW(sprite.ResetData("g/missing"));
+    EXPECT_ANY_THROW(sprite.ResetData("nosuch/missing"));
+    auto missing = std::make_shared<Sprite>();
+    ASSERT_NO_THROW(missing->ResetData("g/missing"));
+    root_->AddChild(missing);
+    EXPECT_NO_THROW(root_->DrawAll());
+    missing->ResetData("g/A");
+    EXPECT_EQ(missing->Size(), Vector2(8, 4));
 }
 
 } // namespace
