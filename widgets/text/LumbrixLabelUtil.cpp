@@ -147,6 +147,8 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
 
 void LumbrixLabelUtil::ResetLanguage() {
     CachedLanguage().reset();
+    // The tables read for the language before are stale now.
+    Messages::Reload();
 }
 
 } // namespace lumbrix

@@ -48,7 +48,7 @@ public:
 
     static constexpr const char* LogCategory = "Lumbrix.Text";
 
-    // For tests: the next use reads the language from the environment again.
+    // For tests: the next use reads the language from the environment again, and its tables.
     static void ResetLanguage();
 };
 
