@@ -87,8 +87,9 @@ TEST_P(ContentPack, EveryNameTheGameLoadsShowsSomethingWithoutFallingBack) {
     // The composed names of the menus are among them.
     for (int d = 0; d <= 9; ++d)
         EXPECT_TRUE(assets.count("menu/McLevels" + std::to_string(d))) << d;
+    // The chapters' names are labels of the tables in every language: no picture carries them.
     for (int c = 1; c <= 5; ++c)
-        EXPECT_TRUE(assets.count("menu/McChapter" + std::to_string(c) + "Name")) << c;
+        EXPECT_FALSE(assets.count("menu/McChapter" + std::to_string(c) + "Name")) << c;
     for (int h = 1; h <= 4; ++h)
         EXPECT_TRUE(assets.count("menu2/McHole" + std::to_string(h))) << h;
     for (const char* path :

@@ -9,6 +9,7 @@
 #include "backends/canvas/Typeface.h"
 #include "tests/flow/screens/ScreenChecks.h"
 #include "tests/flow/screens/ScreenSession.h"
+#include "tests/flow/screens/TableTexts.h"
 #include "tests/support/Needs.h"
 #include "tests/support/TestPaths.h"
 
@@ -123,24 +124,9 @@ std::vector<ScreenRun> LanguagesRuns(const Language& language) {
     return runs;
 }
 
-// A table's texts by key, tidied as the game shows them.
-std::map<std::string, std::string> TableTexts(const std::string& name) {
-    pugi::xml_document table;
-    const std::string path = std::string(LUMBRIX_SOURCE_DIR) + "/tools/contentgen/text/" + name;
-    EXPECT_TRUE(table.load_file(path.c_str())) << path;
-    std::map<std::string, std::string> texts;
-    for (pugi::xml_node text : table.document_element().children("string")) {
-        std::string tidy;
-        std::istringstream lines(text.text().get());
-        for (std::string line; std::getline(lines, line);) {
-            const auto from = line.find_first_not_of(" \t");
-            const auto to = line.find_last_not_of(" \t");
-            if (from != std::string::npos)
-                tidy += (tidy.empty() ? "" : "\n") + line.substr(from, to - from + 1);
-        }
-        texts[text.attribute("name").value()] = tidy;
-    }
-    return texts;
+// A table of the sources, by its file name.
+std::filesystem::path SourceTable(const std::string& name) {
+    return std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools/contentgen/text" / name;
 }
 
 // A text of the default table that the language says otherwise: shown whole, or for a format its
@@ -152,9 +138,9 @@ struct EnglishText {
 };
 
 std::vector<EnglishText> EnglishTexts(const std::string& code) {
-    const std::map<std::string, std::string> own = TableTexts("values." + code + ".xml");
+    const std::map<std::string, std::string> own = TableTexts(SourceTable("values." + code + ".xml"));
     std::vector<EnglishText> texts;
-    for (const auto& [key, text] : TableTexts("values.xml")) {
+    for (const auto& [key, text] : TableTexts(SourceTable("values.xml"))) {
         const auto mine = own.find(key);
         if (mine != own.end() && mine->second == text)
             continue; // the same in both ("Level {0}-{1}" in German)
@@ -245,7 +231,7 @@ TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
         SCOPED_TRACE(language.Code);
         const std::vector<EnglishText> english = EnglishTexts(language.Code);
         if (const std::optional<double> speed = OutroSpeed(
-                session, TableTexts("values." + std::string(language.Code) + ".xml").at("CREDITS")))
+                session, TableTexts(SourceTable("values." + std::string(language.Code) + ".xml")).at("CREDITS")))
             outroSpeeds[language.Code] = *speed;
         else
             ADD_FAILURE() << "the credits' title was not found in the outro's two shots";

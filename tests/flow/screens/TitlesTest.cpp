@@ -6,6 +6,7 @@
 
 #include "tests/flow/screens/ScreenChecks.h"
 #include "tests/flow/screens/ScreenSession.h"
+#include "tests/flow/screens/TableTexts.h"
 #include "tests/support/Needs.h"
 #include "tests/support/TestPaths.h"
 
@@ -56,25 +57,6 @@ std::vector<TitlesLanguage> TitlesLanguages() {
     std::sort(languages.begin() + 1, languages.end(),
               [](const TitlesLanguage& a, const TitlesLanguage& b) { return a.Code < b.Code; });
     return languages;
-}
-
-// A table's texts by key, each line trimmed as the game shows them.
-std::map<std::string, std::string> TitlesTable(const std::filesystem::path& path) {
-    pugi::xml_document table;
-    EXPECT_TRUE(table.load_file(path.c_str())) << path;
-    std::map<std::string, std::string> texts;
-    for (pugi::xml_node text : table.document_element().children("string")) {
-        std::string tidy;
-        std::istringstream lines(text.text().get());
-        for (std::string line; std::getline(lines, line);) {
-            const auto from = line.find_first_not_of(" \t");
-            const auto to = line.find_last_not_of(" \t");
-            if (from != std::string::npos)
-                tidy += (tidy.empty() ? "" : "\n") + line.substr(from, to - from + 1);
-        }
-        texts[text.attribute("name").value()] = tidy;
-    }
-    return texts;
 }
 
 // The table's text of the key; a failure naming the key when the table lacks it.
@@ -295,7 +277,7 @@ TEST(TitlesTest, EveryTitleInEveryLanguageIsOneLineOfItsTableFitsItsPlaceAndStan
         SCOPED_TRACE(language.Code);
         for (const std::string& failure : session.Failures())
             ADD_FAILURE() << failure;
-        const std::map<std::string, std::string> table = TitlesTable(language.Table);
+        const std::map<std::string, std::string> table = TableTexts(language.Table);
         for (const std::string& name : TitlesOrder) {
             if (session.Screens().find(name) == session.Screens().end())
                 ADD_FAILURE() << name << " in " << language.Code << " was not shot";
