@@ -999,15 +999,33 @@ void HintPictogram(Look& k, const std::string& name) {
         pen.Hero(pen.X(0.24), pen.Y(0.4));
         pen.Arrow(pen.X(0.36), pen.Y(0.38), pen.X(0.56), pen.Y(0.36));
     } else if (name == "sucker-stick" || name == "sucker-back") {
-        // The base on the left, a wall on the right and the neck between.
-        double bx = pen.X(0.2), by = pen.Y(0.44), wx = pen.X(0.82);
-        k.C.Fill(RoundBox(wx + k.W * 0.03, pen.Y(0.34), k.W * 0.03, k.H * 0.2, k.H * 0.01), Rgb(0x8C8278));
+        // The base on the left, a wall on the right and the neck between. The bridge sits higher,
+        // over what comes next: the ground pulled up close behind the hero rolls it over its stop.
+        bool stick = name == "sucker-stick";
+        double lift = stick ? 0.07 : 0.0;
+        double bx = pen.X(0.2), by = pen.Y(0.44 - lift), wx = pen.X(0.82);
+        k.C.Fill(RoundBox(wx + k.W * 0.03, pen.Y(0.34 - lift), k.W * 0.03, k.H * (stick ? 0.16 : 0.2), k.H * 0.01),
+                 Rgb(0x8C8278));
         k.C.Fill(Circle(bx, by, k.H * 0.07), Rgb(0x9B59B6));
-        if (name == "sucker-stick") {
-            k.C.Fill(Capsule(bx, by, pen.X(0.4), pen.Y(0.3), k.H * 0.02), Rgb(0xC39BD3));
-            k.C.Fill(Circle(pen.X(0.4), pen.Y(0.3), k.H * 0.04), pen.Mark);
-            pen.Arrow(pen.X(0.48), pen.Y(0.3), pen.X(0.76), pen.Y(0.3));
-            pen.Finger(pen.X(0.4), pen.Y(0.3));
+        if (stick) {
+            k.C.Fill(Capsule(bx, by, pen.X(0.4), pen.Y(0.26), k.H * 0.02), Rgb(0xC39BD3));
+            k.C.Fill(Circle(pen.X(0.4), pen.Y(0.26), k.H * 0.04), pen.Mark);
+            pen.Arrow(pen.X(0.48), pen.Y(0.26), pen.X(0.76), pen.Y(0.26));
+            pen.Finger(pen.X(0.4), pen.Y(0.26));
+            // The ground: a hump pulled up just left of the hero, and the wooden stop.
+            double base = pen.Y(0.6), hx = pen.X(0.42), sx = pen.X(0.66);
+            auto surface = [&](double x) {
+                return base - std::exp(-std::pow((x - hx) / (k.W * 0.06), 2)) * k.H * 0.13;
+            };
+            auto ground = [&, surface](double x, double y) {
+                return std::max({surface(x) - y, pen.X(0.3) - x, x - pen.X(0.86), y - pen.Y(0.64)});
+            };
+            k.C.Fill([&](double x, double y) { return ground(x, y) - k.H * 0.015; }, Rgb(0x8EE05A));
+            k.C.Fill(ground, Rgb(0x2A2A30));
+            k.C.Fill(RoundBox(sx, base - k.H * 0.05, k.W * 0.012, k.H * 0.05, k.H * 0.005), Rgb(0xA0764A));
+            pen.Hero(hx + k.W * 0.1, surface(hx + k.W * 0.1) - k.H * 0.08);
+            pen.Arrow(hx + k.W * 0.18, pen.Y(0.44), sx + k.W * 0.14, pen.Y(0.44));
+            pen.Arrow(hx - k.W * 0.08, base - k.H * 0.01, hx - k.W * 0.08, base - k.H * 0.2);
         } else {
             k.C.Fill(Capsule(bx, by, wx, pen.Y(0.3), k.H * 0.035), Rgb(0xC39BD3));
             k.C.Fill(Circle(wx, pen.Y(0.3), k.H * 0.04), pen.Mark);

@@ -5,7 +5,8 @@
 // button, in any folder; nothing a finger works (an eye, a knob, a rope's or band's end, a spring,
 // a sucker, the balloon) lies more than a quarter under scenery drawn over it; the level's floor
 // reaches the bottom of the picture, or stands on something drawn, in the tallest window of each
-// folder; and the hero's contact shadow lies under it. The frames are read from the base atlases
+// folder; the hero's contact shadow lies under it; and the bridge card pictures the pull that
+// follows the bridge in the first bridge level. The frames are read from the base atlases
 // the generator wrote, the levels are built as the game builds them. Each has a table of what it
 // still exempts, and why.
 
@@ -902,6 +903,61 @@ INSTANTIATE_TEST_SUITE_P(4X3, UnderPictureCheck, testing::ValuesIn(BucketChapter
 INSTANTIATE_TEST_SUITE_P(Pack, FloorCheck, testing::ValuesIn(BucketChapters("")), ChapterName);
 INSTANTIATE_TEST_SUITE_P(16X9, FloorCheck, testing::ValuesIn(BucketChapters("16X9")), ChapterName);
 INSTANTIATE_TEST_SUITE_P(4X3, FloorCheck, testing::ValuesIn(BucketChapters("4X3")), ChapterName);
+
+// The colour's pixels in a picture: how many, their middle and their highest row (picture pixels).
+struct ColourSpot {
+    int Count = 0;
+    double X = 0.0;
+    double Y = 0.0;
+    int Top = 0;
+};
+
+ColourSpot FindColour(const unsigned char* pixels, int width, int height, int x0, int x1, std::array<int, 3> rgb) {
+    ColourSpot spot;
+    spot.Top = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+            if (p[3] < 200 || std::abs(p[0] - rgb[0]) > 12 || std::abs(p[1] - rgb[1]) > 12 || std::abs(p[2] - rgb[2]) > 12)
+                continue;
+            ++spot.Count;
+            spot.X += x;
+            spot.Y += y;
+            spot.Top = std::min(spot.Top, y);
+        }
+    if (spot.Count > 0) {
+        spot.X /= spot.Count;
+        spot.Y /= spot.Count;
+    }
+    return spot;
+}
+
+// The first bridge level needs a second step after the bridge: the ground pulled up close behind the
+// resting hero rolls it over its stop. The bridge card pictures that step under the bridge: the hero
+// on the dark ground in the card's lower half, the ground's hump just left of it, the stop right of it.
+TEST(BridgeCardCheck, TheCardPicturesTheGroundPulledUpBehindTheHeroOverItsStop) {
+    for (const char* page : {"chapter5-McBridgeHintView.png", "chapter5_x2-McBridgeHintView.png"}) {
+        SCOPED_TRACE(page);
+        const fs::path file = fs::path(LUMBRIX_BUILD_DIR) / "Assets" / "Content" / "Graphics" / "chapter5" / page;
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << file;
+        const ColourSpot hero = FindColour(pixels, width, height, 0, width, {0x6D, 0xBE, 0x45});
+        const ColourSpot stop = FindColour(pixels, width, height, 0, width, {0xA0, 0x76, 0x4A});
+        const int heroX = static_cast<int>(hero.X);
+        const ColourSpot groundLeft = FindColour(pixels, width, height, 0, heroX, {0x2A, 0x2A, 0x30});
+        const ColourSpot groundUnder = FindColour(pixels, width, height, heroX - 1, heroX + 2, {0x2A, 0x2A, 0x30});
+        stbi_image_free(pixels);
+        ASSERT_GT(hero.Count, 0) << "no hero on the card";
+        ASSERT_GT(stop.Count, 0) << "no stop on the card";
+        EXPECT_GT(hero.Y, height * 0.5) << "the hero is not in the card's lower half";
+        EXPECT_GT(stop.X, hero.X) << "the stop is not right of the hero";
+        EXPECT_GT(stop.Y, hero.Y) << "the stop does not stand on the ground beside the hero";
+        ASSERT_GT(groundUnder.Count, 0) << "no ground under the hero";
+        EXPECT_GT(groundUnder.Top, hero.Y) << "the ground under the hero is not below its middle";
+        EXPECT_LT(groundLeft.Top, groundUnder.Top) << "no hump pulled up left of the hero";
+    }
+}
 
 } // namespace
 } // namespace lumbrix::test::pack
