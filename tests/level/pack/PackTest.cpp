@@ -309,8 +309,8 @@ sucker, balloon, rail or platform, knob, rotator or wheel), and with every gestu
 whose touch an object of those kinds takes left out it does not finish (cases `.../IdeaCheck...`);
 chapter by chapter (cases `.../SlipsCheck.../chapter<C>`, C the chapter index 0-6) each level's
 solution played by a player who slips (`levelrun --slips player`: each gesture moved by -20..+20
-frames and all its points by one offset of up to 25 pixels, 20 fixed seeds) finishes with a star in
-at least 16 of the 20 replays, and the chapter's median level in at least 19; no object the idea
+frames and all its points by one offset of up to 25 pixels, 40 fixed seeds) finishes with a star in
+at least 34 of the 40 replays, and the chapter's median level in at least 38; no object the idea
 needs (of the kinds its idea line names, or the spikes, flower, teleport, block or cactus it names,
 the hero and the exit) lies more than a quarter under a HUD button as the level starts (cases
 `.../UnderButtonCheck.../chapter<C>`); nothing a finger works (a rope's eye and end, a band's parts,

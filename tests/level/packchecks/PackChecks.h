@@ -145,14 +145,15 @@ inline CheckReplay ReplaySteps(const BucketFile& level, const TouchSteps& steps,
             result.Outside, std::move(owners)};
 }
 
-// The steps replayed as the model's player slips them, once per seed, each until its finish or for
-// at most `seconds` of level time (as `levelrun --slips` does).
+// The steps replayed as the model's player slips them, once per seed (seeds 1 to `seeds`, the model's
+// own count when 0), each until its finish or for at most `seconds` of level time (as `levelrun
+// --slips` does).
 inline std::vector<Slips::Run> SlippedReplays(const BucketFile& level, const TouchSteps& steps,
-                                              Slips::Model model, float seconds) {
+                                              Slips::Model model, float seconds, int32_t seeds = 0) {
     LevelRun::Options options = ReplayOptions(level, seconds);
     options.Solution = steps;
     DiagnosticTrace::SetSink([](const std::string&) {});
-    std::vector<Slips::Run> runs = Slips::Replay(options, model, seconds);
+    std::vector<Slips::Run> runs = Slips::Replay(options, model, seconds, seeds);
     DiagnosticTrace::SetSink({});
     return runs;
 }

@@ -2,8 +2,9 @@
 // levels folder, named Pack/, and 16X9/ and 4X3/, each level and its solution in a window of the
 // bucket's shape). Chapter by chapter (a case a chapter and bucket, as its median needs all its
 // levels): every level's solution, played by the player who slips (Slips' player model: each gesture
-// -20..+20 frames off and all its points one offset of up to 25 px, 20 seeds), finishes with a star
-// in at least 16 of the 20 replays, and the chapter's median level in at least 19. Level by level:
+// -20..+20 frames off and all its points one offset of up to 25 px, 40 seeds: twenty more than the
+// model's own, so a level is judged on slips nobody tuned it to), finishes with a star in at least 34
+// of the 40 replays, and the chapter's median level in at least 38. Level by level:
 // the idea line names a kind of object a touch takes (IdeaKinds), and with every gesture of the
 // solution on an object of those kinds left out the level stays unfinished. Each has a table of the
 // levels (or chapters) it still exempts by bucket, one a line with its measured score; an exempted
@@ -18,11 +19,11 @@
 namespace lumbrix::test::pack {
 namespace {
 
-// Levels whose slipped replays finish with a star fewer than PlayerLeast times in 20.
+// Levels whose slipped replays finish with a star fewer than PlayerLeast times in SlipSeeds.
 const Exemptions SlipsExempt{
 };
 
-// Chapters whose median level's slipped replays finish with a star fewer than ChapterLeast times in 20.
+// Chapters whose median level's slipped replays finish with a star fewer than ChapterLeast times in SlipSeeds.
 const Exemptions SlipsChapterExempt{
 };
 
@@ -31,8 +32,9 @@ const Exemptions SlipsChapterExempt{
 const Exemptions IdeaExempt{
 };
 
-constexpr int32_t PlayerLeast = 16;
-constexpr int32_t ChapterLeast = 19;
+constexpr int32_t SlipSeeds = 40;
+constexpr int32_t PlayerLeast = 34;
+constexpr int32_t ChapterLeast = 38;
 
 // A chapter's levels in one bucket.
 struct BucketChapter {
@@ -76,7 +78,7 @@ TEST_P(SlipsCheck, EveryLevelAndTheChaptersMedianLevelForgiveAPlayersSlips) {
             continue;
         }
         const std::vector<Slips::Run> runs =
-            SlippedReplays(level, steps, Slips::Model::Player, solution.Time + Slips::LaterBy);
+            SlippedReplays(level, steps, Slips::Model::Player, solution.Time + Slips::LaterBy, SlipSeeds);
         int32_t count = 0;
         std::string missed;
         for (const Slips::Run& run : runs) {
@@ -98,7 +100,7 @@ TEST_P(SlipsCheck, EveryLevelAndTheChaptersMedianLevelForgiveAPlayersSlips) {
     std::string failures;
     if (median < ChapterLeast)
         failures = " its median level finishes " + DocNumber(median) + "/" +
-                   std::to_string(Slips::PlayerSeeds) + " slipped replays with a star;";
+                   std::to_string(SlipSeeds) + " slipped replays with a star;";
     ExpectAsTabled(SlipsChapterExempt, chapter.Bucket, chapter.Chapter, failures, "chapter");
 }
 
