@@ -195,6 +195,13 @@ std::string HintFailures(HintBase& hint, LevelHarness& harness) {
     return failures;
 }
 
+// The bucket's run in this window, which need not have the bucket's shape (a 21:9 one pillar-boxes it).
+LevelRun::Options InWindow(LevelRun::Options options, const Window& window) {
+    options.Width = window.Width;
+    options.Height = window.Height;
+    return options;
+}
+
 // What is wrong with the level's hints in the window. Each hint is looked at in the first frame it
 // shows: at full strength within 20 s without a touch (as a player who reads first meets it), else,
 // for one that shows on a cue of the play, at a quarter of it while the folder's solution plays (the
@@ -219,13 +226,8 @@ std::string HintFailures(int file, const Window& window) {
         return waiting;
     };
     for (const bool played : {false, true}) {
-        LevelRun::Options options;
-        options.File = PackBuilt(file, bucket).string();
-        options.BaseFolder = LUMBRIX_BUILD_DIR;
-        options.Width = window.Width;
-        options.Height = window.Height;
+        LevelRun::Options options = InWindow(PackRunOptions(file, bucket), window);
         options.Frames = 20 * 60;
-        options.UntilDone = true;
         if (played) {
             strength = 0.25f;
             options.Frames = 180 * 60;
@@ -251,13 +253,8 @@ std::string HintsLeftShowing(int file, const Window& window) {
     const std::string bucket =
         LumbrixConfig::ChooseAspectRatio(static_cast<float>(window.Width), static_cast<float>(window.Height)).Name;
     std::map<std::string, float> showing;
-    LevelRun::Options options;
-    options.File = PackBuilt(file, bucket).string();
-    options.BaseFolder = LUMBRIX_BUILD_DIR;
-    options.Width = window.Width;
-    options.Height = window.Height;
+    LevelRun::Options options = InWindow(PackRunOptions(file, bucket), window);
     options.Frames = 180 * 60;
-    options.UntilDone = true;
     options.Solution = LevelRun::LoadSolution(PackBuiltSolution(file, bucket).string());
     // What shows in each frame; the last frame looked at is the finish's.
     options.EachFrame = [&](LevelHarness& harness) {
