@@ -144,9 +144,10 @@ Slips::TouchSteps Slips::Slipped(const TouchSteps& steps, Model model, int32_t s
 }
 
 std::vector<Slips::Run> Slips::Replay(const LevelRun::Options& options, Model model, float seconds,
-                                      int32_t seeds) {
+                                      int32_t seeds, int32_t first) {
     std::vector<Run> runs;
-    for (int32_t seed = 1; seed <= (seeds > 0 ? seeds : Seeds(model)); ++seed) {
+    const int32_t count = seeds > 0 ? seeds : Seeds(model);
+    for (int32_t seed = first; seed < first + count; ++seed) {
         LevelRun::Options slipped = options;
         std::vector<std::string> how;
         slipped.Solution = Slipped(options.Solution, model, seed, &how);

@@ -68,11 +68,11 @@ public:
         // Finished with at least one star.
         bool Counts() const { return Finished && Stars > 0; }
     };
-    // The options' solution replayed once per seed of the model (seeds 1 to `seeds`, the model's
-    // own count when 0), each until its finish or the level's first fail, for at most `seconds` of
+    // The options' solution replayed once per seed of the model (`seeds` seeds from `first`, the
+    // model's own count when 0), each until its finish or the level's first fail, for at most `seconds` of
     // level time; what each run wrote goes nowhere.
     static std::vector<Run> Replay(const LevelRun::Options& options, Model model, float seconds,
-                                   int32_t seeds = 0);
+                                   int32_t seeds = 0, int32_t first = 1);
 };
 
 } // namespace lumbrix

@@ -25,6 +25,7 @@ constexpr const char* Help =
     "       with any of [--frame-time S] [--touch T] [--do A] [--place P] [--impulse I]\n"
     "       [--watch @id] [--touches FILE] [--stars N] [--fresh] [--until-done] [--stop-at-fail]\n"
     "       [--bucket 16X9|4X3|base | --window WxH] [--slips player|rough] [--seeds K]\n"
+    "       [--first-seed S] [--seed K]\n"
     "\n"
     "Plays a level file in the game's running level (camera, borders, HUD, particle systems,\n"
     "touch routing, restart and pause flow) on a headless game of 1280 x 720 pixels reading the\n"
@@ -88,6 +89,8 @@ constexpr const char* Help =
     "                Exits 3 when the solution itself does not finish.\n"
     "  --seeds K     with --slips: seeds 1 to K in place of the model's own count (more seeds tell\n"
     "                a level's odds more closely than the checks' 20)\n"
+    "  --first-seed S  with --slips: the seeds start at S in place of 1 (S to S+K-1 with --seeds K), so\n"
+    "                a level can be measured on seeds the checks never played\n"
     "  --seed K      with --slips: plays the solution as slipped with seed K alone, as a plain run\n"
     "                that prints its events (and --watch lines), after a line \"slips <model>\n"
     "                seed=<k> <its slips>\" and the slipped touches, one --touch value a line\n"
@@ -180,7 +183,7 @@ int Usage(const std::string& message) {
 }
 
 // The solution, then its slipped replays, one line each and the count.
-int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model, int32_t seeds) {
+int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model, int32_t seeds, int32_t first) {
     using lumbrix::Slips;
     options.UntilDone = true;
     if (options.Frames == 0)
@@ -192,7 +195,7 @@ int ReplaySlips(lumbrix::LevelRun::Options options, lumbrix::Slips::Model model,
         return 3;
     }
     int32_t counted = 0;
-    const std::vector<Slips::Run> runs = Slips::Replay(options, model, solution.Time + Slips::LaterBy, seeds);
+    const std::vector<Slips::Run> runs = Slips::Replay(options, model, solution.Time + Slips::LaterBy, seeds, first);
     for (const Slips::Run& run : runs) {
         char time[32];
         std::snprintf(time, sizeof time, "%.2f", static_cast<double>(run.Time));
@@ -213,6 +216,7 @@ struct CommandLine {
     bool WindowGiven = false;
     std::optional<lumbrix::Slips::Model> Slips;
     int32_t Seeds = 0;
+    int32_t FirstSeed = 0;
     int32_t Seed = 0;
 };
 
@@ -259,8 +263,11 @@ std::optional<std::string> ReadOption(CommandLine& line, const std::string& arg,
         if (!line.Slips)
             return "--slips takes player or rough";
     } else if (arg == "--seed") {
-        if (!ReadCount(value, line.Seed) || line.Seed < 1 || line.Seed > 1000)
-            return "--seed takes a whole number from 1 to 1000";
+        if (!ReadCount(value, line.Seed) || line.Seed < 1 || line.Seed > 1000000)
+            return "--seed takes a whole number from 1 to 1000000";
+    } else if (arg == "--first-seed") {
+        if (!ReadCount(value, line.FirstSeed) || line.FirstSeed < 1 || line.FirstSeed > 1000000)
+            return "--first-seed takes a whole number from 1 to 1000000";
     } else if (arg == "--seeds") {
         if (!ReadCount(value, line.Seeds) || line.Seeds < 1 || line.Seeds > 1000)
             return "--seeds takes a whole number from 1 to 1000";
@@ -347,7 +354,7 @@ int main(int argc, char** argv) {
         if (arg == "--frames" || arg == "--chapter" || arg == "--frame-time" || arg == "--touch" ||
             arg == "--do" || arg == "--place" || arg == "--impulse" || arg == "--watch" ||
             arg == "--touches" || arg == "--stars" || arg == "--bucket" || arg == "--window" ||
-            arg == "--slips" || arg == "--seeds" || arg == "--seed") {
+            arg == "--slips" || arg == "--seeds" || arg == "--seed" || arg == "--first-seed") {
             if (i + 1 >= args.size())
                 return Usage(arg + " needs a value");
             if (std::optional<std::string> wrong = ReadOption(line, arg, args[++i]))
@@ -365,11 +372,14 @@ int main(int argc, char** argv) {
     const std::optional<lumbrix::Slips::Model> slips = line.Slips;
     const int32_t seeds = line.Seeds;
     const int32_t seed = line.Seed;
+    const int32_t first = line.FirstSeed > 0 ? line.FirstSeed : 1;
 
     if (slips && options.Solution.empty())
         return Usage("--slips needs --touches");
-    if ((seeds > 0 || seed > 0) && !slips)
-        return Usage("--seeds and --seed need --slips");
+    if ((seeds > 0 || seed > 0 || line.FirstSeed > 0) && !slips)
+        return Usage("--seeds, --first-seed and --seed need --slips");
+    if (line.FirstSeed > 0 && seed > 0)
+        return Usage("--first-seed goes with --seeds, not --seed");
     if (slips && seed > 0)
         PrintSlipped(options, *slips, seed);
     if (options.StopAtFail && !options.UntilDone && !slips)
@@ -378,7 +388,7 @@ int main(int argc, char** argv) {
     lumbrix::DiagnosticTrace::SetSink(lumbrix::DiagnosticTrace::StandardError());
     if (slips && seed == 0) {
         try {
-            return ReplaySlips(options, *slips, seeds);
+            return ReplaySlips(options, *slips, seeds, first);
         } catch (const std::exception& error) {
             std::cerr << lumbrix::LevelFileError::Describe(error) << '\n';
             return 1;
