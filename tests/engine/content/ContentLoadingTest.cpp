@@ -193,7 +193,10 @@ TEST_F(ContentLoading, AFrameItsAtlasLacksCostsOnlyItsPictureWithOneLine) {
         for (const LogEntry& entry : logs->Entries)
             if (entry.Level >= LogLevel::Warning)
                 problems.push_back(entry.Message + " " + entry.Exception.value_or(""));
-        ASSERT_EQ(problems.size(), 1u) << problems.front();
+        std::string all;
+        for (const std::string& problem : problems)
+            all += "\n  " + problem;
+        ASSERT_EQ(problems.size(), 1u) << "the warnings and errors logged:" << (all.empty() ? " none" : all);
         for (const std::string& part : c.Line)
             EXPECT_NE(problems[0].find(part), std::string::npos) << part << " not in " << problems[0];
 
