@@ -17,7 +17,8 @@ if [ "${#levels[@]}" -eq 0 ]; then
     for touches in tools/levels/level*.touches; do
         n=${touches##*/level}
         n=${n%.touches}
-        [ "$n" -lt 1000 ] && levels+=("$n")
+        # The final level plays with no touch, so no player can slip in it.
+        [ "$n" -lt 1000 ] && grep -q '^[0-9]' "$touches" && levels+=("$n")
     done
 fi
 [ -x "$build/levelrun" ] || { echo "slips-survey: no $build/levelrun; build the levelrun target first" >&2; exit 1; }
