@@ -8,8 +8,6 @@ void MoveHint::Update(float dt) {
     FadeHint::Update(dt);
     if (!released_.Active())
         GetPoint();
-    if (!used_ && StartCarried())
-        OnUnuse();
 }
 
 void MoveHint::GetPoint() {
@@ -28,20 +26,6 @@ void MoveHint::GetPoint() {
     }
 }
 
-bool MoveHint::StartCarried() {
-    if (!pointsTaken_) {
-        pointsTaken_ = true;
-        points_.clear();
-        for (const std::shared_ptr<SnotPoint>& point : FindAllUnder<SnotPoint>(DefaultReach()))
-            points_.push_back({point, point->Occupied()});
-        return false;
-    }
-    for (const Watched& watched : points_)
-        if (const std::shared_ptr<SnotPoint> point = watched.Point.lock(); point && point->Occupied() != watched.Occupied)
-            return true;
-    return false;
-}
-
 void MoveHint::OnUnuse() {
     if (used_)
         return;
@@ -53,11 +37,6 @@ void MoveHint::OnUnuse() {
 void MoveHint::Restart() {
     FadeHint::Restart();
     used_ = false;
-    // The ropes go back to their points within the restart's frame, which is no carry: the points
-    // and their states are taken anew in the next frame.
-    released_.Cancel();
-    ropePoint_.reset();
-    pointsTaken_ = false;
 }
 
 } // namespace lumbrix

@@ -475,26 +475,20 @@ TEST_F(HintKindsTest, TimedKindsFadeForGoodAtTheirAction) {
     Steps(30);
     EXPECT_FALSE(moveHint->Clip()->Visible());
 
-    // A start carried from afar onto the free point under the hint is the taught action too: the
-    // hint leaves the rope that now hangs under it.
-    Open(188);
-    moveHint = Object<MoveHint>("moveHint");
-    rope = Object<SnotBodyClip>("rope");
-    ASSERT_TRUE(moveHint && rope);
-    Until(250);
+    // A restart keeps the point and its handler: the hint shows again and the next carry ends it.
+    const std::shared_ptr<SnotPoint> watched = moveHint->RopePoint();
+    harness->Level().SoftRestart();
+    EXPECT_EQ(moveHint->RopePoint(), watched);
+    EXPECT_TRUE(moveHint->ReleasedSubscription().Active());
+    EXPECT_EQ(watched->Released().ListenerCount(), 1);
+    EXPECT_FALSE(moveHint->Used());
+    EXPECT_FALSE(moveHint->Hidden());
+    Until(harness->Frame() + 250);
     ASSERT_TRUE(Showing(*moveHint)) << All();
-    Drag(rope->StartPosition() * HintPixels, Object<BodyClip>("pointB")->PositionVec() * HintPixels);
+    Drag(rope->StartPosition() * HintPixels, Object<BodyClip>("pointA")->PositionVec() * HintPixels);
     Steps(30);
-    EXPECT_EQ(Count("rope start moved"), 1) << All();
     EXPECT_TRUE(moveHint->Used()) << All();
     EXPECT_TRUE(moveHint->Hidden());
-    Steps(30);
-    EXPECT_FALSE(moveHint->Clip()->Visible());
-    // A restart brings it back, watching the points as the level starts anew.
-    harness->Level().SoftRestart();
-    Until(harness->Frame() + 250);
-    EXPECT_FALSE(moveHint->Used());
-    EXPECT_TRUE(Showing(*moveHint)) << All();
 }
 
 // A hint item of the kind at level pixels, with one text line.
@@ -507,6 +501,77 @@ LevelSource::Item HintItem(const std::string& id, const std::string& kind, float
                     "textAlign=\"center\">" +
                     LevelSource::Point("textPosition", 0, 70) + LevelSource::Point("textSize", 190, 30) +
                     "</textData></config>"};
+}
+
+// A move hint watches the rope point its start leaves, not the points a start is carried onto. Here
+// the rope's own point (150, 570) lies beyond the hint's reach and two free points lie under it.
+TEST_F(HintKindsTest, AMoveHintEndsWhenTheStartLeavesItsPointNotWhenCarriedOntoOneAndARestartKeepsThePoint) {
+    const auto point = [](const std::string& id, float x) {
+        const std::string config = "<config __type__=\"NSMutableDictionary\" type=\"circle\" id=\"" + id +
+                                   "\" clipType=\"SnotPoint\">" + LevelSource::Point("scale", 1, 1) + "</config>";
+        return LevelSource::PixelCircle(x, 570.0f, 20.0f, config);
+    };
+    TempFolder folder;
+    LevelSource level(1066, 640, LevelSource::PixelFloor(1066));
+    level.Add({"", LevelSource::PixelPoint("start", 150, 570) + LevelSource::PixelPoint("end", 150, 450) +
+                       "<config __type__=\"NSMutableDictionary\" type=\"snot\" id=\"rope\" "
+                       "clipType=\"SnotBodyClip\" movable=\"true\"/>"});
+    level.Add(point("pointB", 560.0f));
+    level.Add(point("pointC", 720.0f));
+    level.Add(HintItem("moveHint", "MoveHint", 640.0f, 420.0f));
+    harness.reset();
+    events.clear();
+    harness = MakeHarness(level.Write(folder.Path(), "level1002iPhone.xml"));
+    Collect();
+    auto hint = Object<MoveHint>("moveHint");
+    auto rope = Object<SnotBodyClip>("rope");
+    auto pointB = Object<SnotPoint>("pointB");
+    auto pointC = Object<SnotPoint>("pointC");
+    ASSERT_TRUE(hint && rope && pointB && pointC);
+
+    // Carries the start from where it rests onto the point and waits until it is pinned there.
+    const auto carry = [&](const std::shared_ptr<SnotPoint>& to) {
+        const int moved = Count("rope start moved");
+        Drag(rope->StartPosition() * HintPixels, to->PositionVec() * HintPixels);
+        for (int frame = 0; frame < 300 && Count("rope start moved") == moved; ++frame)
+            Steps(1);
+        ASSERT_EQ(Count("rope start moved"), moved + 1) << All();
+        ASSERT_TRUE(to->Occupied());
+    };
+
+    Until(250);
+    ASSERT_TRUE(Showing(*hint)) << All();
+    EXPECT_FALSE(hint->RopePoint()) << "no start rests under the hint";
+    carry(pointB);
+    EXPECT_FALSE(hint->Used()) << "a start carried onto a point is no start leaving one\n" << All();
+    EXPECT_FALSE(hint->Hidden());
+    EXPECT_TRUE(Showing(*hint));
+    EXPECT_EQ(hint->RopePoint(), pointB) << "the point is watched once a start rests on it";
+
+    // The restart takes the start home, freeing the watched point; the hint keeps the point and its
+    // one handler, forgets it was used and shows again.
+    harness->Level().SoftRestart();
+    EXPECT_EQ(hint->RopePoint(), pointB);
+    EXPECT_TRUE(hint->ReleasedSubscription().Active());
+    EXPECT_EQ(pointB->Released().ListenerCount(), 1);
+    EXPECT_FALSE(hint->Used());
+    EXPECT_FALSE(hint->Hidden());
+    Until(harness->Frame() + 250);
+    ASSERT_TRUE(Showing(*hint)) << All();
+    EXPECT_FALSE(pointB->Occupied()) << "the start is back on its own point";
+
+    carry(pointB);
+    EXPECT_FALSE(hint->Used()) << All();
+    EXPECT_TRUE(Showing(*hint));
+    // Leaving the watched point ends the hint for good, at twice the plain fade's speed.
+    const int carried = harness->Frame();
+    carry(pointC);
+    EXPECT_TRUE(hint->Used()) << All();
+    EXPECT_TRUE(hint->Hidden());
+    Until(carried + 40);
+    EXPECT_FALSE(hint->Clip()->Visible()) << "a half-time fade is over 0.5 s after the start left";
+    Until(harness->Frame() + 250);
+    EXPECT_FALSE(Showing(*hint)) << "not back until a restart";
 }
 
 TEST_F(HintKindsTest, AKindWithNothingWithinReachWarnsOnceStaysWithoutItsTriggerAndTimedKindsStillShow) {
