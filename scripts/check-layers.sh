@@ -12,12 +12,14 @@
 # and count as missing. System and third-party headers are left out.
 #
 # What each file gave is kept in a cache of the machine's, LUMBRIX_LAYERS_CACHE, else
-# ~/.cache/lumbrix/layers (XDG_CACHE_HOME is honoured), under its path, its flags and the set of the
-# tree's headers, and stands while every file of the tree it opened has the content it had; so a run
-# redoes only what changed, and a new clone of a tree checked before does nothing again. Adding or
-# removing a header redoes everything. LUMBRIX_LAYERS_CACHE=off keeps it in build-layers/layers/.
+# ~/.cache/lumbrix/layers (XDG_CACHE_HOME is honoured), under its path, its flags and which headers
+# the layers, tools/ and cmake/ hold, and stands while every file of the tree it opened has the
+# content it had; so a run redoes only what changed, and a new clone of a tree checked before does
+# nothing again. Adding or removing a header there redoes everything. LUMBRIX_LAYERS_CACHE=off keeps it in build-layers/layers/.
 # LUMBRIX_LAYERS_JOBS preprocessors run at once (the cores by default).
 set -euo pipefail
+# One order of names and paths everywhere, whatever the locale: the kept results are found by it.
+export LC_ALL=C
 # The kept results are this script's reading of the preprocessor: another script reads them afresh.
 script_key=$(md5sum <"${BASH_SOURCE[0]}" | cut -c1-32)
 root=$(cd "${1:-"$(dirname "$0")/.."}" && pwd -P)
