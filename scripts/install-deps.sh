@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git ccache
+    # jq: the layer check reads the compile commands with it.
+    build-essential cmake ninja-build pkg-config git ccache jq
     libsdl2-dev libsdl2-mixer-dev libx11-dev libbox2d-dev libfreetype-dev libstb-dev
     nlohmann-json3-dev libpugixml-dev liblz4-dev libpixman-1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,9 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/phases.sh
-# No include may run upward through the layers (docs/ARCHITECTURE.md).
-phase layers scripts/check-layers.sh
 phase install scripts/install-deps.sh
+# No include may run upward through the layers (docs/ARCHITECTURE.md). The check configures a build
+# folder of its own for its compile commands, so it runs once what that needs is installed.
+phase layers scripts/check-layers.sh
 phase configure cmake --preset asan >/dev/null
 phase build cmake --build --preset asan
 if [ "$#" -eq 0 ]; then
