@@ -130,7 +130,8 @@ void UserData::SetUnlockedLevelsChapter(int value, int chapter) {
 }
 
 void UserData::SkipLevel(const LevelPosition& position) {
-    int next = position.Level + 1;
+    // Never beyond the chapter's size, which a later start would set aside.
+    int next = std::min(position.Level + 1, LevelTable::ChapterSize(position.Chapter));
     if (GetUnlockedLevels(position.Chapter) < next) {
         SetUnlockedLevelsChapter(next, position.Chapter);
     }
