@@ -266,8 +266,9 @@ TEST_F(Progress, ValuesThatAreNoNumbersAreSetAsideWithOneBoundedWarning) {
         // In key order: "OTHER" before "STARS_0_1".
         const std::string& stars = warnings.back();
         EXPECT_EQ(stars.rfind("lumbrix_gamesave.json: STARS_0_1 " + c.Shown, 0), 0u) << stars.substr(0, 200);
-        if (c.OtherWarned)
+        if (c.OtherWarned) {
             EXPECT_EQ(warnings[0].rfind("lumbrix_gamesave.json: OTHER " + c.Shown, 0), 0u) << warnings[0].substr(0, 200);
+        }
         for (const std::string& warning : warnings) {
             EXPECT_NE(warning.find("set aside"), std::string::npos) << warning.substr(0, 200);
             EXPECT_LT(warning.size(), 200u) << warning.substr(0, 200);

@@ -151,9 +151,11 @@ TEST_F(SaveCarry, TheBestOfEveryFolderIsKeptWhateverTheTimesOfChange) {
         } else {
             EXPECT_EQ(Values(ReadAll(Folders()[c.Chosen] / save)), Values(c.Kept));
         }
-        for (size_t i = 0; i < c.Saves.size(); ++i)
-            if (i != c.Chosen && c.Saves[i])
+        for (size_t i = 0; i < c.Saves.size(); ++i) {
+            if (i != c.Chosen && c.Saves[i]) {
                 EXPECT_EQ(ReadAll(Folders()[i] / save), *c.Saves[i]) << "a folder only read is left as it was";
+            }
+        }
         EXPECT_FALSE(fs::exists(Folders()[c.Chosen] / (save + ".replaced")));
 
         // Every later start finds nothing more to carry, and the records stay.
@@ -161,8 +163,9 @@ TEST_F(SaveCarry, TheBestOfEveryFolderIsKeptWhateverTheTimesOfChange) {
             Log->Entries.clear();
             Start(c.Chosen);
             EXPECT_TRUE(Carried(*Log).empty()) << "start " << start;
-            if (!c.Kept.empty())
+            if (!c.Kept.empty()) {
                 EXPECT_EQ(Values(ReadAll(Folders()[c.Chosen] / save)), Values(c.Kept));
+            }
         }
     }
 }
