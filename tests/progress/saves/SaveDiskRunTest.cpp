@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -24,6 +25,8 @@
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -154,9 +157,10 @@ protected:
         Put(program_.Saves() / Preferences::GameSaveFileName, OldSave);
         Put(program_.Saves() / Preferences::SettingsFileName, OldSettings);
     }
-    std::string Environment() const {
+    // On the suite's X server, or on the one named.
+    std::string Environment(const std::string& display = "") const {
         return "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
-               display_->Display() + " HOME='" + (Elsewhere.Path() / "hm").string() + "' XDG_DOCUMENTS_DIR='" +
+               (display.empty() ? display_->Display() : display) + " HOME='" + (Elsewhere.Path() / "hm").string() + "' XDG_DOCUMENTS_DIR='" +
                (Elsewhere.Path() / "Documents").string() + "' XDG_DATA_HOME='" +
                (Elsewhere.Path() / "share").string() + "'";
     }
@@ -330,7 +334,6 @@ public:
             Wait();
         }
     }
-    void Signal(int signal) const { ::kill(-pid_, signal); }
     bool Exited() {
         int status = 0;
         if (done_ || ::waitpid(pid_, &status, WNOHANG) != pid_)
@@ -354,21 +357,46 @@ private:
     int code_ = -1;
 };
 
+// The process of an X server: the peer of a connection to its socket.
+pid_t ServerOf(const XvfbDisplay& display) {
+    const std::string path = "/tmp/.X11-unix/X" + display.Display().substr(1);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known = client >= 0 && ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    if (client >= 0)
+        ::close(client);
+    return known ? peer.pid : 0;
+}
+
 // Two games on one save folder: the second has loaded the saves before the first finishes level 45
 // and saves; its own finish of level 4 afterwards keeps the first's.
 TEST_F(SaveDiskRunTest, ASecondGameOnTheSameSavesLosesNoRecord) {
     program_.PutSample(1090, 4);
-    Background second(program_.Folder(), Environment(), Arguments(600) + " --level 4");
+    // The second game's X server is held still: the game loads the saves before it opens its window,
+    // and waits for the server there until the first game is done, however busy the machine.
+    XvfbDisplay held("1280x720x24");
+    LUMBRIX_NEEDS(held.Running(), "a second X server: " << held.Problem());
+    const pid_t server = ServerOf(held);
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    struct Resume {
+        pid_t Server;
+        ~Resume() { ::kill(Server, SIGCONT); }
+    } resume{server};
+    Background second(program_.Folder(), Environment(held.Display()), Arguments(600) + " --level 4");
     const fs::path secondOut = program_.Folder() / "second.txt";
-    // It has read the saves once it says so; held there, it cannot save until the first game is done.
     while (ReadAll(secondOut).find("Preferences loaded from") == std::string::npos && !second.Exited())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    second.Signal(SIGSTOP);
     ASSERT_FALSE(second.Exited()) << ReadAll(secondOut);
 
     ASSERT_EQ(Finish(), 0) << program_.Err();
     ASSERT_TRUE(Saved(program_.Saves()).Contains(LevelRecord));
-    second.Signal(SIGCONT);
+    ::kill(server, SIGCONT);
     ASSERT_EQ(second.Wait(), 0) << ReadAll(secondOut);
     ASSERT_NE(ReadAll(secondOut).find("Finished level 4: stars 1"), std::string::npos) << ReadAll(secondOut);
 
