@@ -271,9 +271,10 @@ TEST_F(SaveDiskRunTest, ASaveDatedAheadOfTheClockNeverReplacesANewerFinish) {
 // written, and a returning player still plays from their saves, told in one line that this run's
 // progress cannot be kept.
 TEST_F(SaveDiskRunTest, OnOneFullDiskAReturningPlayerPlaysFromTheOldSaves) {
+    // Made before the mounts, so it goes after them: nothing is removed through a mount.
+    TempFolder outside;
     PrivateMounts mounts;
     LUMBRIX_NEEDS(mounts.Ready(), mounts.Problem());
-    TempFolder outside;
     const fs::path disk = outside.Path() / "disk";
     mounts.Disk(disk, 256 * 1024);
     const fs::path game = disk / "game";
