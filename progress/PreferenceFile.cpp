@@ -52,22 +52,26 @@ bool PreferenceFile::GetBool(const std::string& key, bool defaultValue) const {
 }
 
 void PreferenceFile::Set(const std::string& key, int32_t value) {
+    removed_.erase(key);
     values_.insert_or_assign(key, PreferenceValue(value));
     dirty_ = true;
 }
 
 void PreferenceFile::Set(const std::string& key, bool value) {
+    removed_.erase(key);
     values_.insert_or_assign(key, PreferenceValue(value));
     dirty_ = true;
 }
 
 void PreferenceFile::Set(const std::string& key, std::string value) {
+    removed_.erase(key);
     values_.insert_or_assign(key, PreferenceValue(std::move(value)));
     dirty_ = true;
 }
 
 void PreferenceFile::Remove(const std::string& key) {
     if (values_.erase(key) != 0) {
+        removed_.insert(key);
         dirty_ = true;
     }
 }
@@ -75,6 +79,7 @@ void PreferenceFile::Remove(const std::string& key) {
 void PreferenceFile::Clear() {
     values_.clear();
     passedOver_.clear();
+    removed_.clear();
     dirty_ = false;
 }
 
@@ -85,6 +90,7 @@ std::string PreferenceFile::ToJson() const {
 void PreferenceFile::LoadJson(std::string_view text) {
     values_.clear();
     passedOver_.clear();
+    removed_.clear();
     dirty_ = false;
     values_ = PreferenceJson::Read(text, &passedOver_);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +31,9 @@ public:
     bool Dirty() const { return dirty_; }
     void SetDirty(bool dirty) { dirty_ = dirty; }
 
+    // Replaces every value; the dirty flag stays as it was.
+    void SetValues(ValueMap values) { values_ = std::move(values); }
+
     bool Contains(const std::string& key) const { return values_.count(key) != 0; }
     // A 32-bit integer as stored, the low 32 bits of a 64-bit one; anything else gives the default.
     int32_t GetInt(const std::string& key, int32_t defaultValue) const;
@@ -42,6 +46,11 @@ public:
     void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
     // Dirty only when an entry was removed.
     void Remove(const std::string& key);
+    // The keys removed since the file was loaded or written: a copy on disk that still holds them
+    // does not bring them back when the two become one.
+    const std::set<std::string, OrdinalLess>& Removed() const { return removed_; }
+    // Written: nothing removed is pending any more.
+    void ForgetRemoved() { removed_.clear(); }
     // Empty and clean.
     void Clear();
 
@@ -63,6 +72,7 @@ private:
     std::string fileName_;
     ValueMap values_;
     DescriptionMap passedOver_;
+    std::set<std::string, OrdinalLess> removed_;
     bool dirty_ = false;
     bool damagedOnDisk_ = false;
 };

@@ -46,13 +46,7 @@ void PreferenceLog::FolderPassedOver(const std::string& folder, const std::vecto
 void PreferenceLog::SavesCarried(const std::string& folder, const std::vector<Preferences::CarriedSave>& carried) {
     std::string files;
     for (const Preferences::CarriedSave& save : carried) {
-        if (save.Failure) {
-            Logger().Warn(LogEventId(1846203517, "SaveNotCarried"),
-                          "Could not carry {File} from {From} into {Folder}: {Error}", save.File,
-                          save.From.string(), folder, *save.Failure);
-        } else {
-            files += (files.empty() ? "" : ", ") + save.File + " from " + save.From.string();
-        }
+        files += (files.empty() ? "" : ", ") + save.File + " from " + save.From.string();
     }
     if (!files.empty()) {
         Logger().Info(LogEventId(1602448213, "SavesCarried"),
@@ -60,10 +54,47 @@ void PreferenceLog::SavesCarried(const std::string& folder, const std::vector<Pr
     }
 }
 
+void PreferenceLog::NoSaveFolder(const std::vector<std::string>& passedOver, const std::vector<std::string>& readFrom) {
+    std::string others;
+    for (const std::string& candidate : passedOver) {
+        others += (others.empty() ? "" : ", ") + candidate;
+    }
+    std::string from;
+    for (const std::string& folder : readFrom) {
+        from += (from.empty() ? "" : ", ") + folder;
+    }
+    if (from.empty()) {
+        Logger().Error(LogEventId(1934411207, "NoSaveFolder"),
+                       "No save folder can be written (passed over {Others}); this run starts afresh and its "
+                       "progress cannot be kept",
+                       others);
+    } else {
+        Logger().Error(LogEventId(1934411207, "NoSaveFolder"),
+                       "No save folder can be written (passed over {Others}); this run plays from the saves in "
+                       "{From} and its progress cannot be kept",
+                       others, from);
+    }
+}
+
+void PreferenceLog::SavesMoved(const std::optional<std::string>& from, const std::string& why,
+                               const std::string& folder) {
+    if (from) {
+        Logger().Warn(LogEventId(1459310862, "SavesMoved"),
+                      "Could not save in {From} ({Why}); the saves go to {Folder} now", *from, why, folder);
+    } else {
+        Logger().Warn(LogEventId(1459310862, "SavesMoved"),
+                      "The saves go to {Folder} now, the first save folder that can be written", folder);
+    }
+}
+
+void PreferenceLog::SaveNotKept(const std::exception& error) {
+    Logger().Debug(LogEventId(1207745913, "SaveNotKept"), "Not saved: no save folder can be written", error);
+}
+
 void PreferenceLog::ValueSetAside(const std::string& file, const std::string& key, const std::string& value,
-                                  int low, int high) {
-    Logger().Warn(LogEventId(1523306641, "ValueSetAside"),
-                  "{File}: {Key} is {Value}, outside {Low}..{High}; set aside", file, key, value, low, high);
+                                  const std::string& why) {
+    Logger().Warn(LogEventId(1523306641, "ValueSetAside"), "{File}: {Key} is {Value}, {Why}; set aside", file,
+                  key, value, why);
 }
 
 void PreferenceLog::Loaded(const std::string& store) {

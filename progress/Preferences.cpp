@@ -6,11 +6,13 @@
 #include "progress/FilePreferenceStore.h"
 #include "progress/PreferenceJson.h"
 #include "progress/PreferenceLog.h"
+#include "progress/SaveKeys.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <string_view>
@@ -43,9 +45,16 @@ std::optional<fs::path> FromXdgEnvironment(const char* name) {
 
 struct State {
     std::optional<std::string> SaveDirectory;
+    // Every folder the saves may be in; empty when a store or one folder was fixed.
+    std::vector<fs::path> Candidates;
+    // The candidate the saves go to; none while no candidate can be written.
+    std::optional<size_t> Writing;
     std::vector<std::string> PassedOver;
+    // The folders were chosen and the next Load says so.
+    bool ChoiceToTell = false;
     std::vector<Preferences::CarriedSave> Carried;
     std::unique_ptr<IPreferenceStore> Store;
+    Preferences::StoreFactory MakeStore;
     PreferenceFile Settings{Preferences::SettingsFileName};
     PreferenceFile GameSave{Preferences::GameSaveFileName};
     bool SaveRequested = false;
@@ -65,18 +74,50 @@ int64_t MonotonicMilliseconds() {
         .count();
 }
 
+std::unique_ptr<IPreferenceStore> MakeStore(const std::string& directory) {
+    const State& state = Current();
+    if (state.MakeStore)
+        return state.MakeStore(directory);
+    return std::make_unique<FilePreferenceStore>(directory);
+}
+
+// No folder can be written: the run plays from what was read, and saves try every folder.
+bool NoFolder() {
+    const State& state = Current();
+    return !state.Candidates.empty() && !state.Writing;
+}
+
+// The good values of a file's copy in a store, with what its keys may not hold set aside; none
+// when there is none or it does not read. Throws what reading throws.
+std::optional<PreferenceFile::ValueMap> ReadCopy(IPreferenceStore& store, const std::string& name) {
+    std::optional<std::string> text = store.Read(name);
+    if (!text)
+        return std::nullopt;
+    PreferenceFile copy(name);
+    copy.LoadJson(*text);
+    SaveKeys::SetAside(copy);
+    return copy.Values();
+}
+
 } // namespace
 
 const std::string& Preferences::SaveDirectory() {
     State& state = Current();
     if (!state.SaveDirectory) {
-        state.PassedOver.clear();
-        std::vector<fs::path> passedOver;
-        state.SaveDirectory = DetermineSaveDirectory(ProgramFolder(), DocumentsFolder(),
-                                                     LocalApplicationDataFolder(), &state.PassedOver, &passedOver);
-        state.Carried = CarrySaves(passedOver, *state.SaveDirectory);
+        UseSaveFolders(ChooseSaveFolders(ProgramFolder(), DocumentsFolder(), LocalApplicationDataFolder()));
     }
     return *state.SaveDirectory;
+}
+
+void Preferences::UseSaveFolders(SaveFolders folders) {
+    State& state = Current();
+    state.Candidates = std::move(folders.Candidates);
+    state.Writing = folders.Chosen && *folders.Chosen < state.Candidates.size() ? folders.Chosen : std::nullopt;
+    state.PassedOver = std::move(folders.PassedOver);
+    state.SaveDirectory = state.Writing ? state.Candidates[*state.Writing].string() : std::string(".");
+    state.ChoiceToTell = true;
+    state.Carried.clear();
+    state.Store.reset();
 }
 
 const std::vector<std::string>& Preferences::PassedOverFolders() {
@@ -87,55 +128,19 @@ const std::vector<Preferences::CarriedSave>& Preferences::CarriedSaves() {
     return Current().Carried;
 }
 
-std::vector<Preferences::CarriedSave> Preferences::CarrySaves(const std::vector<fs::path>& passedOver,
-                                                              const fs::path& folder) {
-    std::vector<CarriedSave> carried;
-    for (const char* name : {GameSaveFileName, SettingsFileName}) {
-        // The newest copy that reads and loads: a damaged one is no one's progress.
-        std::optional<fs::path> from;
-        std::string text;
-        fs::file_time_type changed;
-        for (const fs::path& candidate : passedOver) {
-            try {
-                std::optional<std::string> read = FilePreferenceStore(candidate.string()).Read(name);
-                if (!read)
-                    continue;
-                PreferenceJson::Read(*read);
-                std::error_code error;
-                const fs::file_time_type when = fs::last_write_time(candidate / name, error);
-                if (error || (from && when <= changed))
-                    continue;
-                from = candidate, text = std::move(*read), changed = when;
-            } catch (const std::exception&) {
-                // Unreadable or not JSON: passed over like the folder.
-            }
-        }
-        if (!from)
-            continue;
-        const fs::path target = folder / name;
-        std::error_code absent;
-        const fs::file_time_type there = fs::last_write_time(target, absent);
-        if (!absent && there >= changed)
-            continue;
-        CarriedSave save{name, *from, std::nullopt};
-        try {
-            if (!absent)
-                fs::copy_file(target, folder / (std::string(name) + ReplacedSuffix),
-                              fs::copy_options::overwrite_existing);
-            FilePreferenceStore(folder.string()).Write(name, text);
-            std::error_code ignored;
-            fs::last_write_time(target, changed, ignored);
-        } catch (const std::exception& error) {
-            save.Failure = error.what();
-        }
-        carried.push_back(std::move(save));
-    }
-    return carried;
+std::optional<std::string> Preferences::WritingDirectory() {
+    if (NoFolder())
+        return std::nullopt;
+    return Store().Directory();
 }
 
 void Preferences::SetSaveDirectory(std::string directory) {
     State& state = Current();
     state.SaveDirectory = std::move(directory);
+    state.Candidates.clear();
+    state.Writing.reset();
+    state.PassedOver.clear();
+    state.ChoiceToTell = false;
     state.Carried.clear();
     state.Store.reset();
 }
@@ -143,7 +148,8 @@ void Preferences::SetSaveDirectory(std::string directory) {
 IPreferenceStore& Preferences::Store() {
     State& state = Current();
     if (!state.Store) {
-        state.Store = std::make_unique<FilePreferenceStore>(SaveDirectory());
+        const std::string& chosen = SaveDirectory();
+        state.Store = MakeStore(state.Writing ? state.Candidates[*state.Writing].string() : chosen);
     }
     return *state.Store;
 }
@@ -157,9 +163,33 @@ PreferenceFile& Preferences::GameSaveFile() {
 }
 
 void Preferences::Load() {
-    LoadFile(SettingsFile());
-    LoadFile(GameSaveFile());
-    PreferenceLog::Loaded(Store().TypeName());
+    State& state = Current();
+    IPreferenceStore& store = Store();
+    for (PreferenceFile* file : {&SettingsFile(), &GameSaveFile()}) {
+        if (NoFolder()) {
+            // Nothing is this run's own: what it plays from is all carried.
+            file->Clear();
+            file->SetDamagedOnDisk(false);
+        } else {
+            LoadFile(*file);
+        }
+    }
+    std::vector<fs::path> read;
+    CarryFromOtherFolders(read);
+    if (state.ChoiceToTell) {
+        state.ChoiceToTell = false;
+        if (NoFolder()) {
+            std::vector<std::string> from;
+            for (const fs::path& folder : read)
+                from.push_back(folder.string());
+            PreferenceLog::NoSaveFolder(state.PassedOver, from);
+        } else {
+            PreferenceLog::FolderPassedOver(*state.SaveDirectory, state.PassedOver);
+        }
+    }
+    if (!NoFolder())
+        PreferenceLog::SavesCarried(store.Directory(), state.Carried);
+    PreferenceLog::Loaded(store.TypeName());
 }
 
 void Preferences::LoadFile(PreferenceFile& file) {
@@ -188,6 +218,42 @@ void Preferences::LoadFile(PreferenceFile& file) {
         // A file that decodes or parses into more than memory holds is as damaged as any other.
         failed(error);
     }
+    for (const SaveKeys::SetAsideValue& value : SaveKeys::SetAside(file))
+        PreferenceLog::ValueSetAside(file.FileName(), value.Key, value.Value, value.Why);
+}
+
+void Preferences::CarryFromOtherFolders(std::vector<fs::path>& read) {
+    State& state = Current();
+    state.Carried.clear();
+    for (size_t i = 0; i < state.Candidates.size(); ++i) {
+        if (state.Writing && i == *state.Writing)
+            continue;
+        const fs::path& folder = state.Candidates[i];
+        std::unique_ptr<IPreferenceStore> store = MakeStore(folder.string());
+        bool readHere = false;
+        for (PreferenceFile* file : {&GameSaveFile(), &SettingsFile()}) {
+            std::optional<PreferenceFile::ValueMap> copy;
+            try {
+                copy = ReadCopy(*store, file->FileName());
+            } catch (const std::exception&) {
+                // Unreadable or not JSON: no one's progress, and not this run's file to set aside.
+            }
+            if (!copy)
+                continue;
+            readHere = true;
+            PreferenceFile::ValueMap merged = SaveKeys::Merge(file->FileName(), file->Values(), *copy);
+            if (merged == file->Values())
+                continue;
+            file->SetValues(std::move(merged));
+            file->SetDirty(true);
+            state.Carried.push_back({file->FileName(), folder});
+        }
+        if (readHere)
+            read.push_back(folder);
+    }
+    // What was carried is saved in the folder written at once, not at the next checkpoint.
+    if (!state.Carried.empty())
+        RequestSave();
 }
 
 void Preferences::RequestSave() {
@@ -205,6 +271,12 @@ void Preferences::Update() {
     try {
         WriteFiles();
     } catch (const std::exception& error) {
+        if (NoFolder()) {
+            // Said once at the start: this run's progress cannot be kept. The next request tries again.
+            PreferenceLog::SaveNotKept(error);
+            state.SaveRequested = false;
+            return;
+        }
         RetryLater(error);
         return;
     }
@@ -213,20 +285,78 @@ void Preferences::Update() {
 }
 
 void Preferences::WriteFiles() {
-    for (PreferenceFile* file : {&SettingsFile(), &GameSaveFile()}) {
-        if (!file->Dirty()) {
+    State& state = Current();
+    if (!SettingsFile().Dirty() && !GameSaveFile().Dirty())
+        return;
+    std::exception_ptr failure;
+    std::optional<std::string> failedFolder;
+    std::string why;
+    if (!NoFolder()) {
+        try {
+            WriteAll(Store(), false);
+            return;
+        } catch (const std::exception& error) {
+            failure = std::current_exception();
+            failedFolder = Store().Directory();
+            why = error.what();
+        }
+    }
+    // The folder written cannot take the saves now (a full disk, a folder made read-only): the other
+    // candidates in order get everything in memory, the first that takes it the saves from now on.
+    for (size_t i = 0; i < state.Candidates.size(); ++i) {
+        if (state.Writing && i == *state.Writing)
+            continue;
+        std::unique_ptr<IPreferenceStore> store = MakeStore(state.Candidates[i].string());
+        try {
+            WriteAll(*store, true);
+        } catch (const std::exception&) {
+            if (!failure)
+                failure = std::current_exception();
             continue;
         }
-        std::string json = file->ToJson();
-        IPreferenceStore& store = Store();
-        if (file->DamagedOnDisk()) {
-            store.KeepDamaged(file->FileName());
-            file->SetDamagedOnDisk(false);
-        }
-        store.Write(file->FileName(), json);
-        file->SetDirty(false);
-        PreferenceLog::Saved(file->FileName());
+        PreferenceLog::SavesMoved(failedFolder, why, store->Directory());
+        state.Writing = i;
+        state.Store = std::move(store);
+        return;
     }
+    if (!failure)
+        throw tarvel2d::IOException("No save folder can be written.");
+    std::rethrow_exception(failure);
+}
+
+void Preferences::WriteAll(IPreferenceStore& store, bool everything) {
+    for (PreferenceFile* file : {&SettingsFile(), &GameSaveFile()}) {
+        if (everything || file->Dirty())
+            WriteOne(store, *file);
+    }
+}
+
+void Preferences::WriteOne(IPreferenceStore& store, PreferenceFile& file) {
+    const std::string& name = file.FileName();
+    // Another running game may have saved since this one read the file: the two become one, so
+    // neither loses a record. A copy that no longer reads is kept aside, as one that failed to load.
+    std::optional<PreferenceFile::ValueMap> there;
+    bool damaged = false;
+    try {
+        there = ReadCopy(store, name);
+    } catch (const std::exception&) {
+        damaged = true;
+    }
+    if (damaged) {
+        store.KeepDamaged(name);
+    }
+    PreferenceFile::ValueMap merged = file.Values();
+    if (there) {
+        for (const std::string& key : file.Removed())
+            there->erase(key);
+        merged = SaveKeys::Merge(name, merged, *there);
+    }
+    store.Write(name, PreferenceJson::Write(merged));
+    file.SetValues(std::move(merged));
+    file.SetDirty(false);
+    file.SetDamagedOnDisk(false);
+    file.ForgetRemoved();
+    PreferenceLog::Saved(name);
 }
 
 void Preferences::RetryLater(const std::exception& error) {
@@ -258,6 +388,10 @@ void Preferences::SetStore(std::unique_ptr<IPreferenceStore> store) {
     Current().Store = std::move(store);
 }
 
+void Preferences::SetStoreFactory(StoreFactory factory) {
+    Current().MakeStore = std::move(factory);
+}
+
 void Preferences::SetClock(std::function<int64_t()> clock) {
     Current().Clock = std::move(clock);
 }
@@ -265,9 +399,13 @@ void Preferences::SetClock(std::function<int64_t()> clock) {
 void Preferences::Reset() {
     State& state = Current();
     state.SaveDirectory.reset();
+    state.Candidates.clear();
+    state.Writing.reset();
     state.PassedOver.clear();
+    state.ChoiceToTell = false;
     state.Carried.clear();
     state.Store.reset();
+    state.MakeStore = nullptr;
     state.Settings.Clear();
     state.Settings.SetDamagedOnDisk(false);
     state.GameSave.Clear();
@@ -283,36 +421,46 @@ int64_t Preferences::Now() {
     return state.Clock ? state.Clock() : MonotonicMilliseconds();
 }
 
-std::string Preferences::DetermineSaveDirectory(const fs::path& programFolder,
-                                                const std::optional<fs::path>& documents,
-                                                const std::optional<fs::path>& localApplicationData,
-                                                std::vector<std::string>* passedOver,
-                                                std::vector<fs::path>* passedOverFolders) {
-    auto usable = [passedOver, passedOverFolders](const fs::path& candidate) {
-        std::optional<std::string> why = ProbeFolder(candidate);
-        if (why && passedOver != nullptr) {
-            passedOver->push_back(candidate.string() + " (" + *why + ")");
-        }
-        if (why && passedOverFolders != nullptr) {
-            passedOverFolders->push_back(candidate);
-        }
-        return !why;
+Preferences::SaveFolders Preferences::ChooseSaveFolders(const fs::path& programFolder,
+                                                        const std::optional<fs::path>& documents,
+                                                        const std::optional<fs::path>& localApplicationData) {
+    SaveFolders folders;
+    auto add = [&folders](const fs::path& candidate) {
+        for (const fs::path& known : folders.Candidates)
+            if (known.lexically_normal() == candidate.lexically_normal())
+                return;
+        folders.Candidates.push_back(candidate);
     };
     if (!programFolder.empty() && !IsInsideMacAppBundle(programFolder)) {
-        fs::path candidate = programFolder / SaveFolderName;
-        if (usable(candidate)) {
-            return candidate.string();
-        }
+        add(programFolder / SaveFolderName);
     }
     for (const auto& base : {documents, localApplicationData}) {
         if (base && !base->empty()) {
-            fs::path candidate = *base / SaveFolderName;
-            if (usable(candidate)) {
-                return candidate.string();
-            }
+            add(*base / SaveFolderName);
         }
     }
-    return ".";
+    // The last resort, probed like the others: a folder that cannot be written keeps nothing.
+    add(".");
+    for (size_t i = 0; i < folders.Candidates.size(); ++i) {
+        const std::optional<std::string> why = ProbeFolder(folders.Candidates[i]);
+        if (!why) {
+            folders.Chosen = i;
+            break;
+        }
+        folders.PassedOver.push_back(folders.Candidates[i].string() + " (" + *why + ")");
+    }
+    return folders;
+}
+
+std::string Preferences::DetermineSaveDirectory(const fs::path& programFolder,
+                                                const std::optional<fs::path>& documents,
+                                                const std::optional<fs::path>& localApplicationData,
+                                                std::vector<std::string>* passedOver) {
+    SaveFolders folders = ChooseSaveFolders(programFolder, documents, localApplicationData);
+    if (passedOver != nullptr) {
+        passedOver->insert(passedOver->end(), folders.PassedOver.begin(), folders.PassedOver.end());
+    }
+    return folders.Chosen ? folders.Candidates[*folders.Chosen].string() : std::string(".");
 }
 
 bool Preferences::IsInsideMacAppBundle(const fs::path& path) {

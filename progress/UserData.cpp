@@ -6,6 +6,7 @@
 #include "progress/PreferenceJson.h"
 #include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
+#include "progress/SaveKeys.h"
 
 #include <algorithm>
 #include <iterator>
@@ -21,45 +22,6 @@ std::unique_ptr<UserData>& Slot() {
     return instance;
 }
 
-constexpr const char* Statistics[] = {UserData::StatBlocksDestroyed, UserData::StatAccupuncture,
-                                      UserData::StatOutOfScreen, UserData::StatFeedMonster,
-                                      UserData::StatSpringShot};
-
-// The chapter a key of the game save ends in ("UNLOCKED_LEVELS_3"), when it is one of the table's.
-std::optional<int> ChapterOf(const std::string& key, const std::string& prefix) {
-    if (key.size() != prefix.size() + 1 || !key.starts_with(prefix) || key.back() < '0' ||
-        key.back() >= '0' + LevelTable::ChapterCount)
-        return std::nullopt;
-    return key.back() - '0';
-}
-
-// Whether a key is a record's ("STARS_2_7") for one of the places.
-bool IsRecordKey(const std::string& key, const std::string& prefix) {
-    static const std::set<std::string> levelKeys = [] {
-        std::set<std::string> keys;
-        for (int place = 0; place < UserData::PlaceCount; ++place)
-            keys.insert(UserData::LevelKey(place));
-        return keys;
-    }();
-    return key.starts_with(prefix) && levelKeys.contains(key.substr(prefix.size()));
-}
-
-std::string Describe(const PreferenceValue& value) {
-    if (const auto* small = std::get_if<int32_t>(&value))
-        return std::to_string(*small);
-    if (const auto* large = std::get_if<int64_t>(&value))
-        return std::to_string(*large);
-    if (const auto* flag = std::get_if<bool>(&value))
-        return *flag ? "true" : "false";
-    // A hand-edited save may hold a megabyte of text: the line shows its start, on one line.
-    const std::string& text = std::get<std::string>(value);
-    const std::string_view head = PreferenceJson::Head(text, PreferenceJson::ExcerptBytes);
-    std::string shown = PreferenceJson::Quote(head);
-    if (head.size() < text.size())
-        shown += "... (" + std::to_string(text.size()) + " bytes)";
-    return shown;
-}
-
 } // namespace
 
 UserData& UserData::Instance() {
@@ -68,7 +30,6 @@ UserData& UserData::Instance() {
         Preferences::Load();
         slot.reset(new UserData(Preferences::SettingsFile(), Preferences::GameSaveFile()));
         slot->InitializeDefaults();
-        slot->SetAsideOutOfBounds();
     }
     return *slot;
 }
@@ -92,30 +53,6 @@ void UserData::InitializeDefaults() {
     }
 }
 
-std::optional<std::pair<int32_t, int32_t>> UserData::BoundsOf(const std::string& key) {
-    if (IsRecordKey(key, StarsPrefix))
-        return std::pair<int32_t, int32_t>(0, MaxStars);
-    if (IsRecordKey(key, ScorePrefix))
-        return std::pair<int32_t, int32_t>(0, MaxScore);
-    if (const std::optional<int> chapter = ChapterOf(key, UnlockedLevelsPrefix))
-        return std::pair<int32_t, int32_t>(0, LevelTable::ChapterSize(*chapter));
-    if (std::find(std::begin(Statistics), std::end(Statistics), key) != std::end(Statistics))
-        return std::pair<int32_t, int32_t>(0, std::numeric_limits<int32_t>::max());
-    return std::nullopt;
-}
-
-void UserData::SetAsideOutOfBounds() const {
-    // Copied: the warnings are all that may happen while the values are walked.
-    const PreferenceFile::ValueMap values = gameSave_.Values();
-    for (const auto& [key, value] : values)
-        if (const auto bounds = BoundsOf(key))
-            Bounded(key, bounds->first, bounds->second);
-    // What the reader could not take as a value (null, an array, a fraction) is as bad as a text.
-    for (const auto& [key, description] : gameSave_.PassedOver())
-        if (const auto bounds = BoundsOf(key); bounds && setAside_.insert(key).second)
-            PreferenceLog::ValueSetAside(gameSave_.FileName(), key, description, bounds->first, bounds->second);
-}
-
 std::optional<int32_t> UserData::Bounded(const std::string& key, int32_t low, int32_t high) const {
     const auto found = gameSave_.Values().find(key);
     if (found == gameSave_.Values().end())
@@ -124,7 +61,8 @@ std::optional<int32_t> UserData::Bounded(const std::string& key, int32_t low, in
     if (const auto* stored = std::get_if<int32_t>(&found->second); stored && *stored >= low && *stored <= high)
         return *stored;
     if (setAside_.insert(key).second)
-        PreferenceLog::ValueSetAside(gameSave_.FileName(), key, Describe(found->second), low, high);
+        PreferenceLog::ValueSetAside(gameSave_.FileName(), key, SaveKeys::Describe(found->second),
+                                     "outside " + std::to_string(low) + ".." + std::to_string(high));
     return std::nullopt;
 }
 
@@ -192,7 +130,8 @@ void UserData::SetUnlockedLevelsChapter(int value, int chapter) {
 }
 
 void UserData::SkipLevel(const LevelPosition& position) {
-    int next = position.Level + 1;
+    // Never beyond the chapter's size, which a later start would set aside.
+    int next = std::min(position.Level + 1, LevelTable::ChapterSize(position.Chapter));
     if (GetUnlockedLevels(position.Chapter) < next) {
         SetUnlockedLevelsChapter(next, position.Chapter);
     }

@@ -32,13 +32,14 @@ public:
     // Places 0..139: seven chapters of twenty slots.
     static constexpr int PlaceCount = 140;
     // What the game writes: at most three stars a level, each worth 1000, and a time bonus of at
-    // most 2000. A stored value outside these bounds is set aside (read as absent) with one warning.
+    // most 2000. A stored value outside these bounds is set aside (read as absent) with one warning
+    // (SaveKeys holds the bounds of every key).
     static constexpr int MaxStars = 3;
     static constexpr int MaxTimeBonus = 2000;
     static constexpr int MaxScore = MaxStars * 1000 + MaxTimeBonus;
 
-    // Made on first use, which loads both preference files and sets aside, with one warning each,
-    // the values of the game save that lie outside what the game writes.
+    // Made on first use, which loads both preference files (setting aside, with one warning each,
+    // the values that lie outside what the game writes).
     static UserData& Instance();
     // For tests: the next Instance() loads the files again.
     static void ResetInstance();
@@ -96,10 +97,6 @@ public:
 private:
     UserData(PreferenceFile& settings, PreferenceFile& gameSave);
     void InitializeDefaults();
-    // Warns of every value of the game save outside its bounds now, so reads later stay quiet.
-    void SetAsideOutOfBounds() const;
-    // What a key of the game save may hold, for the keys the game reads; none for others.
-    static std::optional<std::pair<int32_t, int32_t>> BoundsOf(const std::string& key);
     // The stored whole number when it lies within low..high; otherwise none, and a value that is
     // there but out of bounds (or no number) is set aside with one warning naming file and key.
     std::optional<int32_t> Bounded(const std::string& key, int32_t low, int32_t high) const;

@@ -6,7 +6,6 @@
 #include "engine/sound/NullAudioBackend.h"
 #include "engine/util/Exceptions.h"
 #include "engine/util/Log.h"
-#include "progress/PreferenceLog.h"
 #include "progress/Preferences.h"
 #include "progress/UserData.h"
 #include "backends/diagnostics/BuildInfo.h"
@@ -100,9 +99,6 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     CrashDialog::Configure(dialog);
     CrashHandlers::Configure(factory);
     CrashHandlers::Install();
-    // A player whose progress seems gone learns here where it went.
-    PreferenceLog::FolderPassedOver(saveFolder, Preferences::PassedOverFolders());
-    PreferenceLog::SavesCarried(saveFolder, Preferences::CarriedSaves());
 
     int exitCode = 0;
     try {

@@ -39,9 +39,13 @@ public:
 
     // Runs "./lumbrix arguments" in the folder under "env environment" and returns its exit code
     // (-1 when it did not exit normally, 124 when it hung past the guard, so a dialog cannot hang a
-    // test); standard output and error go to out.txt and err.txt.
+    // test); standard output and error go to out.txt and err.txt. The documents and data folders
+    // are the copy's own unless the environment names others: every start reads the saves found
+    // there, and the tester's own must not come into a test.
     int Run(const std::string& environment, const std::string& arguments) const {
-        const std::string command = "cd '" + Folder().string() + "' && " + HangGuard() + "env " + environment +
+        const std::string own = "env XDG_DOCUMENTS_DIR='" + (Folder() / "Documents").string() + "' XDG_DATA_HOME='" +
+                                (Folder() / "share").string() + "' ";
+        const std::string command = "cd '" + Folder().string() + "' && " + HangGuard() + own + "env " + environment +
                                     " ./lumbrix " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

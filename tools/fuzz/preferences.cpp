@@ -1,13 +1,14 @@
 // The two preference files, loaded from a save folder as the game loads them at start, then used,
 // saved and loaded again. Only "LoadFailed" (a file that does not read) and "ValueSetAside" (a
-// progress value outside what the game writes) may answer bad input; what loads must write back as
-// text that loads to the same values.
+// value outside what its key may hold) may answer bad input; what loads must write back as text that
+// loads to the same values. Then the same text as another save folder's copy, merged in at a start.
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "progress/LevelTable.h"
 #include "progress/Preferences.h"
+#include "progress/SaveKeys.h"
 #include "progress/UserData.h"
 #include "tools/fuzz/FuzzSupport.h"
 
@@ -104,6 +105,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Preferences::SettingsFile().ToJson() + "\n" + Preferences::GameSaveFile().ToJson();
     Check(LoadAll(*log) == saved, "the saved files load differently");
     Check(Count(*log, "LoadFailed") == 0, "a saved file failed to load");
+
+    // The text as another save folder's copy, merged into the saved files at a start: no record of
+    // the saved ones gets worse, and the next start carries nothing more.
+    const PreferenceFile::ValueMap before = Preferences::GameSaveFile().Values();
+    const fs::path other = Folder() / "other";
+    fs::create_directories(other);
+    for (const char* name : {Preferences::SettingsFileName, Preferences::GameSaveFileName}) {
+        std::ofstream(other / name, std::ios::binary) << text;
+    }
+    auto start = [&] {
+        UserData::ResetInstance();
+        Preferences::Reset();
+        Preferences::UseSaveFolders({{Folder(), other}, 0, {}});
+        UserData::Instance();
+        Preferences::RequestSave();
+        Preferences::Update();
+        Check(!Preferences::SaveRequested(), "the merged files were not saved");
+    };
+    start();
+    for (const auto& [key, value] : before) {
+        const PreferenceFile& merged = Preferences::GameSaveFile();
+        const auto found = merged.Values().find(key);
+        Check(found != merged.Values().end(), "a key of the saved file was lost");
+        const auto rule = lumbrix::SaveKeys::RuleOf(Preferences::GameSaveFileName, key);
+        if (rule && rule->KeepLarger && !rule->Flag) {
+            PreferenceFile old(Preferences::GameSaveFileName);
+            old.SetValues({{key, value}});
+            Check(merged.GetInt(key, 0) >= old.GetInt(key, 0), "a record got worse");
+        } else if (!rule) {
+            Check(found->second == value, "a value of the saved file was replaced");
+        }
+    }
+    const std::string merged = Preferences::SettingsFile().ToJson() + "\n" + Preferences::GameSaveFile().ToJson();
+    log->Entries.clear();
+    start();
+    Check(Count(*log, "SavesCarried") == 0, "a second start carried again");
+    Check(Preferences::SettingsFile().ToJson() + "\n" + Preferences::GameSaveFile().ToJson() == merged,
+          "a second start changed the files");
 
     UserData::ResetInstance();
     Preferences::Reset();

@@ -142,6 +142,9 @@ protected:
         return std::filesystem::path(clip->Path).stem().string();
     }
     std::string Saved(const char* file) const { return savedFiles_.count(file) ? savedFiles_.at(file) : ""; }
+    // The next start is a player's with no saves: a save merges with what is on disk, so a case
+    // that sets its own progress starts from none.
+    void ForgetSaves() { savedFiles_.clear(); }
 
     RecordingAudioBackend Audio;
     HarnessInput Input;

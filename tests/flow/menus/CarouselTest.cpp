@@ -138,6 +138,7 @@ TEST_F(MenusTest, StarsLockChaptersAndANewlyReachedChapterBurstsOpenOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Log->Lines.clear();
+        ForgetSaves();
         OpenMenu([&](UserData& progress) {
             GiveStars(progress, c.Stars);
             progress.GameSaveFile().Set(UserData::UnlockedChaptersKey, c.Unlocked);

@@ -64,8 +64,10 @@ TEST(SaveFolderTest, ADiskThatTakesNoByteIsPassedOverWithoutAProbeLeftBehind) {
     std::signal(SIGXFSZ, handler);
 
     EXPECT_EQ(chosen, ".");
+    // The last resort is probed too: a folder that cannot be written keeps nothing.
     EXPECT_EQ(passedOver, (std::vector<std::string>{(program / "Lumbrix_SaveData").string() + " (File too large)",
-                                                    (documents / "Lumbrix_SaveData").string() + " (File too large)"}));
+                                                    (documents / "Lumbrix_SaveData").string() + " (File too large)",
+                                                    ". (File too large)"}));
     EXPECT_EQ(CountEntries(program / "Lumbrix_SaveData"), 0u);
     EXPECT_EQ(CountEntries(documents / "Lumbrix_SaveData"), 0u);
     EXPECT_TRUE(Preferences::TryCreateDirectory(program / "Lumbrix_SaveData")) << "the limit is gone again";

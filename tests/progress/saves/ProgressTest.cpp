@@ -229,21 +229,23 @@ TEST_F(Progress, ValuesOutsideWhatTheGameWritesAreSetAsideWithOneWarningEach) {
 
 // A value no whole number can stand for (null, an array, a fraction, a megabyte of text) is set
 // aside like any other bad value: one warning naming the file and the key, never longer than a line.
+// Under a key the game does not read, only what would be written back is (a megabyte of text).
 TEST_F(Progress, ValuesThatAreNoNumbersAreSetAsideWithOneBoundedWarning) {
     const std::string megabyte(1024 * 1024, 'x');
     struct Case {
         const char* Name;
         std::string Stars; // the value of STARS_0_1, as written in the file
         std::string Shown; // what the warning says it is
+        bool OtherWarned;  // the same value under a key the game does not read
     };
     const Case cases[] = {
-        {"a fraction", "2.5", "is 2.5,"},
-        {"an exponent", "3e0", "is 3e0,"},
-        {"an array", "[3]", "is an array,"},
-        {"an object", R"({"stars": 3})", "is an object,"},
-        {"null", "null", "is null,"},
-        {"a megabyte of text", "\"" + megabyte + "\"", "is \"xxxxxxxx"},
-        {"a megabyte of digits after a point", "1." + std::string(1024 * 1024, '5'), "is 1.555"},
+        {"a fraction", "2.5", "is 2.5,", false},
+        {"an exponent", "3e0", "is 3e0,", false},
+        {"an array", "[3]", "is an array,", false},
+        {"an object", R"({"stars": 3})", "is an object,", false},
+        {"null", "null", "is null,", false},
+        {"a megabyte of text", "\"" + megabyte + "\"", "is \"xxxxxxxx", true},
+        {"a megabyte of digits after a point", "1." + std::string(1024 * 1024, '5'), "is 1.555", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -260,16 +262,23 @@ TEST_F(Progress, ValuesThatAreNoNumbersAreSetAsideWithOneBoundedWarning) {
         for (const auto& entry : Log->Entries)
             if (entry.Level >= tarvel2d::LogLevel::Warning)
                 warnings.push_back(entry.Message + entry.Exception.value_or(""));
-        ASSERT_EQ(warnings.size(), 1u) << "one for the key the game reads, none for the one it does not";
-        EXPECT_EQ(warnings[0].rfind("lumbrix_gamesave.json: STARS_0_1 " + c.Shown, 0), 0u) << warnings[0].substr(0, 200);
-        EXPECT_NE(warnings[0].find("set aside"), std::string::npos) << warnings[0].substr(0, 200);
-        EXPECT_LT(warnings[0].size(), 200u) << warnings[0].substr(0, 200);
-        EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
+        ASSERT_EQ(warnings.size(), c.OtherWarned ? 2u : 1u);
+        // In key order: "OTHER" before "STARS_0_1".
+        const std::string& stars = warnings.back();
+        EXPECT_EQ(stars.rfind("lumbrix_gamesave.json: STARS_0_1 " + c.Shown, 0), 0u) << stars.substr(0, 200);
+        if (c.OtherWarned) {
+            EXPECT_EQ(warnings[0].rfind("lumbrix_gamesave.json: OTHER " + c.Shown, 0), 0u) << warnings[0].substr(0, 200);
+        }
+        for (const std::string& warning : warnings) {
+            EXPECT_NE(warning.find("set aside"), std::string::npos) << warning.substr(0, 200);
+            EXPECT_LT(warning.size(), 200u) << warning.substr(0, 200);
+            EXPECT_EQ(warning.find('\n'), std::string::npos);
+        }
         data.GetStarsEnd(0, UserData::PlaceCount);
         EXPECT_EQ(Log->Entries.size() - std::count_if(Log->Entries.begin(), Log->Entries.end(), [](const auto& e) {
                       return e.Level < tarvel2d::LogLevel::Warning;
                   }),
-                  1u)
+                  warnings.size())
             << "read again: no more lines";
     }
 }

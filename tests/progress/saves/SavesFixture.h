@@ -41,6 +41,7 @@ public:
 // Files in memory; writes of the named files (or of all) fail, each attempt noted with the time.
 class FakeStore : public IPreferenceStore {
 public:
+    explicit FakeStore(std::string directory = "memory") : directory_(std::move(directory)) {}
     std::string TypeName() const override { return "FakeStore"; }
     const std::string& Directory() const override { return directory_; }
     std::optional<std::string> Read(const std::string& fileName) override {
@@ -54,7 +55,7 @@ public:
         return found == Files.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
     void Write(const std::string& fileName, const std::string& text) override {
-        Attempts.push_back(fileName + "@" + std::to_string(*Clock));
+        Attempts.push_back(fileName + "@" + std::to_string(Clock != nullptr ? *Clock : 0));
         if (FailAll || Failing.count(fileName) != 0) {
             throw tarvel2d::IOException("Could not write " + fileName + ": No space left on device.");
         }
@@ -77,7 +78,21 @@ public:
     const int64_t* Clock = nullptr;
 
 private:
-    std::string directory_ = "memory";
+    std::string directory_;
+};
+
+// A save folder's store that is one of the test's fake stores, which outlives it.
+class FolderStore : public IPreferenceStore {
+public:
+    explicit FolderStore(FakeStore& store) : store_(store) {}
+    std::string TypeName() const override { return store_.TypeName(); }
+    const std::string& Directory() const override { return store_.Directory(); }
+    std::optional<std::string> Read(const std::string& fileName) override { return store_.Read(fileName); }
+    void Write(const std::string& fileName, const std::string& text) override { store_.Write(fileName, text); }
+    void KeepDamaged(const std::string& fileName) override { store_.KeepDamaged(fileName); }
+
+private:
+    FakeStore& store_;
 };
 
 // Fresh statics around each test: a fake store, a clock the test moves, a recording log.
