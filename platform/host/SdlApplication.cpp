@@ -13,6 +13,8 @@
 #include "engine/util/Maths.h"
 #include "backends/audio/SdlAudioBackend.h"
 #include "backends/diagnostics/CrashDialog.h"
+#include "backends/diagnostics/DisplayLoss.h"
+#include "platform/host/HangUp.h"
 #include "platform/host/HostLog.h"
 #include "backends/diagnostics/BuildInfo.h"
 #include "backends/graphics/AngleRuntime.h"
@@ -95,6 +97,10 @@ void SdlApplication::Start() {
     // Once each: the full set is let go at the end.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlStarted_ = true;
+    // SDL turns SIGTERM and SIGINT into a quit; a hang-up and a display that goes away must not lose
+    // what the game holds either.
+    HangUp::Watch();
+    DisplayLoss::Install();
     platform_ = BackendSelector::CurrentPlatform();
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(platform_, options_.Renderer());
     lossQueue_.assign(options_.LoseDeviceAt().begin(), options_.LoseDeviceAt().end());
@@ -263,6 +269,8 @@ void SdlApplication::Abandon(const std::string& reason) {
 
 void SdlApplication::Run() {
     Start();
+    // Should the X server go, the game writes what it holds as it does when it quits.
+    DisplayLoss::SetLastAction([this] { game_->OnExiting(); });
     stopwatchStart_ = std::chrono::steady_clock::now();
     game_->Update(0.0f);
     lastUpdateTicks_ = ElapsedTicks();
@@ -331,6 +339,7 @@ void SdlApplication::Run() {
         }
     }
     game_->OnExiting();
+    DisplayLoss::SetLastAction({});
     HostLog::PeakMemory(PeakMebibytes());
 }
 
@@ -371,6 +380,10 @@ void SdlApplication::WriteScriptedShots() {
 }
 
 void SdlApplication::PumpEvents() {
+    if (HangUp::Heard() && !host_->QuitRequested()) {
+        HostLog::HungUp();
+        host_->RequestQuit();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         gamepads_->HandleEvent(event);
@@ -633,6 +646,7 @@ void SdlApplication::Dispose() {
         return;
     }
     disposed_ = true;
+    DisplayLoss::SetLastAction({});
     if (host_ != nullptr) {
         host_->RemoveClientSizeChanged(clientSizeHandler_);
         host_->RemoveActiveChanged(activeHandler_);

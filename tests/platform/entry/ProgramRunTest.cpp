@@ -1,13 +1,25 @@
 #include "platform/entry/Program.h"
 #include "backends/graphics/SdlCompat.h"
+#include "tests/support/HangGuard.h"
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -171,6 +183,115 @@ TEST(ProgramFontsTest, ADamagedFontIsNamedInOneLineAndOnlyNoUsableCopyRefusesThe
                       std::string::npos)
                 << log;
         }
+    }
+}
+
+// The copy's program started and left running, its output in out.txt and err.txt: its process.
+pid_t StartProgram(const lumbrix::test::ProgramCopy& program, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& arguments) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        variables.emplace_back(*variable);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<std::string> words = {"./lumbrix"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string folder = program.Folder().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) == 0 && freopen("out.txt", "w", stdout) != nullptr &&
+            freopen("err.txt", "w", stderr) != nullptr)
+            execve("./lumbrix", argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the run to end: its wait status. Only a run that hangs past the guard is stopped.
+int AwaitEnd(pid_t pid) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(lumbrix::test::ChildHangSeconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > guard) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the run hung";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+// A level finished and not yet left is held until the next screen or the end of the run. A closed
+// terminal (SIGHUP) ends the run as a closed window does, and an X server that goes away ends it with
+// one line and exit code 1: either way the finish is written first.
+TEST(ProgramEndsTest, AFinishIsKeptWhenTheTerminalHangsUpOrTheDisplayGoes) {
+    struct Case {
+        const char* name;
+        bool hangUp;
+        int exitCode;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"the terminal hangs up", true, 0, "[Information] Lumbrix.Host The terminal hung up: quitting as on a closed window"},
+        {"the X server goes", false, 1, "[Error] Lumbrix.Host Lost the X display '"},
+    };
+    const char* const given = std::getenv("DISPLAY");
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto display = std::make_unique<XvfbDisplay>("1280x720x24");
+        // The run is told its server; this process keeps the display it had.
+        if (before)
+            setenv("DISPLAY", before->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        LUMBRIX_NEEDS(display->Running(), "an X server: " << display->Problem());
+        const std::string name = display->Display();
+        lumbrix::test::ProgramCopy program(true);
+        program.PutSample(1090, 0);
+        const pid_t pid = StartProgram(program,
+                                       {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                        "DISPLAY=" + name},
+                                       {"--level", "0", "--frame-time", "0.0166667", "--quit-after-frames", "1000000"});
+        ASSERT_GT(pid, 0);
+        // The finish is in the game's hands once it is logged; it is written at the next screen.
+        bool finished = false;
+        int status = 0;
+        while (!finished && waitpid(pid, &status, WNOHANG) != pid) {
+            finished = program.Log().find("Lumbrix.Flow Finished level 0: stars") != std::string::npos;
+            if (!finished)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(finished) << program.Log() << program.Err();
+        if (c.hangUp)
+            kill(pid, SIGHUP);
+        else
+            display.reset();
+        status = AwaitEnd(pid);
+        const std::string log = program.Log();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode)
+            << "wait status " << status << "\n" << log << program.Err();
+        const std::string save = lumbrix::test::ReadAll(program.Saves() / "lumbrix_gamesave.json");
+        EXPECT_NE(save.find("\"SCORE_0_0\""), std::string::npos) << save;
+        EXPECT_NE(save.find("\"UNLOCKED_LEVELS_0\": 1"), std::string::npos) << save;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        // Xlib's own words are not the game's: the one line says it.
+        const std::string error = program.Err();
+        EXPECT_EQ(error.find("X connection"), std::string::npos) << error;
+        EXPECT_EQ(error.find("XIO"), std::string::npos) << error;
+        if (!c.hangUp)
+            EXPECT_NE(log.find("Lost the X display '" + name + "': the game keeps what it holds and closes"),
+                      std::string::npos)
+                << log;
     }
 }
 
