@@ -151,10 +151,11 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
         HostLog::SkippingBlamedRenderer(*memory.Blamed());
     }
     // The kinds tried before the Software device learn in a child process whether they would find
-    // only a CPU driver: tried here, their drivers would stay mapped for the whole run.
+    // only a CPU driver (tried here, their drivers would stay mapped for the whole run), or a driver
+    // that kills or hangs whoever starts it.
     const auto software = std::find(order.begin(), order.end(), GraphicsBackendKind::Software);
     if (!options_.Renderer() && software != order.end())
-        cpuRefusals_ = GraphicsProbe::CpuRefusals({order.begin(), software});
+        probeRefusals_ = GraphicsProbe::Refusals({order.begin(), software});
     std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> selection;
     try {
         selection = BackendSelector::Attempt<SdlGraphicsDevice>(
@@ -177,8 +178,12 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
 
 SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime) {
     FaultPlan::Callback fault = options_.Faults().For(kind);
-    if (const auto known = cpuRefusals_.find(kind); known != cpuRefusals_.end() && !lifetime.LastResort())
-        throw CpuDriverRefusedException(known->second);
+    if (const auto known = probeRefusals_.find(kind); known != probeRefusals_.end()) {
+        if (!known->second.CpuDriver)
+            throw tarvel2d::PlatformNotSupportedException(known->second.Reason);
+        if (!lifetime.LastResort())
+            throw CpuDriverRefusedException(known->second.Reason);
+    }
     SdlGraphicsDevice* device = nullptr;
     switch (kind) {
     case GraphicsBackendKind::Metal:

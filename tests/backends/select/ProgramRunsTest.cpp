@@ -90,6 +90,8 @@ protected:
         for (const std::string& line : c.notLogged) {
             EXPECT_EQ(log.find(line), std::string::npos) << "unexpected: " << line << "\n" << log;
         }
+        // Xlib's raw words for a driver the X server refused never end a run.
+        EXPECT_EQ(program.Err().find("X Error of failed request"), std::string::npos) << program.Err();
         // A refusal is the run's one error line, on the console too.
         if (c.exitCode == 1 && c.arguments.find("--renderer") != std::string::npos) {
             const std::string error = program.Err();
@@ -273,6 +275,72 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
          std::nullopt,
          false,
          NoVulkanDriver},
+    };
+    for (const Case& c : cases) {
+        Check(c);
+    }
+}
+
+// A driver that kills or hangs the child that tries it first is refused and never started in the game,
+// not even as the last resort; a GL library that does not match the X server is refused by the X
+// errors it causes, which no longer end the process.
+TEST_F(ProgramRunsTest, ADriverThatKillsOrHangsItsStartIsRefusedInOneLine) {
+    LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
+    const std::string crashVulkan = std::string(NoVulkanDriver) + " LUMBRIX_PROBE_FAULT=crash:vulkan";
+    const std::string died = "a test start of its driver in a child process died of signal 11 (Segmentation fault), "
+                             "so it is not started here";
+    const std::string brokenGl = std::string(NoVulkanDriver) + " LIBGL_DRIVERS_PATH=/nonexistent";
+    const std::string glRefused = "The X server refused the GL driver's request X_GLXCreateContext: BadValue";
+    const Case cases[] = {
+        {"a Vulkan driver that crashes",
+         "--quit-after-frames 3",
+         0,
+         {"[Warning] Lumbrix.Host Rejected Vulkan: " + died, OpenGlOnCpu, "Renderer Software, audio"},
+         {"No usable Vulkan driver"},
+         "",
+         std::nullopt,
+         false,
+         crashVulkan},
+        {"a Vulkan driver that crashes, and Software failing",
+         "--fail-renderer software:after-device --quit-after-frames 3",
+         0,
+         {"Rejected Vulkan: " + died, "Renderer OpenGL, audio"},
+         {"No usable Vulkan driver"},
+         "",
+         std::nullopt,
+         false,
+         crashVulkan},
+        // Stopped, the child never answers: the bound ends it, whatever it was doing before.
+        {"an OpenGL driver that hangs",
+         "--quit-after-frames 3",
+         0,
+         {"[Warning] Lumbrix.Host Rejected OpenGL: a test start of its driver in a child process did not finish "
+          "within 1 s and was stopped, so it is not started here",
+          "Renderer Software, audio"},
+         {"only a CPU OpenGL driver"},
+         "",
+         std::nullopt,
+         false,
+         std::string(NoVulkanDriver) + " LUMBRIX_PROBE_FAULT=stop:gl LUMBRIX_PROBE_SECONDS=1"},
+        {"a GL library that does not match the X server",
+         "--quit-after-frames 3",
+         0,
+         {"[Warning] Lumbrix.Host Rejected OpenGL: " + glRefused, "Renderer Software, audio"},
+         {},
+         "",
+         std::nullopt,
+         false,
+         brokenGl},
+        {"OpenGL asked for where its library does not match the X server",
+         "--renderer gl --quit-after-frames 3",
+         1,
+         {"[Error] Lumbrix.Host OpenGL (--renderer gl) cannot start: " + glRefused,
+          "; install an OpenGL driver, or start without --renderer gl.\n"},
+         {"Renderer ", ForcedCrash},
+         "",
+         std::nullopt,
+         false,
+         brokenGl},
     };
     for (const Case& c : cases) {
         Check(c);
