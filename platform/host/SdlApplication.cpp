@@ -166,9 +166,11 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
             },
             &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
     } catch (const tarvel2d::AggregateException& failed) {
-        // The kind asked for by name has nothing to fall back to: its refusal is the answer.
+        // No device at all is a machine the game cannot draw on, not a fault of the game: one line
+        // with every kind's reason.
         if (!options_.Renderer() || failed.InnerExceptions().empty())
-            throw;
+            throw StartRefusedException(failed.what());
+        // The kind asked for by name has nothing to fall back to: its refusal is the answer.
         throw StartRefusedException(
             BackendSelector::ForcedRefusal(*options_.Renderer(), RendererFailure::MessageOf(failed.InnerExceptions()[0])));
     }

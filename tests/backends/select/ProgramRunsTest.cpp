@@ -62,7 +62,8 @@ protected:
         std::string environment{};
     };
 
-    void Check(const Case& c) {
+    void Check(const Case& c) { Check(c, *display_); }
+    void Check(const Case& c, const XvfbDisplay& display) {
         SCOPED_TRACE(c.name);
         ProgramCopy program(true);
         const fs::path saves = program.Saves();
@@ -80,7 +81,7 @@ protected:
         // Leaks inside the system's libraries are not this run's subject.
         const int exitCode =
             program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
-                            display_->Display() + " " + c.environment,
+                            display.Display() + " " + c.environment,
                         c.arguments);
         const std::string log = program.Log();
         EXPECT_EQ(exitCode, c.exitCode) << log << program.Err();
@@ -92,8 +93,9 @@ protected:
         }
         // Xlib's raw words for a driver the X server refused never end a run.
         EXPECT_EQ(program.Err().find("X Error of failed request"), std::string::npos) << program.Err();
-        // A refusal is the run's one error line, on the console too.
-        if (c.exitCode == 1 && c.arguments.find("--renderer") != std::string::npos) {
+        // A refusal (no device at all, or none of the kind asked for) is the run's one error line, on
+        // the console too: no crash report.
+        if (c.exitCode == 1) {
             const std::string error = program.Err();
             size_t lines = 0;
             for (size_t at = error.find("[Error]"); at != std::string::npos; at = error.find("[Error]", at + 1))
@@ -344,6 +346,33 @@ TEST_F(ProgramRunsTest, ADriverThatKillsOrHangsItsStartIsRefusedInOneLine) {
     };
     for (const Case& c : cases) {
         Check(c);
+    }
+}
+
+// An X screen of 8-bit colour offers no kind a format to draw in: a machine the game cannot draw on,
+// told in one line with every kind's reason, not a crash report.
+TEST_F(ProgramRunsTest, NoDeviceAtAllIsOneRefusalLine) {
+    XvfbDisplay eightBit("1024x768x8");
+    // The suite's server stays this process's display: the runs here are told theirs.
+    setenv("DISPLAY", display_->Display().c_str(), 1);
+    LUMBRIX_NEEDS(eightBit.Running(), "an 8-bit X server: " << eightBit.Problem());
+    Check({"a plain start",
+           "--quit-after-frames 3",
+           1,
+           {"[Error] Lumbrix.Host No desktop renderer completed its validation frame. Passed over: ", "Vulkan (",
+            "OpenGL (", "Software ("},
+           {"Renderer ", ForcedCrash}},
+          eightBit);
+    // A driver is there: what stops it is the display's colours, and the line says so.
+    if (!vulkanRefusal_) {
+        Check({"Vulkan asked for",
+               "--renderer vulkan --quit-after-frames 3",
+               1,
+               {"[Error] Lumbrix.Host Vulkan (--renderer vulkan) cannot start: The surface does not support a BGRA8 "
+                "non-linear sRGB format (the display shows 8-bit colour); set the display to 24-bit colour, or start "
+                "without --renderer vulkan to use OpenGL or Software.\n"},
+               {"Renderer ", ForcedCrash, "install a Vulkan driver"}},
+              eightBit);
     }
 }
 
