@@ -66,7 +66,7 @@ XErrorTrap::XErrorTrap() {
     current = this;
     currentKept = &kept_;
     currentDisplay = &display_;
-    previous_ = reinterpret_cast<int (*)()>(XSetErrorHandler(&Keep));
+    previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(&Keep));
 }
 
 XErrorTrap::~XErrorTrap() {

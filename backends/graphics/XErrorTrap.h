@@ -31,7 +31,7 @@ private:
 
     // Xlib's types stay out of this header: their macros clash with plain names.
     void* display_ = nullptr;
-    int (*previous_)() = nullptr;
+    void (*previous_)() = nullptr;
     XErrorTrap* outer_ = nullptr;
 
 public:

@@ -288,10 +288,11 @@ TEST(ProgramEndsTest, AFinishIsKeptWhenTheTerminalHangsUpOrTheDisplayGoes) {
         const std::string error = program.Err();
         EXPECT_EQ(error.find("X connection"), std::string::npos) << error;
         EXPECT_EQ(error.find("XIO"), std::string::npos) << error;
-        if (!c.hangUp)
+        if (!c.hangUp) {
             EXPECT_NE(log.find("Lost the X display '" + name + "': the game keeps what it holds and closes"),
                       std::string::npos)
                 << log;
+        }
     }
 }
 
