@@ -14,7 +14,8 @@ class DisplayLoss {
 public:
     static constexpr int ExitCode = 1;
 
-    // Becomes Xlib's I/O error handler (process-wide); called once SDL's video has connected.
+    // Becomes Xlib's I/O error handler (process-wide); called once SDL's video has connected. A write
+    // to a server that is gone raises SIGPIPE first, which the entry has ignored.
     static void Install();
     // What to run before the process ends; empty for nothing. Main thread only.
     static void SetLastAction(std::function<void()> action);
