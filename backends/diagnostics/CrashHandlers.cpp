@@ -107,21 +107,25 @@ void CrashHandlers::Report(const CrashPayload& payload, bool terminating) {
             logger.Critical("UnhandledPayload", "Unhandled failure, terminating={Terminating}: {Payload}",
                             terminating, payload.Text.value_or("(none)"));
         }
-        Log::SetFactory(nullptr);
-        std::shared_ptr<LoggerFactory> factory;
-        {
-            std::lock_guard guard(FactoryLock());
-            factory = std::move(HeldFactory());
-            HeldFactory().reset();
-        }
-        if (factory) {
-            factory->Dispose();
-        }
+        CloseLogs();
         CrashDialog::Show(Describe(payload));
     } catch (...) {
         // A report must never fail in turn.
     }
     reporting.exchange(0);
+}
+
+void CrashHandlers::CloseLogs() {
+    Log::SetFactory(nullptr);
+    std::shared_ptr<LoggerFactory> factory;
+    {
+        std::lock_guard guard(FactoryLock());
+        factory = std::move(HeldFactory());
+        HeldFactory().reset();
+    }
+    if (factory) {
+        factory->Dispose();
+    }
 }
 
 std::string CrashHandlers::Describe(const CrashPayload& payload) {

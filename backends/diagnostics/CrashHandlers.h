@@ -29,6 +29,8 @@ public:
     static void Install();
 
     static void ReportFatal(const std::exception_ptr& error);
+    // Points the log facade at nothing and closes the configured factory (flushing the log file).
+    static void CloseLogs();
     static void Report(const CrashPayload& payload, bool terminating);
     static std::string Describe(const CrashPayload& payload);
 

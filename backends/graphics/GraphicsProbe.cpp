@@ -7,9 +7,11 @@
 #include "backends/graphics/SdlCompat.h"
 #include "backends/graphics/SdlGlDevice.h"
 #include "backends/graphics/VulkanDevice.h"
+#include "engine/util/Invariant.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,6 +20,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <cstring>
+#include <set>
 #include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +32,8 @@ extern char** environ;
 namespace lumbrix {
 
 namespace {
+
+using Kind = GraphicsBackendKind;
 
 std::string& ProgramPath() {
     static std::string path;
@@ -42,87 +48,55 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-} // namespace
-
-void GraphicsProbe::SetProgram(const std::string& path) {
-    ProgramPath() = path;
-}
-
-const std::string& GraphicsProbe::Program() {
-    return ProgramPath();
-}
-
-int GraphicsProbe::Answer(const std::vector<std::string>& names) {
-    // Only what the drivers are: the asking run checks its own device with the layer when asked.
-    unsetenv(canvas::VulkanValidation::Variable);
-    unsetenv("VK_INSTANCE_LAYERS");
-    SdlCompat::AskForWindowSystem();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return 1;
-    for (const std::string& name : names) {
-        GraphicsBackendKind kind{};
-        if (!GraphicsBackendNames::TryParse(name, kind))
-            continue;
-        std::unique_ptr<SdlGraphicsDevice> device;
-        if (kind == GraphicsBackendKind::Vulkan)
-            device = std::make_unique<VulkanDevice>([](const std::string&) {}, false, false);
-        else if (kind == GraphicsBackendKind::OpenGL)
-            device = std::make_unique<SdlGlDevice>([](const std::string&) {}, &GlContextProfile::Desktop(), false);
-        else
-            continue;
-        try {
-            device->Initialize();
-        } catch (const CpuDriverRefusedException& refused) {
-            std::printf("cpu %s %s\n", GraphicsBackendNames::OptionName(kind).c_str(), OneLine(refused.what()).c_str());
-        } catch (...) {
-            // Anything else the asking run meets itself.
-        }
-        try {
-            device.reset();
-        } catch (...) {
-        }
-    }
-    std::printf("done\n");
+void Say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    // Line by line: a child that dies at the next kind has told of this one.
     std::fflush(stdout);
-    // The drivers' own teardown at exit is not waited for.
-    _exit(0);
 }
 
-std::map<GraphicsBackendKind, std::string> GraphicsProbe::ParseAnswer(const std::string& output) {
-    std::map<GraphicsBackendKind, std::string> refusals;
-    std::istringstream lines(output);
-    std::string line;
-    bool done = false;
-    while (std::getline(lines, line)) {
-        if (line == "done") {
-            done = true;
-            break;
-        }
-        if (line.rfind("cpu ", 0) != 0)
-            continue;
-        const std::size_t space = line.find(' ', 4);
-        GraphicsBackendKind kind{};
-        if (space == std::string::npos || space + 1 >= line.size() ||
-            !GraphicsBackendNames::TryParse(line.substr(4, space - 4), kind))
-            continue;
-        refusals[kind] = line.substr(space + 1);
+// The fault the environment asks the child to act out at this kind: "crash", "stop", "exit" or nothing.
+std::string FaultAt(Kind kind) {
+    const char* faults = std::getenv(GraphicsProbe::FaultVariable);
+    std::istringstream list(faults != nullptr ? faults : "");
+    std::string fault;
+    while (std::getline(list, fault, ',')) {
+        const std::size_t colon = fault.find(':');
+        Kind named{};
+        if (colon != std::string::npos && GraphicsBackendNames::TryParse(fault.substr(colon + 1), named) &&
+            named == kind)
+            return fault.substr(0, colon);
     }
-    if (!done)
-        refusals.clear();
-    return refusals;
+    return {};
 }
 
-std::map<GraphicsBackendKind, std::string> GraphicsProbe::CpuRefusals(const std::vector<GraphicsBackendKind>& kinds) {
-    std::vector<std::string> words = {Program(), Option};
-    for (GraphicsBackendKind kind : kinds) {
-        if (kind == GraphicsBackendKind::Vulkan || kind == GraphicsBackendKind::OpenGL)
-            words.push_back(GraphicsBackendNames::OptionName(kind));
+void ActOut(const std::string& fault) {
+    if (fault == "crash") {
+        // As a driver's own fault would: past any handler a sanitizer set.
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    } else if (fault == "stop") {
+        std::raise(SIGSTOP);
+    } else if (fault == "exit") {
+        _exit(1);
     }
-    if (Program().empty() || words.size() == 2)
-        return {};
+}
+
+int TimeLimit() {
+    const char* text = std::getenv(GraphicsProbe::TimeLimitVariable);
+    int seconds = 0;
+    if (text != nullptr && tarvel2d::Invariant::TryParseInt(text, seconds) && seconds >= 1 && seconds <= 3600)
+        return seconds;
+    return GraphicsProbe::TimeLimitSeconds;
+}
+
+// One child asked about kinds: its output and how it ended; false when it could not be started.
+bool RunChild(const std::vector<Kind>& kinds, int seconds, std::string& output, GraphicsProbe::ChildEnd& end) {
+    std::vector<std::string> words = {GraphicsProbe::Program(), GraphicsProbe::Option};
+    for (Kind kind : kinds)
+        words.push_back(GraphicsBackendNames::OptionName(kind));
     int ends[2] = {-1, -1};
     if (pipe2(ends, O_CLOEXEC) != 0)
-        return {};
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
@@ -131,16 +105,25 @@ std::map<GraphicsBackendKind, std::string> GraphicsProbe::CpuRefusals(const std:
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The child starts with the default for SIGPIPE, which the game may ignore.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, Program().c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, GraphicsProbe::Program().c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0) {
         close(ends[0]);
-        return {};
+        return false;
     }
-    std::string output;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeLimitSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool finished = false;
     for (;;) {
         const auto left =
@@ -164,12 +147,165 @@ std::map<GraphicsBackendKind, std::string> GraphicsProbe::CpuRefusals(const std:
         output.append(buffer, static_cast<std::size_t>(got));
     }
     close(ends[0]);
+    // Stopped or hung: it is ended here (a stopped process takes SIGKILL too).
     if (!finished)
         kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return finished ? ParseAnswer(output) : std::map<GraphicsBackendKind, std::string>{};
+    end.Seconds = seconds;
+    if (!finished) {
+        end.How = GraphicsProbe::ChildEnd::Way::TimedOut;
+    } else if (WIFSIGNALED(status)) {
+        end.How = GraphicsProbe::ChildEnd::Way::Signalled;
+        end.Code = WTERMSIG(status);
+    } else {
+        end.How = GraphicsProbe::ChildEnd::Way::Exited;
+        end.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    }
+    return true;
+}
+
+} // namespace
+
+void GraphicsProbe::SetProgram(const std::string& path) {
+    ProgramPath() = path;
+}
+
+const std::string& GraphicsProbe::Program() {
+    return ProgramPath();
+}
+
+int GraphicsProbe::Answer(const std::vector<std::string>& names) {
+    // Only what the drivers are: the asking run checks its own device with the layer when asked.
+    unsetenv(canvas::VulkanValidation::Variable);
+    unsetenv("VK_INSTANCE_LAYERS");
+    SdlCompat::AskForWindowSystem();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // No kind reached: the asking run, whose video did start, meets each kind itself.
+        Say("done");
+        return 1;
+    }
+    for (const std::string& name : names) {
+        GraphicsBackendKind kind{};
+        if (!GraphicsBackendNames::TryParse(name, kind))
+            continue;
+        std::unique_ptr<SdlGraphicsDevice> device;
+        if (kind == GraphicsBackendKind::Vulkan)
+            device = std::make_unique<VulkanDevice>([](const std::string&) {}, false, false);
+        else if (kind == GraphicsBackendKind::OpenGL)
+            device = std::make_unique<SdlGlDevice>([](const std::string&) {}, &GlContextProfile::Desktop(), false);
+        else
+            continue;
+        ActOut(FaultAt(kind));
+        std::string answer = "ok " + GraphicsBackendNames::OptionName(kind);
+        try {
+            device->Initialize();
+        } catch (const CpuDriverRefusedException& refused) {
+            answer = "cpu " + GraphicsBackendNames::OptionName(kind) + " " + OneLine(refused.what());
+        } catch (...) {
+            // Anything else the asking run meets itself.
+        }
+        try {
+            device.reset();
+        } catch (...) {
+        }
+        Say(answer);
+    }
+    Say("done");
+    // The drivers' own teardown at exit is not waited for.
+    _exit(0);
+}
+
+std::map<GraphicsBackendKind, GraphicsProbe::Refusal>
+GraphicsProbe::Judge(const std::vector<GraphicsBackendKind>& asked, const std::string& output, const ChildEnd& end,
+                     std::vector<GraphicsBackendKind>& notReached) {
+    std::map<Kind, Refusal> refusals;
+    std::set<Kind> answered;
+    // A line the child did not end is no answer: it died writing it.
+    std::istringstream lines(output.substr(0, output.rfind('\n') + 1));
+    std::string line;
+    bool done = false;
+    while (std::getline(lines, line)) {
+        if (line == "done") {
+            done = true;
+            break;
+        }
+        const bool cpu = line.rfind("cpu ", 0) == 0;
+        if (!cpu && line.rfind("ok ", 0) != 0)
+            continue;
+        const std::size_t start = cpu ? 4 : 3;
+        const std::size_t space = line.find(' ', start);
+        Kind kind{};
+        if (!GraphicsBackendNames::TryParse(line.substr(start, space == std::string::npos ? space : space - start),
+                                            kind) ||
+            std::find(asked.begin(), asked.end(), kind) == asked.end())
+            continue;
+        if (cpu) {
+            if (space == std::string::npos || space + 1 >= line.size())
+                continue;
+            refusals[kind] = Refusal{line.substr(space + 1), true};
+        }
+        answered.insert(kind);
+    }
+    notReached.clear();
+    bool blamed = false;
+    for (Kind kind : asked) {
+        if (answered.count(kind) != 0)
+            continue;
+        // Unanswered after "done": the child did not get to start it, and the asking run does.
+        if (done)
+            continue;
+        if (!blamed) {
+            refusals[kind] = Refusal{Unanswered(end), false};
+            blamed = true;
+        } else {
+            notReached.push_back(kind);
+        }
+    }
+    return refusals;
+}
+
+std::string GraphicsProbe::Unanswered(const ChildEnd& end) {
+    const std::string start = "a test start of its driver in a child process ";
+    switch (end.How) {
+    case ChildEnd::Way::Signalled: {
+        const char* name = strsignal(end.Code);
+        return start + "died of signal " + std::to_string(end.Code) +
+               (name != nullptr ? std::string(" (") + name + ")" : std::string()) + ", so it is not started here";
+    }
+    case ChildEnd::Way::TimedOut:
+        return start + "did not finish within " + std::to_string(end.Seconds) +
+               " s and was stopped, so it is not started here";
+    case ChildEnd::Way::Exited:
+        break;
+    }
+    return start + "ended with exit code " + std::to_string(end.Code) +
+           " before it answered, so it is not started here";
+}
+
+std::map<GraphicsBackendKind, GraphicsProbe::Refusal>
+GraphicsProbe::Refusals(const std::vector<GraphicsBackendKind>& kinds) {
+    std::vector<Kind> left;
+    for (Kind kind : kinds) {
+        if (kind == Kind::Vulkan || kind == Kind::OpenGL)
+            left.push_back(kind);
+    }
+    std::map<Kind, Refusal> refusals;
+    if (Program().empty())
+        return refusals;
+    const int seconds = TimeLimit();
+    // Each child either answers for every kind or refuses one: at most one child a kind.
+    while (!left.empty()) {
+        std::string output;
+        ChildEnd end;
+        if (!RunChild(left, seconds, output, end))
+            break;
+        std::vector<Kind> notReached;
+        refusals.merge(Judge(left, output, end, notReached));
+        left = std::move(notReached);
+    }
+    return refusals;
 }
 
 } // namespace lumbrix

@@ -103,6 +103,21 @@ bool SdlCompat::HasWindowManager(SDL_Window* window) {
     return true;
 }
 
+int SdlCompat::ColourDepth(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        // SDL knows no pixel format for the few-colour visuals.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0)
+            return attributes.depth;
+        return 0;
+    }
+#endif
+    return window != nullptr ? static_cast<int>(SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window))) : 0;
+}
+
 SdlCompat::WindowProbe SdlCompat::ProbeOf(SDL_Window* window) {
     WindowProbe probe;
     // Without a window manager (a bare X server) nothing makes a full-screen window cover the

@@ -65,6 +65,9 @@ public:
     // Opens the gamepad with that instance id, or null.
     static SDL_GameController* OpenGamepad(int32_t instanceId);
 
+    // How many bits of colour the window's pixels have (its X visual's depth), 0 when unknown.
+    static int ColourDepth(SDL_Window* window);
+
     // The window's size in drawable pixels: through its renderer, GL context or Vulkan surface
     // when it has one.
     static void WindowSizeInPixels(SDL_Window* window, int* width, int* height);

@@ -7,9 +7,11 @@
 #include "backends/graphics/GlContextRefusedException.h"
 #include "backends/graphics/GlHintScope.h"
 #include "backends/graphics/GraphicsDeviceLog.h"
+#include "backends/graphics/XErrorTrap.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 
 namespace lumbrix {
@@ -66,6 +68,10 @@ GraphicsBackendKind SdlGlDevice::Kind() const {
 
 void SdlGlDevice::Initialize() {
     CheckThread();
+    // A GL library that does not match the X server (a driver missing or of another version) makes
+    // requests the server refuses; their errors are this device's refusal, and so are those of
+    // releasing what it made.
+    XErrorTrap trap;
     // SDL reads these hints when it loads the GL library, which it does for the first GL window
     // and undoes with the last one. The video subsystem itself stays up for the whole run:
     // starting it again can fail to reach the display server, or land on another driver.
@@ -74,16 +80,26 @@ void SdlGlDevice::Initialize() {
         if (profile_.UsesAngle()) {
             ApplyAngleHints(profile_, hints);
         }
-        CreateContext();
+        CreateContext(trap);
+        if (const std::optional<std::string> refused = trap.Check())
+            throw XRefused(*refused);
     } catch (...) {
+        // The X server's refusal says more than what it made SDL or GL report.
+        const std::optional<std::string> refused = trap.Check();
         try {
             Dispose();
         } catch (...) {
         }
         hints.Dispose();
+        if (refused)
+            throw XRefused(*refused);
         throw;
     }
     hints.Dispose();
+}
+
+tarvel2d::InvalidOperationException SdlGlDevice::XRefused(const std::string& error) {
+    return tarvel2d::InvalidOperationException("The X server refused the GL driver's request " + error);
 }
 
 void SdlGlDevice::ApplyAngleHints(const GlContextProfile& profile, GlHintScope& hints) {
@@ -100,7 +116,7 @@ GlContextRefusedException SdlGlDevice::WindowRefused(const GlContextProfile& pro
                                      std::to_string(profile.MinorVersion) + ": " + error.what());
 }
 
-void SdlGlDevice::CreateContext() {
+void SdlGlDevice::CreateContext(XErrorTrap& trap) {
     SDL_GL_ResetAttributes();
     SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, profile_.MajorVersion);
     SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, profile_.MinorVersion);
@@ -122,6 +138,7 @@ void SdlGlDevice::CreateContext() {
     } else {
         window = CreateWindow(SDL_WINDOW_OPENGL);
     }
+    trap.Watch(window);
     context_ = SDL_GL_CreateContext(window);
     if (context_ == nullptr) {
         throw GlContextRefusedException("SDL could not create a GL " + std::to_string(profile_.MajorVersion) +

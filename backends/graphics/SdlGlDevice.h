@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/canvas/GlFunctions.h"
+#include "engine/util/Exceptions.h"
 #include "backends/graphics/GlContextProfile.h"
 #include "backends/graphics/GlContextRefusedException.h"
 #include "backends/graphics/GraphicsDeviceLostException.h"
@@ -11,6 +12,7 @@
 namespace lumbrix {
 
 class GlHintScope;
+class XErrorTrap;
 
 // The canvas on a GL context that SDL makes on the window.
 class SdlGlDevice : public SdlGraphicsDevice {
@@ -33,12 +35,14 @@ public:
     static void ApplyAngleHints(const GlContextProfile& profile, GlHintScope& hints);
     static GlContextRefusedException WindowRefused(const GlContextProfile& profile,
                                                    const std::exception& error);
+    // The refusal for an X error of the GL driver's requests ("X_GLXCreateContext: BadValue (...)").
+    static tarvel2d::InvalidOperationException XRefused(const std::string& error);
 
 protected:
     bool ContextLost() override;
 
 private:
-    void CreateContext();
+    void CreateContext(XErrorTrap& trap);
     void CreateSurface(int width, int height);
     int GetInteger(unsigned name);
     std::string GetString(unsigned name);

@@ -74,6 +74,19 @@ std::string VulkanDevice::Refusal(const std::string& reason, bool forced) {
                   : reason + "; OpenGL or Software is used instead.";
 }
 
+std::string VulkanDevice::FormatRefusal(const std::string& reason, int displayBits, bool forced) {
+    std::string line = reason;
+    while (!line.empty() && line.back() == '.')
+        line.pop_back();
+    const bool fewColours = displayBits > 0 && displayBits < 24;
+    if (fewColours)
+        line += " (the display shows " + std::to_string(displayBits) + "-bit colour)";
+    if (!forced)
+        return line + ".";
+    return line + (fewColours ? "; set the display to 24-bit colour, or start" : "; start") +
+           " without --renderer vulkan to use OpenGL or Software.";
+}
+
 void VulkanDevice::EntryPointsLoaded(VulkanEntryPoints&) {}
 
 void VulkanDevice::Initialize() {
@@ -417,7 +430,13 @@ void VulkanDevice::CreateSwapchain() {
         offered.push_back({static_cast<uint32_t>(format.format), static_cast<uint32_t>(format.colorSpace)});
     }
     format_ = VulkanSwapchainChoice::FormatB8G8R8A8Unorm;
-    VulkanSwapchainChoice::ChooseFormat(offered);
+    try {
+        VulkanSwapchainChoice::ChooseFormat(offered);
+    } catch (const tarvel2d::InvalidOperationException& error) {
+        // No other driver would do better on this display: the refusal says what to change.
+        throw tarvel2d::PlatformNotSupportedException(
+            FormatRefusal(error.what(), SdlCompat::ColourDepth(Window()), forced_));
+    }
 
     using Extent = VulkanSwapchainChoice::Extent;
     Extent window;

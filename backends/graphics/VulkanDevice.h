@@ -40,6 +40,10 @@ public:
 
     // Why the device cannot start on this machine, and what the run does instead.
     static std::string Refusal(const std::string& reason, bool forced);
+    // The window's surface offers no format the canvas draws in. The display decides what it
+    // offers, not the driver: a display of fewer than 24 bits of colour offers none (its depth
+    // in bits, 0 when unknown).
+    static std::string FormatRefusal(const std::string& reason, int displayBits, bool forced);
 
     GraphicsBackendKind Kind() const override { return GraphicsBackendKind::Vulkan; }
     void Initialize() override;

@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -48,6 +49,7 @@ int Program::Main(int argc, char** argv, const ShellRunner& shell) {
         return GraphicsProbe::Answer({args.begin() + 1, args.end()});
     }
     GraphicsProbe::SetProgram("/proc/self/exe");
+    IgnoreBrokenPipes();
     return Main(args, shell, std::cerr);
 }
 
@@ -125,6 +127,18 @@ int Program::Main(const std::vector<std::string>& args, const ShellRunner& shell
     factory->Dispose();
     SDL_Quit();
     return exitCode;
+}
+
+void Program::IgnoreBrokenPipes() {
+    // A write to a reader that is gone (the X server's socket when the server ends, a Vulkan present
+    // being such a write; the pipe to a `tee` that closed with the terminal) raises SIGPIPE, whose
+    // default ends the game before it can write what it holds. Ignored, the write fails: Xlib's
+    // handler learns that the server is gone, a console without its reader stops, and the run ends
+    // its own way. One set by whoever started the game stays.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+        current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::string Program::DisplayProblem() {

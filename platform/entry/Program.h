@@ -43,6 +43,8 @@ public:
     // Why no window can be opened, or empty: on Linux, with no X or Wayland display named and no video
     // driver chosen, SDL would quietly play the game on its offscreen driver, seen by nobody.
     static std::string DisplayProblem();
+    // Has SIGPIPE ignored, unless it is handled already: a lost reader is a failed write, not the end.
+    static void IgnoreBrokenPipes();
     static bool Run(const DesktopOptions& options, const std::string& saveFolder, const ShellRunner& shell);
     // The SDL back end, or the silent one (with a warning) when no device opens.
     static std::unique_ptr<tarvel2d::IAudioBackend> OpenAudio();

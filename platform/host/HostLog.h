@@ -47,6 +47,8 @@ struct HostLog {
     static void ShotNotWritten(const std::string& name) {
         Host().Warn("ShotNotWritten", "The scripted shot {Name} could not be written", name);
     }
+    // The terminal the game was started from closed (SIGHUP): it quits as on a closed window.
+    static void HungUp() { Host().Info("HungUp", "The terminal hung up: quitting as on a closed window"); }
     static void FocusChanged(bool active) { Host().Debug("FocusChanged", "Window focus {Active}", active); }
     static void DeviceLost(const std::string& reason) {
         Host().Warn("DeviceLost", "Graphics device lost: {Reason}", reason);

@@ -35,6 +35,7 @@ unsigned char* DeflateShot(unsigned char* data, int length, int* written, int /*
 #include <stb/stb_image_write.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -177,6 +178,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
 }
 
 InputScript InputScript::Load(const std::string& path) {
+    // A folder opens like a file and reads as nothing: it would pass for an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw tarvel2d::ArgumentException("--input-script " + path + " is a folder, not a script.");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw tarvel2d::ArgumentException("--input-script " + path + " cannot be read.");

@@ -13,6 +13,8 @@
 #include "engine/util/Maths.h"
 #include "backends/audio/SdlAudioBackend.h"
 #include "backends/diagnostics/CrashDialog.h"
+#include "backends/diagnostics/DisplayLoss.h"
+#include "platform/host/HangUp.h"
 #include "platform/host/HostLog.h"
 #include "backends/diagnostics/BuildInfo.h"
 #include "backends/graphics/AngleRuntime.h"
@@ -95,6 +97,10 @@ void SdlApplication::Start() {
     // Once each: the full set is let go at the end.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlStarted_ = true;
+    // SDL turns SIGTERM and SIGINT into a quit; a hang-up and a display that goes away must not lose
+    // what the game holds either.
+    HangUp::Watch();
+    DisplayLoss::Install();
     platform_ = BackendSelector::CurrentPlatform();
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(platform_, options_.Renderer());
     lossQueue_.assign(options_.LoseDeviceAt().begin(), options_.LoseDeviceAt().end());
@@ -145,10 +151,11 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
         HostLog::SkippingBlamedRenderer(*memory.Blamed());
     }
     // The kinds tried before the Software device learn in a child process whether they would find
-    // only a CPU driver: tried here, their drivers would stay mapped for the whole run.
+    // only a CPU driver (tried here, their drivers would stay mapped for the whole run), or a driver
+    // that kills or hangs whoever starts it.
     const auto software = std::find(order.begin(), order.end(), GraphicsBackendKind::Software);
     if (!options_.Renderer() && software != order.end())
-        cpuRefusals_ = GraphicsProbe::CpuRefusals({order.begin(), software});
+        probeRefusals_ = GraphicsProbe::Refusals({order.begin(), software});
     std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> selection;
     try {
         selection = BackendSelector::Attempt<SdlGraphicsDevice>(
@@ -159,9 +166,11 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
             },
             &SdlApplication::ValidateDevice, [&memory] { memory.Absolve(); });
     } catch (const tarvel2d::AggregateException& failed) {
-        // The kind asked for by name has nothing to fall back to: its refusal is the answer.
+        // No device at all is a machine the game cannot draw on, not a fault of the game: one line
+        // with every kind's reason.
         if (!options_.Renderer() || failed.InnerExceptions().empty())
-            throw;
+            throw StartRefusedException(failed.what());
+        // The kind asked for by name has nothing to fall back to: its refusal is the answer.
         throw StartRefusedException(
             BackendSelector::ForcedRefusal(*options_.Renderer(), RendererFailure::MessageOf(failed.InnerExceptions()[0])));
     }
@@ -171,8 +180,12 @@ std::unique_ptr<GraphicsSelection<SdlGraphicsDevice>> SdlApplication::SelectDevi
 
 SdlGraphicsDevice* SdlApplication::CreateDevice(GraphicsBackendKind kind, CandidateLifetime& lifetime) {
     FaultPlan::Callback fault = options_.Faults().For(kind);
-    if (const auto known = cpuRefusals_.find(kind); known != cpuRefusals_.end() && !lifetime.LastResort())
-        throw CpuDriverRefusedException(known->second);
+    if (const auto known = probeRefusals_.find(kind); known != probeRefusals_.end()) {
+        if (!known->second.CpuDriver)
+            throw tarvel2d::PlatformNotSupportedException(known->second.Reason);
+        if (!lifetime.LastResort())
+            throw CpuDriverRefusedException(known->second.Reason);
+    }
     SdlGraphicsDevice* device = nullptr;
     switch (kind) {
     case GraphicsBackendKind::Metal:
@@ -263,6 +276,8 @@ void SdlApplication::Abandon(const std::string& reason) {
 
 void SdlApplication::Run() {
     Start();
+    // Should the X server go, the game writes what it holds as it does when it quits.
+    DisplayLoss::SetLastAction([this] { game_->OnExiting(); });
     stopwatchStart_ = std::chrono::steady_clock::now();
     game_->Update(0.0f);
     lastUpdateTicks_ = ElapsedTicks();
@@ -331,6 +346,7 @@ void SdlApplication::Run() {
         }
     }
     game_->OnExiting();
+    DisplayLoss::SetLastAction({});
     HostLog::PeakMemory(PeakMebibytes());
 }
 
@@ -371,6 +387,10 @@ void SdlApplication::WriteScriptedShots() {
 }
 
 void SdlApplication::PumpEvents() {
+    if (HangUp::Heard() && !host_->QuitRequested()) {
+        HostLog::HungUp();
+        host_->RequestQuit();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         gamepads_->HandleEvent(event);
@@ -633,6 +653,7 @@ void SdlApplication::Dispose() {
         return;
     }
     disposed_ = true;
+    DisplayLoss::SetLastAction({});
     if (host_ != nullptr) {
         host_->RemoveClientSizeChanged(clientSizeHandler_);
         host_->RemoveActiveChanged(activeHandler_);

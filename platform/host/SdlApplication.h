@@ -12,6 +12,7 @@
 #include "backends/graphics/CandidateLifetime.h"
 #include "backends/graphics/FaultPlan.h"
 #include "backends/graphics/GraphicsDeviceLostException.h"
+#include "backends/graphics/GraphicsProbe.h"
 #include "backends/graphics/GraphicsRecoveryCoordinator.h"
 #include "backends/graphics/GraphicsSelection.h"
 #include "backends/graphics/SdlGraphicsDevice.h"
@@ -169,8 +170,9 @@ private:
     std::chrono::steady_clock::time_point stopwatchStart_;
     std::deque<int> lossQueue_;
     std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
-    // Kinds a child process found only a CPU driver for: refused with its words, never started here.
-    std::map<GraphicsBackendKind, std::string> cpuRefusals_;
+    // Kinds a child process refused: for a CPU driver (started here only as a last resort), or for a
+    // driver that killed or hung it (never started here).
+    std::map<GraphicsBackendKind, GraphicsProbe::Refusal> probeRefusals_;
     int framesDrawn_ = 0;
     // Unfocused passes that drew nothing, and frames not drawn because they repeated the picture.
     int idlePasses_ = 0;

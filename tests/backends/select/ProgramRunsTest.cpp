@@ -62,7 +62,8 @@ protected:
         std::string environment{};
     };
 
-    void Check(const Case& c) {
+    void Check(const Case& c) { Check(c, *display_); }
+    void Check(const Case& c, const XvfbDisplay& display) {
         SCOPED_TRACE(c.name);
         ProgramCopy program(true);
         const fs::path saves = program.Saves();
@@ -80,7 +81,7 @@ protected:
         // Leaks inside the system's libraries are not this run's subject.
         const int exitCode =
             program.Run("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
-                            display_->Display() + " " + c.environment,
+                            display.Display() + " " + c.environment,
                         c.arguments);
         const std::string log = program.Log();
         EXPECT_EQ(exitCode, c.exitCode) << log << program.Err();
@@ -90,8 +91,11 @@ protected:
         for (const std::string& line : c.notLogged) {
             EXPECT_EQ(log.find(line), std::string::npos) << "unexpected: " << line << "\n" << log;
         }
-        // A refusal is the run's one error line, on the console too.
-        if (c.exitCode == 1 && c.arguments.find("--renderer") != std::string::npos) {
+        // Xlib's raw words for a driver the X server refused never end a run.
+        EXPECT_EQ(program.Err().find("X Error of failed request"), std::string::npos) << program.Err();
+        // A refusal (no device at all, or none of the kind asked for) is the run's one error line, on
+        // the console too: no crash report.
+        if (c.exitCode == 1) {
             const std::string error = program.Err();
             size_t lines = 0;
             for (size_t at = error.find("[Error]"); at != std::string::npos; at = error.find("[Error]", at + 1))
@@ -276,6 +280,99 @@ TEST_F(ProgramRunsTest, SelectionFallbackRecoveryAndAbandon) {
     };
     for (const Case& c : cases) {
         Check(c);
+    }
+}
+
+// A driver that kills or hangs the child that tries it first is refused and never started in the game,
+// not even as the last resort; a GL library that does not match the X server is refused by the X
+// errors it causes, which no longer end the process.
+TEST_F(ProgramRunsTest, ADriverThatKillsOrHangsItsStartIsRefusedInOneLine) {
+    LUMBRIX_NEEDS(display_->Running(), "an X server: " << display_->Problem());
+    const std::string crashVulkan = std::string(NoVulkanDriver) + " LUMBRIX_PROBE_FAULT=crash:vulkan";
+    const std::string died = "a test start of its driver in a child process died of signal 11 (Segmentation fault), "
+                             "so it is not started here";
+    const std::string brokenGl = std::string(NoVulkanDriver) + " LIBGL_DRIVERS_PATH=/nonexistent";
+    const std::string glRefused = "The X server refused the GL driver's request X_GLXCreateContext: BadValue";
+    const Case cases[] = {
+        {"a Vulkan driver that crashes",
+         "--quit-after-frames 3",
+         0,
+         {"[Warning] Lumbrix.Host Rejected Vulkan: " + died, OpenGlOnCpu, "Renderer Software, audio"},
+         {"No usable Vulkan driver"},
+         "",
+         std::nullopt,
+         false,
+         crashVulkan},
+        {"a Vulkan driver that crashes, and Software failing",
+         "--fail-renderer software:after-device --quit-after-frames 3",
+         0,
+         {"Rejected Vulkan: " + died, "Renderer OpenGL, audio"},
+         {"No usable Vulkan driver"},
+         "",
+         std::nullopt,
+         false,
+         crashVulkan},
+        // Stopped, the child never answers: the bound ends it, whatever it was doing before.
+        {"an OpenGL driver that hangs",
+         "--quit-after-frames 3",
+         0,
+         {"[Warning] Lumbrix.Host Rejected OpenGL: a test start of its driver in a child process did not finish "
+          "within 1 s and was stopped, so it is not started here",
+          "Renderer Software, audio"},
+         {"only a CPU OpenGL driver"},
+         "",
+         std::nullopt,
+         false,
+         std::string(NoVulkanDriver) + " LUMBRIX_PROBE_FAULT=stop:gl LUMBRIX_PROBE_SECONDS=1"},
+        {"a GL library that does not match the X server",
+         "--quit-after-frames 3",
+         0,
+         {"[Warning] Lumbrix.Host Rejected OpenGL: " + glRefused, "Renderer Software, audio"},
+         {},
+         "",
+         std::nullopt,
+         false,
+         brokenGl},
+        {"OpenGL asked for where its library does not match the X server",
+         "--renderer gl --quit-after-frames 3",
+         1,
+         {"[Error] Lumbrix.Host OpenGL (--renderer gl) cannot start: " + glRefused,
+          "; install an OpenGL driver, or start without --renderer gl.\n"},
+         {"Renderer ", ForcedCrash},
+         "",
+         std::nullopt,
+         false,
+         brokenGl},
+    };
+    for (const Case& c : cases) {
+        Check(c);
+    }
+}
+
+// An X screen of 8-bit colour offers no kind a format to draw in: a machine the game cannot draw on,
+// told in one line with every kind's reason, not a crash report.
+TEST_F(ProgramRunsTest, NoDeviceAtAllIsOneRefusalLine) {
+    XvfbDisplay eightBit("1024x768x8");
+    // The suite's server stays this process's display: the runs here are told theirs.
+    setenv("DISPLAY", display_->Display().c_str(), 1);
+    LUMBRIX_NEEDS(eightBit.Running(), "an 8-bit X server: " << eightBit.Problem());
+    Check({"a plain start",
+           "--quit-after-frames 3",
+           1,
+           {"[Error] Lumbrix.Host No desktop renderer completed its validation frame. Passed over: ", "Vulkan (",
+            "OpenGL (", "Software ("},
+           {"Renderer ", ForcedCrash}},
+          eightBit);
+    // A driver is there: what stops it is the display's colours, and the line says so.
+    if (!vulkanRefusal_) {
+        Check({"Vulkan asked for",
+               "--renderer vulkan --quit-after-frames 3",
+               1,
+               {"[Error] Lumbrix.Host Vulkan (--renderer vulkan) cannot start: The surface does not support a BGRA8 "
+                "non-linear sRGB format (the display shows 8-bit colour); set the display to 24-bit colour, or start "
+                "without --renderer vulkan to use OpenGL or Software.\n"},
+               {"Renderer ", ForcedCrash, "install a Vulkan driver"}},
+              eightBit);
     }
 }
 

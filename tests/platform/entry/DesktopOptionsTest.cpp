@@ -60,6 +60,9 @@ TEST(CommandLineTest, BadCommandLinesPrintTheirMessageAndExitWithTwo) {
         {{"--fail-renderer", "gl:after-device#"}, "Could not read the fault 'gl:after-device#" + FaultHelp},
         {{"--fail-renderer", "gl:after-device#+2"},
          "Could not read the fault 'gl:after-device#+2" + FaultHelp},
+        {{"--input-script", "/nonexistent/start.script"}, "--input-script /nonexistent/start.script cannot be read."},
+        // A folder opens like a file and reads as nothing.
+        {{"--input-script", "/"}, "--input-script / is a folder, not a script."},
         // Without a script there is no shot to draw: every frame would go undrawn.
         {{"--draw-shots-only", "--quit-after-frames", "5"}, "--draw-shots-only needs an --input-script that shoots."},
         {{"--log-level"}, "--log-level needs a value."},

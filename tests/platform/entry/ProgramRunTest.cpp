@@ -1,13 +1,27 @@
 #include "platform/entry/Program.h"
 #include "backends/graphics/SdlCompat.h"
+#include "tests/support/HangGuard.h"
+#include "tests/support/Needs.h"
 #include "tests/support/ProgramCopy.h"
+#include "tests/support/VulkanSupport.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -168,6 +182,155 @@ TEST(ProgramFontsTest, ADamagedFontIsNamedInOneLineAndOnlyNoUsableCopyRefusesThe
             EXPECT_NE(error.find("The game cannot start: No usable font"), std::string::npos) << error;
         } else {
             EXPECT_NE(log.find("from " + (share / "fonts" / "dejavu" / "DejaVuSans.ttf").string()),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
+// The copy's program started and left running, its output in out.txt and err.txt, or with output
+// given: both into a pipe, whose reading end (not blocking) is put there. Its process.
+pid_t StartProgram(const lumbrix::test::ProgramCopy& program, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& arguments, int* output = nullptr) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        variables.emplace_back(*variable);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<std::string> words = {"./lumbrix"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string folder = program.Folder().string();
+    int ends[2] = {-1, -1};
+    if (output != nullptr && pipe(ends) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const bool redirected = output != nullptr
+                                    ? dup2(ends[1], 1) == 1 && dup2(ends[1], 2) == 2
+                                    : freopen((folder + "/out.txt").c_str(), "w", stdout) != nullptr &&
+                                          freopen((folder + "/err.txt").c_str(), "w", stderr) != nullptr;
+        if (output != nullptr) {
+            close(ends[0]);
+            close(ends[1]);
+        }
+        if (redirected && chdir(folder.c_str()) == 0)
+            execve("./lumbrix", argv.data(), envp.data());
+        _exit(127);
+    }
+    if (output != nullptr) {
+        close(ends[1]);
+        fcntl(ends[0], F_SETFL, O_NONBLOCK);
+        *output = ends[0];
+    }
+    return pid;
+}
+
+// Waits for the run to end: its wait status. Only a run that hangs past the guard is stopped.
+int AwaitEnd(pid_t pid) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(lumbrix::test::ChildHangSeconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > guard) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the run hung";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+// A level finished and not yet left is held until the next screen or the end of the run. A closed
+// terminal (SIGHUP) ends the run as a closed window does, and an X server that goes away ends it with
+// one line and exit code 1: either way the finish is written first. Vulkan presents straight to the
+// server's socket, so its run meets the loss as a failed write first.
+TEST(ProgramEndsTest, AFinishIsKeptWhenTheTerminalHangsUpOrTheDisplayGoes) {
+    struct Case {
+        const char* name;
+        bool hangUp;
+        int exitCode;
+        std::string logged;
+        std::vector<std::string> renderer{};
+        // The output goes into a pipe whose reader goes with the terminal (as `lumbrix | tee` has it).
+        bool piped = false;
+    };
+    const std::string hungUp = "[Information] Lumbrix.Host The terminal hung up: quitting as on a closed window";
+    const std::string lost = "[Error] Lumbrix.Host Lost the X display '";
+    const Case cases[] = {
+        {"the terminal hangs up", true, 0, hungUp},
+        {"the terminal hangs up on a pipe", true, 0, hungUp, {}, true},
+        {"the X server goes", false, 1, lost},
+        // Last: without a driver the case is skipped (a failure under CI=true), and the test with it.
+        {"the X server goes under Vulkan", false, 1, lost, {"--renderer", "vulkan"}},
+    };
+    const char* const given = std::getenv("DISPLAY");
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto display = std::make_unique<XvfbDisplay>("1280x720x24");
+        // Asked on this server, the first time, while it is this process's display.
+        const bool noVulkan =
+            display->Running() && !c.renderer.empty() && lumbrix::test::VulkanRefusal().has_value();
+        // The run is told its server; this process keeps the display it had.
+        if (before)
+            setenv("DISPLAY", before->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        LUMBRIX_NEEDS(display->Running(), "an X server: " << display->Problem());
+        LUMBRIX_NEEDS(!noVulkan, "a Vulkan driver");
+        const std::string name = display->Display();
+        lumbrix::test::ProgramCopy program(true);
+        program.PutSample(1090, 0);
+        std::vector<std::string> arguments = {"--level", "0", "--frame-time", "0.0166667", "--quit-after-frames",
+                                              "1000000"};
+        arguments.insert(arguments.end(), c.renderer.begin(), c.renderer.end());
+        int output = -1;
+        const pid_t pid = StartProgram(
+            program, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "DISPLAY=" + name},
+            arguments, c.piped ? &output : nullptr);
+        ASSERT_GT(pid, 0);
+        // The finish is in the game's hands once it is logged; it is written at the next screen.
+        bool finished = false;
+        int status = 0;
+        while (!finished && waitpid(pid, &status, WNOHANG) != pid) {
+            char drained[4096];
+            while (output >= 0 && read(output, drained, sizeof drained) > 0) {
+            }
+            finished = program.Log().find("Lumbrix.Flow Finished level 0: stars") != std::string::npos;
+            if (!finished)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(finished) << program.Log() << program.Err();
+        if (output >= 0)
+            close(output);
+        if (c.hangUp)
+            kill(pid, SIGHUP);
+        else
+            display.reset();
+        status = AwaitEnd(pid);
+        const std::string log = program.Log();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode)
+            << "wait status " << status << "\n" << log << program.Err();
+        const std::string save = lumbrix::test::ReadAll(program.Saves() / "lumbrix_gamesave.json");
+        EXPECT_NE(save.find("\"SCORE_0_0\""), std::string::npos) << save;
+        EXPECT_NE(save.find("\"UNLOCKED_LEVELS_0\": 1"), std::string::npos) << save;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        // Xlib's own words are not the game's: the one line says it.
+        const std::string error = program.Err();
+        EXPECT_EQ(error.find("X connection"), std::string::npos) << error;
+        EXPECT_EQ(error.find("XIO"), std::string::npos) << error;
+        // The validation layer checks every Vulkan run, up to its end.
+        EXPECT_EQ(log.find("Vulkan validation:"), std::string::npos) << log;
+        if (!c.hangUp) {
+            EXPECT_NE(log.find("Lost the X display '" + name + "': the game keeps what it holds and closes"),
                       std::string::npos)
                 << log;
         }
