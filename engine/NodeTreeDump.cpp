@@ -1,5 +1,6 @@
 #include "engine/NodeTreeDump.h"
 
+#include "engine/animation/MultiframeSprite.h"
 #include "engine/scene/AnchorNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
@@ -76,6 +77,10 @@ void DumpNode(Node& node, int parent, bool parentVisible, const Letterbox& box, 
                 kind = "sprite";
                 if (sprite->SpriteData())
                     item["sprite"] = sprite->SpriteData()->Name();
+                // A movie clip's frames come from its clip data.
+                if (auto* clip = dynamic_cast<MultiframeSprite*>(sprite);
+                    clip != nullptr && clip->SourceData())
+                    item["clip"] = clip->SourceData()->Name();
                 // As the sprite's quad is laid out.
                 const Rectangle tile = sprite->GetTileRectangle();
                 const Vector2 size =

@@ -217,7 +217,7 @@ void FinishView::AddTitles() {
 
     levelNumber_ = LumbrixLabelUtil::CreateLabel(18.0f, "", true);
     levelNumber_->SetTextString(Messages::LevelFormat().Apply({position_.Chapter + 1, position_.Level + 1}));
-    FitText(*levelNumber_, levelNumber_->Text(), textRight_ - TextLeft, RowPitch);
+    FitText(*levelNumber_, levelNumber_->Text(), textRight_ - TextLeft, RowHeight);
     levelNumber_->SetPosition({TextLeft, LevelRow});
     levelNumber_->SetColor(textColor_);
     levelNumber_->SetAnchor({0.0f, 0.5f});
@@ -250,19 +250,16 @@ void FinishView::AddHeroLight(Color light) {
 void FinishView::RevealResults() {
     After(0.8f, [this] { ShowHero(); });
     After(0.9f, [this] {
-        starsBonus_ = CountUp(Messages::EnergyBonusText(), stars_ * 1000, 15.0f, {TextLeft, LevelRow - RowPitch});
+        starsBonus_ = CountUp(Messages::EnergyBonusText(), stars_ * 1000, 15.0f, {TextLeft, StarsBonusRow});
     });
     After(1.3f, [this] {
-        timeBonus_ =
-            CountUp(Messages::TimeBonusText(), UserData::GetTimeBonus(seconds_), 15.0f,
-                    {TextLeft, LevelRow - 2.0f * RowPitch});
+        timeBonus_ = CountUp(Messages::TimeBonusText(), UserData::GetTimeBonus(seconds_), 15.0f,
+                             {TextLeft, TimeBonusRow});
         if (stars_sprites_.size() > 1)
             LookAt(stars_sprites_[1]);
     });
     After(1.7f, [this] { ShowLine(); });
-    After(1.9f, [this] {
-        total_ = CountUp(Messages::TotalText(), score_, 18.0f, {TextLeft, LevelRow - 3.0f * RowPitch - LineGap});
-    });
+    After(1.9f, [this] { total_ = CountUp(Messages::TotalText(), score_, 18.0f, {TextLeft, TotalRow}); });
     After(2.0f, [this] { LookAt(total_); });
     const bool happy = improved_ || stars_ == 3;
     if (improved_) {
@@ -328,7 +325,7 @@ std::shared_ptr<ProgressLabel> FinishView::CountUp(const std::string& format, in
     label->SetTarget(target);
     label->SetTextString(TextFormat(format).Apply({0}));
     LumbrixLabelUtil::ProcessLabel(*label, true);
-    FitText(*label, TextFormat(format).Apply({target}), textRight_ - TextLeft, RowPitch);
+    FitText(*label, TextFormat(format).Apply({target}), textRight_ - TextLeft, RowHeight);
     label->SetAnchor({0.0f, 0.5f});
     label->SetColor(textColor_);
     label->SetPosition(at);
@@ -355,8 +352,9 @@ void FinishView::FitText(LumbrixLabel& label, const std::string& text, float wid
 void FinishView::ShowLine() {
     auto line = std::make_shared<MovieClip>(Tarvel2DGame::Instance()->LoadMovieClipData("menu/McTotalLine"));
     line->SetColor(textColor_);
-    // Under the count-up lines, starting where they start.
-    line->SetPosition({TextLeft + line->Anchor().X * line->Size().X, LevelRow - 2.5f * RowPitch - LineGap / 2.0f});
+    // Its frame's top left corner at the rule's row, where the texts start.
+    line->SetPosition(
+        {TextLeft + line->Anchor().X * line->Size().X, RuleRow - line->Anchor().Y * line->Size().Y});
     line->SetSpeed(2.0f);
     line->SetRepeat(false);
     buttonsLayer_->AddChild(line, 0);

@@ -36,12 +36,16 @@ public:
     static constexpr tarvel2d::Vector2 StarsCentre{100.0f, 120.0f};
     static constexpr tarvel2d::Vector2 PortalOffset{0.0f, 0.0f};
     static constexpr tarvel2d::Vector2 HeroOffset{-180.0f, -70.0f};
-    // The result texts: their left edge, the level number's row and the distance between rows (the
-    // total has the line between it and the bonuses).
+    // The result texts: their left edge, the middle of each one's row, and the tallest a text may
+    // be, so that the rule fits between the time bonus and the total. The rule's frame hangs from
+    // its row at the texts' left edge; its art draws the stroke in the middle of the gap.
     static constexpr float TextLeft = -30.0f;
-    static constexpr float LevelRow = 52.0f;
-    static constexpr float RowPitch = 26.0f;
-    static constexpr float LineGap = 6.0f;
+    static constexpr float LevelRow = 46.0f;
+    static constexpr float StarsBonusRow = 16.0f;
+    static constexpr float TimeBonusRow = -12.0f;
+    static constexpr float RuleRow = -26.0f;
+    static constexpr float TotalRow = -50.0f;
+    static constexpr float RowHeight = 26.0f;
     static constexpr float TextMargin = 24.0f;
     // The height of the record badge's middle, under the title's row.
     static constexpr float BadgeRow = 85.0f;

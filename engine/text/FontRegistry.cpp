@@ -128,6 +128,60 @@ ListEntry ReadEntry(IFileLoader& files, const std::string& path, const std::stri
     return read;
 }
 
+// The entry's face from the fonts folder's copy of its file, else from the next copy of that name
+// in the system's font folders; each copy that cannot be used is noted. None when no copy serves.
+std::shared_ptr<IFontFace> OpenFace(IFileLoader& files, const std::string& folder, const ListEntry& entry,
+                                    const FontRegistry::FaceFactory& createFace,
+                                    const std::vector<std::string>& systemFolders,
+                                    std::vector<FontRegistry::Rejection>& rejected,
+                                    std::vector<std::string>& tried, std::string& usedPath) {
+    // The fonts folder's copy first; a large font (a CJK collection) stays where the system's
+    // packages put it, and a damaged copy in the user's folder must not hide a good one after it.
+    std::vector<std::string> places{Join(folder, entry.File)};
+    bool searched = false;
+    for (std::size_t i = 0; i < places.size() || !searched; ++i) {
+        if (i == places.size()) {
+            searched = true;
+            for (std::string& found : SystemFonts::FindAll(entry.File, systemFolders)) {
+                if (std::find(places.begin(), places.end(), found) == places.end()) {
+                    places.push_back(std::move(found));
+                }
+            }
+            if (i == places.size()) {
+                break;
+            }
+        }
+        const std::string& place = places[i];
+        std::unique_ptr<std::istream> stream;
+        try {
+            // The program's own loader maps a font instead of reading it.
+            auto* disk = dynamic_cast<FileLoader*>(&files);
+            stream = disk != nullptr ? disk->OpenWhole(place) : files.OpenFile(place);
+        } catch (const FileNotFoundException&) {
+            tried.push_back(place + " (missing)");
+            continue;
+        } catch (const std::exception& error) {
+            rejected.push_back({place, Describe(place, error)});
+            tried.push_back(place + " (" + error.what() + ")");
+            continue;
+        }
+        std::shared_ptr<IFontFace> face;
+        try {
+            face = createFace(*stream, entry.Face);
+            if (!face) {
+                throw InvalidDataException("No face was made from it.");
+            }
+        } catch (const std::exception& error) {
+            rejected.push_back({place, Describe(place, error)});
+            tried.push_back(place + " (" + error.what() + ")");
+            continue;
+        }
+        usedPath = place;
+        return face;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 FontRegistry::FontRegistry(std::string fontFile, std::shared_ptr<IFontFace> face, float scale)
@@ -179,59 +233,44 @@ std::unique_ptr<FontRegistry> FontRegistry::Load(IFileLoader* files, const std::
     }
     const bool defaultEntry = listUnreadable || Invariant::EqualsIgnoreCase(entry.Key, "default");
 
-    // The fonts folder's copy first; a large font (a CJK collection) stays where the system's
-    // packages put it, and a damaged copy in the user's folder must not hide a good one after it.
-    std::vector<std::string> places{Join(folder, entry.File)};
-    bool searched = false;
     std::vector<std::string> tried;
-    for (std::size_t i = 0; i < places.size() || !searched; ++i) {
-        if (i == places.size()) {
-            searched = true;
-            for (std::string& found : SystemFonts::FindAll(entry.File, systemFolders)) {
-                if (std::find(places.begin(), places.end(), found) == places.end()) {
-                    places.push_back(std::move(found));
-                }
-            }
-            if (i == places.size()) {
-                break;
-            }
+    std::string usedPath;
+    const std::size_t noted = rejected.size();
+    std::shared_ptr<IFontFace> face =
+        OpenFace(*files, folder, entry, createFace, systemFolders, rejected, tried, usedPath);
+    // A default entry whose file has no usable copy costs no more than an unreadable list: the
+    // stand-in takes its place. (Another language's entry is the caller's to replace.)
+    bool standIn = listUnreadable;
+    std::string missingDefault;
+    if (!face && defaultEntry && !listUnreadable && !fallbackFile.empty() && entry.File != fallbackFile) {
+        missingDefault = entry.File;
+        // Each damaged copy was named already; a file that is nowhere is named once here.
+        if (rejected.size() == noted) {
+            const std::string place = Join(folder, entry.File);
+            rejected.push_back({place, place + " is missing, and no font folder of the system holds " +
+                                           entry.File + " (the \"" + entry.Key + "\" entry of " + path +
+                                           ")."});
         }
-        const std::string& place = places[i];
-        std::unique_ptr<std::istream> stream;
-        try {
-            // The program's own loader maps a font instead of reading it.
-            auto* disk = dynamic_cast<FileLoader*>(files);
-            stream = disk != nullptr ? disk->OpenWhole(place) : files->OpenFile(place);
-        } catch (const FileNotFoundException&) {
-            tried.push_back(place + " (missing)");
-            continue;
-        } catch (const std::exception& error) {
-            rejected.push_back({place, Describe(place, error)});
-            tried.push_back(place + " (" + error.what() + ")");
-            continue;
-        }
-        std::shared_ptr<IFontFace> face;
-        try {
-            face = createFace(*stream, entry.Face);
-            if (!face) {
-                throw InvalidDataException("No face was made from it.");
-            }
-        } catch (const std::exception& error) {
-            rejected.push_back({place, Describe(place, error)});
-            tried.push_back(place + " (" + error.what() + ")");
-            continue;
-        }
+        standIn = true;
+        entry = {entry.Key, fallbackFile, 1.0f, 0};
+        face = OpenFace(*files, folder, entry, createFace, systemFolders, rejected, tried, usedPath);
+    }
+    if (face) {
         auto registry = std::make_unique<FontRegistry>(entry.File, std::move(face), entry.Scale);
-        registry->fontPath_ = place;
+        registry->fontPath_ = usedPath;
         registry->faceIndex_ = entry.Face;
         registry->entry_ = entry.Key;
         registry->rejected_ = std::move(rejected);
         registry->listUnreadable_ = listUnreadable;
+        registry->standIn_ = standIn;
         return registry;
     }
     std::string message = "No usable font for entry \"" + entry.Key + "\" of " + path;
     if (listUnreadable) {
         message = "No usable font: " + rejected.front().Problem + " Its stand-in " + entry.File;
+    } else if (!missingDefault.empty()) {
+        message = "No usable font for entry \"" + entry.Key + "\" of " + path + ", " + missingDefault +
+                  ", nor its stand-in " + entry.File;
     }
     message += ": tried ";
     for (std::size_t i = 0; i < tried.size(); ++i) {

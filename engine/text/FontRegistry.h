@@ -36,8 +36,9 @@ public:
     // Reads the entry for key (letter case ignored, "default" as the fallback) and makes its face:
     // from the fonts folder's copy of its file, else from the next copy of that name in the
     // system's font folders, each unusable copy noted in Rejected(). With a fallbackFile, a list
-    // that cannot be read is noted there too and that file stands in as the default entry.
-    // FontUnavailableException, naming every file tried, when no copy can be used.
+    // that cannot be read, or a default entry whose file has no usable copy, is noted there too
+    // and that file stands in for the default entry. FontUnavailableException, naming every file
+    // tried, when no copy can be used.
     static std::unique_ptr<FontRegistry> Load(IFileLoader* files, const std::string& folder,
                                               const std::string& key, FaceFactory createFace);
     // The system's font folders, and a stand-in for an unreadable list.
@@ -60,6 +61,9 @@ public:
     const std::vector<Rejection>& Rejected() const { return rejected_; }
     // The list could not be read, so the fallback file stands in for its default entry.
     bool ListUnreadable() const { return listUnreadable_; }
+    // The fallback file stands in for the default entry: the list could not be read, or no copy of
+    // the default entry's file could be used.
+    bool StandIn() const { return standIn_; }
     // The font size at which the font's full height (ascent to descent) equals height.
     float GetEmSize(float height) const;
 
@@ -75,6 +79,7 @@ private:
     std::string entry_;
     std::vector<Rejection> rejected_;
     bool listUnreadable_ = false;
+    bool standIn_ = false;
 };
 
 } // namespace tarvel2d

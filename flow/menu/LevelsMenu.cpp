@@ -124,10 +124,12 @@ void LevelsMenu::CreateUnlockButton(float spacingY) {
         scale = std::min({scale, room.X / text.X, room.Y / text.Y});
     label->SetScale(scale);
     label->SetPosition({0.0f, 6.0f});
-    // A plate of the notice's colour under the words, so no mark of the art shows through them.
+    // A plate of the notice's colour under the words, so no mark of the art shows through them. It
+    // takes the label's box: the label centres its first line on its point (its vertical anchor
+    // becomes a half over the number of lines), so the plate hangs from the same point.
     auto plate = std::make_shared<tarvel2d::SolidSprite>(
         tarvel2d::Tarvel2DGame::Instance()->LoadSpriteData("menu/whitePixel"));
-    plate->SetAnchor({0.5f, 0.5f});
+    plate->SetAnchor({0.5f, lines.empty() ? 0.5f : 0.5f / static_cast<float>(lines.size())});
     const tarvel2d::Vector2 pixel = plate->Size();
     if (pixel.X > 0.0f && pixel.Y > 0.0f)
         plate->SetScaleVec({text.X * scale / pixel.X, text.Y * scale / pixel.Y});

@@ -1378,12 +1378,16 @@ void TextLook(Look& k) {
 }
 
 // A band that repeats seamlessly along its length: shaded across, patterned along.
+// band=F: its thickness as a share of the height (0.84); at=F: its middle, as a share of the height
+// from the top (0.5), for a rule that must lie at one height of its frame.
 void Strip(Look& k) {
     bool twist = k.Row.Setting("twist") == "1";
     double grow = k.Row.Setting("grow") == "1" ? (k.Frame + 1.0) / std::max(1, k.Row.Frames) : 1.0;
     double shift = k.Row.IsClip && !(k.Row.Setting("grow") == "1") ? k.T : 0.0;
     int periods = std::max(1, static_cast<int>(std::lround(k.W / (k.H * 1.3))));
-    double cy = k.H / 2, half = k.H * 0.42;
+    const std::string band = k.Row.Setting("band");
+    double cy = k.H * std::stod(k.Row.Setting("at", "0.5"));
+    double half = band.empty() ? k.H * 0.42 : k.H * std::stod(band) / 2;
     k.C.Shade([=](double x, double y) { return std::max(std::abs(y - cy) - half, x - k.W * grow); },
               [&](double x, double y) {
                   double across = (y - cy) / half;

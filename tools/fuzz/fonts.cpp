@@ -34,12 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // No system folders: every run reads the same files.
             check(*FontRegistry::Load(&files, "fonts", key, createFace, {}));
         });
-        // With a stand-in for the default entry, the list's faults are noted, never thrown.
+        // With a stand-in for the default entry, the list's faults and a default font that cannot be
+        // used are noted, never thrown.
         Refused<FontUnavailableException>([&] {
             auto registry = FontRegistry::Load(&files, "fonts", key, createFace, {}, "Fallback.ttf");
             check(*registry);
-            Check(!registry->ListUnreadable() || registry->FontFile() == "Fallback.ttf",
-                  "an unreadable list did not fall back to the stand-in");
+            Check(!registry->StandIn() || registry->FontFile() == "Fallback.ttf",
+                  "an unreadable list or an unusable default font did not fall back to the stand-in");
+            Check(!registry->ListUnreadable() || registry->StandIn(), "an unreadable list is no stand-in");
         });
     }
     return 0;

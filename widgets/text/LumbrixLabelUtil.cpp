@@ -127,12 +127,15 @@ void LumbrixLabelUtil::LoadFonts(tarvel2d::Tarvel2DGame& game) {
     for (const tarvel2d::FontRegistry::Rejection& rejected : fonts.Rejected()) {
         log.Warn("FontRejected", "{Problem} The game uses {Path}.", rejected.Problem, fonts.FontPath());
     }
-    // Without the list the stand-in is the Latin and Cyrillic font, which has no CJK letters.
-    if (fonts.ListUnreadable() && IsCjk()) {
+    // The stand-in is the Latin and Cyrillic font, which has no CJK letters.
+    if (fonts.StandIn() && IsCjk()) {
         log.Warn(
             "LanguageFontFailed",
-            "The font list cannot be read, so the font of language {Language} is unknown; the game shows "
-            "its default texts.",
+            fonts.ListUnreadable()
+                ? "The font list cannot be read, so the font of language {Language} is unknown; the game "
+                  "shows its default texts."
+                : "The font list names no usable font for language {Language}; the game shows its default "
+                  "texts.",
             Language());
         CachedLanguage() = std::string();
         Messages::Reload();

@@ -176,8 +176,9 @@ TEST(Fonts, FacesAndFontsOfTheSystemAreFoundByTheEntry) {
 
 // What a damaged font costs: each unusable copy is passed over and named, the next place that
 // holds the font is tried (the fonts folder, then the user's, then the system's), an unreadable
-// list gives way to the stand-in font, and only when no copy can be used does the load fail,
-// naming every file it tried. The fake face factory takes only files that begin with "font".
+// list or a default entry whose font has no usable copy gives way to the stand-in font, and only
+// when no copy can be used does the load fail, naming every file it tried. The fake face factory
+// takes only files that begin with "font".
 TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
     const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "fonts-damaged";
     std::filesystem::remove_all(root);
@@ -188,6 +189,8 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
     const std::string sharedA = (shared / "dejavu" / "a.ttf").generic_string();
     const std::string random = "\x9d\x04\xf1\x88\x00\x13\xfe\x7a random bytes \x01\xc3";
     const std::string list = R"({"default": {"file": "a.ttf"}, "ja": {"file": "c.ttc", "face": 1}})";
+    const std::string missingDefault =
+        R"({"default": {"file": "gone.ttf", "scale": 1.5}, "ja": {"file": "c.ttc", "face": 1}})";
 
     struct Case {
         const char* name;
@@ -198,6 +201,7 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
         std::string usedPath;              // empty: the load fails
         std::vector<std::string> rejected; // the files passed over, in order
         bool listUnreadable;
+        bool standIn = false; // the stand-in took the default entry's place (as for an unreadable list)
     };
     const std::vector<Case> cases = {
         {"random bytes",
@@ -267,6 +271,51 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
          {"fonts/fonts.json"},
          true},
         {"list missing and the stand-in damaged", "-", {{"fonts/a.ttf", random}}, "", "a.ttf", "", {}, true},
+        // A default entry whose font has no usable copy costs what an unreadable list costs; a
+        // language's own entry fails as before, for the caller to show the default texts instead.
+        {"default font missing",
+         missingDefault,
+         {{"fonts/a.ttf", "font a"}},
+         "fr",
+         "a.ttf",
+         "fonts/a.ttf",
+         {"fonts/gone.ttf"},
+         false,
+         true},
+        {"default font missing and the stand-in only in the system",
+         missingDefault,
+         {{sharedA, "font system a"}},
+         "",
+         "a.ttf",
+         sharedA,
+         {"fonts/gone.ttf"},
+         false,
+         true},
+        {"default font damaged with no other copy",
+         R"({"default": {"file": "d.ttf", "face": 3}})",
+         {{"fonts/d.ttf", random}, {"fonts/a.ttf", "font a"}},
+         "",
+         "a.ttf",
+         "fonts/a.ttf",
+         {"fonts/d.ttf"},
+         false,
+         true},
+        {"default font missing and the stand-in damaged",
+         missingDefault,
+         {{"fonts/a.ttf", random}},
+         "",
+         "a.ttf",
+         "",
+         {},
+         false},
+        {"language's font damaged with a stand-in at hand",
+         list,
+         {{"fonts/a.ttf", "font a"}, {userC, random}},
+         "ja",
+         "a.ttf",
+         "",
+         {},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +352,9 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
                 }
                 EXPECT_NE(message.find("not a supported font"), std::string::npos) << message;
                 EXPECT_EQ(e.DefaultEntry(), std::string(c.key).empty()) << message;
+                if (c.json == missingDefault) {
+                    EXPECT_NE(message.find("gone.ttf"), std::string::npos) << message;
+                }
                 EXPECT_EQ(message.find('\n'), std::string::npos) << message;
             }
             continue;
@@ -310,6 +362,14 @@ TEST(Fonts, ADamagedOrMissingFontFileOrListCostsOnlyItself) {
         auto fonts = FontRegistry::Load(&files, "fonts", c.key, createFace, folders, c.fallback);
         EXPECT_EQ(fonts->FontPath(), c.usedPath);
         EXPECT_EQ(fonts->ListUnreadable(), c.listUnreadable);
+        EXPECT_EQ(fonts->StandIn(), c.listUnreadable || c.standIn);
+        if (fonts->StandIn()) {
+            // The stand-in is its own font: none of the missing one's scale or face.
+            EXPECT_EQ(fonts->FontFile(), c.fallback);
+            EXPECT_EQ(fonts->Scale(), 1.0f);
+            EXPECT_EQ(fonts->FaceIndex(), 0);
+            EXPECT_EQ(fonts->Entry(), "default");
+        }
         ASSERT_EQ(fonts->Rejected().size(), c.rejected.size());
         for (std::size_t i = 0; i < c.rejected.size(); ++i) {
             EXPECT_EQ(fonts->Rejected()[i].Path, c.rejected[i]);

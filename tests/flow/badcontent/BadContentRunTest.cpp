@@ -1,7 +1,8 @@
 // The program on copies of its folder, each with one bad file: a sound or a song that cannot be read,
 // a level no one can build, a save that is no file or holds values the game never writes, a picture
-// that is empty, random, missing or claims to be huge. Each run reaches its level or its menu, exits
-// cleanly and says what was wrong in one line; a picture's file never swells its memory.
+// that is empty, random, missing or claims to be huge, a font list naming a font that is nowhere.
+// Each run reaches its level or its menu, exits cleanly and says what was wrong in one line; a
+// picture's file never swells its memory.
 
 #include "tests/support/ProgramCopy.h"
 #include "tests/support/ProgramDisplayTest.h"
@@ -389,6 +390,21 @@ TEST_F(BadContentRunTest, EachBadFileReachesItsScreenExitsCleanlyAndSaysWhatWasW
          },
          "Screen: splash", {"No frame McMenuBackground3 in", "menu/menu"}, {"McMenuBackground3"}, menuRun, false,
          "Screen: main menu", true},
+        // A font list whose default entry names a font that is nowhere: the DejaVu Sans beside it
+        // stands in, the menu shows, and one line names the missing file.
+        {"a font list naming a missing default font",
+         [](const ProgramCopy& p) {
+             WatchedIntro(p);
+             const fs::path list = p.Folder() / "Assets" / "Content" / "fonts" / "fonts.json";
+             std::string text = ReadAll(list);
+             const std::string key = "\"DejaVuSans.ttf\"";
+             const std::size_t at = text.find(key);
+             ASSERT_NE(at, std::string::npos) << list;
+             text.replace(at, key.size(), "\"LumbrixGoneSans.ttf\"");
+             WriteText(list, text);
+         },
+         "Screen: splash", {"LumbrixGoneSans.ttf", "is missing", "DejaVuSans.ttf"}, {"LumbrixGoneSans.ttf"}, menuRun,
+         false, "Screen: main menu", true},
         // A hint page level 45 never shows, empty: the level plays its solution to the end.
         {"a zero-length unused hint page",
          [](const ProgramCopy& p) {

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace lumbrix::test::screens {
 
@@ -454,6 +458,213 @@ std::vector<std::string> ScreenChecks::SignMarksApart(const ScreenTree& tree) {
                                      " " + a.Text() + " covers " +
                                      (marks[j]->Kind == "label" ? ChecksQuote(marks[j]->Text) : marks[j]->Sprite) +
                                      " " + b.Text() + " by " + ChecksNumber(across) + " pixels");
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::RulesClearOfLabels(const Screen& screen, const std::string& rule) {
+    const ScreenTree& tree = screen.Tree;
+    const ScreenPicture& shot = screen.Shot;
+    const std::vector<ScreenNode>& nodes = tree.Nodes();
+    std::vector<std::string> faults;
+    for (const ScreenNode& line : nodes) {
+        if (line.Kind != "sprite" || !line.Shown() ||
+            (line.Sprite.find(rule) == std::string::npos && line.Clip.find(rule) == std::string::npos))
+            continue;
+        const PixelRect& r = *line.Rect;
+        const std::string named = "the rule " + r.Text();
+        for (const ScreenNode& label : nodes) {
+            if (label.Kind == "label" && label.Shown() && ChecksHasText(label) &&
+                label.Rect->Overlap(r) > 0.0)
+                faults.push_back(named + " crosses label " + ChecksQuote(label.Text) + " " +
+                                 label.Rect->Text());
+        }
+        const ScreenNode* panel = nullptr;
+        for (std::size_t id = static_cast<std::size_t>(line.Id); panel == nullptr && id-- > 0;) {
+            if (ChecksPanel(nodes[id]) && nodes[id].Rect->Holds(r, 2.0))
+                panel = &nodes[id];
+        }
+        if (panel == nullptr) {
+            faults.push_back(named + " lies on no panel");
+            continue;
+        }
+        // The panel's colour, row by row, just left of the rule where nothing is drawn over it; a
+        // pixel of the rule's columns that differs from it by more than this is drawn on the panel.
+        constexpr int Differs = 40;
+        const std::vector<PixelRect> over = ChecksDrawnAbove(tree, *panel);
+        const int left = std::max(0, static_cast<int>(std::ceil(r.X)) + 1);
+        const int right = std::min(shot.Width(), static_cast<int>(std::floor(r.Right())) - 1);
+        const int besideRight = static_cast<int>(std::floor(r.X)) - 2;
+        const int besideLeft = besideRight - std::max(6, static_cast<int>(std::lround(r.Height * 1.5)));
+        const int top = static_cast<int>(std::floor(r.Y));
+        const int bottom = static_cast<int>(std::ceil(r.Bottom()));
+        // For each row, the share of the rule's columns drawn on the panel; none when the panel
+        // beside it cannot be seen.
+        auto share = [&](int y) -> std::optional<double> {
+            if (y < 0 || y >= shot.Height() || right <= left || besideLeft < 0)
+                return std::nullopt;
+            std::array<std::vector<int>, 3> beside;
+            for (int x = besideLeft; x <= besideRight; ++x) {
+                if (ChecksCovered(over, x, y))
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    beside[c].push_back(shot.At(x, y)[c]);
+            }
+            if (beside[0].size() < 3)
+                return std::nullopt;
+            std::array<int, 3> back{};
+            for (int c = 0; c < 3; ++c) {
+                std::nth_element(beside[c].begin(), beside[c].begin() + beside[c].size() / 2,
+                                 beside[c].end());
+                back[c] = beside[c][beside[c].size() / 2];
+            }
+            int drawn = 0;
+            for (int x = left; x < right; ++x) {
+                const std::uint8_t* p = shot.At(x, y);
+                if (std::max({std::abs(p[0] - back[0]), std::abs(p[1] - back[1]), std::abs(p[2] - back[2])}) >
+                    Differs)
+                    ++drawn;
+            }
+            return static_cast<double>(drawn) / (right - left);
+        };
+        // The stroke: the rows drawn all along, within the rectangle.
+        int strokeTop = -1;
+        int strokeBottom = -1;
+        bool measured = true;
+        for (int y = top - 1; y <= bottom; ++y) {
+            const std::optional<double> s = share(y);
+            measured = measured && s.has_value();
+            if (s && *s >= 0.9) {
+                strokeTop = strokeTop < 0 ? y : strokeTop;
+                strokeBottom = y;
+            }
+        }
+        if (!measured) {
+            faults.push_back(named +
+                             ": the panel beside it cannot be seen, so its stroke cannot be measured");
+            continue;
+        }
+        if (strokeTop < 0) {
+            faults.push_back(named + " shows no stroke on the panel");
+            continue;
+        }
+        // The nearest bare row of panel above and below the stroke: within the rectangle, else a
+        // glyph (or more of the rule) runs on from the stroke beyond it.
+        auto bare = [&](int from, int step, int limit) {
+            for (int y = from; step < 0 ? y >= limit : y <= limit; y += step) {
+                const std::optional<double> s = share(y);
+                if (s && *s == 0.0)
+                    return y;
+            }
+            return -1;
+        };
+        const int reach = static_cast<int>(std::lround(r.Height * 2.0));
+        const int above = bare(strokeTop - 1, -1, strokeTop - reach);
+        const int below = bare(strokeBottom + 1, 1, strokeBottom + reach);
+        const std::string stroke =
+            " (its stroke on rows " + std::to_string(strokeTop) + "-" + std::to_string(strokeBottom) + ")";
+        if (above < top - 1)
+            faults.push_back(named + stroke +
+                             " touches what is drawn above it: the first bare row of panel is " +
+                             (above < 0 ? std::string("beyond row ") + std::to_string(strokeTop - reach)
+                                        : "row " + std::to_string(above)));
+        if (below < 0 || below > bottom + 1)
+            faults.push_back(named + stroke +
+                             " touches what is drawn below it: the first bare row of panel is " +
+                             (below < 0 ? std::string("beyond row ") + std::to_string(strokeBottom + reach)
+                                        : "row " + std::to_string(below)));
+    }
+    return faults;
+}
+
+std::vector<std::string> ScreenChecks::LabelsOnPlates(const Screen& screen, const std::string& art) {
+    const ScreenTree& tree = screen.Tree;
+    const ScreenPicture& shot = screen.Shot;
+    const std::vector<ScreenNode>& nodes = tree.Nodes();
+    std::vector<std::string> faults;
+    for (const ScreenNode& on : nodes) {
+        if (on.Kind != "sprite" || !on.Shown() || on.Sprite != art)
+            continue;
+        for (const ScreenNode& label : nodes) {
+            if (label.Kind != "label" || !label.Shown() || !ChecksHasText(label) || !tree.Below(label, on))
+                continue;
+            const PixelRect& box = *label.Rect;
+            const std::string named = "label " + ChecksQuote(label.Text) + " " + box.Text() + " on " + art;
+            const ScreenNode* plate = nullptr;
+            std::string others;
+            for (int id = label.Id - 1; id > on.Id && plate == nullptr; --id) {
+                const ScreenNode& under = nodes[static_cast<std::size_t>(id)];
+                if (under.Kind != "sprite" || !under.Shown() || !tree.Below(under, on))
+                    continue;
+                if (under.Rect->Holds(box, 1.0))
+                    plate = &under;
+                else
+                    others += " " + under.Sprite + " " + under.Rect->Text();
+            }
+            if (plate == nullptr) {
+                faults.push_back(named + " lies on no plate that covers its box" +
+                                 (others.empty() ? std::string() : ":" + others));
+                continue;
+            }
+            // The pixels just inside the box's edges, a pixel in (the plate's own edge blends): the
+            // words' margin, which a glyph touches here and there (an accent, a round letter's
+            // overshoot) but never along half an edge, as the art beside a plate that misses it does.
+            const int x0 = static_cast<int>(std::ceil(box.X)) + 1;
+            const int y0 = static_cast<int>(std::ceil(box.Y)) + 1;
+            const int x1 = std::min(shot.Width(), static_cast<int>(std::floor(box.Right()))) - 2;
+            const int y1 = std::min(shot.Height(), static_cast<int>(std::floor(box.Bottom()))) - 2;
+            if (x0 < 0 || y0 < 0 || x1 <= x0 + 2 || y1 <= y0 + 2) {
+                faults.push_back(named + " cannot be measured on the shot");
+                continue;
+            }
+            // The plate's colour: the median of the edges' pixels.
+            std::array<int, 3> plateColour{};
+            for (int c = 0; c < 3; ++c) {
+                std::vector<int> channel;
+                for (int x = x0; x <= x1; ++x) {
+                    channel.push_back(shot.At(x, y0)[c]);
+                    channel.push_back(shot.At(x, y1)[c]);
+                }
+                for (int y = y0; y <= y1; ++y) {
+                    channel.push_back(shot.At(x0, y)[c]);
+                    channel.push_back(shot.At(x1, y)[c]);
+                }
+                std::nth_element(channel.begin(), channel.begin() + channel.size() / 2, channel.end());
+                plateColour[c] = channel[channel.size() / 2];
+            }
+            auto other = [&](int x, int y) {
+                const std::uint8_t* p = shot.At(x, y);
+                return std::max({std::abs(p[0] - plateColour[0]), std::abs(p[1] - plateColour[1]),
+                                 std::abs(p[2] - plateColour[2])}) > 12;
+            };
+            struct Side {
+                const char* Name;
+                int Other = 0;
+                int All = 0;
+            };
+            Side sides[4] = {{"top"}, {"bottom"}, {"left"}, {"right"}};
+            for (int x = x0; x <= x1; ++x) {
+                sides[0].Other += other(x, y0) ? 1 : 0;
+                sides[1].Other += other(x, y1) ? 1 : 0;
+                sides[0].All += 1;
+                sides[1].All += 1;
+            }
+            for (int y = y0; y <= y1; ++y) {
+                sides[2].Other += other(x0, y) ? 1 : 0;
+                sides[3].Other += other(x1, y) ? 1 : 0;
+                sides[2].All += 1;
+                sides[3].All += 1;
+            }
+            for (const Side& side : sides) {
+                if (side.Other * 2 > side.All)
+                    faults.push_back(named + ": " + std::to_string(side.Other) + " of the " +
+                                     std::to_string(side.All) + " pixels along the " + side.Name +
+                                     " edge of its box are not the plate's colour " +
+                                     std::to_string(plateColour[0]) + "," + std::to_string(plateColour[1]) +
+                                     "," + std::to_string(plateColour[2]) + " (" + tree.Path(*plate) + " " +
+                                     plate->Rect->Text() + "): what lies under the words shows through");
             }
         }
     }

@@ -52,6 +52,15 @@ public:
                                                     const std::string& panel);
     // On each sign of a locked planet, the lock, the count and the star do not cover each other.
     static std::vector<std::string> SignMarksApart(const ScreenTree& tree);
+    // Every shown picture of the rule art named crosses no text: its drawn rectangle overlaps no
+    // label's box, and on the shot its stroke (its rows of pixels that differ from the panel beside
+    // it all along) has a row of bare panel above and below it within that rectangle, so no glyph
+    // touches it.
+    static std::vector<std::string> RulesClearOfLabels(const Screen& screen, const std::string& rule);
+    // Every shown label on a shown picture of the art named lies on a plate drawn before it that
+    // covers its whole box, and on the shot each edge of the box shows the plate's colour (up to the
+    // glyphs that touch it): nothing of the art under the words shows through.
+    static std::vector<std::string> LabelsOnPlates(const Screen& screen, const std::string& art);
 };
 
 } // namespace lumbrix::test::screens

@@ -42,6 +42,7 @@ ScreenTree ScreenTree::Load(const std::filesystem::path& file) {
             node.Kind = item.at("kind").get<std::string>();
             node.Name = item.value("name", std::string());
             node.Sprite = item.value("sprite", std::string());
+            node.Clip = item.value("clip", std::string());
             node.Text = item.value("text", std::string());
             node.Visible = item.at("visible").get<bool>();
             node.Alpha = item.value("alpha", 0.0);

@@ -18,6 +18,8 @@ struct ScreenNode {
     std::string Kind;
     std::string Name;
     std::string Sprite;
+    // A movie clip's clip.
+    std::string Clip;
     std::string Text;
     bool Visible = false;
     double Alpha = 0.0;

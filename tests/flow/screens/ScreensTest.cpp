@@ -177,9 +177,12 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
             if (name.rfind("level", 0) == 0)
                 found.push_back(ScreenChecks::BackgroundReachesEdges(screen));
             found.push_back(ScreenChecks::SignMarksApart(screen.Tree));
+            if (name == "grid6")
+                found.push_back(ScreenChecks::LabelsOnPlates(screen, "menu/McGetMoreLevelsButton"));
             if (name == "finish") {
                 found.push_back(
                     ScreenChecks::PicturesOnPanel(screen.Tree, "menu/McImprovedResult", "menu/McLevelComplete"));
+                found.push_back(ScreenChecks::RulesClearOfLabels(screen, "McTotalLine"));
                 if (std::none_of(screen.Tree.Nodes().begin(), screen.Tree.Nodes().end(),
                                  [](const ScreenNode& node) {
                                      return node.Shown() && node.Sprite == "menu/McImprovedResult";

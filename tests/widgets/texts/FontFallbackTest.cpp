@@ -1,8 +1,9 @@
 // What a damaged or missing font costs the player's language: a damaged copy gives way to the next
 // copy the desktop holds, each passed over in one warning naming it; a language whose font has no
-// usable copy, or whose font an unreadable list no longer names, shows the default texts; and
-// only when the default font has no usable copy does the start fail, without first claiming to
-// fall back to it. The recording renderer takes any non-empty file as a font. The default font is
+// usable copy, or whose font an unreadable list no longer names, shows the default texts; a
+// default entry naming a font with no usable copy gives way to the stand-in as an unreadable list
+// does; and only when the stand-in has no usable copy either does the start fail, without first
+// claiming to fall back to it. The recording renderer takes any non-empty file as a font. The default font is
 // named as the game's is, since it also stands in for an unreadable list's default.
 #include "engine/text/FontRegistry.h"
 #include "engine/util/Log.h"
@@ -122,6 +123,22 @@ TEST_F(TextsTest, ADamagedFontCostsOnlyItselfAndEachFilePassedOverIsNamed) {
          "Hallo",
          "Content/fonts/DejaVuSans.ttf",
          {"Content/fonts/fonts.json"}},
+        // A default entry naming a font that is nowhere: the content's DejaVu Sans stands in, and
+        // a language that needs other letters shows the default texts.
+        {"a missing default font, German",
+         "de_DE.UTF-8",
+         std::string(R"({"default": {"file": "gone.ttf"}, "ja": {"file": "cjk.ttc", "face": 1}})"),
+         {{"Content/fonts/DejaVuSans.ttf", "f"}},
+         "Hallo",
+         "Content/fonts/DejaVuSans.ttf",
+         {"Content/fonts/gone.ttf"}},
+        {"a missing default font, Japanese without an entry of its own",
+         "ja_JP.UTF-8",
+         std::string(R"({"default": {"file": "gone.ttf"}})"),
+         {{"Content/fonts/DejaVuSans.ttf", "f"}, {systemCjk, "system cjk"}},
+         "Hello",
+         "Content/fonts/DejaVuSans.ttf",
+         {"Content/fonts/gone.ttf"}},
         {"no usable default font",
          "de_DE.UTF-8",
          list,

@@ -249,7 +249,8 @@ TEST_F(TextsTest, TheLanguagesFontIsLoggedAndAMissingOneFallsBackToTheDefaultLan
         }
     }
     tarvel2d::Log::SetFactory(before);
-    // Without a language the default entry's fault is the start's own.
+    // Without a language, and with no copy of the stand-in either (the files are all in memory), the
+    // default entry's fault is the start's own.
     Files.Files["Content/fonts/fonts.json"] = R"({"default": {"file": "lumbrix-test-absent-font.ttc"}})";
     LanguageScope none("C");
     EXPECT_THROW(LumbrixLabelUtil::LoadFonts(*Game), tarvel2d::FontUnavailableException);
