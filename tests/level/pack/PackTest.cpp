@@ -325,7 +325,8 @@ a search pulls each ground up at a place every 40 pixels of its top (and at ever
 100 pixels of the hero, there both 80 and 20 pixels up), alone and followed by a tap on each rope's
 eye or spring once it holds something, each replay until the finish, a fail, the hero lying still a
 second after the last touch, or 20 s (`.../ShortcutCheck.../chapter<C>`; a level whose solution is
-one pull and such taps must instead be finished by the search, one of more pulls is passed over);
+only pulls and such taps is the pull's own: with one pull the search must finish it, with none or
+more it is passed over);
 and no two levels as built for the bucket are near-copies by
 `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored,
 shifted, or a half of one over the other; hints, backgrounds and scenery, a foreground without an

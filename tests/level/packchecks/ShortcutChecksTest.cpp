@@ -5,10 +5,11 @@
 // every plasticine ground (every 40 px of its surface, every segment near the hero, where both a full
 // and a half pull are tried), alone and followed by a tap on each thing one tap works once it holds
 // something (a rope's eye lets go what its rope holds, a spring fires what it holds). A level whose
-// own solution is only such pulls and taps is left out: its idea is the pull. A replay ends at the
-// level's finish or first fail, once the hero has lain still for a second after the last touch, or
-// after 20 s of level time. A table exempts levels by bucket, each with its reason; an exempted level
-// that passes fails its entry.
+// own solution is only such pulls and taps is the pull's own: with one pull the search must finish
+// it (which shows the search reaches such plays), with none or more it is passed over. A replay ends
+// at the level's finish or first fail, once the hero has lain still for a second after the last
+// touch, or after 20 s of level time. A table exempts levels by bucket, each with its reason; an
+// exempted level that passes fails its entry.
 
 #include "tests/level/packchecks/IdeaKinds.h"
 #include "tests/level/packchecks/PackChecks.h"
@@ -350,7 +351,7 @@ TEST_P(ShortcutCheck, NoSingleGroundPullWithOrWithoutATapFinishesALevel) {
         if (places.empty())
             continue;
         // A level whose idea is the pull: its solution is such a play, which the search must reach
-        // when it is one pull.
+        // when it is one pull; with none or more the search has nothing to hold it to.
         const std::optional<int> pulls = SolutionPulls(level);
         if (pulls && *pulls != 1)
             continue;
