@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the level pack's checks in build-checks/ (scripts/checks-build.sh: optimised, no sanitizers)
 # and runs them (ctest -L level-packchecks): they replay every level about twenty times in each
-# bucket and forty more as a slipping player, hours under the sanitizers, a few minutes here. Then
-# each level's own replays (Pack/PackLevel, its solution at both frame times), which the sanitized
-# build leaves to this one. Extra arguments go to the checks' ctest (for example -R level171, or
-# -R 'SlipsCheck.*chapter6' for the slips check of a level's chapter).
+# bucket, forty more as a slipping player and some fifty with single ground pulls searching for
+# short cuts, hours under the sanitizers, a few minutes here. Then each level's own replays
+# (Pack/PackLevel, its solution at both frame times), which the sanitized build leaves to this one.
+# Extra arguments go to the checks' ctest (for example -R level171, or -R 'SlipsCheck.*chapter6'
+# for the slips check of a level's chapter).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/phases.sh

@@ -320,7 +320,14 @@ base atlas (`.../UnderPictureCheck.../chapter<C>`); in the window of the bucket'
 the most below the level (1460 x 1000, 1740 x 1000, 1280 x 1024), every ground whose foot lies within
 40 pixels of the bottom edge reaches the picture's bottom or stands on something drawn, ground or a
 picture other than the backgrounds, in at least half of the columns under its foot
-(`.../FloorCheck.../chapter<C>`); and no two levels as built for the bucket are near-copies by
+(`.../FloorCheck.../chapter<C>`); no single pull of a plasticine ground finishes it, with any stars:
+a search pulls each ground up at a place every 40 pixels of its top (and at every segment within
+100 pixels of the hero, there both 80 and 20 pixels up), alone and followed by a tap on each rope's
+eye or spring once it holds something, each replay until the finish, a fail, the hero lying still a
+second after the last touch, or 20 s (`.../ShortcutCheck.../chapter<C>`; a level whose solution is
+only pulls and such taps is the pull's own: with one pull the search must finish it, with none or
+more it is passed over);
+and no two levels as built for the bucket are near-copies by
 `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored,
 shifted, or a half of one over the other; hints, backgrounds and scenery, a foreground without an
 object such as the layouts' fills, are left out). A replay ends at the level's first fail, as the
