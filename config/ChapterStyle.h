@@ -49,10 +49,8 @@ struct ChapterStyle {
     const char* Folder = "common/";
     // The panels shade it as they need (the black chapter's blue is lightened on the HUD).
     tarvel2d::Color Colour = LumbrixConstants::UiGray;
-    // The chapter's title in the menu; where the table gives the sky it lies on in the menu (TitleSky),
-    // it is made readable on that sky.
+    // The colour of the chapter's title in the menu.
     tarvel2d::Color Title{0, 0, 0, 255};
-    std::optional<tarvel2d::Color> TitleSky;
     FinishColours Finish;
 
     // An index outside the chapters has the normal look.

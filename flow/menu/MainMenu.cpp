@@ -48,6 +48,8 @@ tarvel2d::Logger MenuLog() {
 
 // Between the logo and the level grid's top row.
 constexpr float LogoClearance = 8.0f;
+// Between a planet's title and the window's edge.
+constexpr float TitleClearance = 10.0f;
 
 // Every level slot of the level table: six chapters of twenty and one of ten.
 constexpr int MenuSlotTotal = 130;
@@ -247,7 +249,10 @@ void MainMenu::CreatePlanets() {
 }
 
 void MainMenu::CreateLabels() {
-    names_ = std::make_shared<NamesChanger>(std::clamp(spinner_->ScaleFactor(), 0.8f, 1.2f));
+    // The titles are centred on the strip's origin: the widest one fits between the window's left
+    // edge and as far to the right of the origin.
+    names_ = std::make_shared<NamesChanger>(std::clamp(spinner_->ScaleFactor(), 0.8f, 1.2f),
+                                            2.0f * (namesBase_.X - TitleClearance));
     names_->SetPosition(namesBase_);
     AddChild(names_, 4);
     logo_ = std::make_shared<tarvel2d::Sprite>(

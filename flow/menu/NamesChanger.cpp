@@ -3,11 +3,13 @@
 #include "config/ChapterStyle.h"
 #include "engine/Tarvel2DGame.h"
 #include "engine/text/FontRegistry.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextLayout.h"
 #include "widgets/text/LumbrixLabel.h"
 #include "widgets/text/LumbrixLabelUtil.h"
 #include "widgets/text/Messages.h"
-#include "widgets/text/TextContrast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -15,40 +17,59 @@ namespace lumbrix {
 
 namespace {
 
-// Against the sky behind a chapter's title, with a margin for the shading of the sky's art (the
-// title must keep 3 : 1 against every part of the sky it may lie on).
-constexpr float TitleContrast = 5.0f;
-// The widest a title may be, in the menu's units at the strip's scale 1, and the most lines it has:
-// every language's titles fit (the widest is about 460), and a longer text is cut there rather than
-// laid out and drawn across the screen.
-constexpr float TitleRoom = 520.0f;
+// The most lines a title has, and the least it is scaled to fit its room: a text that is wider
+// still is cut there (a translator's slip), so a title of any length costs its room.
 constexpr float TitleLines = 2.0f;
+constexpr float LeastFit = 0.5f;
 
-// Gives each label under the node the title's room, in the label's own units.
-void PlaceTitle(tarvel2d::Node& node, float scale) {
+// Calls visit(label, scale, x) for each label under the node: scale is the label's own times its
+// parents' up to the node's, x its centre in the node's parent's units, the node's origin being 0.
+template <typename Visit>
+void EachTitleLabel(tarvel2d::Node& node, float scale, float x, Visit visit) {
     scale *= std::abs(node.ScaleVec().X);
-    if (auto* label = dynamic_cast<tarvel2d::Label*>(&node); label != nullptr && scale > 0.0f) {
-        const float lines = TitleLines * (label->LineHeight() + label->LineSpacing());
-        label->SetPlace({TitleRoom / scale, lines + 2.0f * tarvel2d::Label::Margin.Y + 1.0f});
-    }
+    if (auto* label = dynamic_cast<tarvel2d::Label*>(&node))
+        visit(*label, scale, x);
     for (const std::shared_ptr<tarvel2d::Node>& child : node.Children())
-        PlaceTitle(*child, scale);
+        EachTitleLabel(*child, scale, x + child->X() * scale, visit);
+}
+
+// Scales the title down as far as it takes to lie within room (centred on its origin, in its
+// parent's units), and gives each of its labels that room as its place.
+void FitTitle(tarvel2d::Node& title, float room) {
+    const float scale = std::abs(title.ScaleVec().X);
+    if (scale <= 0.0f || room <= 0.0f)
+        return;
+    // Each line measured no wider than the least fit can bring into the room.
+    float half = 0.0f;
+    std::vector<tarvel2d::TextLine> lines;
+    EachTitleLabel(title, 1.0f, 0.0f, [&](tarvel2d::Label& label, float labelScale, float x) {
+        const tarvel2d::Vector2 size = tarvel2d::TextLayout::Build(
+            label.Text(), label.Face(), label.EmSize(), label.LineHeight(), label.LineSpacing(),
+            tarvel2d::Label::Margin, lines,
+            {room / (labelScale * LeastFit), tarvel2d::TextLayout::DefaultPlace.Y});
+        half = std::max(half, std::abs(x) + size.X * labelScale * 0.5f);
+    });
+    if (half * 2.0f > room)
+        title.SetScaleVec(title.ScaleVec() * std::max(LeastFit, room / (half * 2.0f)));
+    EachTitleLabel(title, 1.0f, 0.0f, [&](tarvel2d::Label& label, float labelScale, float) {
+        const float height = TitleLines * (label.LineHeight() + label.LineSpacing());
+        label.SetPlace({room / labelScale, height + 2.0f * tarvel2d::Label::Margin.Y + 1.0f});
+    });
 }
 
 tarvel2d::Color NamesChapterColour(int chapter) {
-    const ChapterStyle& style = ChapterStyle::Of(chapter);
-    return style.TitleSky ? TextContrast::Readable(style.Title, *style.TitleSky, TitleContrast) : style.Title;
+    return ChapterStyle::Of(chapter).Title;
 }
 
 } // namespace
 
-NamesChanger::NamesChanger(float scale) {
+NamesChanger::NamesChanger(float scale, float room) {
     for (int i = 0; i < 7; ++i) {
         std::shared_ptr<tarvel2d::Node> name = CreateChapterName(i);
         name->SetScaleVec({scale, scale});
         AddChild(name, 0);
         name->SetScaleVec(name->ScaleVec() * 0.9f * 0.9375f);
-        PlaceTitle(*name, 1.0f / scale);
+        FitTitle(*name, room);
         name->SetVisible(false);
         names_.push_back(name);
     }
@@ -78,6 +99,7 @@ void NamesChanger::SetCurrentIndex(float v) {
 
 std::shared_ptr<tarvel2d::Node> NamesChanger::CreateChapterName(int chapter) {
     // Every chapter's title is a label of its name, in every language, so the titles share one style.
+    // The scenery behind each title is drawn to let its colour read.
     return CreateChapterLabel("CHAPTER" + std::to_string(chapter + 1), NamesChapterColour(chapter));
 }
 

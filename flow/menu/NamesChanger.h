@@ -13,13 +13,15 @@ namespace lumbrix {
 // apart, showing the one or two nearest.
 class NamesChanger : public tarvel2d::Node {
 public:
-    explicit NamesChanger(float scale);
+    // room: the widest a title may be, centred on the strip's origin, in the units of the strip's
+    // parent; a wider title is scaled down to it.
+    NamesChanger(float scale, float room);
 
     float CurrentIndex() const { return currentIndex_; }
     void SetCurrentIndex(float v);
     const std::vector<std::shared_ptr<tarvel2d::Node>>& Names() const { return names_; }
 
-    // A label of the chapter's name in the chapter's title colour, made readable on its sky.
+    // A label of the chapter's name in the chapter's title colour.
     static std::shared_ptr<tarvel2d::Node> CreateChapterName(int chapter);
     static std::shared_ptr<tarvel2d::Node> CreateChapterLabel(const std::string& key, tarvel2d::Color colour);
     static std::shared_ptr<tarvel2d::Node> CreateLabelColor(const std::string& text, tarvel2d::Color colour,

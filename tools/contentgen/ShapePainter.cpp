@@ -713,11 +713,27 @@ void Landscape(Look& k) {
     double shift = k.Row.IsClip ? k.T * k.W * 0.1 : 0;
     bool front = kind == "front";
     double blur = kind == "blur" ? k.Min() * 0.04 : 0.0;
+    // "clear=X,Y": the sky's top left corner up to those fractions of the picture is left clear of
+    // the sun's glow and of clouds (something is laid over it there: the menu's title).
+    double clearX = 0.0, clearY = 0.0;
+    if (const std::string clear = k.Row.Setting("clear"); !clear.empty()) {
+        clearX = std::stod(clear.substr(0, clear.find(','))) * k.W;
+        clearY = std::stod(clear.substr(clear.find(',') + 1)) * k.H;
+    }
+    // An x drawn over the width, moved right of the clear corner when what lies at it would reach
+    // that corner, keeping the spread of the draws.
+    auto clearOf = [&](double x, double y, double reach) {
+        const double from = clearX + reach;
+        return clearX > 0.0 && x < from && y - reach < clearY ? from + x / k.W * (k.W - from) : x;
+    };
     if (!front) {
         // How much the sky pales toward its foot: a day's haze by default, a night keeps it dark.
         const double horizon = std::stod(k.Row.Setting("horizon", "0.55"));
+        // "top=RRGGBB": the sky's colour at its top; the fill darkened by a quarter by default.
+        const Colour top = k.Row.Setting("top").empty() ? Dark(sky, 0.25)
+                                                         : Rgb(std::stoul(k.Row.Setting("top"), nullptr, 16));
         k.C.Shade([](double, double) { return -1.0; },
-                  [&](double, double y) { return Mix(Dark(sky, 0.25), Light(sky, horizon), y / k.H); });
+                  [&](double, double y) { return Mix(top, Light(sky, horizon), y / k.H); });
         if (kind == "sky")
             for (int i = 0; i < 40; ++i) {
                 // One draw a line: the order of a call's arguments is the compiler's to choose.
@@ -728,10 +744,12 @@ void Landscape(Look& k) {
             }
         double sunR = kind == "sun" ? k.H * 0.22 : k.H * 0.09;
         double sunX = k.W * (0.2 + 0.6 * random.Next()), sunY = k.H * (kind == "sun" ? 0.35 : 0.2);
+        sunX = clearOf(sunX, sunY, sunR * 3);
         k.C.Glow(sunX, sunY, sunR * 3, Rgb(0xFFF2C0), 0.5);
         k.C.Fill(Circle(sunX, sunY, sunR), Rgb(0xFFF6D8));
         for (int i = 0; i < 3; ++i) {
             double x = random.Next() * k.W, y = k.H * (0.1 + 0.2 * random.Next());
+            x = clearOf(x, y, k.W * 0.03 + k.H * 0.05);
             for (int j = 0; j < 3; ++j)
                 k.C.Fill(Circle(x + (j - 1) * k.W * 0.03, y - (j == 1) * k.H * 0.03,
                                 k.H * (0.04 + 0.01 * (j == 1))),
@@ -739,6 +757,17 @@ void Landscape(Look& k) {
         }
     }
     // Rolling hills, the far ones paler; a foreground keeps only the nearest and leaves the sky open.
+    // "fall=U,D": right of U (a fraction of the width) the hills sink, within a tenth of the width,
+    // to at most D of the height, and no tuft grows there (what is laid over that end stays clear).
+    double fallFrom = 2.0, fallTo = 0.0;
+    if (const std::string fall = k.Row.Setting("fall"); !fall.empty()) {
+        fallFrom = std::stod(fall.substr(0, fall.find(',')));
+        fallTo = k.H * (1.0 - std::stod(fall.substr(fall.find(',') + 1)));
+    }
+    auto sunk = [=](double x, double top) {
+        const double s = Clamp01((x / k.W - fallFrom) * 10.0);
+        return s > 0.0 ? std::max(top, top + (fallTo - top) * s * s * (3.0 - 2.0 * s)) : top;
+    };
     int first = front ? 2 : 0;
     for (int layer = first; layer < 3; ++layer) {
         double baseY = k.H * (front ? 0.6 : 0.5 + 0.14 * layer);
@@ -749,7 +778,7 @@ void Landscape(Look& k) {
             [=](double x, double y) {
                 double top = baseY + amp * std::sin(freq * (x + shift) + phase) +
                              amp * 0.4 * std::sin(freq * 2.7 * (x + shift) + phase * 1.7);
-                return top - y;
+                return sunk(x, top) - y;
             },
             [&](double, double y) { return Mix(c, Dark(c, 0.3), Clamp01((y - baseY) / k.H * 2)); }, 1.0,
             blur);
@@ -759,6 +788,8 @@ void Landscape(Look& k) {
                 double top = baseY + amp * std::sin(freq * (x + shift) + phase) +
                              amp * 0.4 * std::sin(freq * 2.7 * (x + shift) + phase * 1.7);
                 double h = k.H * (0.08 + 0.06 * random.Next());
+                if (x / k.W > fallFrom - 0.05)
+                    continue;
                 k.C.Fill(Capsule(x, top + 2, x, top - h * 0.6, k.W * 0.006 + 0.5), Dark(ground, 0.5), 1.0,
                          blur);
                 k.C.Fill(Circle(x, top - h * 0.75, h * 0.4), Light(ground, 0.15), 1.0, blur);

@@ -321,16 +321,14 @@ TEST_F(MenusTest, SoundAndMusicTogglesSwitchAndStoreTheSettings) {
     EXPECT_TRUE(Menu()->MusicToggle()->Toggled());
 }
 
-// Each chapter's title in its colour, made readable on the sky behind it: black on the normal skies,
-// the chapter's blue lightened on the black chapter's night sky, a dark grey on the white chapter's
-// pale sky, the violet darkened until it reads on the balloon planet's sky (as far as black), the
-// bonus chapter's green darkened on its pale green sky. Every line of a title takes it; the shadows
-// stay black.
+// Each chapter's title in its own colour, whatever the sky behind it (the scenery is drawn to let it
+// read): black, the black chapter's blue brightened, black, a middle grey, black, the violet, the
+// bonus chapter's lime. Every line of a title takes it; the shadows stay black.
 TEST_F(MenusTest, EachChaptersTitleHasItsColour) {
     OpenMenu();
-    const tarvel2d::Color expected[] = {{0, 0, 0, 255},    {88, 152, 193, 255}, {0, 0, 0, 255},
-                                        {70, 70, 70, 255}, {0, 0, 0, 255},      {0, 0, 0, 255},
-                                        {47, 63, 6, 255}};
+    const tarvel2d::Color expected[] = {{0, 0, 0, 255},       {46, 126, 178, 255}, {0, 0, 0, 255},
+                                        {126, 126, 126, 255}, {0, 0, 0, 255},      {128, 108, 141, 255},
+                                        {186, 251, 23, 255}};
     for (int chapter = 0; chapter < 7; ++chapter) {
         SCOPED_TRACE(chapter);
         std::vector<tarvel2d::Color> texts;

@@ -302,19 +302,94 @@ std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, cons
     return measured;
 }
 
+std::optional<LabelContrast> ScreenChecks::ContrastAlong(const Screen& screen, const ScreenNode& label,
+                                                        const std::vector<PixelRect>& others) {
+    const ScreenPicture& shot = screen.Shot;
+    using Colour = std::array<int, 3>;
+    auto colourAt = [&](int x, int y) {
+        const std::uint8_t* p = shot.At(x, y);
+        return Colour{p[0], p[1], p[2]};
+    };
+    auto luminance = [](const Colour& c) {
+        return ScreenPicture::Luminance(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                                        static_cast<std::uint8_t>(c[2]));
+    };
+    auto median = [&](std::vector<Colour>& colours) {
+        std::nth_element(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2),
+                         colours.end(), [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); });
+        return colours[colours.size() / 2];
+    };
+    if (!label.Rect || label.Rect->Height < 4.0)
+        return std::nullopt;
+    const PixelRect& box = *label.Rect;
+    const Colour drawn{label.Color[0], label.Color[1], label.Color[2]};
+    // A glyph's pixel: within this of the label's colour, summed over the channels (its edges blend
+    // into what is behind it).
+    constexpr int GlyphDistance = 48;
+    // A piece with fewer of them shows no text (a space, the gap between two letters).
+    constexpr std::size_t GlyphPixels = 6;
+    // A strip with fewer pixels (the rest in other boxes or off the shot) is not judged.
+    constexpr std::size_t StripPixels = 8;
+    const double step = std::max(2.0, box.Height / 2.0);
+    std::optional<LabelContrast> worst;
+    for (double x0 = box.X; x0 < box.Right(); x0 += step) {
+        const double x1 = std::min(box.Right(), x0 + step);
+        std::vector<Colour> glyphs;
+        ChecksEachPixel(shot, {x0, box.Y, x1 - x0, box.Height}, [&](int x, int y) {
+            const Colour c = colourAt(x, y);
+            if (std::abs(c[0] - drawn[0]) + std::abs(c[1] - drawn[1]) + std::abs(c[2] - drawn[2]) <= GlyphDistance)
+                glyphs.push_back(c);
+        });
+        if (glyphs.size() < GlyphPixels)
+            continue;
+        const Colour text = median(glyphs);
+        std::vector<std::pair<std::string, PixelRect>> strips = {{"above", {x0, box.Y - 5.0, x1 - x0, 4.0}},
+                                                                 {"below", {x0, box.Bottom() + 1.0, x1 - x0, 4.0}}};
+        if (x0 == box.X)
+            strips.push_back({"left of", {box.X - 5.0, box.Y, 4.0, box.Height}});
+        if (x1 >= box.Right())
+            strips.push_back({"right of", {box.Right() + 1.0, box.Y, 4.0, box.Height}});
+        for (const auto& [side, strip] : strips) {
+            std::vector<Colour> around;
+            ChecksEachPixel(shot, strip, [&](int x, int y) {
+                const PixelRect pixel{static_cast<double>(x), static_cast<double>(y), 1.0, 1.0};
+                if (std::none_of(others.begin(), others.end(),
+                                 [&](const PixelRect& other) { return other.Overlap(pixel) > 0.0; }))
+                    around.push_back(colourAt(x, y));
+            });
+            if (around.size() < StripPixels)
+                continue;
+            const Colour back = median(around);
+            const double ratio = ScreenPicture::Contrast(luminance(text), luminance(back));
+            if (!worst || ratio < worst->Ratio) {
+                worst = LabelContrast{ratio, text, back,
+                                      side + " x " + std::to_string(std::lround(x0)) + ".." +
+                                          std::to_string(std::lround(x1))};
+            }
+        }
+    }
+    return worst;
+}
+
 std::string LabelContrast::Describe() const {
     return ChecksNumber(Ratio) + " : 1 (text " + std::to_string(Text[0]) + "," + std::to_string(Text[1]) + "," +
            std::to_string(Text[2]) + " on " + std::to_string(Back[0]) + "," + std::to_string(Back[1]) + "," +
-           std::to_string(Back[2]) + ")";
+           std::to_string(Back[2]) + (Where.empty() ? "" : ", " + Where) + ")";
 }
 
 std::vector<std::string> ScreenChecks::LabelsReadable(const Screen& screen) {
     std::vector<std::string> faults;
-    for (const ScreenNode& label : screen.Tree.Nodes()) {
+    const std::vector<ScreenNode>& nodes = screen.Tree.Nodes();
+    for (const ScreenNode& label : nodes) {
         if (label.Kind != "label" || !label.Shown() || !ChecksHasText(label))
             continue;
+        // A planet's title in the menu is large text in its chapter's own colour: 3 : 1 (some of
+        // those colours reach 4.5 : 1 on nothing but white or black).
+        bool title = false;
+        for (int at = label.Parent; at >= 0 && !title; at = nodes[static_cast<std::size_t>(at)].Parent)
+            title = nodes[static_cast<std::size_t>(at)].Is("NamesChanger");
         const std::optional<LabelContrast> contrast = ContrastOf(screen, label);
-        if (contrast && contrast->Ratio < 4.5)
+        if (contrast && contrast->Ratio < (title ? 3.0 : 4.5))
             faults.push_back("label " + ChecksQuote(label.Text) + " " + label.Rect->Text() + " has a contrast of " +
                              contrast->Describe());
     }

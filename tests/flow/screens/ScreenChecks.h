@@ -14,7 +14,9 @@ struct LabelContrast {
     double Ratio = 0.0;
     std::array<int, 3> Text{};
     std::array<int, 3> Back{};
-    // "2.1 : 1 (text 36,100,142 on 20,40,70)".
+    // Where the back was taken ("above x 120..148"); empty for the whole ring.
+    std::string Where;
+    // "2.1 : 1 (text 36,100,142 on 20,40,70)", and where.
     std::string Describe() const;
 };
 
@@ -33,11 +35,20 @@ public:
     static std::vector<std::string> LabelsInPanels(const ScreenTree& tree);
     // Every button takes its touches where it is drawn.
     static std::vector<std::string> ButtonsTouchWhereDrawn(const ScreenTree& tree);
-    // Every label's text against the pixels around it: a contrast of 4.5 : 1 at least.
+    // Every label's text against the pixels around it: a contrast of 4.5 : 1 at least, 3 : 1 for the
+    // menu's planet titles (large text).
     static std::vector<std::string> LabelsReadable(const Screen& screen);
     // The label's text (the cores of its glyphs) against the median of a ring of pixels just outside
     // its box; none when its box is too small to tell.
     static std::optional<LabelContrast> ContrastOf(const Screen& screen, const ScreenNode& label);
+    // The label's text against the scenery along it, as a player reads it piece by piece: its box
+    // cut into pieces half as wide as it is high; in each piece that shows the label's colour, the
+    // text (the pixels nearest that colour) against the median of a strip of four pixels just above
+    // the box and, apart, of one just below it (and beside it at the ends), leaving out what lies in
+    // the boxes of others (the other lines of its title). The worst of them; none when no piece
+    // shows the label's colour.
+    static std::optional<LabelContrast> ContrastAlong(const Screen& screen, const ScreenNode& label,
+                                                      const std::vector<PixelRect>& others);
     // The level's picture reaches every edge of the game area (no black band).
     static std::vector<std::string> BackgroundReachesEdges(const Screen& screen);
     // Every edge of the game area is darker in after than in before, where no node drawn above

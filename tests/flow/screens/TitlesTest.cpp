@@ -1,25 +1,26 @@
-// The titles a player reads, in every language of the tables at 1024 x 576: the intro's title lines,
-// every planet's title in the menu and the level-complete view's title and record badge, shot with
-// their node trees. Each title is the language's own line of its table, lies in its place (the game
-// area, the panel, the badge; clear of the stars and of other texts) and stands out from the pixels
-// around it (3 : 1 at least). One contact sheet a language is written as build/titles-<code>.png.
-
+// The titles a player reads, in every language of the one list: the intro's title lines, every
+// planet's title in the menu and the level-complete view's title and record badge at 1024 x 576,
+// and the planets' titles again at 1024 x 768, 1920 x 1080 and 2048 x 864, shot with their node
+// trees. Each title is the language's own line of its table, lies in its place (the game area, the
+// panel, the badge; clear of the stars and of other texts) and stands out from the pixels around it
+// (3 : 1 at least; a planet's title along all of its length). One contact sheet a language and shape
+// is written as build/titles-<code>.png (1024 x 576) and build/titles-<code>-<size>.png.
 #include "tests/flow/screens/ScreenChecks.h"
 #include "tests/flow/screens/ScreenSession.h"
 #include "tests/flow/screens/TableTexts.h"
 #include "tests/support/Needs.h"
 #include "tests/support/TestPaths.h"
+#include "widgets/text/Languages.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,7 +35,16 @@ const std::string TitlesFrameTime = "--frame-time 0.0333333";
 constexpr double TitleContrast = 3.0;
 constexpr int Planets = 7;
 
-// The languages of the tables beside the generator: the default table is English.
+// The window shapes the planets' titles are shot at; the first also shoots the other titles.
+const std::vector<std::pair<int, int>> TitlesShapes = {{1024, 576}, {1024, 768}, {1920, 1080}, {2048, 864}};
+
+const std::filesystem::path& TitlesTables() {
+    static const std::filesystem::path folder =
+        std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "contentgen" / "text";
+    return folder;
+}
+
+// The languages of the one list: the default one, English, with the table "values.xml".
 struct TitlesLanguage {
     std::string Code;
     std::string Locale;
@@ -42,20 +52,15 @@ struct TitlesLanguage {
 };
 
 std::vector<TitlesLanguage> TitlesLanguages() {
-    const std::filesystem::path folder = std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "contentgen" / "text";
-    std::vector<TitlesLanguage> languages{{"en", "C.UTF-8", folder / "values.xml"}};
-    static const std::regex named(R"(values\.([a-z]+)\.xml)");
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::smatch found;
-        const std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, found, named))
+    std::vector<TitlesLanguage> languages{{Languages::Default().Code, "C.UTF-8", TitlesTables() / "values.xml"}};
+    for (const Languages::Language& listed : Languages::All()) {
+        if (listed.Code == Languages::Default().Code)
             continue;
-        std::string region = found[1];
+        std::string region = listed.Code;
         std::transform(region.begin(), region.end(), region.begin(), [](unsigned char c) { return std::toupper(c); });
-        languages.push_back({found[1], std::string(found[1]) + "_" + region + ".UTF-8", entry.path()});
+        languages.push_back(
+            {listed.Code, listed.Code + "_" + region + ".UTF-8", TitlesTables() / ("values." + listed.Code + ".xml")});
     }
-    std::sort(languages.begin() + 1, languages.end(),
-              [](const TitlesLanguage& a, const TitlesLanguage& b) { return a.Code < b.Code; });
     return languages;
 }
 
@@ -81,15 +86,17 @@ std::vector<std::string> TitlesLines(const std::string& text) {
 const std::vector<std::pair<std::string, std::string>> IntroTitles = {
     {"directed", "INTRO_DIRECTED"}, {"graphics", "INTRO_GRAPHICS"}, {"music", "INTRO_MUSIC"}};
 
-std::vector<ScreenRun> TitlesRuns(const TitlesLanguage& language) {
+// The runs of a language: at the first shape every title's, else only the planets'.
+std::vector<ScreenRun> TitlesRuns(const TitlesLanguage& language, bool everyTitle) {
     using S = ScreenSession;
     std::vector<ScreenRun> runs;
     // A first start: back skips the splash; the first level's intro shows its three title lines, then
     // the engine's line.
-    runs.push_back({"intro", false, "", TitlesFrameTime,
-                    "80:key:back\n" + S::Take(300, "directed") + S::Take(400, "graphics") + S::Take(512, "music") +
-                        S::Take(626, "inspired"),
-                    627});
+    if (everyTitle)
+        runs.push_back({"intro", false, "", TitlesFrameTime,
+                        "80:key:back\n" + S::Take(300, "directed") + S::Take(400, "graphics") +
+                            S::Take(512, "music") + S::Take(626, "inspired"),
+                        627});
     // The menu on each planet in turn, every title shot once its planet and background have come to
     // rest.
     std::string planets = "3:key:back\n20:key:back\n" + S::Take(190, "planet0");
@@ -107,7 +114,8 @@ std::vector<ScreenRun> TitlesRuns(const TitlesLanguage& language) {
         if (!line.empty() && line[0] != '#')
             solution += line + "\n";
     }
-    runs.push_back({"finish", true, "complete 45 1 600", "--level 45", S::Take(640, "finish") + solution, 642});
+    if (everyTitle)
+        runs.push_back({"finish", true, "complete 45 1 600", "--level 45", S::Take(640, "finish") + solution, 642});
     for (ScreenRun& run : runs)
         run.Locale = language.Locale;
     return runs;
@@ -115,6 +123,8 @@ std::vector<ScreenRun> TitlesRuns(const TitlesLanguage& language) {
 
 const std::vector<std::string> TitlesOrder = {"directed", "graphics", "music",   "inspired", "planet0", "planet1",
                                               "planet2",  "planet3",  "planet4", "planet5",  "planet6", "finish"};
+const std::vector<std::string> TitlesPlanetsOrder = {"planet0", "planet1", "planet2", "planet3",
+                                                     "planet4", "planet5", "planet6"};
 
 // The shown labels of the screen, text not blank; a text drawn twice (a shadow under it) is the
 // last drawn.
@@ -176,25 +186,41 @@ void CheckIntro(const std::map<std::string, Screen>& screens, const std::map<std
     }
 }
 
+// Each planet's title whole, inside the window, and standing out from the scenery along all of it.
 void CheckPlanets(const std::map<std::string, Screen>& screens, const std::map<std::string, std::string>& table,
-                  const std::string& code) {
+                  const std::string& where) {
     for (int i = 0; i < Planets; ++i) {
         const std::string shot = "planet" + std::to_string(i);
         const auto found = screens.find(shot);
         if (found == screens.end())
             continue;
-        const std::string where = shot + " in " + code + ": ";
+        const Screen& screen = found->second;
+        const std::string at = shot + " " + where + ": ";
         const std::vector<std::string> lines = TitlesLines(TitlesText(table, "CHAPTER" + std::to_string(i + 1)));
-        int seen = 0;
-        for (const ScreenNode* label : TitlesLabels(found->second)) {
-            if (std::find(lines.begin(), lines.end(), label->Text) == lines.end())
-                continue;
-            ++seen;
-            EXPECT_TRUE(found->second.Tree.Game().Holds(*label->Rect, 2.0))
-                << where << "\"" << label->Text << "\" " << label->Rect->Text() << " leaves the game area";
-            TitlesReadable(found->second, *label, where);
+        std::vector<const ScreenNode*> title;
+        for (const ScreenNode* label : TitlesLabels(screen)) {
+            if (std::find(lines.begin(), lines.end(), label->Text) != lines.end())
+                title.push_back(label);
         }
-        EXPECT_EQ(seen, static_cast<int>(lines.size())) << where << "the planet's title is not shown whole";
+        EXPECT_EQ(title.size(), lines.size()) << at << "the planet's title is not shown whole";
+        for (const ScreenNode* label : title) {
+            EXPECT_TRUE(screen.Tree.Game().Holds(*label->Rect, 2.0))
+                << at << "\"" << label->Text << "\" " << label->Rect->Text() << " leaves the window "
+                << screen.Tree.Game().Text();
+            std::vector<PixelRect> others;
+            for (const ScreenNode* other : title) {
+                if (other != label)
+                    others.push_back(*other->Rect);
+            }
+            const std::optional<LabelContrast> contrast = ScreenChecks::ContrastAlong(screen, *label, others);
+            if (!contrast)
+                ADD_FAILURE() << at << "\"" << label->Text << "\" " << label->Rect->Text()
+                              << " shows nothing of its colour";
+            else
+                EXPECT_GE(contrast->Ratio, TitleContrast)
+                    << at << "\"" << label->Text << "\" " << label->Rect->Text() << " has a contrast of "
+                    << contrast->Describe();
+        }
     }
 }
 
@@ -248,45 +274,76 @@ void CheckFinish(const std::map<std::string, Screen>& screens, const std::map<st
 
 } // namespace
 
+// A language at a shape.
+struct TitlesJob {
+    const TitlesLanguage* Language = nullptr;
+    int Width = 0;
+    int Height = 0;
+    // Every title's runs, not only the planets'.
+    bool EveryTitle = false;
+};
+
 TEST(TitlesTest, EveryTitleInEveryLanguageIsOneLineOfItsTableFitsItsPlaceAndStandsOut) {
     const std::vector<TitlesLanguage> languages = TitlesLanguages();
-    ASSERT_EQ(languages.size(), 11u) << "the tables beside the generator";
-    std::vector<std::unique_ptr<ScreenSession>> sessions;
-    for (const TitlesLanguage& language : languages) {
-        sessions.push_back(std::make_unique<ScreenSession>(1024, 576, "titles-" + language.Code));
-        LUMBRIX_NEEDS(sessions.back()->Running(),
-                      "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
-        sessions.back()->Prepare(TitlesRuns(language));
-    }
-    {
-        // A few languages at a time: each run is a program of its own.
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 4; ++t) {
-            threads.emplace_back([&] {
-                for (std::size_t i = next++; i < sessions.size(); i = next++)
-                    sessions[i]->Play();
-            });
+    // Every table beside the generator is a language measured here.
+    for (const auto& entry : std::filesystem::directory_iterator(TitlesTables())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("values", 0) == 0 && entry.path().extension() == ".xml") {
+            EXPECT_TRUE(std::any_of(languages.begin(), languages.end(),
+                                    [&](const TitlesLanguage& language) { return language.Table == entry.path(); }))
+                << name << " is the table of no language measured here";
         }
+    }
+    // By shape, so that the sessions played side by side take about as long as each other.
+    std::vector<TitlesJob> jobs;
+    for (const auto& [width, height] : TitlesShapes) {
+        for (const TitlesLanguage& language : languages)
+            jobs.push_back({&language, width, height, jobs.size() < languages.size()});
+    }
+    // Four sessions at a time, each a private X server and a program per run. A batch's programs are
+    // all copied before any of them runs (a program started while a copy is being written would hold
+    // that file open, and the copy could not be started); each session is checked once its batch has
+    // played, then let go, so that few shots are held at once.
+    constexpr std::size_t Batch = 4;
+    for (std::size_t first = 0; first < jobs.size(); first += Batch) {
+        std::vector<std::unique_ptr<ScreenSession>> sessions;
+        for (std::size_t i = first; i < std::min(jobs.size(), first + Batch); ++i) {
+            const TitlesJob& job = jobs[i];
+            const std::string size = std::to_string(job.Width) + "x" + std::to_string(job.Height);
+            sessions.push_back(std::make_unique<ScreenSession>(
+                job.Width, job.Height, "titles-" + job.Language->Code + (job.EveryTitle ? "" : "-" + size)));
+            LUMBRIX_NEEDS(sessions.back()->Running(),
+                          "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
+            sessions.back()->Prepare(TitlesRuns(*job.Language, job.EveryTitle));
+        }
+        std::vector<std::thread> threads;
+        for (const std::unique_ptr<ScreenSession>& session : sessions)
+            threads.emplace_back([playing = session.get()] { playing->Play(); });
         for (std::thread& thread : threads)
             thread.join();
-    }
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-        const TitlesLanguage& language = languages[i];
-        const ScreenSession& session = *sessions[i];
-        SCOPED_TRACE(language.Code);
-        for (const std::string& failure : session.Failures())
-            ADD_FAILURE() << failure;
-        const std::map<std::string, std::string> table = TableTexts(language.Table);
-        for (const std::string& name : TitlesOrder) {
-            if (session.Screens().find(name) == session.Screens().end())
-                ADD_FAILURE() << name << " in " << language.Code << " was not shot";
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            const TitlesJob& job = jobs[first + i];
+            const ScreenSession& session = *sessions[i];
+            const std::string where = "in " + job.Language->Code + " at " + session.Size();
+            SCOPED_TRACE(where);
+            for (const std::string& failure : session.Failures())
+                ADD_FAILURE() << failure;
+            const std::map<std::string, std::string> table = TableTexts(job.Language->Table);
+            const std::vector<std::string>& order = job.EveryTitle ? TitlesOrder : TitlesPlanetsOrder;
+            for (const std::string& name : order) {
+                if (session.Screens().find(name) == session.Screens().end())
+                    ADD_FAILURE() << name << " " << where << " was not shot";
+            }
+            if (job.EveryTitle) {
+                CheckIntro(session.Screens(), table, job.Language->Code);
+                CheckFinish(session.Screens(), table, job.Language->Code);
+            }
+            CheckPlanets(session.Screens(), table, where);
+            const std::filesystem::path sheet =
+                std::filesystem::path(LUMBRIX_BUILD_DIR) /
+                ("titles-" + job.Language->Code + (job.EveryTitle ? "" : "-" + session.Size()) + ".png");
+            EXPECT_TRUE(session.SaveSheet(order, sheet)) << sheet;
         }
-        CheckIntro(session.Screens(), table, language.Code);
-        CheckPlanets(session.Screens(), table, language.Code);
-        CheckFinish(session.Screens(), table, language.Code);
-        const std::filesystem::path sheet = std::filesystem::path(LUMBRIX_BUILD_DIR) / ("titles-" + language.Code + ".png");
-        EXPECT_TRUE(session.SaveSheet(TitlesOrder, sheet)) << sheet;
     }
 }
 
