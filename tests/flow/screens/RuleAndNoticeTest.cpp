@@ -16,11 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,31 +33,17 @@ constexpr int FinishingSample = 1090;
 constexpr int Chapters = 7;
 constexpr int BonusChapter = 6;
 
+// A language of the one list with its table's texts.
 struct NoticeLanguage {
     std::string Code;
     std::string Locale;
     std::map<std::string, std::string> Table;
 };
 
-// English, then every language with a table beside the generator.
 std::vector<NoticeLanguage> NoticeLanguages() {
-    const std::filesystem::path folder =
-        std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "contentgen" / "text";
-    std::vector<NoticeLanguage> languages{{"en", "C.UTF-8", TableTexts(folder / "values.xml")}};
-    static const std::regex named(R"(values\.([a-z]+)\.xml)");
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::smatch found;
-        const std::string name = entry.path().filename().string();
-        if (!std::regex_match(name, found, named))
-            continue;
-        std::string region = found[1];
-        std::transform(region.begin(), region.end(), region.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        languages.push_back(
-            {found[1], std::string(found[1]) + "_" + region + ".UTF-8", TableTexts(entry.path())});
-    }
-    std::sort(languages.begin() + 1, languages.end(),
-              [](const NoticeLanguage& a, const NoticeLanguage& b) { return a.Code < b.Code; });
+    std::vector<NoticeLanguage> languages;
+    for (const TableLanguage& language : TableLanguages())
+        languages.push_back({language.Code, language.Locale, TableTexts(language.Table)});
     return languages;
 }
 
@@ -114,7 +98,7 @@ bool NoticeShows(const Screen& screen, const std::string& sprite) {
 
 TEST(RuleAndNoticeTest, InEveryLanguageAndShapeTheRuleCrossesNoTextAndNothingShowsThroughTheNotice) {
     const std::vector<NoticeLanguage> languages = NoticeLanguages();
-    ASSERT_EQ(languages.size(), 11u) << "the tables beside the generator";
+    ASSERT_FALSE(languages.empty());
     const std::vector<std::pair<int, int>> shapes = {{1024, 576}, {1024, 768}, {1920, 1080}, {2048, 864}};
     std::vector<std::unique_ptr<ScreenSession>> sessions;
     for (std::size_t s = 0; s < shapes.size(); ++s) {

@@ -1,8 +1,12 @@
 #include "tests/flow/screens/TableTexts.h"
 
+#include "widgets/text/Languages.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace lumbrix::test::screens {
@@ -23,6 +27,26 @@ std::map<std::string, std::string> TableTexts(const std::filesystem::path& table
         texts[text.attribute("name").value()] = tidy;
     }
     return texts;
+}
+
+const std::filesystem::path& TablesFolder() {
+    static const std::filesystem::path folder =
+        std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "contentgen" / "text";
+    return folder;
+}
+
+std::vector<TableLanguage> TableLanguages() {
+    std::vector<TableLanguage> languages{{Languages::Default().Code, "C.UTF-8", TablesFolder() / "values.xml"}};
+    for (const Languages::Language& listed : Languages::All()) {
+        if (listed.Code == Languages::Default().Code)
+            continue;
+        std::string region = listed.Code;
+        std::transform(region.begin(), region.end(), region.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        languages.push_back(
+            {listed.Code, listed.Code + "_" + region + ".UTF-8", TablesFolder() / ("values." + listed.Code + ".xml")});
+    }
+    return languages;
 }
 
 } // namespace lumbrix::test::screens

@@ -10,10 +10,8 @@
 #include "tests/flow/screens/TableTexts.h"
 #include "tests/support/Needs.h"
 #include "tests/support/TestPaths.h"
-#include "widgets/text/Languages.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,32 +36,6 @@ constexpr int Planets = 7;
 // The window shapes the planets' titles are shot at; the first also shoots the other titles.
 const std::vector<std::pair<int, int>> TitlesShapes = {{1024, 576}, {1024, 768}, {1920, 1080}, {2048, 864}};
 
-const std::filesystem::path& TitlesTables() {
-    static const std::filesystem::path folder =
-        std::filesystem::path(LUMBRIX_SOURCE_DIR) / "tools" / "contentgen" / "text";
-    return folder;
-}
-
-// The languages of the one list: the default one, English, with the table "values.xml".
-struct TitlesLanguage {
-    std::string Code;
-    std::string Locale;
-    std::filesystem::path Table;
-};
-
-std::vector<TitlesLanguage> TitlesLanguages() {
-    std::vector<TitlesLanguage> languages{{Languages::Default().Code, "C.UTF-8", TitlesTables() / "values.xml"}};
-    for (const Languages::Language& listed : Languages::All()) {
-        if (listed.Code == Languages::Default().Code)
-            continue;
-        std::string region = listed.Code;
-        std::transform(region.begin(), region.end(), region.begin(), [](unsigned char c) { return std::toupper(c); });
-        languages.push_back(
-            {listed.Code, listed.Code + "_" + region + ".UTF-8", TitlesTables() / ("values." + listed.Code + ".xml")});
-    }
-    return languages;
-}
-
 // The table's text of the key; a failure naming the key when the table lacks it.
 std::string TitlesText(const std::map<std::string, std::string>& table, const std::string& key) {
     const auto found = table.find(key);
@@ -87,7 +59,7 @@ const std::vector<std::pair<std::string, std::string>> IntroTitles = {
     {"directed", "INTRO_DIRECTED"}, {"graphics", "INTRO_GRAPHICS"}, {"music", "INTRO_MUSIC"}};
 
 // The runs of a language: at the first shape every title's, else only the planets'.
-std::vector<ScreenRun> TitlesRuns(const TitlesLanguage& language, bool everyTitle) {
+std::vector<ScreenRun> TitlesRuns(const TableLanguage& language, bool everyTitle) {
     using S = ScreenSession;
     std::vector<ScreenRun> runs;
     // A first start: back skips the splash; the first level's intro shows its three title lines, then
@@ -276,7 +248,7 @@ void CheckFinish(const std::map<std::string, Screen>& screens, const std::map<st
 
 // A language at a shape.
 struct TitlesJob {
-    const TitlesLanguage* Language = nullptr;
+    const TableLanguage* Language = nullptr;
     int Width = 0;
     int Height = 0;
     // Every title's runs, not only the planets'.
@@ -284,20 +256,20 @@ struct TitlesJob {
 };
 
 TEST(TitlesTest, EveryTitleInEveryLanguageIsOneLineOfItsTableFitsItsPlaceAndStandsOut) {
-    const std::vector<TitlesLanguage> languages = TitlesLanguages();
+    const std::vector<TableLanguage> languages = TableLanguages();
     // Every table beside the generator is a language measured here.
-    for (const auto& entry : std::filesystem::directory_iterator(TitlesTables())) {
+    for (const auto& entry : std::filesystem::directory_iterator(TablesFolder())) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("values", 0) == 0 && entry.path().extension() == ".xml") {
             EXPECT_TRUE(std::any_of(languages.begin(), languages.end(),
-                                    [&](const TitlesLanguage& language) { return language.Table == entry.path(); }))
+                                    [&](const TableLanguage& language) { return language.Table == entry.path(); }))
                 << name << " is the table of no language measured here";
         }
     }
     // By shape, so that the sessions played side by side take about as long as each other.
     std::vector<TitlesJob> jobs;
     for (const auto& [width, height] : TitlesShapes) {
-        for (const TitlesLanguage& language : languages)
+        for (const TableLanguage& language : languages)
             jobs.push_back({&language, width, height, jobs.size() < languages.size()});
     }
     // Four sessions at a time, each a private X server and a program per run. A batch's programs are
