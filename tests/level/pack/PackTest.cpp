@@ -326,7 +326,11 @@ a search pulls each ground up at a place every 40 pixels of its top (and at ever
 eye or spring once it holds something, each replay until the finish, a fail, the hero lying still a
 second after the last touch, or 20 s (`.../ShortcutCheck.../chapter<C>`; a level whose solution is
 only pulls and such taps is the pull's own: with one pull the search must finish it, with none or
-more it is passed over);
+more it is passed over); no play of the table of short cuts once found in the pack
+(tests/level/packchecks/KnownShortcutsTest.cpp: plays written as solutions are and laid out for the
+bucket as the level's solution is; a ground pull in each of 171, 170, 116, 153 and 132, and 116's
+rope joined to the hero on its shelf, its eye tapped at one of a few times or not at all) finishes
+its level, with any stars, within 30 s (`.../KnownShortcutCheck.../<bucket>`, a case a bucket);
 and no two levels as built for the bucket are near-copies by
 `build/levelsim`'s likeness of their items (above 0.7: kinds and places as they are, mirrored,
 shifted, or a half of one over the other; hints, backgrounds and scenery, a foreground without an
