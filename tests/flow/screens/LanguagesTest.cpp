@@ -27,7 +27,6 @@
 #include <span>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumbrix::test::screens {
@@ -214,15 +213,7 @@ TEST(LanguagesTest, EveryScreenShowsTheLanguagesOwnTextsInItsFontAndLaidOut) {
                       "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
         sessions.back()->Prepare(LanguagesRuns(language));
     }
-    {
-        std::vector<std::thread> threads;
-        for (const auto& session : sessions) {
-            ScreenSession* playing = session.get();
-            threads.emplace_back([playing] { playing->Play(); });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    ScreenSession::PlaySideBySide(sessions);
 
     std::map<std::string, double> outroSpeeds; // pixels of the shot a second, by language
     for (std::size_t i = 0; i < sessions.size(); ++i) {

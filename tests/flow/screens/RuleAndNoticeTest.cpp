@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumbrix::test::screens {
@@ -109,15 +108,7 @@ TEST(RuleAndNoticeTest, InEveryLanguageAndShapeTheRuleCrossesNoTextAndNothingSho
                       "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
         sessions.back()->Prepare(NoticeRuns(languages, s));
     }
-    {
-        std::vector<std::thread> threads;
-        for (const auto& session : sessions) {
-            ScreenSession* playing = session.get();
-            threads.emplace_back([playing] { playing->Play(); });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    ScreenSession::PlaySideBySide(sessions);
 
     for (std::size_t s = 0; s < sessions.size(); ++s) {
         const ScreenSession& session = *sessions[s];

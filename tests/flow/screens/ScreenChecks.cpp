@@ -105,6 +105,18 @@ int ChecksBrightness(const ScreenPicture& shot, int x, int y) {
     return p[0] + p[1] + p[2];
 }
 
+using Colour = std::array<int, 3>;
+
+Colour ColourAt(const ScreenPicture& shot, int x, int y) {
+    const std::uint8_t* p = shot.At(x, y);
+    return Colour{p[0], p[1], p[2]};
+}
+
+double LuminanceOf(const Colour& c) {
+    return ScreenPicture::Luminance(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                                    static_cast<std::uint8_t>(c[2]));
+}
+
 } // namespace
 
 double ScreenChecks::ScaleDifference(const ScreenPicture& large, const ScreenPicture& small) {
@@ -256,15 +268,7 @@ std::vector<std::string> ScreenChecks::ButtonsTouchWhereDrawn(const ScreenTree& 
 
 std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, const ScreenNode& label) {
     const ScreenPicture& shot = screen.Shot;
-    using Colour = std::array<int, 3>;
-    auto colourAt = [&](int x, int y) {
-        const std::uint8_t* p = shot.At(x, y);
-        return Colour{p[0], p[1], p[2]};
-    };
-    auto luminance = [](const Colour& c) {
-        return ScreenPicture::Luminance(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
-                                        static_cast<std::uint8_t>(c[2]));
-    };
+    auto colourAt = [&](int x, int y) { return ColourAt(shot, x, y); };
     if (!label.Rect)
         return std::nullopt;
     // What is around the text: a ring of four pixels just outside its box, its median brightness.
@@ -280,7 +284,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, cons
     ChecksEachPixel(shot, box, [&](int x, int y) { inside.push_back(colourAt(x, y)); });
     if (around.empty() || inside.size() < 16)
         return std::nullopt;
-    auto byBrightness = [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); };
+    auto byBrightness = [&](const Colour& a, const Colour& b) { return LuminanceOf(a) < LuminanceOf(b); };
     std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2),
                      around.end(), byBrightness);
     const Colour back = around[around.size() / 2];
@@ -296,7 +300,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, cons
                      inside.end(), byBrightness);
     const Colour text = inside[inside.size() / 2];
     LabelContrast measured;
-    measured.Ratio = ScreenPicture::Contrast(luminance(text), luminance(back));
+    measured.Ratio = ScreenPicture::Contrast(LuminanceOf(text), LuminanceOf(back));
     measured.Text = text;
     measured.Back = back;
     return measured;
@@ -305,18 +309,10 @@ std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, cons
 std::optional<LabelContrast> ScreenChecks::ContrastAlong(const Screen& screen, const ScreenNode& label,
                                                         const std::vector<PixelRect>& others) {
     const ScreenPicture& shot = screen.Shot;
-    using Colour = std::array<int, 3>;
-    auto colourAt = [&](int x, int y) {
-        const std::uint8_t* p = shot.At(x, y);
-        return Colour{p[0], p[1], p[2]};
-    };
-    auto luminance = [](const Colour& c) {
-        return ScreenPicture::Luminance(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
-                                        static_cast<std::uint8_t>(c[2]));
-    };
+    auto colourAt = [&](int x, int y) { return ColourAt(shot, x, y); };
     auto median = [&](std::vector<Colour>& colours) {
         std::nth_element(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2),
-                         colours.end(), [&](const Colour& a, const Colour& b) { return luminance(a) < luminance(b); });
+                         colours.end(), [&](const Colour& a, const Colour& b) { return LuminanceOf(a) < LuminanceOf(b); });
         return colours[colours.size() / 2];
     };
     if (!label.Rect || label.Rect->Height < 4.0)
@@ -360,7 +356,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastAlong(const Screen& screen, c
             if (around.size() < StripPixels)
                 continue;
             const Colour back = median(around);
-            const double ratio = ScreenPicture::Contrast(luminance(text), luminance(back));
+            const double ratio = ScreenPicture::Contrast(LuminanceOf(text), LuminanceOf(back));
             if (!worst || ratio < worst->Ratio) {
                 worst = LabelContrast{ratio, text, back,
                                       side + " x " + std::to_string(std::lround(x0)) + ".." +

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace lumbrix::test::screens {
 
@@ -63,6 +64,14 @@ bool ScreenSession::SaveSheet(const std::vector<std::string>& order, const fs::p
 void ScreenSession::Play() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         PlayOne(runs_[i], *programs_[i]);
+}
+
+void ScreenSession::PlaySideBySide(const std::vector<std::unique_ptr<ScreenSession>>& sessions) {
+    std::vector<std::thread> threads;
+    for (const std::unique_ptr<ScreenSession>& session : sessions)
+        threads.emplace_back([playing = session.get()] { playing->Play(); });
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 void ScreenSession::PlayOne(const ScreenRun& run, const ProgramCopy& program) {

@@ -60,6 +60,8 @@ public:
     void Prepare(const std::vector<ScreenRun>& runs);
     // Runs them one after the other; what went wrong is in Failures().
     void Play();
+    // Each session's runs, the sessions side by side (a thread each).
+    static void PlaySideBySide(const std::vector<std::unique_ptr<ScreenSession>>& sessions);
     const std::map<std::string, Screen>& Screens() const { return screens_; }
     const std::vector<std::string>& Failures() const { return failures_; }
     // The screens in order, scaled to cells of a sheet four wide (a blank cell for one not shot),

@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumbrix::test::screens {
@@ -127,19 +126,9 @@ TEST(ScreensTest, EveryScreenAtEverySizeIsLaidOutAsDesignedAndReadable) {
         LUMBRIX_NEEDS(sessions.back()->Running(),
                       "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
     }
-    {
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < sessions.size(); ++i) {
-            ScreenSession* session = sessions[i].get();
-            session->Prepare(i == 3 ? ScreensLargeRuns() : ScreensRuns());
-        }
-        for (const auto& session : sessions) {
-            ScreenSession* playing = session.get();
-            threads.emplace_back([playing] { playing->Play(); });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    for (std::size_t i = 0; i < sessions.size(); ++i)
+        sessions[i]->Prepare(i == 3 ? ScreensLargeRuns() : ScreensRuns());
+    ScreenSession::PlaySideBySide(sessions);
     for (const auto& session : sessions) {
         for (const std::string& failure : session->Failures())
             ADD_FAILURE() << failure;

@@ -21,7 +21,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lumbrix::test::screens {
@@ -288,11 +287,7 @@ TEST(TitlesTest, EveryTitleInEveryLanguageIsOneLineOfItsTableFitsItsPlaceAndStan
                           "a " << sessions.back()->Size() << " X server: " << sessions.back()->Problem());
             sessions.back()->Prepare(TitlesRuns(*job.Language, job.EveryTitle));
         }
-        std::vector<std::thread> threads;
-        for (const std::unique_ptr<ScreenSession>& session : sessions)
-            threads.emplace_back([playing = session.get()] { playing->Play(); });
-        for (std::thread& thread : threads)
-            thread.join();
+        ScreenSession::PlaySideBySide(sessions);
         for (std::size_t i = 0; i < sessions.size(); ++i) {
             const TitlesJob& job = jobs[first + i];
             const ScreenSession& session = *sessions[i];
