@@ -207,11 +207,25 @@ inline std::string DocChapterSection() {
     return text;
 }
 
-// The doc's text from "## The chapters" on.
+// The last section of the doc, the figures of scripts/slips-survey.sh (measured outside the tests,
+// in an hour of CPU): the doc's writer keeps it as it is.
+inline constexpr const char* DocSurveyHeading = "## Slips on seeds the checks never play";
+
+// The doc's survey section, from its heading to the end; empty when it has none.
+inline std::string DocSurveySectionInFile() {
+    const std::string text = ReadAll(LevelsDocPath());
+    const std::size_t at = text.find(DocSurveyHeading);
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// The doc's text from "## The chapters" on, up to the blank line before the survey section.
 inline std::string DocChapterSectionInFile() {
     const std::string text = ReadAll(LevelsDocPath());
     const std::size_t at = text.find("## The chapters");
-    return at == std::string::npos ? std::string() : text.substr(at);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t survey = text.find(DocSurveyHeading, at);
+    return survey == std::string::npos ? text.substr(at) : text.substr(at, survey - 1 - at);
 }
 
 } // namespace lumbrix::test::pack

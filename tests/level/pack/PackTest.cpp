@@ -381,6 +381,8 @@ TEST(LevelsDoc, DISABLED_Write) {
     for (const std::string& row : done)
         text += row + "\n";
     text += "\n" + DocChapterSection();
+    if (const std::string survey = DocSurveySectionInFile(); !survey.empty())
+        text += "\n" + survey;
     std::ofstream(LevelsDocPath()) << text;
 }
 
