@@ -33,9 +33,9 @@ struct KnownShortcut {
 // The ground pulls are the search's: put down under the surface, raised 80 px over 12 frames and let
 // go half a second into the level. In 116 the rope's end is dragged from where it hangs onto the hero
 // resting on the shelf (the finger is lifted before the hero wakes, and the rope joins it as it
-// does), and the rope's eye is tapped or not.
+// does, once it has rolled within the rope's reach), and the rope's eye is tapped or not.
 const std::vector<KnownShortcut>& KnownShortcuts() {
-    static const std::string ropeOnShelf = "60:700,420:begin\n"
+    static const std::string ropeOnShelf = "60:760,443:begin\n"
                                            "66:500,440:move\n"
                                            "72:@hero:move\n"
                                            "78:@hero:move\n"
@@ -71,11 +71,11 @@ const std::vector<KnownShortcut>& KnownShortcuts() {
          "48:140,489:end\n"},
         {116, "the rope joined to the hero on the shelf, never let go", "SnotBodyClip", ropeOnShelf},
         {116, "the rope joined to the hero on the shelf, let go on the swing back at frame 200",
-         "SnotBodyClip", ropeOnShelf + "200:700,620:begin\n206:700,620:end\n"},
+         "SnotBodyClip", ropeOnShelf + "200:760,620:begin\n206:760,620:end\n"},
         {116, "the rope joined to the hero on the shelf, let go on the swing back at frame 210",
-         "SnotBodyClip", ropeOnShelf + "210:700,620:begin\n216:700,620:end\n"},
+         "SnotBodyClip", ropeOnShelf + "210:760,620:begin\n216:760,620:end\n"},
         {116, "the rope joined to the hero on the shelf, let go low in the swing at frame 270",
-         "SnotBodyClip", ropeOnShelf + "270:700,620:begin\n276:700,620:end\n"},
+         "SnotBodyClip", ropeOnShelf + "270:760,620:begin\n276:760,620:end\n"},
     };
     return shortcuts;
 }
