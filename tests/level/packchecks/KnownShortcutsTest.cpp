@@ -28,18 +28,42 @@ struct KnownShortcut {
     // longer takes it plays nothing of the short cut and would pass for nothing.
     std::string Takes;
     std::string Touches;
+    // When the short cut lies in a later gesture, the class (or its start) that gesture's finger must
+    // take, in one of the gestures after the first; else empty.
+    std::string ThenTakes = {};
 };
 
 // The ground pulls are the search's: put down under the surface, raised 80 px over 12 frames and let
 // go half a second into the level. In 116 the rope's end is dragged from where it hangs onto the hero
 // resting on the shelf (the finger is lifted before the hero wakes, and the rope joins it as it
-// does), and the rope's eye is tapped or not.
+// does, once it has rolled within the rope's reach), and the rope's eye is tapped or not. The rope's end
+// hangs at (760, 443) and its eye at (760, 620). From the band the solution's ground pull first rolls the
+// hero off the shelf onto the band; the rope's end is then dragged onto it, while it still rocks there or
+// once it lies still, and let go at once or after a drag by the way, and the rope's eye or the spring's mouth
+// is tapped or not.
 const std::vector<KnownShortcut>& KnownShortcuts() {
-    static const std::string ropeOnShelf = "60:700,420:begin\n"
+    static const std::string ropeOnShelf = "60:760,443:begin\n"
                                            "66:500,440:move\n"
                                            "72:@hero:move\n"
                                            "78:@hero:move\n"
                                            "80:@hero:end\n";
+    static const std::string groundPull = "120:231,436:begin\n"
+                                          "126:231,473:move\n"
+                                          "132:231,503:move\n"
+                                          "240:231,503:end\n";
+    const auto ropeOnBand = [](int frame) {
+        return std::to_string(frame) + ":760,443:begin\n" + std::to_string(frame + 6) + ":@hero:move\n" +
+               std::to_string(frame + 12) + ":@hero:move\n" + std::to_string(frame + 18) + ":@hero:end\n";
+    };
+    const auto ropeOnBandByTheWay = [](int frame) {
+        return std::to_string(frame) + ":760,443:begin\n" + std::to_string(frame + 10) + ":800,330:move\n" +
+               std::to_string(frame + 20) + ":@hero:move\n" + std::to_string(frame + 30) + ":@hero:move\n" +
+               std::to_string(frame + 40) + ":@hero:end\n";
+    };
+    const auto tap = [](int frame, const char* point) {
+        return std::to_string(frame) + ":" + point + ":begin\n" + std::to_string(frame + 6) + ":" + point +
+               ":end\n";
+    };
     static const std::vector<KnownShortcut> shortcuts{
         {171, "a pull of the ledge rolls the hero down the slope into the teleport", "Plasticine",
          "30:68,296:begin\n"
@@ -71,11 +95,23 @@ const std::vector<KnownShortcut>& KnownShortcuts() {
          "48:140,489:end\n"},
         {116, "the rope joined to the hero on the shelf, never let go", "SnotBodyClip", ropeOnShelf},
         {116, "the rope joined to the hero on the shelf, let go on the swing back at frame 200",
-         "SnotBodyClip", ropeOnShelf + "200:700,620:begin\n206:700,620:end\n"},
+         "SnotBodyClip", ropeOnShelf + "200:760,620:begin\n206:760,620:end\n"},
         {116, "the rope joined to the hero on the shelf, let go on the swing back at frame 210",
-         "SnotBodyClip", ropeOnShelf + "210:700,620:begin\n216:700,620:end\n"},
+         "SnotBodyClip", ropeOnShelf + "210:760,620:begin\n216:760,620:end\n"},
         {116, "the rope joined to the hero on the shelf, let go low in the swing at frame 270",
-         "SnotBodyClip", ropeOnShelf + "270:700,620:begin\n276:700,620:end\n"},
+         "SnotBodyClip", ropeOnShelf + "270:760,620:begin\n276:760,620:end\n"},
+        {116, "the rope dragged onto the hero rocking on the band after it landed, never let go",
+         "Plasticine", groundPull + ropeOnBandByTheWay(300), "SnotBodyClip"},
+        {116, "the rope dragged onto the hero rocking on the band, the spring's mouth tapped", "Plasticine",
+         groundPull + ropeOnBandByTheWay(300) + tap(500, "985,190"), "SnotBodyClip"},
+        {116, "the rope dragged straight onto the hero rocking on the band, never let go", "Plasticine",
+         groundPull + ropeOnBand(480), "SnotBodyClip"},
+        {116, "the rope dragged straight onto the hero lying on the band, never let go", "Plasticine",
+         groundPull + ropeOnBand(800), "SnotBodyClip"},
+        {116, "the rope dragged onto the hero lying on the band, let go on its swing back", "Plasticine",
+         groundPull + ropeOnBandByTheWay(460) + tap(640, "760,620"), "SnotBodyClip"},
+        {116, "the rope dragged straight onto the hero lying on the band, then the spring's mouth tapped",
+         "Plasticine", groundPull + ropeOnBand(800) + tap(1000, "985,190"), "SnotBodyClip"},
     };
     return shortcuts;
 }
@@ -177,6 +213,19 @@ TEST_P(KnownShortcutCheck, NoShortcutOnceFoundFinishesItsLevelAgain) {
         EXPECT_EQ(took.rfind(shortcut.Takes, 0), 0u)
             << "level (" << BucketName(bucket) << ") " << level.File << ": in \"" << shortcut.What
             << "\" the first finger takes \"" << took << "\", not " << shortcut.Takes;
+        if (!shortcut.ThenTakes.empty()) {
+            const std::map<std::string, std::string> classes = ItemClasses(ReadAll(PackSource(level.File)));
+            const std::vector<Gesture> gestures = GesturesOf(steps);
+            const auto takes = [&](const Gesture& gesture) {
+                const std::size_t first = gesture.Steps.front();
+                return first < replay.StepOwners.size() &&
+                       OwnerClass(replay.StepOwners[first], classes).rfind(shortcut.ThenTakes, 0) == 0;
+            };
+            const bool taken =
+                gestures.size() > 1 && std::any_of(gestures.begin() + 1, gestures.end(), takes);
+            EXPECT_TRUE(taken) << "level (" << BucketName(bucket) << ") " << level.File << ": in \""
+                               << shortcut.What << "\" no later finger takes " << shortcut.ThenTakes;
+        }
         EXPECT_FALSE(replay.Finished) << "level (" << BucketName(bucket) << ") " << level.File << ": "
                                       << shortcut.What << " finishes it" << result;
     }
