@@ -117,6 +117,13 @@ double LuminanceOf(const Colour& c) {
                                     static_cast<std::uint8_t>(c[2]));
 }
 
+// The colour of middle brightness; reorders the colours.
+Colour MedianByLuminance(std::vector<Colour>& colours) {
+    std::nth_element(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2),
+                     colours.end(), [](const Colour& a, const Colour& b) { return LuminanceOf(a) < LuminanceOf(b); });
+    return colours[colours.size() / 2];
+}
+
 } // namespace
 
 double ScreenChecks::ScaleDifference(const ScreenPicture& large, const ScreenPicture& small) {
@@ -284,10 +291,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, cons
     ChecksEachPixel(shot, box, [&](int x, int y) { inside.push_back(colourAt(x, y)); });
     if (around.empty() || inside.size() < 16)
         return std::nullopt;
-    auto byBrightness = [&](const Colour& a, const Colour& b) { return LuminanceOf(a) < LuminanceOf(b); };
-    std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2),
-                     around.end(), byBrightness);
-    const Colour back = around[around.size() / 2];
+    const Colour back = MedianByLuminance(around);
     // The text as drawn: the cores of the glyphs, the few pixels of the box that differ most from
     // what is around (edges blend into it; the label's own colour is tinted when drawn).
     auto distance = [&](const Colour& c) {
@@ -296,9 +300,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastOf(const Screen& screen, cons
     std::sort(inside.begin(), inside.end(),
               [&](const Colour& a, const Colour& b) { return distance(a) > distance(b); });
     inside.resize(std::max<std::size_t>(4, inside.size() / 40));
-    std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
-                     inside.end(), byBrightness);
-    const Colour text = inside[inside.size() / 2];
+    const Colour text = MedianByLuminance(inside);
     LabelContrast measured;
     measured.Ratio = ScreenPicture::Contrast(LuminanceOf(text), LuminanceOf(back));
     measured.Text = text;
@@ -310,11 +312,6 @@ std::optional<LabelContrast> ScreenChecks::ContrastAlong(const Screen& screen, c
                                                         const std::vector<PixelRect>& others) {
     const ScreenPicture& shot = screen.Shot;
     auto colourAt = [&](int x, int y) { return ColourAt(shot, x, y); };
-    auto median = [&](std::vector<Colour>& colours) {
-        std::nth_element(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2),
-                         colours.end(), [&](const Colour& a, const Colour& b) { return LuminanceOf(a) < LuminanceOf(b); });
-        return colours[colours.size() / 2];
-    };
     if (!label.Rect || label.Rect->Height < 4.0)
         return std::nullopt;
     const PixelRect& box = *label.Rect;
@@ -338,7 +335,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastAlong(const Screen& screen, c
         });
         if (glyphs.size() < GlyphPixels)
             continue;
-        const Colour text = median(glyphs);
+        const Colour text = MedianByLuminance(glyphs);
         std::vector<std::pair<std::string, PixelRect>> strips = {{"above", {x0, box.Y - 5.0, x1 - x0, 4.0}},
                                                                  {"below", {x0, box.Bottom() + 1.0, x1 - x0, 4.0}}};
         if (x0 == box.X)
@@ -355,7 +352,7 @@ std::optional<LabelContrast> ScreenChecks::ContrastAlong(const Screen& screen, c
             });
             if (around.size() < StripPixels)
                 continue;
-            const Colour back = median(around);
+            const Colour back = MedianByLuminance(around);
             const double ratio = ScreenPicture::Contrast(LuminanceOf(text), LuminanceOf(back));
             if (!worst || ratio < worst->Ratio) {
                 worst = LabelContrast{ratio, text, back,
