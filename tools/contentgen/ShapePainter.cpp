@@ -228,6 +228,12 @@ private:
     unsigned state_;
 };
 
+// A setting's "A,B" as two numbers.
+std::pair<double, double> NumberPair(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    return {std::stod(text.substr(0, comma)), std::stod(text.substr(comma + 1))};
+}
+
 unsigned Seed(const ClipRow& row) {
     std::string text = row.Setting("seed");
     if (!text.empty())
@@ -576,8 +582,8 @@ void Stone(Look& k) {
     for (std::size_t at = 0; at < given.size();) {
         const std::size_t end = std::min(given.find(';', at), given.size());
         const std::string pair = given.substr(at, end - at);
-        const std::size_t comma = pair.find(',');
-        outline.push_back({std::stod(pair.substr(0, comma)) * k.W, std::stod(pair.substr(comma + 1)) * k.H});
+        const auto [x, y] = NumberPair(pair);
+        outline.push_back({x * k.W, y * k.H});
         at = end + 1;
     }
     if (outline.empty())
@@ -717,8 +723,9 @@ void Landscape(Look& k) {
     // the sun's glow and of clouds (something is laid over it there: the menu's title).
     double clearX = 0.0, clearY = 0.0;
     if (const std::string clear = k.Row.Setting("clear"); !clear.empty()) {
-        clearX = std::stod(clear.substr(0, clear.find(','))) * k.W;
-        clearY = std::stod(clear.substr(clear.find(',') + 1)) * k.H;
+        const auto [x, y] = NumberPair(clear);
+        clearX = x * k.W;
+        clearY = y * k.H;
     }
     // An x drawn over the width, moved right of the clear corner when what lies at it would reach
     // that corner, keeping the spread of the draws.
@@ -761,8 +768,9 @@ void Landscape(Look& k) {
     // to at most D of the height, and no tuft grows there (what is laid over that end stays clear).
     double fallFrom = 2.0, fallTo = 0.0;
     if (const std::string fall = k.Row.Setting("fall"); !fall.empty()) {
-        fallFrom = std::stod(fall.substr(0, fall.find(',')));
-        fallTo = k.H * (1.0 - std::stod(fall.substr(fall.find(',') + 1)));
+        const auto [from, depth] = NumberPair(fall);
+        fallFrom = from;
+        fallTo = k.H * (1.0 - depth);
     }
     auto sunk = [=](double x, double top) {
         const double s = Clamp01((x / k.W - fallFrom) * 10.0);
@@ -1641,8 +1649,8 @@ void Platform(Look& k) {
     cy = plate / 2;
     const std::string handle = k.Row.Setting("handle");
     if (!handle.empty()) {
-        const auto comma = handle.find(',');
-        const double dy = std::stod(handle.substr(0, comma)), r = std::stod(handle.substr(comma + 1));
+        const std::pair<double, double> at = NumberPair(handle);
+        const double dy = at.first, r = at.second;
         k.C.Fill(Circle(cx, cy + dy, r), Dark(k.Fill, 0.5));
         k.C.Shade(Circle(cx, cy + dy, r - 2), [&](double x, double y) {
             return Mix(Light(k.Fill, 0.2), Dark(k.Fill, 0.25), Clamp01((x - cx + y - cy - dy) / (2 * r) + 0.5));
